@@ -57,4 +57,17 @@ public:
     const char* className() const noexcept override { return "EAbort"; }
 };
 
+//! A record the provider rejected during ApplyUpdates, as handed to OnReconcileError.
+class EReconcileError : public EDatabaseError {
+public:
+    EReconcileError(QString message, QString code = {}, QString detail = {})
+        : EDatabaseError(std::move(message), std::move(detail)), code_(std::move(code)) {}
+    //! The stable error code the provider gave.
+    const QString& code() const noexcept { return code_; }
+    const char* className() const noexcept override { return "EReconcileError"; }
+
+private:
+    QString code_;
+};
+
 } // namespace platform

@@ -1,0 +1,453 @@
+#include "appserver/ApplyService.h"
+
+#include "appserver/Database.h"
+#include "appserver/Messages.h"
+#include "appserver/ServerError.h"
+#include "appserver/Session.h"
+#include "appserver/StatementCheck.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QThread>
+
+#include <optional>
+
+namespace appserver {
+
+namespace code = platform::protocol::code;
+using platform::ApplyError;
+using platform::ApplyResult;
+using platform::AssignedValues;
+using platform::Delta;
+using platform::DeltaRecord;
+using platform::UpdateKind;
+
+namespace {
+
+QString c(const char* text) { return QString::fromLatin1(text); }
+
+// Thrown inside an attempt when the database reports a lock conflict: the attempt is retried.
+struct RetryApply {
+    QString detail;
+};
+
+constexpr int kAttempts = 6;
+
+struct Context {
+    Session& session;
+    Database& db;
+    const ProviderDef& provider;
+    const Delta& delta;
+    QString table;
+    QVector<ColumnInfo> columns;
+    QVector<int> fieldColumn;    // delta field -> index in columns, -1 when not a column of the table
+    QVector<int> keyFields;      // delta field of each key column
+    QVector<int> keyColumns;     // column index of each key
+    int actUsua = -1;
+    int actHora = -1;
+    int companyField = -1;       // delta field of the company column
+    QDateTime now;
+
+    int columnIndex(const QString& name) const
+    {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+    int fieldOfColumn(int column) const { return int(fieldColumn.indexOf(column)); }
+    bool inUpdate(int field) const { return (delta.fields[field].providerFlags & platform::pfInUpdate) != 0; }
+    bool inWhere(int field) const { return (delta.fields[field].providerFlags & platform::pfInWhere) != 0; }
+};
+
+QVariant at(const QVector<QVariant>& values, int i)
+{
+    return i >= 0 && i < values.size() ? values[i] : QVariant();
+}
+
+ApplyError recordError(const char* errorCode, const QString& message, const QString& detail = {})
+{
+    ApplyError e;
+    e.code = c(errorCode);
+    e.message = message;
+    e.detail = detail;
+    return e;
+}
+
+QString reasonOf(const QString& driverText)
+{
+    const QString t = driverText.toLower();
+    if (t.contains(QLatin1String("unique")) || t.contains(QLatin1String("duplicate")))
+        return messages::reasonDuplicate();
+    if (t.contains(QLatin1String("not null")) || t.contains(QLatin1String("null value")))
+        return messages::reasonRequired();
+    if (t.contains(QLatin1String("foreign key")))
+        return messages::reasonForeign();
+    return messages::reasonInvalid();
+}
+
+// Runs a statement of a record; a lock conflict aborts the attempt.
+SqlOutcome run(Context& ctx, const QString& sql, const QVariantMap& params)
+{
+    SqlOutcome out = ctx.db.exec(sql, params);
+    if (!out.ok && out.busy)
+        throw RetryApply{out.error};
+    return out;
+}
+
+bool companyAllowed(const Context& ctx, const QVariant& value)
+{
+    if (!ctx.provider.companyKeyed || !value.isValid() || platform::isNullValue(value))
+        return true;
+    bool ok = false;
+    const int company = value.toInt(&ok);
+    return ok && ctx.session.mayUseCompany(company);
+}
+
+// The key condition "k1 = :k0 AND ..." with the key values of a record; nullopt names a missing key.
+std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, QVariantMap& params, QString* missing)
+{
+    QStringList parts;
+    for (int k = 0; k < ctx.keyColumns.size(); ++k) {
+        const int field = ctx.keyFields[k];
+        QVariant value = at(rec.oldValues, field);
+        if (!value.isValid())
+            value = at(rec.newValues, field);
+        if (!value.isValid() || platform::isNullValue(value)) {
+            *missing = ctx.columns[ctx.keyColumns[k]].name;
+            return std::nullopt;
+        }
+        const QString holder = QStringLiteral("k%1").arg(k);
+        parts.push_back(QStringLiteral("%1 = :%2").arg(ctx.columns[ctx.keyColumns[k]].name, holder));
+        params.insert(holder, value);
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// Why an UPDATE or DELETE touched no row: gone, or changed by someone else.
+ApplyError diagnose(Context& ctx, const DeltaRecord& rec, const QString& where, const QVariantMap& keyParams,
+                    const QVector<int>& changedFields)
+{
+    QStringList names;
+    for (const ColumnInfo& col : ctx.columns)
+        names.push_back(col.name);
+    const SqlOutcome now = run(ctx, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QLatin1Char(',')), ctx.table, where),
+                               keyParams);
+    if (!now.ok || now.rows.isEmpty())
+        return recordError(code::kRecordNotFound, messages::recordNotFound(), now.error);
+    const QVariantList& row = now.rows.first();
+    ApplyError e;
+    QStringList changed;
+    for (int field : changedFields) {
+        const int col = ctx.fieldColumn[field];
+        const QVariant old = at(rec.oldValues, field);
+        const QVariant cur = row.value(col);
+        const bool oldNull = platform::isNullValue(old);
+        const bool curNull = platform::isNullValue(cur);
+        bool same = oldNull == curNull;
+        if (same && !oldNull) {
+            const QDateTime a = Database::dateTimeOf(old);
+            const QDateTime b = Database::dateTimeOf(cur);
+            same = a.isValid() && b.isValid() ? a == b : old.toString() == cur.toString();
+        }
+        if (!same)
+            changed.push_back(ctx.columns[col].name);
+    }
+    e.code = c(code::kRecordChanged);
+    e.message = messages::recordChanged().arg(changed.isEmpty() ? ctx.table : changed.join(QStringLiteral(", ")));
+    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
+        const int col = ctx.fieldColumn[f];
+        QVariant v = col >= 0 ? row.value(col) : QVariant();
+        const platform::FieldType type = ctx.delta.fields[f].type;
+        if ((type == platform::FieldType::DateTime || type == platform::FieldType::Date) && v.metaType().id() == QMetaType::QString)
+            v = Database::dateTimeOf(v);
+        e.currentValues.push_back(v);
+    }
+    return e;
+}
+
+void stamp(Context& ctx, QStringList& columns, QStringList& holders, QVariantMap& params, AssignedValues& assigned)
+{
+    if (ctx.actUsua >= 0) {
+        columns.push_back(ctx.columns[ctx.actUsua].name);
+        holders.push_back(QStringLiteral(":au"));
+        params.insert(QStringLiteral("au"), ctx.session.userCode);
+        assigned.values.push_back({ctx.columns[ctx.actUsua].name, ctx.session.userCode});
+    }
+    if (ctx.actHora >= 0) {
+        columns.push_back(ctx.columns[ctx.actHora].name);
+        holders.push_back(QStringLiteral(":ah"));
+        params.insert(QStringLiteral("ah"), ctx.now);
+        assigned.values.push_back({ctx.columns[ctx.actHora].name, ctx.now});
+    }
+}
+
+std::optional<ApplyError> applyInsert(Context& ctx, const DeltaRecord& rec, AssignedValues& assigned)
+{
+    QStringList columns;
+    QStringList holders;
+    QVariantMap params;
+    QHash<int, QVariant> byColumn;
+    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
+        const int col = ctx.fieldColumn[f];
+        const QVariant v = at(rec.newValues, f);
+        if (col < 0 || !v.isValid() || !ctx.inUpdate(f) || col == ctx.actUsua || col == ctx.actHora)
+            continue;
+        byColumn.insert(col, v);
+    }
+    if (!companyAllowed(ctx, byColumn.value(ctx.fieldColumn.value(ctx.companyField, -1))))
+        return recordError(code::kRights, messages::companyRefused().arg(byColumn.value(ctx.fieldColumn.value(ctx.companyField, -1)).toString()));
+    for (const ServerNumbering& numbering : ctx.provider.numbering) {
+        const int target = ctx.columnIndex(numbering.column);
+        if (target < 0)
+            continue;
+        QStringList where;
+        QStringList groupKey;
+        QVariantMap groupParams;
+        for (int g = 0; g < numbering.groupColumns.size(); ++g) {
+            const int gc = ctx.columnIndex(numbering.groupColumns[g]);
+            const QVariant gv = byColumn.value(gc);
+            if (gc < 0 || !gv.isValid() || platform::isNullValue(gv))
+                return recordError(code::kRecordRejected, messages::keyMissing().arg(numbering.groupColumns[g]));
+            where.push_back(QStringLiteral("%1 = :g%2").arg(ctx.columns[gc].name).arg(g));
+            groupParams.insert(QStringLiteral("g%1").arg(g), gv);
+            groupKey.push_back(gv.toString());
+        }
+        QString error;
+        if (!ctx.db.engine().lockForNumbering(ctx.db.connection(), ctx.table, groupKey.join(QLatin1Char('|')), &error))
+            throw RetryApply{error};
+        const QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2%3")
+                                .arg(ctx.columns[target].name, ctx.table,
+                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+        const SqlOutcome next = run(ctx, sql, groupParams);
+        if (!next.ok)
+            return recordError(code::kRecordRejected, messages::recordRejected().arg(messages::reasonInvalid()), next.error);
+        const qlonglong number = next.scalar().toLongLong();
+        byColumn.insert(target, number);
+        assigned.values.push_back({ctx.columns[target].name, number});
+    }
+    int n = 0;
+    for (auto it = byColumn.constBegin(); it != byColumn.constEnd(); ++it, ++n) {
+        columns.push_back(ctx.columns[it.key()].name);
+        holders.push_back(QStringLiteral(":v%1").arg(n));
+        params.insert(QStringLiteral("v%1").arg(n), it.value());
+    }
+    stamp(ctx, columns, holders, params, assigned);
+    if (columns.isEmpty())
+        return recordError(code::kRecordRejected, messages::recordRejected().arg(messages::reasonRequired()));
+    const SqlOutcome out = run(ctx, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(ctx.table, columns.join(QLatin1Char(',')), holders.join(QLatin1Char(','))),
+                               params);
+    if (!out.ok)
+        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
+    return std::nullopt;
+}
+
+std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, AssignedValues& assigned)
+{
+    QVariantMap keyParams;
+    QString missing;
+    const auto where = keyCondition(ctx, rec, keyParams, &missing);
+    if (!where)
+        return recordError(code::kRecordRejected, messages::keyMissing().arg(missing));
+    const QVariant oldCompany = at(rec.oldValues, ctx.companyField);
+    const QVariant newCompany = at(rec.newValues, ctx.companyField);
+    if (!companyAllowed(ctx, oldCompany) || !companyAllowed(ctx, newCompany))
+        return recordError(code::kRights, messages::companyRefused().arg(oldCompany.toString()));
+
+    QStringList sets;
+    QStringList checks;
+    QVariantMap params = keyParams;
+    QVector<int> changed;
+    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
+        const int col = ctx.fieldColumn[f];
+        const QVariant v = at(rec.newValues, f);
+        if (col < 0 || !v.isValid() || !ctx.inUpdate(f) || col == ctx.actUsua || col == ctx.actHora)
+            continue;
+        changed.push_back(f);
+        sets.push_back(QStringLiteral("%1 = :v%2").arg(ctx.columns[col].name).arg(f));
+        params.insert(QStringLiteral("v%1").arg(f), v);
+        const QVariant old = at(rec.oldValues, f);
+        if (!old.isValid() || !ctx.inWhere(f) || ctx.keyColumns.contains(col))
+            continue;
+        if (platform::isNullValue(old)) {
+            checks.push_back(QStringLiteral("%1 IS NULL").arg(ctx.columns[col].name));
+        } else {
+            const QString holder = QStringLiteral(":o%1").arg(f);
+            checks.push_back(ctx.db.engine().equalsOriginal(ctx.columns[col].name, holder, ctx.columns[col].declaredType));
+            params.insert(holder.mid(1), old);
+        }
+    }
+    if (sets.isEmpty())
+        return std::nullopt; // nothing changed: nothing to write
+    QStringList stampColumns;
+    QStringList stampHolders;
+    stamp(ctx, stampColumns, stampHolders, params, assigned);
+    for (int i = 0; i < stampColumns.size(); ++i)
+        sets.push_back(stampColumns[i] + QStringLiteral(" = ") + stampHolders[i]);
+    QString condition = *where;
+    for (const QString& check : checks)
+        condition += QStringLiteral(" AND ") + check;
+    const SqlOutcome out = run(ctx, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(ctx.table, sets.join(QStringLiteral(", ")), condition),
+                               params);
+    if (!out.ok)
+        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
+    if (out.rowsAffected == 0)
+        return diagnose(ctx, rec, *where, keyParams, changed);
+    return std::nullopt;
+}
+
+std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec)
+{
+    QVariantMap keyParams;
+    QString missing;
+    const auto where = keyCondition(ctx, rec, keyParams, &missing);
+    if (!where)
+        return recordError(code::kRecordRejected, messages::keyMissing().arg(missing));
+    const QVariant company = at(rec.oldValues, ctx.companyField);
+    if (!companyAllowed(ctx, company))
+        return recordError(code::kRights, messages::companyRefused().arg(company.toString()));
+    const SqlOutcome out = run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, *where), keyParams);
+    if (!out.ok)
+        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
+    if (out.rowsAffected == 0)
+        return recordError(code::kRecordNotFound, messages::recordNotFound());
+    return std::nullopt;
+}
+
+void simple(Context& ctx, const QString& sql)
+{
+    const SqlOutcome out = run(ctx, sql, {});
+    if (!out.ok)
+        throw ServerError(c(code::kDatabase), messages::databaseError().arg(ctx.provider.name), out.error);
+}
+
+} // namespace
+
+QString ApplyService::targetTable(const ProviderDef& provider, const QString& commandText, const QString& deltaTable)
+{
+    QString table;
+    if (provider.temporal) {
+        table = StatementCheck::singleTable(commandText);
+        if (table.isEmpty())
+            throw ServerError(c(code::kStatement), messages::temporalTable());
+    } else {
+        table = provider.mainTable.toUpper();
+        if (table.isEmpty())
+            throw ServerError(c(code::kStatement), messages::readOnlyProvider().arg(provider.name));
+    }
+    if (!deltaTable.trimmed().isEmpty() && deltaTable.trimmed().compare(table, Qt::CaseInsensitive) != 0)
+        throw ServerError(c(code::kStatement), messages::wrongTable().arg(provider.name, table));
+    return table;
+}
+
+ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDef& provider, const QString& commandText,
+                                const Delta& delta, int maxErrors, const RecordHook& afterRecord)
+{
+    if (provider.requiresLogin && !session.authenticated)
+        throw ServerError(c(code::kRights), messages::notLoggedIn());
+    Context ctx{session, db, provider, delta, targetTable(provider, commandText, delta.tableName), {}, {}, {}, {}, -1, -1, -1, {}};
+    ctx.columns = db.columns(ctx.table);
+    if (ctx.columns.isEmpty())
+        throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
+                          QStringLiteral("la tabla %1 no existe").arg(ctx.table));
+    // the table's own names are the only ones pasted into statements
+    for (const platform::FieldDef& f : delta.fields)
+        ctx.fieldColumn.push_back(ctx.columnIndex(f.name));
+    for (const DeltaRecord& rec : delta.records) {
+        if (rec.oldValues.size() > delta.fields.size() || rec.newValues.size() > delta.fields.size())
+            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta.records")));
+    }
+    QStringList keys = provider.keyFields;
+    if (keys.isEmpty()) {
+        QVector<QPair<int, QString>> pk;
+        for (const ColumnInfo& col : ctx.columns) {
+            if (col.keyPosition > 0)
+                pk.push_back({col.keyPosition, col.name});
+        }
+        std::sort(pk.begin(), pk.end());
+        for (const auto& [pos, name] : pk)
+            keys.push_back(name);
+    }
+    if (keys.isEmpty())
+        keys = delta.keyFields;
+    for (const QString& key : keys) {
+        const int col = ctx.columnIndex(key);
+        const int field = col < 0 ? -1 : ctx.fieldOfColumn(col);
+        if (field < 0)
+            throw ServerError(c(code::kBadRequest), messages::keyMissing().arg(key));
+        ctx.keyColumns.push_back(col);
+        ctx.keyFields.push_back(field);
+    }
+    ctx.actUsua = ctx.columnIndex(QStringLiteral("act_usua"));
+    ctx.actHora = ctx.columnIndex(QStringLiteral("act_hora"));
+    const int companyColumn = ctx.columnIndex(provider.companyColumn);
+    ctx.companyField = companyColumn < 0 ? -1 : ctx.fieldOfColumn(companyColumn);
+
+    QString lastBusy;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        ApplyResult result;
+        ctx.now = QDateTime::currentDateTime();
+        ctx.now.setTime(QTime(ctx.now.time().hour(), ctx.now.time().minute(), ctx.now.time().second()));
+        const SqlOutcome begun = db.begin();
+        if (!begun.ok) {
+            if (!begun.busy)
+                throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name), begun.error);
+            lastBusy = begun.error;
+            QThread::msleep(20 * (attempt + 1));
+            continue;
+        }
+        try {
+            bool tooMany = false;
+            for (int r = 0; r < delta.records.size() && !tooMany; ++r) {
+                const DeltaRecord& rec = delta.records[r];
+                simple(ctx, QStringLiteral("SAVEPOINT ptolvex_record"));
+                AssignedValues assigned;
+                assigned.recordIndex = r;
+                std::optional<ApplyError> error;
+                switch (rec.kind) {
+                case UpdateKind::Insert: error = applyInsert(ctx, rec, assigned); break;
+                case UpdateKind::Modify: error = applyModify(ctx, rec, assigned); break;
+                case UpdateKind::Delete: error = applyDelete(ctx, rec); break;
+                }
+                if (error) {
+                    simple(ctx, QStringLiteral("ROLLBACK TO SAVEPOINT ptolvex_record"));
+                    error->recordIndex = r;
+                    result.errors.push_back(*error);
+                    tooMany = maxErrors >= 0 && result.errors.size() > maxErrors;
+                } else {
+                    simple(ctx, QStringLiteral("RELEASE SAVEPOINT ptolvex_record"));
+                    if (!assigned.values.isEmpty())
+                        result.assigned.push_back(assigned);
+                }
+                if (afterRecord)
+                    afterRecord(r);
+            }
+            result.errorCount = int(result.errors.size());
+            if (tooMany) {
+                db.rollback();
+                result.assigned.clear();
+                return result;
+            }
+            const SqlOutcome committed = db.commit();
+            if (!committed.ok) {
+                if (committed.busy)
+                    throw RetryApply{committed.error};
+                db.rollback();
+                throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name), committed.error);
+            }
+            return result;
+        } catch (const RetryApply& retry) {
+            db.rollback();
+            lastBusy = retry.detail;
+            QThread::msleep(20 * (attempt + 1));
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    }
+    throw ServerError(c(code::kDatabase), messages::busy(), lastBusy);
+}
+
+} // namespace appserver

@@ -1,0 +1,37 @@
+// Applies a client's delta to a provider's table: one transaction per apply, per-record errors.
+//
+// Rules of use: one call per request, on the request's thread and database. Order of work: check
+// everything that refuses the whole apply (login, table, keys) before the transaction; then, inside
+// it, each record under its own savepoint: a record that fails is rolled back to its savepoint and
+// reported, the others stand. When more records fail than maxErrors (>= 0) the whole transaction is
+// rolled back. UPDATE and DELETE find the row by the key fields' original values; an UPDATE also
+// requires the original values of the columns it changes (optimistic check). New rows get the
+// provider's server-numbered columns (max + 1 in the group, under the engine's lock) and the audit
+// columns act_usua/act_hora when the table has them; those values are sent back as assigned.
+// A lock conflict retries the whole apply a few times before it is reported.
+#pragma once
+
+#include "appserver/ProviderRegistry.h"
+#include "platform/data/DataPacket.h"
+
+#include <functional>
+
+namespace appserver {
+
+class Database;
+class Session;
+
+class ApplyService {
+public:
+    //! Called after each record is applied, before the commit (a seam for crash tests; empty by default).
+    using RecordHook = std::function<void(int recordIndex)>;
+
+    //! Applies the delta; throws ServerError for what refuses the whole apply.
+    static platform::ApplyResult apply(Session& session, Database& db, const ProviderDef& provider,
+                                       const QString& commandText, const platform::Delta& delta,
+                                       int maxErrors, const RecordHook& afterRecord = {});
+    //! The table a provider's applies go to (upper case); throws when it has none.
+    static QString targetTable(const ProviderDef& provider, const QString& commandText, const QString& deltaTable);
+};
+
+} // namespace appserver

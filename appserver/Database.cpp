@@ -1,0 +1,382 @@
+#include "appserver/Database.h"
+
+#include "platform/data/FieldType.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace appserver {
+
+struct Database::Impl {
+    QString name;
+    DatabaseConfig config;
+    std::unique_ptr<Engine> engine;
+    QSqlDatabase db;
+    bool inTransaction = false;
+    QHash<QString, QVector<ColumnInfo>> columns;
+    QHash<QString, ColumnInfo> anyTable; // column name -> first column of that name
+    bool anyTableLoaded = false;
+
+    SqlOutcome failure(const QSqlError& e) const
+    {
+        SqlOutcome out;
+        out.error = e.text();
+        out.busy = engine->isBusy(e);
+        return out;
+    }
+
+    SqlOutcome run(QSqlQuery& q, bool readRows, const QString& unprepared = {})
+    {
+        // a statement without placeholders runs unprepared (PostgreSQL cannot prepare SAVEPOINT and the like)
+        if (!(unprepared.isEmpty() ? q.exec() : q.exec(unprepared)))
+            return failure(q.lastError());
+        SqlOutcome out;
+        out.ok = true;
+        if (q.isSelect()) {
+            const QSqlRecord rec = q.record();
+            const int n = rec.count();
+            for (int i = 0; i < n; ++i)
+                out.columns.push_back(rec.fieldName(i));
+            if (readRows) {
+                while (q.next()) {
+                    QVariantList row;
+                    row.reserve(n);
+                    for (int i = 0; i < n; ++i) {
+                        QVariant v = q.value(i);
+                        row.push_back(v.isNull() ? platform::nullValue() : std::move(v));
+                    }
+                    out.rows.push_back(std::move(row));
+                }
+                if (q.lastError().isValid())
+                    return failure(q.lastError());
+            }
+        } else {
+            out.rowsAffected = q.numRowsAffected();
+        }
+        return out;
+    }
+
+    SqlOutcome simple(const QString& sql)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            return failure(q.lastError());
+        SqlOutcome out;
+        out.ok = true;
+        return out;
+    }
+};
+
+namespace {
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Positions of placeholders outside quoted text; names empty for '?'.
+QVector<QPair<int, QString>> scanPlaceholders(const QString& sql)
+{
+    QVector<QPair<int, QString>> out;
+    QChar quote;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out.push_back({i, QString()});
+        } else if (c == QLatin1Char(':') && (i == 0 || sql[i - 1] != QLatin1Char(':')) && i + 1 < n
+                   && isNameChar(sql[i + 1])) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            out.push_back({i, sql.mid(i + 1, j - i - 1)});
+            i = j - 1;
+        }
+    }
+    return out;
+}
+
+SqlOutcome failed(const QString& why)
+{
+    SqlOutcome out;
+    out.error = why;
+    return out;
+}
+
+} // namespace
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+
+Database::~Database()
+{
+    if (d->db.isOpen()) {
+        rollback();
+        d->db.close();
+    }
+    d->db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(d->name);
+}
+
+std::unique_ptr<Database> Database::open(const DatabaseConfig& config, const QString& connectionName, QString* error)
+{
+    std::unique_ptr<Database> db(new Database());
+    db->d->name = connectionName;
+    db->d->config = config;
+    db->d->engine = Engine::create(config.dialect);
+    db->d->db = QSqlDatabase::addDatabase(db->d->engine->driverName(), connectionName);
+    db->d->engine->configure(db->d->db, config);
+    db->d->db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!db->d->db.open()) {
+        if (error)
+            *error = db->d->db.lastError().text();
+        return nullptr;
+    }
+    QString why;
+    if (!db->d->engine->prepareSession(db->d->db, &why)) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    return db;
+}
+
+Dialect Database::dialect() const { return d->config.dialect; }
+QString Database::engineName() const { return d->engine->engineName(); }
+QString Database::databaseName() const
+{
+    return d->config.dialect == Dialect::SQLite ? d->config.path : d->config.database;
+}
+QString Database::serverName() const
+{
+    return d->config.dialect == Dialect::SQLite ? QStringLiteral("localhost") : d->config.host;
+}
+QSqlDatabase& Database::connection() { return d->db; }
+const Engine& Database::engine() const { return *d->engine; }
+
+QStringList Database::placeholderNames(const QString& sql)
+{
+    QStringList names;
+    for (const auto& [pos, name] : scanPlaceholders(sql)) {
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names.push_back(name);
+    }
+    return names;
+}
+
+QDateTime Database::dateTimeOf(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    if (value.metaType().id() != QMetaType::QString)
+        return {};
+    const QString s = value.toString();
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                               "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+SqlOutcome Database::execQuery(QSqlQuery* query, const QString& sql, const QVariantMap& params)
+{
+    *query = QSqlQuery(d->db);
+    query->setForwardOnly(true);
+    const auto holders = scanPlaceholders(sql);
+    if (holders.isEmpty())
+        return d->run(*query, false, sql);
+    if (!query->prepare(sql))
+        return d->failure(query->lastError());
+    for (const auto& [pos, name] : holders) {
+        if (name.isEmpty())
+            return failed(QStringLiteral("marcador posicional en una sentencia con parámetros por nombre"));
+        QVariant value;
+        bool found = false;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                value = it.value();
+                found = true;
+                break;
+            }
+        }
+        if (!found || !value.isValid())
+            return failed(QStringLiteral("falta el parámetro %1").arg(name));
+        query->bindValue(QLatin1Char(':') + name, d->engine->bindValue(value));
+    }
+    return d->run(*query, false);
+}
+
+SqlOutcome Database::exec(const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q(d->db);
+    SqlOutcome started = execQuery(&q, sql, params);
+    if (!started.ok || !q.isSelect())
+        return started;
+    const int n = int(started.columns.size());
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            row.push_back(v.isNull() ? platform::nullValue() : std::move(v));
+        }
+        started.rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        return d->failure(q.lastError());
+    return started;
+}
+
+SqlOutcome Database::exec(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(d->db);
+    q.setForwardOnly(true);
+    const auto holders = scanPlaceholders(sql);
+    if (holders.isEmpty() && params.isEmpty())
+        return d->run(q, true, sql);
+    if (!q.prepare(sql))
+        return d->failure(q.lastError());
+    for (const auto& [pos, name] : holders) {
+        if (!name.isEmpty())
+            return failed(QStringLiteral("marcador por nombre en una sentencia con parámetros posicionales"));
+    }
+    if (holders.size() != params.size())
+        return failed(QStringLiteral("la sentencia espera %1 parámetros y recibió %2").arg(holders.size()).arg(params.size()));
+    for (const QVariant& v : params) {
+        if (!v.isValid())
+            return failed(QStringLiteral("falta un parámetro posicional"));
+        q.addBindValue(d->engine->bindValue(v));
+    }
+    return d->run(q, true);
+}
+
+SqlOutcome Database::begin()
+{
+    if (d->inTransaction)
+        return failed(QStringLiteral("ya hay una transacción abierta"));
+    SqlOutcome out = d->simple(d->engine->beginStatement());
+    d->inTransaction = out.ok;
+    return out;
+}
+
+SqlOutcome Database::commit()
+{
+    if (!d->inTransaction)
+        return failed(QStringLiteral("no hay transacción abierta"));
+    SqlOutcome out = d->simple(QStringLiteral("COMMIT"));
+    if (out.ok)
+        d->inTransaction = false;
+    return out;
+}
+
+void Database::rollback()
+{
+    if (!d->inTransaction)
+        return;
+    (void)d->simple(QStringLiteral("ROLLBACK"));
+    d->inTransaction = false;
+}
+
+bool Database::inTransaction() const { return d->inTransaction; }
+
+SqlOutcome Database::runScript(const QString& ddl)
+{
+    QStringList statements;
+    QString current;
+    for (const QString& rawLine : ddl.split(QLatin1Char('\n'))) {
+        QString line = rawLine;
+        if (line.trimmed().startsWith(QLatin1String("--")))
+            continue;
+        current += line + QLatin1Char('\n');
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            const QString s = current.trimmed();
+            statements.push_back(s.left(s.size() - 1));
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements.push_back(current.trimmed());
+    SqlOutcome started = begin();
+    if (!started.ok)
+        return started;
+    for (const QString& s : statements) {
+        if (s.trimmed().isEmpty())
+            continue;
+        QSqlQuery q(d->db);
+        if (!q.exec(s)) {
+            SqlOutcome out = d->failure(q.lastError());
+            out.error += QStringLiteral(" [") + s.left(120) + QLatin1Char(']');
+            rollback();
+            return out;
+        }
+    }
+    d->columns.clear();
+    d->anyTable.clear();
+    d->anyTableLoaded = false;
+    return commit();
+}
+
+SqlOutcome Database::createSchema()
+{
+    const QString path = d->config.dialect == Dialect::SQLite ? QStringLiteral(":/appserver/schema/sqlite.sql")
+                                                               : QStringLiteral(":/appserver/schema/postgresql.sql");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("no se encontró el esquema %1").arg(path));
+    return runScript(QString::fromUtf8(f.readAll()));
+}
+
+bool Database::tableExists(const QString& table)
+{
+    return !columns(table).isEmpty();
+}
+
+QVector<ColumnInfo> Database::columns(const QString& table)
+{
+    const QString key = table.toLower();
+    const auto it = d->columns.constFind(key);
+    if (it != d->columns.constEnd())
+        return it.value();
+    QVector<ColumnInfo> cols = d->engine->columns(d->db, table);
+    if (!cols.isEmpty()) // an unknown table is not cached: it may be created later
+        d->columns.insert(key, cols);
+    return cols;
+}
+
+} // namespace appserver
+
+namespace appserver {
+
+QStringList Database::tableNames()
+{
+    return d->engine->tables(d->db);
+}
+
+ColumnInfo Database::findColumn(const QString& name)
+{
+    if (!d->anyTableLoaded) {
+        QStringList tables = tableNames();
+        std::sort(tables.begin(), tables.end());
+        for (const QString& t : tables) {
+            for (const ColumnInfo& c : columns(t)) {
+                if (!d->anyTable.contains(c.name))
+                    d->anyTable.insert(c.name, c);
+            }
+        }
+        d->anyTableLoaded = true;
+    }
+    return d->anyTable.value(name.toLower());
+}
+
+} // namespace appserver

@@ -1,0 +1,83 @@
+// What differs between the database engines, behind one interface: session set-up, catalogue
+// queries, value binding, locks for numbering and the classification of errors.
+//
+// Rules of use: one Engine object per Database (engines hold no state shared between threads).
+// Database calls the hooks; nothing else in the server should test the dialect. The engines live in
+// appserver/sqlite and appserver/postgres, with the same set of files.
+#pragma once
+
+#include "appserver/DatabaseConfig.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class RecordWriter;
+}
+
+namespace appserver {
+
+//! One column of a table, as the catalogue describes it.
+struct ColumnInfo {
+    QString name;         //!< lower case
+    QString declaredType; //!< lower case, e.g. "varchar(12)", "smallint", "timestamp"
+    int size = 0;         //!< characters of a text column, 0 otherwise
+    bool notNull = false;
+    int keyPosition = 0;  //!< 1-based position in the primary key, 0 when not part of it
+};
+
+class Engine {
+public:
+    virtual ~Engine() = default;
+    //! Creates the engine for a dialect.
+    static std::unique_ptr<Engine> create(Dialect dialect);
+
+    //! The Qt driver name ("QSQLITE", "QPSQL").
+    virtual QString driverName() const = 0;
+    //! Sets the connection values on a database not yet opened.
+    virtual void configure(QSqlDatabase& db, const DatabaseConfig& config) const = 0;
+    //! Runs the session settings on an opened connection; false with error text on failure.
+    virtual bool prepareSession(QSqlDatabase& db, QString* error) const = 0;
+    //! The statement that starts a write transaction.
+    virtual QString beginStatement() const = 0;
+    //! Columns of a table in table order (empty when the table does not exist).
+    virtual QVector<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const = 0;
+    //! Names of every table of the schema (lower case).
+    virtual QStringList tables(QSqlDatabase& db) const = 0;
+    //! The optimistic comparison of a column with a bound original value (":name" placeholder),
+    //! robust to how the engine stores that column's type.
+    virtual QString equalsOriginal(const QString& column, const QString& placeholder,
+                                   const QString& declaredType) const = 0;
+    //! A value as it must be bound (date-times as this engine stores them, Null typed, ...).
+    virtual QVariant bindValue(const QVariant& value) const = 0;
+    //! Takes the lock that makes numbering "max + 1" of a table's group safe until the transaction ends.
+    virtual bool lockForNumbering(QSqlDatabase& db, const QString& table, const QString& groupKey,
+                                  QString* error) const = 0;
+    //! True for a lock, busy or serialization failure (the caller may retry).
+    virtual bool isBusy(const QSqlError& error) const = 0;
+    //! How streamRows() went.
+    enum class StreamOutcome { Streamed, Unsupported, Failed };
+    //! Called once before the first row with the result's column names and declared types
+    //! (empty when the engine does not know); it must call writer.begin().
+    using ColumnsReady = std::function<void(const QStringList& names, const QStringList& declaredTypes)>;
+    //! Runs a read statement with bound named parameters and writes its rows straight from the
+    //! engine into writer (the fast path of "get records"); Unsupported when the engine has none.
+    virtual StreamOutcome streamRows(QSqlDatabase& db, const QString& sql, const QVariantMap& params,
+                                     const ColumnsReady& columnsReady, platform::RecordWriter& writer,
+                                     int* rows, QString* error) const
+    {
+        (void)db, (void)sql, (void)params, (void)columnsReady, (void)writer, (void)rows, (void)error;
+        return StreamOutcome::Unsupported;
+    }
+    //! "SQLITE" or "PG".
+    virtual QString engineName() const = 0;
+};
+
+} // namespace appserver

@@ -1,0 +1,43 @@
+// The user texts of the application server's framework (Spanish, as the client shows them).
+//
+// Rules of use: every error reply and per-record error of the framework takes its message from
+// here; %1, %2 are filled with arg(). Methods keep their own texts in their own catalogue.
+#pragma once
+
+#include <QString>
+
+namespace appserver::messages {
+
+inline QString badJson() { return QStringLiteral("La solicitud no es un JSON válido"); }
+inline QString badField() { return QStringLiteral("La solicitud tiene un campo inválido: %1"); }
+inline QString tooLarge() { return QStringLiteral("La solicitud supera el tamaño permitido"); }
+inline QString unknownCall() { return QStringLiteral("Llamada desconocida al servidor de aplicaciones: %1"); }
+inline QString noSession() { return QStringLiteral("La sesión no es válida o expiró; vuelva a conectarse"); }
+inline QString identityRefused() { return QStringLiteral("El servidor de aplicaciones no atiende %1 %2"); }
+inline QString notLoggedIn() { return QStringLiteral("Debe iniciar sesión antes de usar el servidor de aplicaciones"); }
+inline QString unknownProvider() { return QStringLiteral("El proveedor %1 no existe en el servidor de aplicaciones"); }
+inline QString unknownMethod() { return QStringLiteral("El método %1 no existe en el servidor de aplicaciones"); }
+inline QString unknownProperty() { return QStringLiteral("La propiedad %1 no existe en el servidor de aplicaciones"); }
+inline QString propertyNotBoolean() { return QStringLiteral("La propiedad %1 solo admite un valor lógico"); }
+inline QString emptyStatement() { return QStringLiteral("El proveedor %1 no tiene sentencia"); }
+inline QString batchRefused() { return QStringLiteral("Solo se permite una sentencia por consulta"); }
+inline QString writeRefused() { return QStringLiteral("Solo se permiten consultas de lectura (SELECT)"); }
+inline QString missingParameter() { return QStringLiteral("Falta el valor del parámetro %1"); }
+inline QString readOnlyProvider() { return QStringLiteral("El proveedor %1 no admite cambios"); }
+inline QString wrongTable() { return QStringLiteral("El proveedor %1 solo admite cambios en la tabla %2"); }
+inline QString temporalTable() { return QStringLiteral("Los cambios por DtsPTemporal solo se admiten sobre una consulta de una sola tabla"); }
+inline QString databaseError() { return QStringLiteral("Error de la base de datos: %1"); }
+inline QString internalError() { return QStringLiteral("Error interno del servidor de aplicaciones"); }
+inline QString busy() { return QStringLiteral("La base de datos está ocupada; intente de nuevo"); }
+// per record
+inline QString recordNotFound() { return QStringLiteral("El registro ya no existe: otro usuario lo borró o cambió su llave"); }
+inline QString recordChanged() { return QStringLiteral("Otro usuario modificó el registro (%1) después de leerlo"); }
+inline QString recordRejected() { return QStringLiteral("La base de datos rechazó el registro: %1"); }
+inline QString reasonDuplicate() { return QStringLiteral("ya existe un registro con la misma llave"); }
+inline QString reasonRequired() { return QStringLiteral("falta un valor obligatorio"); }
+inline QString reasonForeign() { return QStringLiteral("un valor no existe en la tabla relacionada"); }
+inline QString reasonInvalid() { return QStringLiteral("un valor no es válido"); }
+inline QString companyRefused() { return QStringLiteral("El usuario no tiene acceso a la empresa %1"); }
+inline QString keyMissing() { return QStringLiteral("Falta el valor del campo llave %1"); }
+
+} // namespace appserver::messages

@@ -1,0 +1,184 @@
+#include "appserver/RecordsService.h"
+
+#include "appserver/ColumnTypes.h"
+#include "appserver/Database.h"
+#include "appserver/Engine.h"
+#include "appserver/Messages.h"
+#include "appserver/ServerError.h"
+#include "appserver/Session.h"
+#include "appserver/StatementCheck.h"
+#include "platform/remote/RecordWriter.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace appserver {
+
+namespace code = platform::protocol::code;
+using platform::FieldDef;
+using platform::FieldType;
+
+namespace {
+
+QString c(const char* code) { return QString::fromLatin1(code); }
+
+// Wraps a statement so that only rows of the user's companies come back.
+QString companyFiltered(const QString& statement, const ProviderDef& provider, const Session& session)
+{
+    QStringList codes;
+    for (int company : session.companies)
+        codes.push_back(QString::number(company));
+    const QString condition = codes.isEmpty()
+        ? QStringLiteral("1 = 0")
+        : QStringLiteral("ptolvex_q.%1 IN (%2)").arg(provider.companyColumn, codes.join(QLatin1Char(',')));
+    QString inner = statement.trimmed();
+    while (inner.endsWith(QLatin1Char(';')))
+        inner.chop(1);
+    return QStringLiteral("SELECT * FROM (%1) ptolvex_q WHERE %2").arg(inner, condition);
+}
+
+} // namespace
+
+QString RecordsService::statementFor(const ProviderDef& provider, const QString& commandText)
+{
+    if (!provider.fixedStatement.isEmpty())
+        return provider.fixedStatement;
+    switch (StatementCheck::checkRead(commandText)) {
+    case StatementCheck::Verdict::Ok:
+        return commandText;
+    case StatementCheck::Verdict::Empty:
+        throw ServerError(c(code::kStatement), messages::emptyStatement().arg(provider.name));
+    case StatementCheck::Verdict::Batch:
+        throw ServerError(c(code::kStatement), messages::batchRefused());
+    case StatementCheck::Verdict::NotRead:
+        break;
+    }
+    throw ServerError(c(code::kStatement), messages::writeRefused());
+}
+
+QVariantMap RecordsService::bindParameters(const QString& statement, const platform::ParamList& params)
+{
+    QVariantMap bound;
+    for (const QString& name : Database::placeholderNames(statement)) {
+        const platform::ParamValue* found = nullptr;
+        for (const platform::ParamValue& p : params) {
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+                found = &p;
+                break;
+            }
+        }
+        if (!found || platform::isUnassigned(found->value))
+            throw ServerError(c(code::kParameter), messages::missingParameter().arg(name));
+        bound.insert(name, found->value);
+    }
+    return bound;
+}
+
+int RecordsService::getRecords(Session& session, Database& db, const ProviderDef& provider,
+                               const QString& commandText, const platform::ParamList& params, std::string& body)
+{
+    if (provider.requiresLogin && !session.authenticated)
+        throw ServerError(c(code::kRights), messages::notLoggedIn());
+    QString statement = statementFor(provider, commandText);
+    const QVariantMap bound = bindParameters(statement, params);
+    if (provider.companyKeyed)
+        statement = companyFiltered(statement, provider, session);
+
+    const QString mainTable = provider.temporal ? StatementCheck::singleTable(statement) : provider.mainTable;
+    QVector<ColumnInfo> tableColumns = mainTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(mainTable);
+
+    // the catalogue is read before the statement runs: a PostgreSQL connection streams the rows of a
+    // forward-only query, and any other query on it meanwhile would discard them
+    (void)db.findColumn(QString());
+
+    QStringList keyFields = provider.keyFields;
+    if (keyFields.isEmpty()) {
+        QVector<ColumnInfo> keyed;
+        for (const ColumnInfo& col : tableColumns) {
+            if (col.keyPosition > 0)
+                keyed.push_back(col);
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const ColumnInfo& a, const ColumnInfo& b) { return a.keyPosition < b.keyPosition; });
+        for (const ColumnInfo& col : keyed)
+            keyFields.push_back(col.name);
+    }
+
+    // field definitions from the result's names: the main table's columns first, any table's next,
+    // then the declared or driver type of an expression
+    auto describe = [&](const QStringList& names, const QStringList& declared, const QVector<QMetaType>& driverTypes) {
+        QVector<FieldDef> fields;
+        for (int i = 0; i < names.size(); ++i) {
+            FieldDef f;
+            f.name = names[i];
+            const QString lower = f.name.toLower();
+            const ColumnInfo* own = nullptr;
+            for (const ColumnInfo& col : tableColumns) {
+                if (col.name == lower) {
+                    own = &col;
+                    break;
+                }
+            }
+            const ColumnInfo info = own ? *own : db.findColumn(lower);
+            f.type = info.name.isEmpty() ? FieldType::Unknown : ColumnTypes::fromDeclared(info.declaredType);
+            if (f.type == FieldType::Unknown && i < declared.size())
+                f.type = ColumnTypes::fromDeclared(declared[i]);
+            if (f.type == FieldType::Unknown)
+                f.type = i < driverTypes.size() ? ColumnTypes::fromMetaType(driverTypes[i]) : FieldType::String;
+            f.size = info.size;
+            if (own) {
+                f.required = own->notNull;
+                f.originTable = mainTable.toUpper();
+            }
+            const bool isKey = keyFields.contains(lower, Qt::CaseInsensitive);
+            f.providerFlags = isKey ? (platform::pfInUpdate | platform::pfInWhere | platform::pfInKey) : platform::pfDefault;
+            fields.push_back(f);
+        }
+        return fields;
+    };
+
+    platform::RecordWriter writer(body);
+    int rows = 0;
+    QString streamError;
+    const Engine::StreamOutcome streamed = db.engine().streamRows(
+        db.connection(), statement, bound,
+        [&](const QStringList& names, const QStringList& declared) { writer.begin(describe(names, declared, {}), keyFields); },
+        writer, &rows, &streamError);
+    if (streamed == Engine::StreamOutcome::Failed)
+        throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name), streamError);
+    if (streamed == Engine::StreamOutcome::Streamed) {
+        writer.end();
+        return rows;
+    }
+
+    QSqlQuery query;
+    const SqlOutcome run = db.execQuery(&query, statement, bound);
+    if (!run.ok)
+        throw ServerError(c(code::kDatabase), run.busy ? messages::busy() : messages::databaseError().arg(provider.name),
+                          run.error);
+    const QSqlRecord record = query.record();
+    QStringList names;
+    QVector<QMetaType> driverTypes;
+    for (int i = 0; i < record.count(); ++i) {
+        names.push_back(record.fieldName(i));
+        driverTypes.push_back(record.field(i).metaType());
+    }
+    const QVector<FieldDef> fields = describe(names, {}, driverTypes);
+    writer.begin(fields, keyFields);
+    const int n = int(fields.size());
+    while (query.next()) {
+        writer.beginRow();
+        for (int i = 0; i < n; ++i)
+            writer.value(query.value(i));
+        writer.endRow();
+        ++rows;
+    }
+    if (query.lastError().isValid())
+        throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name), query.lastError().text());
+    writer.end();
+    return rows;
+}
+
+} // namespace appserver

@@ -1,0 +1,21 @@
+// The command line of the server process: parses the options, prepares the database, serves until
+// SIGINT or SIGTERM.
+//
+// Rules of use: call from main() only (it creates the QCoreApplication and blocks the stop signals).
+// Options: --db sqlite:PATH | postgresql://user@host:port/db, --listen HOST:PORT (port 0: a free
+// one; the chosen port is printed as "listening on HOST:PORT"), --create-schema (on an empty
+// database), --demo-fill [--demo-scale employees=N,incapacities=M], --identity PROGRAM=GUID
+// (repeatable), --threads N, --quiet, --test-stall-apply N (tests only). The demo users' password
+// comes from the environment (PTOLVEX_DEMO_PASSWORD), never from the command line.
+#pragma once
+
+#include <functional>
+
+namespace appserver {
+
+class AppServer;
+
+//! Runs the server process; adjust (tests) may add methods and providers before it serves.
+int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& adjust = {});
+
+} // namespace appserver

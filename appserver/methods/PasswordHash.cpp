@@ -1,0 +1,39 @@
+#include "appserver/methods/PasswordHash.h"
+
+#include <sodium.h>
+
+namespace appserver {
+
+namespace {
+bool ready()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+} // namespace
+
+QString PasswordHash::hash(const QString& password)
+{
+    if (!ready())
+        return {};
+    const QByteArray utf8 = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool PasswordHash::verify(const QString& storedHash, const QString& password)
+{
+    if (!ready() || storedHash.isEmpty())
+        return false;
+    const QByteArray h = storedHash.toLatin1();
+    if (h.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    const QByteArray utf8 = password.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), utf8.constData(),
+                                    static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+} // namespace appserver

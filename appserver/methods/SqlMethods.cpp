@@ -1,0 +1,136 @@
+#include "appserver/methods/SqlMethods.h"
+
+#include "appserver/Database.h"
+#include "appserver/Registration.h"
+#include "appserver/Session.h"
+#include "appserver/methods/MethodMessages.h"
+#include "appserver/methods/RightsString.h"
+#include "appserver/methods/ClientStatement.h"
+#include "appserver/methods/VariantArray.h"
+
+#include <QRegularExpression>
+
+namespace appserver {
+
+namespace {
+
+// Tables that hold who may do what: never written through a client's statement.
+const QStringList& protectedTables()
+{
+    static const QStringList t{QStringLiteral("GN_USUAR"), QStringLiteral("GN_UEMPR"), QStringLiteral("GN_UPROG"), QStringLiteral("GN_CLAVE"),
+                               QStringLiteral("GN_CORMT")};
+    return t;
+}
+
+QVariant answer(QVariantList& args, int result, const QVariantList& out, const QString& error)
+{
+    while (args.size() < 3)
+        args.append(QVariant());
+    args[1] = out;
+    args[2] = error;
+    return result;
+}
+
+} // namespace
+
+QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& args)
+{
+    const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
+    std::optional<QString> sql = ClientStatement::singleStatement(VariantArray::text(in, 0));
+    if (!sql)
+        return answer(args, 1, {}, msg::oneStatementOnly());
+    sql = ClientStatement::withDeleteFrom(*sql);
+    const QString op = ClientStatement::operation(*sql);
+    RightsString::Flag needed;
+    if (op == QLatin1String("SELECT"))
+        needed = RightsString::Browse;
+    else if (op == QLatin1String("INSERT"))
+        needed = RightsString::Insert;
+    else if (op == QLatin1String("UPDATE"))
+        needed = RightsString::GroupUpdate;
+    else if (op == QLatin1String("DELETE"))
+        needed = RightsString::GroupDelete;
+    else
+        return answer(args, 1, {}, msg::statementNotAllowed());
+    if (!RightsString::effectiveFlags(session.rights).has(needed))
+        return answer(args, 1, {}, msg::rightMissing().arg(op));
+    for (const QString& t : ClientStatement::tablesNamed(*sql)) {
+        const bool secret = t == QLatin1String("GN_CLAVE"); // password hashes: never read nor written
+        if (secret || (needed != RightsString::Browse && protectedTables().contains(t)))
+            return answer(args, 1, {}, msg::statementProtectedTable().arg(t));
+    }
+
+    const QStringList names = Database::placeholderNames(*sql);
+    const int given = in.size() - 1;
+    if (names.size() != given)
+        return answer(args, 1, {}, msg::parameterCount().arg(names.size()).arg(given));
+    QVariantMap params;
+    for (int i = 0; i < names.size(); ++i) {
+        const QVariant v = in.at(i + 1);
+        if (!v.isValid())
+            return answer(args, 1, {}, msg::parameterUnassigned().arg(names.at(i)));
+        params.insert(names.at(i), v);
+    }
+    const SqlOutcome r = db.exec(*sql, params);
+    if (!r.ok)
+        return answer(args, 1, {}, msg::statementFailed());
+    if (needed == RightsString::Browse) {
+        QVariantList rows;
+        for (const QVariantList& row : r.rows)
+            rows.append(QVariant(row));
+        return answer(args, 0, {int(r.rows.size()), rows, QVariant(r.columns)}, QString());
+    }
+    return answer(args, 0, {r.rowsAffected}, QString());
+}
+
+QVariant SqlMethods::GenerarRMT(Session&, Database& db, QVariantList& args)
+{
+    static const QRegularExpression tableName(QStringLiteral("^[A-Za-z]{2}_[A-Za-z]{5}$"));
+    static const QRegularExpression columnName(QStringLiteral("^[A-Za-z]{3}_[A-Za-z]{4}$"));
+    const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
+    const QString table = VariantArray::text(in, 1).trimmed().toUpper();
+    const QString column = VariantArray::text(in, 2).trimmed().toUpper();
+    // names are checked against a strict pattern and the schema before they enter the statement text
+    if (!tableName.match(table).hasMatch() || !columnName.match(column).hasMatch() || !db.tableExists(table))
+        return -1;
+
+    const bool own = !db.inTransaction();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (own && !db.begin().ok)
+            continue;
+        auto giveUp = [&] { if (own) db.rollback(); };
+        const SqlOutcome mx = db.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(column.toLower(), table.toLower()));
+        if (!mx.ok) { giveUp(); return -1; }
+        const qlonglong highest = VariantArray::isEmpty(mx.scalar()) ? 0 : mx.scalar().toLongLong();
+        const QVariantMap key{{QStringLiteral("tabl"), table}, {QStringLiteral("camp"), column}};
+        QVariantMap upKey = key;
+        upKey.insert(QStringLiteral("higha"), highest);
+        upKey.insert(QStringLiteral("highb"), highest);
+        QVariantMap insKey = key;
+        insKey.insert(QStringLiteral("next"), highest + 1);
+        // the increment happens on the locked row, so concurrent callers never get the same number
+        const SqlOutcome up = db.exec(QStringLiteral(
+            "UPDATE gn_cormt SET ult_nume = (CASE WHEN ult_nume < :higha THEN :highb ELSE ult_nume END) + 1 "
+            "WHERE nom_tabl = :tabl AND nom_camp = :camp"), upKey);
+        if (!up.ok) { giveUp(); if (up.busy) continue; return -1; }
+        if (up.rowsAffected == 0) {
+            const SqlOutcome ins = db.exec(QStringLiteral(
+                "INSERT INTO gn_cormt (nom_tabl, nom_camp, ult_nume) VALUES (:tabl, :camp, :next)"), insKey);
+            if (!ins.ok) { giveUp(); continue; } // another caller created the row meanwhile: try again
+        }
+        const SqlOutcome now = db.exec(QStringLiteral("SELECT ult_nume FROM gn_cormt WHERE nom_tabl = :tabl AND nom_camp = :camp"), key);
+        if (!now.ok || now.rows.isEmpty()) { giveUp(); return -1; }
+        if (own && !db.commit().ok) { giveUp(); continue; }
+        return now.scalar().toLongLong();
+    }
+    return -1;
+}
+
+namespace {
+const Registration registerSql([](ServerParts& parts) {
+    parts.methods.add(QStringLiteral("EjecutarSQL"), &SqlMethods::EjecutarSQL);
+    parts.methods.add(QStringLiteral("GenerarRMT"), &SqlMethods::GenerarRMT);
+});
+} // namespace
+
+} // namespace appserver

@@ -1,0 +1,28 @@
+// The PostgreSQL engine (Qt's QPSQL driver): timestamps without time zone, advisory locks for numbering.
+//
+// Rules of use: created through Engine::create(Dialect::PostgreSQL). Numbering takes a transaction
+// advisory lock on (table, group) so concurrent inserts of one company wait for each other only.
+#pragma once
+
+#include "appserver/Engine.h"
+
+namespace appserver {
+
+class PostgresEngine : public Engine {
+public:
+    QString driverName() const override;
+    void configure(QSqlDatabase& db, const DatabaseConfig& config) const override;
+    bool prepareSession(QSqlDatabase& db, QString* error) const override;
+    QString beginStatement() const override;
+    QVector<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
+    QStringList tables(QSqlDatabase& db) const override;
+    QString equalsOriginal(const QString& column, const QString& placeholder,
+                           const QString& declaredType) const override;
+    QVariant bindValue(const QVariant& value) const override;
+    bool lockForNumbering(QSqlDatabase& db, const QString& table, const QString& groupKey,
+                          QString* error) const override;
+    bool isBusy(const QSqlError& error) const override;
+    QString engineName() const override;
+};
+
+} // namespace appserver

@@ -1,0 +1,267 @@
+#include "appserver/sqlite/SqliteEngine.h"
+
+#include "platform/data/FieldType.h"
+#include "platform/remote/RecordWriter.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace appserver {
+
+namespace {
+
+// UPPER/LOWER over the whole of Unicode (SQLite's own only folds ASCII).
+template <bool Upper>
+void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const QString s = QString::fromUtf8(text, bytes);
+    const QByteArray out = (Upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+sqlite3* handleOf(QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+} // namespace
+
+QString SqliteEngine::driverName() const { return QStringLiteral("QSQLITE"); }
+QString SqliteEngine::engineName() const { return QStringLiteral("SQLITE"); }
+
+void SqliteEngine::configure(QSqlDatabase& db, const DatabaseConfig& config) const
+{
+    db.setDatabaseName(config.path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+}
+
+bool SqliteEngine::prepareSession(QSqlDatabase& db, QString* error) const
+{
+    QSqlQuery q(db);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+        if (!q.exec(QString::fromLatin1(pragma))) {
+            *error = q.lastError().text();
+            return false;
+        }
+    }
+    sqlite3* h = handleOf(db);
+    if (!h) {
+        *error = QStringLiteral("sin acceso al manejador de SQLite");
+        return false;
+    }
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    if (sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, &caseFunction<true>, nullptr, nullptr, nullptr) != SQLITE_OK
+        || sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    }
+    return true;
+}
+
+QString SqliteEngine::beginStatement() const { return QStringLiteral("BEGIN IMMEDIATE"); }
+
+QVector<ColumnInfo> SqliteEngine::columns(QSqlDatabase& db, const QString& table) const
+{
+    static const QRegularExpression size(QStringLiteral("\\((\\d+)"));
+    QVector<ColumnInfo> out;
+    QSqlQuery q(db);
+    // the table name is checked against the catalogue before it is pasted into the pragma
+    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)"));
+    q.addBindValue(table);
+    if (!q.exec() || !q.next())
+        return out;
+    const QString real = q.value(0).toString();
+    q.finish();
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(real)))
+        return out;
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(1).toString().toLower();
+        c.declaredType = q.value(2).toString().toLower();
+        const auto m = size.match(c.declaredType);
+        if (m.hasMatch())
+            c.size = m.captured(1).toInt();
+        c.notNull = q.value(3).toInt() != 0;
+        c.keyPosition = q.value(5).toInt();
+        out.push_back(c);
+    }
+    return out;
+}
+
+QStringList SqliteEngine::tables(QSqlDatabase& db) const
+{
+    QStringList out;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+        return out;
+    while (q.next())
+        out.push_back(q.value(0).toString());
+    return out;
+}
+
+QString SqliteEngine::equalsOriginal(const QString& column, const QString& placeholder,
+                                     const QString& declaredType) const
+{
+    // date-times are text: compare them normalised, so "2026-01-05" equals "2026-01-05 00:00:00"
+    if (declaredType.contains(QLatin1String("date")) || declaredType.contains(QLatin1String("time")))
+        return QStringLiteral("datetime(%1) = datetime(%2)").arg(column, placeholder);
+    return QStringLiteral("%1 = %2").arg(column, placeholder);
+}
+
+QVariant SqliteEngine::bindValue(const QVariant& value) const
+{
+    if (!value.isValid() || platform::isNullValue(value))
+        return QVariant(QMetaType::fromType<QString>());
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+bool SqliteEngine::lockForNumbering(QSqlDatabase&, const QString&, const QString&, QString*) const
+{
+    return true; // BEGIN IMMEDIATE already holds the database's write lock
+}
+
+bool SqliteEngine::isBusy(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6")
+        || error.text().contains(QLatin1String("locked"), Qt::CaseInsensitive);
+}
+
+} // namespace appserver
+
+namespace appserver {
+
+namespace {
+
+// Binds one value to a statement parameter, as bindValue() would hand it to the Qt driver.
+int bindOne(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEngine& engine)
+{
+    const QVariant v = engine.bindValue(raw);
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& sql, const QVariantMap& params,
+                                               const ColumnsReady& columnsReady, platform::RecordWriter& writer,
+                                               int* rows, QString* error) const
+{
+    sqlite3* h = handleOf(db);
+    if (!h)
+        return StreamOutcome::Unsupported;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return StreamOutcome::Failed;
+    }
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{stmt};
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* rawName = sqlite3_bind_parameter_name(stmt, i);
+        const QString name = rawName ? QString::fromUtf8(rawName + 1) : QString();
+        QVariant value;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                value = it.value();
+        }
+        if (!value.isValid()) {
+            *error = QStringLiteral("falta el parámetro %1").arg(name);
+            return StreamOutcome::Failed;
+        }
+        if (bindOne(stmt, i, value, *this) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(h));
+            return StreamOutcome::Failed;
+        }
+    }
+    const int n = sqlite3_column_count(stmt);
+    QStringList names;
+    QStringList declared;
+    for (int i = 0; i < n; ++i) {
+        names.push_back(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        declared.push_back(decl ? QString::fromUtf8(decl).toLower() : QString());
+    }
+    columnsReady(names, declared);
+    int produced = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        writer.beginRow();
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_NULL:
+                writer.valueNull();
+                break;
+            case SQLITE_INTEGER:
+                writer.valueInteger(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                writer.valueDouble(sqlite3_column_double(stmt, i));
+                break;
+            case SQLITE_BLOB:
+                writer.value(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+                break;
+            default: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                writer.valueText(t, std::size_t(sqlite3_column_bytes(stmt, i)));
+            }
+            }
+        }
+        writer.endRow();
+        ++produced;
+    }
+    if (rc != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return StreamOutcome::Failed;
+    }
+    *rows = produced;
+    return StreamOutcome::Streamed;
+}
+
+} // namespace appserver

@@ -1,0 +1,32 @@
+// The SQLite engine: WAL journal, busy timeout, Unicode-aware UPPER/LOWER, text date-times.
+//
+// Rules of use: created through Engine::create(Dialect::SQLite). Date-times are stored as text
+// "yyyy-MM-dd HH:mm:ss" so that text comparison orders them; write transactions start with
+// BEGIN IMMEDIATE so that one writer at a time holds the lock (numbering needs no further lock).
+#pragma once
+
+#include "appserver/Engine.h"
+
+namespace appserver {
+
+class SqliteEngine : public Engine {
+public:
+    QString driverName() const override;
+    void configure(QSqlDatabase& db, const DatabaseConfig& config) const override;
+    bool prepareSession(QSqlDatabase& db, QString* error) const override;
+    QString beginStatement() const override;
+    QVector<ColumnInfo> columns(QSqlDatabase& db, const QString& table) const override;
+    QStringList tables(QSqlDatabase& db) const override;
+    QString equalsOriginal(const QString& column, const QString& placeholder,
+                           const QString& declaredType) const override;
+    QVariant bindValue(const QVariant& value) const override;
+    bool lockForNumbering(QSqlDatabase& db, const QString& table, const QString& groupKey,
+                          QString* error) const override;
+    bool isBusy(const QSqlError& error) const override;
+    StreamOutcome streamRows(QSqlDatabase& db, const QString& sql, const QVariantMap& params,
+                             const ColumnsReady& columnsReady, platform::RecordWriter& writer, int* rows,
+                             QString* error) const override;
+    QString engineName() const override;
+};
+
+} // namespace appserver

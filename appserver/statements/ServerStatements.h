@@ -1,0 +1,28 @@
+// The statements that live on the server: the datasets whose provider holds the statement and the
+// client sends none.
+//
+// Rules of use: every value is a named parameter; the client fills them by name or in order. Each
+// statement reads; only QryBorrar's provider applies (deletes of one incapacity).
+#pragma once
+
+#include <QString>
+
+namespace appserver {
+
+class ServerStatements {
+public:
+    //! QryDiasAtep: the working days of the employee's normal calendar from the earlier to the later
+    //! of the incapacity's start (PDT_FEC_INIC) and the ATEP registration date (PDT_FEC_FINA), the
+    //! later day excluded; one column FEC_CALE. More than two rows means more than two working days.
+    static QString diasAtep();
+    //! QryIncap: the incapacities of one contract of an employee, oldest first.
+    static QString incap();
+    //! QryDatosCorreo: a user's mail data (name and mailbox), matched without regard to case.
+    static QString datosCorreo();
+    //! QryNmPexu: the per-user extension windows of the company's period groups.
+    static QString nmPexu();
+    //! QryBorrar: one incapacity by its key, to delete it through the provider.
+    static QString borrar();
+};
+
+} // namespace appserver

@@ -1,0 +1,54 @@
+// ptolvex-host: the shell that stands in for the suite's shell and launcher. It takes the login values
+// from its command line (the password from PTOLVEX_PASSWORD) or a dialog, loads libptolvex.so, embeds
+// the module's window, forwards its size and unloads the module on close.
+#include "host/HostOptions.h"
+#include "host/HostWindow.h"
+#include "host/LoginDialog.h"
+#include "host/ModuleLibrary.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ptolvex-host"));
+    HostOptions options;
+    QString error;
+    if (!options.parse(QApplication::arguments(), error)) {
+        std::fprintf(options.helpRequested ? stdout : stderr, "%s\n", error.toUtf8().constData());
+        return options.helpRequested ? 0 : 1;
+    }
+    if (options.needsDialog()) {
+        LoginDialog dialog(options);
+        if (dialog.exec() != QDialog::Accepted)
+            return 0;
+        options = dialog.values();
+    }
+    const bool interactive = options.screenshotPath.isEmpty() && !options.noDialog;
+    ModuleLibrary module;
+    if (!module.open(options.resolvedModulePath(), error)) {
+        std::fprintf(stderr, "ptolvex-host: %s\n", error.toUtf8().constData());
+        if (interactive)
+            QMessageBox::critical(nullptr, QStringLiteral("Incapacidades"), error);
+        return 2;
+    }
+    HostWindow window(module);
+    window.show();
+    if (!window.loadModule(options, error)) {
+        std::fprintf(stderr, "ptolvex-host: %s\n", error.toUtf8().constData());
+        if (interactive)
+            QMessageBox::critical(&window, QStringLiteral("Incapacidades"), error);
+        window.close();
+        return 2;
+    }
+    int status = 0;
+    if (!options.screenshotPath.isEmpty()) {
+        QObject::connect(&window, &HostWindow::screenshotDone, [&status](bool ok) { status = ok ? 0 : 3; });
+        window.screenshotWhenShown(options.screenshotPath);
+    }
+    const int loopStatus = app.exec();
+    return status != 0 ? status : loopStatus;
+}

@@ -1,0 +1,253 @@
+// DataSet: Locate, Lookup and the client-side filter.
+#include "platform/data/DataSet.h"
+
+#include "platform/data/DataSetInternals.h"
+#include "platform/data/FilterExpression.h"
+#include "platform/data/Messages.h"
+#include "platform/data/ValueConvert.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+bool isTextField(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::WideString
+           || type == FieldType::Memo;
+}
+
+QVector<QVariant> keyList(const QVariant& keyValues, int fieldCount)
+{
+    QVector<QVariant> keys;
+    if (keyValues.typeId() == QMetaType::QVariantList || keyValues.typeId() == QMetaType::QStringList) {
+        const QVariantList list = keyValues.toList();
+        if (fieldCount > 1 || list.size() == 1) {
+            for (const QVariant& v : list)
+                keys.append(v);
+            return keys;
+        }
+    }
+    keys.append(keyValues);
+    return keys;
+}
+
+} // namespace
+
+std::vector<const Field*> DataSet::resolveFields(const QString& names) const
+{
+    std::vector<const Field*> result;
+    for (const QString& part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            result.push_back(&FieldByName(name));
+    }
+    return result;
+}
+
+int DataSet::findRecord(const std::vector<const Field*>& fields, const QVector<QVariant>& keys,
+                        TLocateOptions options)
+{
+    const bool caseInsensitive = (options & loCaseInsensitive) != 0;
+    const bool partial = (options & loPartialKey) != 0;
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+
+    // Keys converted once to each field's storage type; a key that cannot be converted matches nothing.
+    struct Key {
+        const Field* field;
+        QVariant value;
+        QString text;
+        bool null;
+        bool textual;
+        int type = QMetaType::UnknownType;
+    };
+    std::vector<Key> prepared;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        Key k{fields[i], {}, {}, ValueConvert::isEmpty(keys[int(i)]), isTextField(fields[i]->DataType())};
+        if (!k.null) {
+            if (k.textual) {
+                k.text = ValueConvert::toText(keys[int(i)], FieldType::Unknown);
+                k.value = k.text;
+            } else if (!ValueConvert::toStorage(keys[int(i)], fields[i]->DataType(), k.value)) {
+                return -1;
+            }
+        }
+        k.type = k.value.typeId();
+        prepared.push_back(std::move(k));
+    }
+
+    for (size_t r = 0; r < view_.size(); ++r) {
+        DataRecord& record = *view_[r];
+        bool match = true;
+        for (const Key& k : prepared) {
+            const int idx = k.field->storageIndex();
+            const QVariant& v = (k.field->FieldKind() == platform::FieldKind::Data)
+                                    ? (idx >= 0 && idx < record.values.size() ? record.values[idx] : sharedNull())
+                                    : valueOfRecord(record, *k.field);
+            const int type = v.typeId();
+            if (k.null || type == QMetaType::Nullptr || type == QMetaType::UnknownType) {
+                match = k.null && (type == QMetaType::Nullptr || type == QMetaType::UnknownType);
+            } else if (k.textual && type == QMetaType::QString) {
+                const QString& s = *static_cast<const QString*>(v.constData());
+                match = partial ? s.startsWith(k.text, cs) : s.compare(k.text, cs) == 0;
+            } else if (k.textual) {
+                const QString s = ValueConvert::toText(v, FieldType::Unknown);
+                match = partial ? s.startsWith(k.text, cs) : s.compare(k.text, cs) == 0;
+            } else if (type == k.type && type == QMetaType::Int) {
+                match = *static_cast<const int*>(v.constData()) == *static_cast<const int*>(k.value.constData());
+            } else if (type == k.type && type == QMetaType::Double) {
+                match = *static_cast<const double*>(v.constData()) == *static_cast<const double*>(k.value.constData());
+            } else {
+                bool comparable = true;
+                match = ValueConvert::compare(v, k.value, caseInsensitive, comparable) == 0 && comparable;
+            }
+            if (!match)
+                break;
+        }
+        if (match)
+            return int(r);
+    }
+    return -1;
+}
+
+bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+{
+    checkActive();
+    CheckBrowseMode();
+    const std::vector<const Field*> fields = resolveFields(keyFields);
+    const QVector<QVariant> keys = keyList(keyValues, int(fields.size()));
+    if (fields.empty() || keys.size() != int(fields.size()))
+        throw EDatabaseError(msg::keyValueCount());
+    const int index = findRecord(fields, keys, options);
+    if (index < 0)
+        return false;
+    fire(BeforeScroll);
+    bof_ = eof_ = false;
+    moveCursor(index, 0);
+    fire(AfterScroll);
+    return true;
+}
+
+bool DataSet::positionSilently(const QString& keyFields, const QVariant& keyValues)
+{
+    const std::vector<const Field*> fields = resolveFields(keyFields);
+    const QVector<QVariant> keys = keyList(keyValues, int(fields.size()));
+    if (fields.empty() || keys.size() != int(fields.size()))
+        return false;
+    const int index = findRecord(fields, keys, 0);
+    if (index < 0)
+        return false;
+    cur_ = index;
+    bof_ = eof_ = false;
+    return true;
+}
+
+void DataSet::setCursorSilently(int index)
+{
+    if (view_.empty()) {
+        cur_ = -1;
+        bof_ = eof_ = true;
+        return;
+    }
+    cur_ = std::clamp(index, 0, int(view_.size()) - 1);
+    bof_ = cur_ == 0;
+    eof_ = false;
+}
+
+QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    checkActive();
+    const std::vector<const Field*> fields = resolveFields(keyFields);
+    const QVector<QVariant> keys = keyList(keyValues, int(fields.size()));
+    if (fields.empty() || keys.size() != int(fields.size()))
+        throw EDatabaseError(msg::keyValueCount());
+    const std::vector<const Field*> results = resolveFields(resultFields);
+    const int index = findRecord(fields, keys, 0);
+    if (index < 0)
+        return nullValue();
+    DataRecord& record = *view_[size_t(index)];
+    ReadContext context{&record.values, nullptr, &record, false};
+    ContextScope scope(*this, &context);
+    if (results.size() == 1)
+        return results.front()->Value();
+    QVariantList values;
+    for (const Field* f : results)
+        values.append(f->Value());
+    return values;
+}
+
+bool DataSet::filterActive() const { return filtered_ && ((filterExpr_ && !filterText_.isEmpty()) || OnFilterRecord); }
+
+bool DataSet::passesFilter(DataRecord& record)
+{
+    if (!filterActive())
+        return true;
+    ReadContext context{&record.values, nullptr, &record, false};
+    ContextScope contextScope(*this, &context);
+    StateScope stateScope(*this, dsFilter);
+    if (filterExpr_ && !filterExpr_->evaluate(*this, record))
+        return false;
+    if (OnFilterRecord) {
+        bool accept = true;
+        const FilterRecordEvent handler = OnFilterRecord;
+        handler(*this, accept);
+        return accept;
+    }
+    return true;
+}
+
+void DataSet::rebuildView()
+{
+    DataRecord* current = currentRecord();
+    view_.clear();
+    const bool filtering = filterActive();
+    for (auto& r : rows_) {
+        if (!filtering || passesFilter(*r))
+            view_.push_back(r.get());
+    }
+    cur_ = current ? viewIndexOf(current) : -1;
+    if (cur_ < 0 && !view_.empty())
+        cur_ = 0;
+    bof_ = eof_ = view_.empty();
+}
+
+void DataSet::setFilter(const QString& text)
+{
+    if (!Active()) {
+        // Checked for syntax now, bound to the fields at open.
+        FilterExpression::parse(text);
+        filterText_ = text;
+        return;
+    }
+    auto expr = FilterExpression::parse(text);
+    expr->bind(*this);
+    CheckBrowseMode();
+    filterText_ = text;
+    filterExpr_ = std::move(expr);
+    if (!filtered_)
+        return;
+    rebuildView();
+    notifyDataSetChanged();
+    First();
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (!Active()) {
+        filtered_ = on;
+        return;
+    }
+    CheckBrowseMode();
+    if (on && !filterExpr_ && !filterText_.isEmpty()) {
+        auto expr = FilterExpression::parse(filterText_);
+        expr->bind(*this);
+        filterExpr_ = std::move(expr);
+    }
+    filtered_ = on;
+    rebuildView();
+    notifyDataSetChanged();
+    First();
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+// Streams a record packet (field metadata, key fields, rows) as JSON into a byte buffer.
+//
+// Rules of use: begin() once with the fields, then for each row beginRow(), exactly one value()
+// per field in field order, endRow(); then end(). Row values use the compact encoding of their
+// field's type: integers and floats as JSON numbers, text as strings, date-times as
+// "yyyy-MM-ddTHH:mm:ss[.zzz]", Booleans as true/false, blobs as base64 strings, Null as null.
+// A value of another Qt type is converted to the field's type (a text date-time from SQLite is
+// accepted as it is). The writer appends to a caller-owned std::string and never allocates a DOM.
+#pragma once
+
+#include "platform/data/DataPacket.h"
+
+#include <string>
+
+namespace platform {
+
+class RecordWriter {
+public:
+    //! Writes into out (appending).
+    explicit RecordWriter(std::string& out);
+
+    //! Writes the metadata and opens the rows.
+    void begin(const QVector<FieldDef>& fields, const QStringList& keyFields);
+    //! Opens a row.
+    void beginRow();
+    //! Writes the next field's value.
+    void value(const QVariant& v);
+    //! Writes the next field's value from raw UTF-8 text as the database holds it (a text field's
+    //! characters, a date-time's "yyyy-MM-dd HH:mm:ss", a number's digits).
+    void valueText(const char* data, std::size_t size);
+    //! Writes the next field's value from an integer.
+    void valueInteger(long long v);
+    //! Writes the next field's value from a double.
+    void valueDouble(double v);
+    //! Writes the next field's value as Null.
+    void valueNull();
+    //! Closes the row.
+    void endRow();
+    //! Closes the rows and the packet.
+    void end();
+
+    //! Writes a whole packet (for small packets and tests).
+    static std::string encode(const DataPacket& packet);
+    //! Appends s as a JSON string literal (quoted, escaped).
+    static void appendString(std::string& out, const char* data, std::size_t size);
+
+private:
+    FieldType nextType();
+
+    std::string& out_;
+    QVector<FieldType> types_;
+    int column_ = 0;
+    bool firstRow_ = true;
+};
+
+} // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/remote/RemoteServer.h"
+
+#include "platform/data/Exceptions.h"
+#include "platform/remote/MessageCodec.h"
+#include "platform/remote/Messages.h"
+#include "platform/remote/Protocol.h"
+#include "platform/remote/RecordReader.h"
+#include "platform/remote/ValueCodec.h"
+
+#include <httplib.h>
+
+namespace platform {
+
+using nlohmann::json;
+namespace msg = remote_messages;
+
+namespace {
+
+enum class ErrorFamily { Connection, Provider };
+
+[[noreturn]] void throwFamily(ErrorFamily family, const QString& message, const QString& detail)
+{
+    if (family == ErrorFamily::Provider)
+        throw EDatabaseError(message, detail);
+    throw EOleError(message, detail);
+}
+
+} // namespace
+
+struct RemoteServer::Impl {
+    std::unique_ptr<httplib::Client> client;
+    std::string token;
+    QString host;
+    int port = 0;
+    RemoteTimeouts timeouts;
+    RemoteErrorInfo lastError;
+
+    void makeClient()
+    {
+        client = std::make_unique<httplib::Client>(host.toStdString(), port);
+        client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
+        client->set_connection_timeout(std::chrono::milliseconds(timeouts.connectMs));
+        client->set_read_timeout(std::chrono::milliseconds(timeouts.readMs));
+        client->set_write_timeout(std::chrono::milliseconds(timeouts.writeMs));
+    }
+
+    // Posts a request and answers the body of a 200 reply; throws for anything else.
+    std::string post(const char* path, const std::string& body, ErrorFamily family)
+    {
+        if (!client)
+            throw EOleError(msg::notConnected());
+        httplib::Headers headers;
+        if (!token.empty())
+            headers.emplace(protocol::kTokenHeader, token);
+        auto res = client->Post(path, headers, body, protocol::kContentType);
+        if (!res) {
+            const httplib::Error err = res.error();
+            const QString what = QString::fromStdString(httplib::to_string(err));
+            if (err == httplib::Error::Connection || err == httplib::Error::ConnectionTimeout)
+                throw EOleError(msg::cannotConnect().arg(host).arg(port), what);
+            if (err == httplib::Error::Read && timeouts.readMs > 0)
+                throw EOleError(msg::connectionLost().arg(what), what);
+            throw EOleError(msg::connectionLost().arg(what), what);
+        }
+        if (res->status == 200)
+            return std::move(res->body);
+        json reply = json::parse(res->body, nullptr, false);
+        if (reply.is_discarded() || !reply.is_object() || !reply.contains("error") || !reply["error"].is_object())
+            throw EOleError(msg::badReply().arg(res->status), QString::fromStdString(res->body.substr(0, 200)));
+        const json& e = reply["error"];
+        lastError.code = MessageCodec::textOf(e, "code");
+        lastError.message = MessageCodec::textOf(e, "message");
+        lastError.detail = MessageCodec::textOf(e, "detail");
+        const QString detail = lastError.code + QStringLiteral(": ") + lastError.detail;
+        throwFamily(family, lastError.message, detail);
+    }
+
+    json postJson(const char* path, const json& request, ErrorFamily family)
+    {
+        const std::string body = post(path, request.dump(), family);
+        json reply = json::parse(body, nullptr, false);
+        if (reply.is_discarded() || !reply.is_object())
+            throw EOleError(msg::badReply().arg(QString::fromLatin1(path)));
+        return reply;
+    }
+};
+
+RemoteServer::RemoteServer() : d(std::make_unique<Impl>()) {}
+
+RemoteServer::~RemoteServer()
+{
+    try {
+        disconnect();
+    } catch (...) {
+        // the server may be gone already; nothing to tell anyone from a destructor
+    }
+}
+
+void RemoteServer::connectTo(const QString& host, int port, const QString& serverName, const QString& serverGuid)
+{
+    disconnect();
+    d->host = host;
+    d->port = port;
+    d->makeClient();
+    const json request{{"program", serverName.toStdString()}, {"classId", serverGuid.toStdString()}};
+    json reply;
+    try {
+        reply = d->postJson(protocol::kPathOpen, request, ErrorFamily::Connection);
+    } catch (...) {
+        d->client.reset();
+        throw;
+    }
+    const QString token = MessageCodec::textOf(reply, "token");
+    if (token.isEmpty()) {
+        d->client.reset();
+        throw EOleError(msg::badReply().arg(QStringLiteral("open")));
+    }
+    d->token = token.toStdString();
+}
+
+void RemoteServer::disconnect()
+{
+    if (!d->client)
+        return;
+    if (!d->token.empty()) {
+        httplib::Headers headers{{protocol::kTokenHeader, d->token}};
+        d->client->set_read_timeout(std::chrono::milliseconds(2000));
+        (void)d->client->Post(protocol::kPathClose, headers, "{}", protocol::kContentType);
+    }
+    d->token.clear();
+    d->client->stop();
+    d->client.reset();
+}
+
+bool RemoteServer::isConnected() const
+{
+    return d->client && !d->token.empty();
+}
+
+QVariant RemoteServer::callMethod(const QString& name, QVariantList& args)
+{
+    const json request{{"method", name.toStdString()}, {"args", ValueCodec::encodeList(args)}};
+    const json reply = d->postJson(protocol::kPathCall, request, ErrorFamily::Connection);
+    QVariant result;
+    if (reply.contains("result")) {
+        auto r = ValueCodec::decode(reply["result"]);
+        if (!r.ok)
+            throw EOleError(msg::badReply().arg(name), r.error);
+        result = r.value;
+    }
+    if (reply.contains("args")) {
+        auto a = ValueCodec::decodeList(reply["args"]);
+        if (!a.ok)
+            throw EOleError(msg::badReply().arg(name), a.error);
+        args = a.value.toList();
+    }
+    return result;
+}
+
+void RemoteServer::putProperty(const QString& name, const QVariant& value)
+{
+    const json request{{"name", name.toStdString()}, {"value", ValueCodec::encode(value)}};
+    (void)d->postJson(protocol::kPathPut, request, ErrorFamily::Connection);
+}
+
+DataPacket RemoteServer::getRecords(const QString& providerName, const QString& commandText, const ParamList& params)
+{
+    const json request{{"provider", providerName.toStdString()},
+                       {"commandText", commandText.toStdString()},
+                       {"params", MessageCodec::encodeParams(params)}};
+    const std::string body = d->post(protocol::kPathRecords, request.dump(), ErrorFamily::Provider);
+    auto parsed = RecordReader::read(body.data(), body.size());
+    if (!parsed.ok)
+        throw EOleError(msg::badReply().arg(providerName), parsed.error);
+    return std::move(parsed.packet);
+}
+
+ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QString& commandText,
+                                       const Delta& delta, int maxErrors)
+{
+    const json request{{"provider", providerName.toStdString()},
+                       {"commandText", commandText.toStdString()},
+                       {"maxErrors", maxErrors},
+                       {"delta", MessageCodec::encodeDelta(delta)}};
+    const json reply = d->postJson(protocol::kPathApply, request, ErrorFamily::Provider);
+    auto result = MessageCodec::decodeApplyResult(reply);
+    if (!result.ok)
+        throw EOleError(msg::badReply().arg(providerName), result.error);
+    return result.value;
+}
+
+void RemoteServer::setTimeouts(const RemoteTimeouts& timeouts)
+{
+    d->timeouts = timeouts;
+}
+
+const RemoteErrorInfo& RemoteServer::lastError() const
+{
+    return d->lastError;
+}
+
+QString RemoteServer::host() const
+{
+    return d->host;
+}
+
+int RemoteServer::port() const
+{
+    return d->port;
+}
+
+} // namespace platform

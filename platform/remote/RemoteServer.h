@@ -1,0 +1,77 @@
+// The client's connection to the application server: sessions, providers and late-bound calls.
+//
+// Rules of use: one instance per maintenance window, used from the UI thread only (it is not
+// thread-safe). connectTo() opens one keep-alive HTTP/1.1 connection (TCP_NODELAY on) and a session
+// on the server; every later call carries the session's token. Failures of the transport itself
+// (no server, connection lost, timeout, a reply that is not the contract's) throw platform::EOleError
+// with a Spanish message. An error reply of the server throws its Spanish message as the user
+// exception, keeping its code and detail: EDatabaseError for getRecords/applyUpdates, EOleError for
+// callMethod/putProperty/connectTo. Per-record apply rejections come back in the ApplyResult.
+// Calling anything but connectTo() while disconnected throws EOleError.
+#pragma once
+
+#include "platform/data/DataPacket.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace platform {
+
+//! Timeouts of the transport, in milliseconds.
+struct RemoteTimeouts {
+    int connectMs = 5000;  //!< TCP connect
+    int readMs = 120000;   //!< waiting for a reply (a settlement or a large open may take a while)
+    int writeMs = 30000;   //!< sending a request
+};
+
+//! The error code and technical detail of the last server error reply (for logs and tests).
+struct RemoteErrorInfo {
+    QString code;
+    QString message;
+    QString detail;
+};
+
+class RemoteServer : public IProvider {
+public:
+    RemoteServer();
+    ~RemoteServer() override;
+    RemoteServer(const RemoteServer&) = delete;
+    RemoteServer& operator=(const RemoteServer&) = delete;
+
+    //! Opens a session on the server at host:port serving the identity (program identifier,
+    //! class identifier). Throws EOleError when the server cannot be reached or refuses the identity.
+    void connectTo(const QString& host, int port, const QString& serverName, const QString& serverGuid);
+    //! Closes the session (best effort: a server already gone is not an error) and the connection.
+    void disconnect();
+    //! True between a successful connectTo() and disconnect() (or a lost connection).
+    bool isConnected() const;
+
+    //! Calls a late-bound method of the server; by-reference arguments are replaced by the
+    //! values the server sends back. Returns the method's result (unassigned when it has none).
+    QVariant callMethod(const QString& name, QVariantList& args);
+    //! Sets one of the server's per-session properties.
+    void putProperty(const QString& name, const QVariant& value);
+
+    //! IProvider: opens a provider's records.
+    DataPacket getRecords(const QString& providerName, const QString& commandText,
+                          const ParamList& params) override;
+    //! IProvider: applies a delta in one server transaction.
+    ApplyResult applyUpdates(const QString& providerName, const QString& commandText,
+                             const Delta& delta, int maxErrors) override;
+
+    //! Changes the transport timeouts (takes effect on the next connectTo()).
+    void setTimeouts(const RemoteTimeouts& timeouts);
+    //! The code, message and detail of the last error reply received (empty when none).
+    const RemoteErrorInfo& lastError() const;
+    //! Host and port of the current or last connection.
+    QString host() const;
+    int port() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform

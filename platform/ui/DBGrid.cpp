@@ -1,0 +1,139 @@
+#include "platform/ui/DBGrid.h"
+
+#include "platform/data/Field.h"
+#include "platform/ui/ControlSupport.h"
+#include "platform/ui/ExceptionGuard.h"
+
+#include <QHeaderView>
+
+namespace platform {
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DataSetTableModel(this))
+{
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setModel(model_);
+    connectModel();
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex&) { fire(OnCellClick); });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex&) { fire(OnDblClick); });
+}
+
+DBGrid::~DBGrid()
+{
+    // The model outlives this part of the grid (it is a child): stop hearing from it first.
+    model_->disconnect(this);
+}
+
+void DBGrid::connectModel()
+{
+    connect(model_, &DataSetTableModel::currentRowChanged, this, [this](int row) { followCursor(row); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        followCursor(model_->currentRow());
+    });
+}
+
+void DBGrid::useModel(DataSetTableModel* model)
+{
+    if (!model || model == model_)
+        return;
+    model->setParent(this);
+    DataSetTableModel* old = model_;
+    model_ = model;
+    setModel(model_);
+    connectModel();
+    old->setDataSource(nullptr);
+    old->deleteLater();
+}
+
+int DBGrid::SelectedIndex() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void DBGrid::setSelectedIndex(int column)
+{
+    const int row = model_->currentRow();
+    if (row < 0 || column < 0 || column >= model_->columnCount())
+        return;
+    setCurrentIndex(model_->index(row, column));
+}
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    model_->setReadOnly(readOnly);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed);
+}
+
+void DBGrid::setColor(TColor color)
+{
+    color_ = color;
+    controlsupport::setBackground(*this, color);
+}
+
+void DBGrid::fire(const NotifyEvent& event)
+{
+    if (event)
+        guarded([&] { event(*this); });
+}
+
+void DBGrid::followCursor(int row)
+{
+    if (!selectionModel())
+        return;
+    syncing_ = true;
+    if (row < 0) {
+        selectionModel()->clearCurrentIndex();
+    } else {
+        const int column = std::max(0, currentIndex().isValid() ? currentIndex().column() : 0);
+        if (column < model_->columnCount()) {
+            const QModelIndex target = model_->index(row, column);
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+            scrollTo(target);
+        }
+    }
+    syncing_ = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (syncing_)
+        return;
+    if (current.isValid() && current.row() != model_->currentRow()) {
+        if (!model_->moveToRow(current.row())) {
+            // The dataset stayed where it was: so does the selection.
+            followCursor(model_->currentRow());
+            return;
+        }
+    }
+    if (current.column() != previous.column()) {
+        if (previous.isValid())
+            fire(OnColExit);
+        if (current.isValid())
+            fire(OnColEnter);
+    }
+}
+
+void DBGrid::applyWidths()
+{
+    const int charWidth = std::max(1, fontMetrics().averageCharWidth());
+    const auto& columns = model_->shownColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        int width = columns.at(i).Width;
+        if (width <= 0) {
+            const platform::Field* f = model_->fieldAt(i);
+            const int chars = f ? std::max(f->DisplayWidth(), int(f->DisplayLabel().size())) : 10;
+            width = std::min(400, chars * charWidth + 12);
+        }
+        setColumnWidth(i, width);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,362 @@
+// The server's methods on both engines over the demo data: log-in right and wrong, the rights it
+// answers, the settlement table (values worked out by hand), statements and numbering.
+
+#include "tests/appserver/schema/TestDatabases.h"
+
+#include "appserver/Session.h"
+#include "appserver/methods/GenericMethods.h"
+#include "appserver/methods/LoginMethods.h"
+#include "appserver/methods/ProgramPathMethods.h"
+#include "appserver/methods/RightsString.h"
+#include "appserver/methods/SettlementMethods.h"
+#include "appserver/methods/SqlMethods.h"
+#include "appserver/ServerError.h"
+#include "platform/data/FieldType.h"
+
+#include <QDateTime>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace testdb;
+using appserver::Session;
+
+namespace {
+
+QVariantList loginIn(const QString& user, const QString& password, int company = 1, const QString& program = "VPtolvex")
+{
+    return {QString(), user, password, QStringLiteral("C"), company, program, QStringLiteral("127.0.0.1"), QStringLiteral("HTTP")};
+}
+
+class MethodsTest : public DemoDatabaseTest {
+protected:
+    // Logs user in on session; answers the method's result and leaves the arguments in args_.
+    int login(Session& s, const QString& user, const QString& password, int company = 1, const QString& program = "VPtolvex")
+    {
+        args_ = {loginIn(user, password, company, program), QVariantList{}, QString()};
+        return appserver::LoginMethods::ProgramLogin(s, db(), args_).toInt();
+    }
+    QVariantList out() const { return args_.value(1).toList(); }
+    QString errorText() const { return args_.value(2).toString(); }
+
+    QVariantList args_;
+};
+
+TEST_P(MethodsTest, LoginWithTheRightPasswordAnswersCompaniesRightsAndEngine)
+{
+    Session s;
+    ASSERT_EQ(login(s, "admin", demoPassword()), 0) << errorText().toStdString();
+    const QVariantList o = out();
+    ASSERT_EQ(o.size(), 14);
+    EXPECT_EQ(o[0].toString(), GetParam() == Backend::SQLite ? QStringLiteral("SQLITE") : QStringLiteral("PG"));
+    EXPECT_FALSE(o[4].toBool()) << "access not blocked";
+    EXPECT_TRUE(o[6].toBool()) << "the user has companies";
+    EXPECT_EQ(o[7].toString(), QStringLiteral("1\n2"));
+    EXPECT_EQ(o[8].toString().split('\n').size(), 2);
+    EXPECT_EQ(o[11].toString(), QStringLiteral("1DSSSSSSSSS0"));
+    EXPECT_FALSE(o[13].toString().isEmpty());
+    EXPECT_TRUE(s.authenticated);
+    EXPECT_EQ(s.userCode, QStringLiteral("admin"));
+    EXPECT_EQ(s.userType, QStringLiteral("D"));
+    EXPECT_EQ(s.companies, (QList<int>{1, 2}));
+}
+
+TEST_P(MethodsTest, LoginAnswersTheStoredRightsOfATypeCUser)
+{
+    Session s;
+    ASSERT_EQ(login(s, "consulta", demoPassword()), 0);
+    EXPECT_EQ(out()[11].toString(), QStringLiteral("1CSSNSSNNNN0"));
+    EXPECT_EQ(out()[7].toString(), QStringLiteral("1"));
+}
+
+TEST_P(MethodsTest, LoginWithAWrongPasswordOrUnknownUserFailsWithTheSameText)
+{
+    for (const auto& [user, password] : {std::pair{"admin", "otra-clave"}, std::pair{"nadie", "clave-de-prueba-1"},
+                                         std::pair{"admin", ""}}) {
+        Session s;
+        EXPECT_EQ(login(s, user, password), 1) << user;
+        EXPECT_FALSE(s.authenticated);
+        EXPECT_TRUE(out().isEmpty());
+    }
+    Session s;
+    login(s, "admin", "otra-clave");
+    EXPECT_EQ(errorText(), QStringLiteral("Usuario o contraseña no válidos."));
+    login(s, "nadie", "x");
+    EXPECT_EQ(errorText(), QStringLiteral("Usuario o contraseña no válidos."));
+}
+
+TEST_P(MethodsTest, BlockedAccessAnswersTheMessageAndLeavesTheSessionOut)
+{
+    ASSERT_TRUE(db().exec("update gn_uprog set blo_acce = 'S', men_bloq = :m where cod_usua = 'consulta'",
+                          QVariantMap{{"m", QStringLiteral("Programa en mantenimiento")}}).ok);
+    Session s;
+    ASSERT_EQ(login(s, "consulta", demoPassword()), 0);
+    EXPECT_TRUE(out()[4].toBool());
+    EXPECT_EQ(out()[3].toString(), QStringLiteral("Programa en mantenimiento"));
+    EXPECT_FALSE(s.authenticated);
+
+    Session other;
+    ASSERT_EQ(login(other, "admin", demoPassword(), 1, "VOtroPrograma"), 0);
+    EXPECT_TRUE(out()[4].toBool());
+    EXPECT_EQ(out()[3].toString(), QStringLiteral("El usuario admin no tiene permisos para el programa VOtroPrograma."));
+    EXPECT_FALSE(other.authenticated);
+}
+
+TEST_P(MethodsTest, CompanyChangeIsRefusedForACompanyNotGranted)
+{
+    Session s;
+    ASSERT_EQ(login(s, "consulta", demoPassword()), 0);
+    QVariantList args{QVariantList{2}};
+    EXPECT_THROW(appserver::LoginMethods::AsignaEmpresa(s, db(), args), appserver::ServerError);
+    args = {QVariantList{1}};
+    appserver::LoginMethods::AsignaEmpresa(s, db(), args);
+    EXPECT_EQ(s.currentCompany, 1);
+}
+
+// --- settlement -----------------------------------------------------------------------------------
+
+struct ValueCase {
+    const char* name;
+    double base;
+    const char* type;
+    int days;
+    QDate start;
+    const char* discard31;
+    const char* extension;
+    int accumulated;
+    bool fullPay;
+    qint64 expected;
+};
+
+int conceptOf(const QString& type)
+{
+    static const QHash<QString, int> c{{"IGE", 1050}, {"IGH", 1051}, {"LMA", 1052}, {"EPR", 1053}, {"ATR", 1054}};
+    return c.value(type);
+}
+
+// Base 3,000,000 -> 100,000 a day; minimum wage 1,300,000 -> 43,333.33 a day.
+const ValueCase kValueCases[] = {
+    {"general illness, 10 days at two thirds", 3000000, "IGE", 10, QDate(2026, 3, 2), "N", "N", 10, false, 666667},
+    {"hospitalisation, 5 days at two thirds", 3000000, "IGH", 5, QDate(2026, 3, 2), "N", "N", 5, false, 333333},
+    {"work accident at 100 %", 3000000, "ATR", 4, QDate(2026, 3, 2), "N", "N", 4, false, 400000},
+    {"occupational disease at 100 %", 3000000, "EPR", 3, QDate(2026, 3, 2), "N", "N", 3, false, 300000},
+    {"maternity at 100 %", 3000000, "LMA", 10, QDate(2026, 3, 2), "N", "N", 10, false, 1000000},
+    {"extension crossing day 90: days 86-90 at 2/3, 91-95 at 1/2", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 95, false, 583333},
+    {"extension crossing day 180: days 176-185 at one half", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 185, false, 500000},
+    {"extension settled at 100 %", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 95, true, 1000000},
+    {"day 31 discarded: 9 of 10 days paid", 3000000, "IGE", 10, QDate(2026, 3, 27), "S", "N", 10, false, 600000},
+    {"day 31 kept when not discarded", 3000000, "IGE", 10, QDate(2026, 3, 27), "N", "N", 10, false, 666667},
+    {"base at the minimum: never below the daily minimum", 1300000, "IGE", 10, QDate(2026, 3, 2), "N", "N", 10, false, 433333},
+    {"one half below the daily minimum is raised to it", 2000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 100, false, 433333},
+    {"accumulated days without extension count from day 1", 3000000, "IGE", 10, QDate(2026, 3, 2), "N", "N", 120, false, 666667},
+};
+
+TEST_P(MethodsTest, SettlementValuesMatchTheHandComputedTable)
+{
+    Session s;
+    ASSERT_EQ(login(s, "admin", demoPassword()), 0);
+    for (const ValueCase& c : kValueCases) {
+        const QDateTime start(c.start, QTime(0, 0));
+        QVariantList in{1, 1001002.0, QStringLiteral("C00003"), c.base, QString::fromLatin1(c.type), conceptOf(c.type),
+                        double(c.days), start, QDateTime(c.start.addDays(c.days - 1), QTime(0, 0)),
+                        QString::fromLatin1(c.discard31), QString::fromLatin1(c.extension), c.accumulated, c.fullPay};
+        QVariantList args{in, QVariant()};
+        const QVariant ok = appserver::SettlementMethods::CalculoValor(s, db(), args);
+        const QVariantList res = args[1].toList();
+        ASSERT_TRUE(ok.toBool()) << c.name << ": " << res.value(2).toString().toStdString();
+        EXPECT_EQ(res.value(0).toLongLong(), c.expected) << c.name;
+        EXPECT_TRUE(platform::isNullValue(res.value(1))) << "the observations are left as they are";
+    }
+}
+
+TEST_P(MethodsTest, BaseIsTheContractSalaryOrTheMinimumWageWhenHigher)
+{
+    Session s;
+    ASSERT_EQ(login(s, "admin", demoPassword()), 0);
+    const QDateTime d(QDate(2026, 3, 2), QTime(0, 0));
+    for (const auto& [employee, contract, expected] :
+         {std::tuple{1001000.0, "C00001", 1300000.0}, std::tuple{1001002.0, "C00003", 3000000.0}}) {
+        QVariantList args{QVariantList{1, employee, QString::fromLatin1(contract), 1050, d, d, d, "IGE", "N", 0, false}, QVariant()};
+        ASSERT_TRUE(appserver::SettlementMethods::CalculoBase(s, db(), args).toBool()) << args[1].toList().value(1).toString().toStdString();
+        EXPECT_EQ(args[1].toList().value(0).toDouble(), expected) << contract;
+    }
+}
+
+TEST_P(MethodsTest, SettlementAnswersASpanishTextWhenADatumIsMissing)
+{
+    Session s;
+    ASSERT_EQ(login(s, "admin", demoPassword()), 0);
+    const QDateTime d(QDate(2026, 3, 2), QTime(0, 0));
+    QVariantList base{QVariantList{1, 1001000.0, QStringLiteral("NOEXISTE"), 1050, d, d, d, "IGE", "N", 0, false}, QVariant()};
+    EXPECT_FALSE(appserver::SettlementMethods::CalculoBase(s, db(), base).toBool());
+    EXPECT_EQ(base[1].toList().value(1).toString(), QStringLiteral("No existe el contrato NOEXISTE del empleado 1001000 en la empresa 1."));
+    EXPECT_TRUE(platform::isNullValue(base[1].toList().value(0)));
+
+    ASSERT_TRUE(db().exec("update nm_eparc set sal_mini = null where cod_empr = 1").ok);
+    QVariantList base2{QVariantList{1, 1001000.0, QStringLiteral("C00001"), 1050, d, d, d, "IGE", "N", 0, false}, QVariant()};
+    EXPECT_FALSE(appserver::SettlementMethods::CalculoBase(s, db(), base2).toBool());
+    EXPECT_EQ(base2[1].toList().value(1).toString(), QStringLiteral("No se ha definido el salario mínimo de la empresa 1."));
+
+    struct Missing { QVariantList in; QString text; };
+    const Missing cases[] = {
+        {{2, 2001000.0, "C00001", 3000000.0, "IGE", 9999, 5.0, d, d, "N", "N", 5, false},
+         QStringLiteral("El concepto 9999 no tiene parámetros de incapacidad en la empresa 2.")},
+        {{2, 2001000.0, "C00001", 0.0, "IGE", 1050, 5.0, d, d, "N", "N", 5, false},
+         QStringLiteral("La base de liquidación debe ser mayor que cero.")},
+        {{2, 2001000.0, "C00001", 3000000.0, "IGE", 1050, 0.0, d, d, "N", "N", 0, false},
+         QStringLiteral("El número de días de la incapacidad debe ser mayor que cero.")},
+        {{2, 2001000.0, "C00001", 3000000.0, "IGE", 1050, 5.0, QDateTime(), d, "N", "N", 5, false},
+         QStringLiteral("Falta la fecha desde de la incapacidad.")},
+    };
+    for (const Missing& m : cases) {
+        QVariantList args{m.in, QVariant()};
+        EXPECT_FALSE(appserver::SettlementMethods::CalculoValor(s, db(), args).toBool()) << m.text.toStdString();
+        EXPECT_EQ(args[1].toList().value(2).toString(), m.text);
+    }
+}
+
+// --- statements, numbering, generic functions ------------------------------------------------------
+
+TEST_P(MethodsTest, EjecutarSqlRunsOneStatementTheRightsGrant)
+{
+    Session admin;
+    ASSERT_EQ(login(admin, "admin", demoPassword()), 0);
+    QVariantList args{QVariantList{"UPDATE nm_incap SET obs_erva = :PST_OBS WHERE cod_empr = :PSM_EMPR AND rmt_inca <= 3",
+                                   QStringLiteral("revisado; sin novedad"), 1}, QVariant(), QString()};
+    ASSERT_EQ(appserver::SqlMethods::EjecutarSQL(admin, db(), args).toInt(), 0) << args[2].toString().toStdString();
+    EXPECT_EQ(args[1].toList().value(0).toInt(), 3);
+    EXPECT_EQ(db().exec("select count(*) from nm_incap where obs_erva = 'revisado; sin novedad'").scalar().toInt(), 3);
+
+    struct Refused { QVariantList in; QString text; };
+    const Refused refused[] = {
+        {{"DELETE FROM nm_incap WHERE rmt_inca = 1; DELETE FROM nm_incap"}, QStringLiteral("Solo se permite una sentencia por llamada.")},
+        {{"DROP TABLE nm_incap"}, QStringLiteral("Sentencia no permitida: solo se aceptan SELECT, INSERT, UPDATE o DELETE.")},
+        {{"UPDATE gn_usuar SET tip_usua = 'D'"}, QStringLiteral("La sentencia no puede modificar la tabla GN_USUAR.")},
+        {{"SELECT pas_usua FROM gn_clave"}, QStringLiteral("La sentencia no puede modificar la tabla GN_CLAVE.")},
+        {{"DELETE FROM nm_incap WHERE rmt_inca = :P1 AND cod_empr = :P2", 1}, QStringLiteral("La sentencia espera 2 parámetros y recibió 1.")},
+        {{"DELETE FROM nm_incap WHERE rmt_inca = :P1", QVariant()}, QStringLiteral("Falta el valor del parámetro P1.")},
+    };
+    for (const Refused& r : refused) {
+        QVariantList a{r.in, QVariant(), QString()};
+        EXPECT_EQ(appserver::SqlMethods::EjecutarSQL(admin, db(), a).toInt(), 1) << r.text.toStdString();
+        EXPECT_EQ(a[2].toString(), r.text);
+    }
+    EXPECT_EQ(db().exec("select count(*) from nm_incap where cod_empr = 1").scalar().toInt(), 40) << "nothing was deleted";
+
+    // the group delete sends " DELETE " and the table with the master query's condition, no FROM
+    QVariantList del{QVariantList{" DELETE \r\nNM_INCAP WHERE COD_EMPR = 2 AND RMT_INCA = 3"}, QVariant(), QString()};
+    ASSERT_EQ(appserver::SqlMethods::EjecutarSQL(admin, db(), del).toInt(), 0) << del[2].toString().toStdString();
+    EXPECT_EQ(del[1].toList().value(0).toInt(), 1);
+    EXPECT_EQ(db().exec("select count(*) from nm_incap where cod_empr = 2").scalar().toInt(), 2);
+
+    Session consulta; // type C without the group update and group delete rights
+    ASSERT_EQ(login(consulta, "consulta", demoPassword()), 0);
+    QVariantList upd{QVariantList{"UPDATE nm_incap SET obs_erva = 'x' WHERE cod_empr = 1"}, QVariant(), QString()};
+    EXPECT_EQ(appserver::SqlMethods::EjecutarSQL(consulta, db(), upd).toInt(), 1);
+    EXPECT_EQ(upd[2].toString(), QStringLiteral("El usuario no tiene permiso para la operación UPDATE."));
+    QVariantList sel{QVariantList{"SELECT cod_empl FROM nm_incap WHERE cod_empr = 1 AND rmt_inca = :R", 1}, QVariant(), QString()};
+    EXPECT_EQ(appserver::SqlMethods::EjecutarSQL(consulta, db(), sel).toInt(), 0) << sel[2].toString().toStdString();
+    EXPECT_EQ(sel[1].toList().value(0).toInt(), 1);
+}
+
+TEST_P(MethodsTest, GenerarRmtHandsOutConsecutiveNumbersAndRefusesBadNames)
+{
+    Session s;
+    ASSERT_EQ(login(s, "admin", demoPassword()), 0);
+    auto next = [&](const QVariant& table, const QVariant& column) {
+        QVariantList args{QVariantList{0, table, column}};
+        return appserver::SqlMethods::GenerarRMT(s, db(), args).toLongLong();
+    };
+    EXPECT_EQ(next("WF_NTARE", "CAS_CONT"), 1);
+    EXPECT_EQ(next("WF_NTARE", "CAS_CONT"), 2);
+    EXPECT_EQ(next("NM_INCAP", "RMT_INCA"), 41) << "continues after the highest number in the table";
+    EXPECT_EQ(next("WF_NTARE; DROP TABLE nm_incap", "CAS_CONT"), -1);
+    EXPECT_EQ(next("XX_NOHAY", "CAS_CONT"), -1);
+    EXPECT_EQ(next("WF_NTARE", "NOH_ASTA"), -1);
+}
+
+TEST_P(MethodsTest, GenerarRmtNeverHandsOutOneNumberTwiceToConcurrentSessions)
+{
+    constexpr int kThreads = 4;
+    constexpr int kEach = 25;
+    std::vector<std::vector<qlonglong>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            QString error;
+            auto conn = Database::open(fresh_->config(), QStringLiteral("rmt-%1").arg(t), &error);
+            if (!conn)
+                return;
+            Session s;
+            for (int i = 0; i < kEach; ++i) {
+                QVariantList args{QVariantList{0, "WF_NTARE", "CAS_CONT"}};
+                got[t].push_back(appserver::SqlMethods::GenerarRMT(s, *conn, args).toLongLong());
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    std::set<qlonglong> all;
+    for (const auto& numbers : got) {
+        ASSERT_EQ(numbers.size(), size_t(kEach));
+        for (qlonglong n : numbers) {
+            EXPECT_GT(n, 0);
+            all.insert(n);
+        }
+    }
+    EXPECT_EQ(all.size(), size_t(kThreads * kEach));
+    EXPECT_EQ(*all.rbegin(), kThreads * kEach);
+}
+
+TEST_P(MethodsTest, GenericRunsKnownFunctionsAndRefusesUnknownOnes)
+{
+    Session s;
+    QVariantList args{QVariantList{"DriverDB"}, QVariant()};
+    EXPECT_EQ(appserver::GenericMethods::Generic(s, db(), args).toInt(), 0);
+    EXPECT_EQ(args[1].toList(), (QVariantList{QString(), db().engineName()}));
+    QVariantList bad{QVariantList{"NoExiste", 1}, QVariant()};
+    EXPECT_EQ(appserver::GenericMethods::Generic(s, db(), bad).toInt(), 1);
+    EXPECT_EQ(bad[1].toList(), (QVariantList{QStringLiteral("La función remota 'NoExiste' no existe.")}));
+}
+
+TEST_P(MethodsTest, ProgramPathsAnswerOneLinePerProgramOnlyForTheSessionsCredentials)
+{
+    Session s;
+    ASSERT_EQ(login(s, "admin", demoPassword()), 0);
+    const QString programs = QStringLiteral("\"VNmEntid\", \"VNmPainc\", \"VNmDiasn\",\"VNmDiasn\", \"VNmNoved\", \"VNmAutol\",\"VSoEpact\", \"VBiEmple\", \"VNmContr\"");
+    QVariantList args{QVariantList{programs}, "admin " + demoPassword() + " 1D", "D", "admin", QVariantList{1}};
+    appserver::ProgramPathMethods::BuscarPathProgramaArreglo(s, db(), args);
+    const QStringList lines = args[4].toList().value(0).toString().split('\n');
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[0], QStringLiteral("VNmEntid"));
+    EXPECT_EQ(lines[3], QStringLiteral("VNmDiasn"));
+
+    QVariantList wrong{QVariantList{programs}, QStringLiteral("admin otra 1D"), "D", "admin", QVariantList{1}};
+    EXPECT_THROW(appserver::ProgramPathMethods::BuscarPathProgramaArreglo(s, db(), wrong), appserver::ServerError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MethodsTest, kBothEngines, engineLabel);
+
+TEST(RightsString, FlagsAreAppliedByUserType)
+{
+    using appserver::RightsString;
+    struct Case { const char* rights; const char* granted; };
+    const Case cases[] = {
+        {"12CSNSSNNNNN0000012345", "SNSSNNNNN"},
+        {"7DSSSSSNNNN0", "SSSSSNNNN"},
+        {"7DNNNNNSNSN0", "SSSSSSNSN"},
+        {"5ANNNNNNNNN0", "NNNSSNNNN"},
+        {"5CSSSNSSSSS0", "NSSNNSSSS"}, // without browse there is no edit and no print
+        {"5CSSSSSSSS", "NNNNNNNNN"},   // a "C" string with eight flags grants nothing
+    };
+    for (const Case& c : cases) {
+        const RightsString::Flags f = RightsString::effectiveFlags(QString::fromLatin1(c.rights));
+        QString got;
+        for (int i = 0; i < 9; ++i)
+            got += f.has(RightsString::Flag(i)) ? 'S' : 'N';
+        EXPECT_EQ(got, QString::fromLatin1(c.granted)) << c.rights;
+    }
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+// TfrmFormaMaestro (unit Ugnnorma): the suite's master maintenance form, from which every maintenance
+// window of the module descends: toolbar, menus, grid and record views of one master dataset, the
+// navigator, the query-by-example button, the company combo, status panels, the server connection
+// DCOMCnction and the change log VDtstLgFrm on the master dataset.
+//
+// Rules of use:
+// - A derived window binds dtsFrm and DBQbe1 to its master QClientDataSet (persistent fields defined,
+//   command text = base statement without company filter), sets gStCodProg, and overrides FormCreate,
+//   calling the inherited one (the set-up) and continuing its own set-up after it returns.
+// - The set-up runs once: runSetUp() (the load calls it; its exceptions leave the load), or the first
+//   show when nobody called it (its exceptions then reach AppException). Later shows do nothing.
+// - After the set-up the window is connected, logged in, its rights applied, its companies filled, its
+//   master query open and its edits and deletes audited. A failed access check asks the module's
+//   application object to terminate and stops the set-up.
+// - The current company is one value: gStCodEmpr, the combo's selection and the application tag.
+// - Every handler runs inside the platform's exception guard; errors reach AppException.
+// - Texts: windows/MasterFormMessages.h. Session values: windows/MasterFormGlobals.h.
+#pragma once
+
+#include "core/HostLibraryCalls.h"
+#include "windows/RightsString.h"
+#include "windows/TFrmCliAncestro.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QToolButton;
+class QClientDataSet;
+class QDCOMConnection;
+class TVDatasetLog;
+
+namespace platform {
+class DBGrid;
+class DataSource;
+class DataSet;
+class Field;
+} // namespace platform
+
+namespace controls {
+class TVNavegador;
+class TVSDBQbe;
+class TVsCmbCodigo;
+} // namespace controls
+
+class TfrmFormaMaestro : public TFrmCliAncestro {
+    Q_OBJECT
+public:
+    //! The form and its components ("form resource"); nothing connects before the set-up.
+    explicit TfrmFormaMaestro(QWidget* parent = nullptr);
+    ~TfrmFormaMaestro() override;
+
+    // --- components ---------------------------------------------------------------------------
+    platform::DataSource* dtsFrm = nullptr;          //!< data source of the master dataset
+    platform::DBGrid* DBGFrm = nullptr;              //!< grid view of the master dataset
+    QWidget* PnlGrdFrm = nullptr;                    //!< panel holding the grid and the record view
+    QScrollArea* ScBFrm = nullptr;                   //!< record view
+    controls::TVNavegador* VNvgdrFrm = nullptr;      //!< navigator on dtsFrm
+    controls::TVSDBQbe* DBQbe1 = nullptr;            //!< query-by-example button of the master dataset
+    controls::TVsCmbCodigo* cmbEmpresa = nullptr;    //!< company combo (names shown, codes in Codigos)
+    TVDatasetLog* VDtstLgFrm = nullptr;              //!< change log of the master dataset
+    QDCOMConnection* DCOMCnction = nullptr;          //!< the server connection
+    std::unique_ptr<QClientDataSet> CdsGnEmpre;      //!< the current company (provider "DtsGnEmpre")
+    std::unique_ptr<QClientDataSet> CdsTemporal;     //!< statements built at run time ("DtsPTemporal")
+    std::unique_ptr<QClientDataSet> CdsGnUempr;      //!< the user's companies ("DtsPGnUempr")
+    std::unique_ptr<QClientDataSet> CdsTmpExpExcel;  //!< export dataset ("DtsPExpExcel")
+    platform::DataSource* DtsGnEmpre = nullptr;      //!< data source of CdsGnEmpre
+    QLabel* Panel4 = nullptr;                        //!< record count
+    QLabel* PD = nullptr;                            //!< hint line
+    QLabel* pnlEmpresa = nullptr;                    //!< the company's short name (INI_EMPR)
+    QLabel* pnlUsuario = nullptr;                    //!< system user and application user
+    QLabel* pnlPrograma = nullptr;                   //!< program code
+    QLabel* pnlMotor = nullptr;                      //!< database engine colour
+    QMenuBar* MainMenu = nullptr;                    //!< the main menu
+    QAction* InfoBde = nullptr;                      //!< shows the connection caption
+    QAction* Imprimir1 = nullptr;                    //!< "Imprimir ..."
+    QAction* Imprimir3 = nullptr;                    //!< "Presentacion Preliminar"
+    QAction* BorradoenGrupo1 = nullptr;              //!< "Borrado en Grupo"
+    QAction* LogRegistro1 = nullptr;                 //!< "Log Registro" under "Borrado en Grupo"
+    QAction* LogGeneral1 = nullptr;                  //!< "Log General" under "Borrado en Grupo"
+    QAction* ActualizacionenGrupo1 = nullptr;        //!< "Actualizacion en Grupo"
+    QAction* LogRegistro2 = nullptr;                 //!< "Log Registro" under "Actualizacion en Grupo"
+    QAction* LogGeneral2 = nullptr;                  //!< "Log General" under "Actualizacion en Grupo"
+    QAction* Tabla1 = nullptr;                       //!< "Tabla"
+    QAction* QBE1 = nullptr;                         //!< "QBE"
+    QAction* Copiar1 = nullptr;                      //!< "Copiar Registro"
+    QAction* Cortar1 = nullptr;                      //!< "Cortar Registro" (kept invisible)
+    QAction* Pegar1 = nullptr;                       //!< "Pegar Registro"
+    QAction* zzz1 = nullptr;                         //!< "Calculadora"
+    QToolButton* spbReporte = nullptr;               //!< report
+    QToolButton* spbPreview = nullptr;               //!< preview
+    QToolButton* SpdBttnGraph = nullptr;             //!< graphs
+    QToolButton* SpdBttnReportes = nullptr;          //!< dynamic reports
+    QToolButton* SpExportaExcel = nullptr;           //!< Excel export
+    QToolButton* spAccessExport = nullptr;           //!< Access export
+    QToolButton* SpeedButton1 = nullptr;             //!< "Forma / Tabla"
+    QToolButton* SpeedButton2 = nullptr;             //!< "Copiar Registro"
+    QToolButton* SpeedButton4 = nullptr;             //!< "Pegar Registro"
+
+    // --- public fields --------------------------------------------------------------------------
+    bool GBoUseWorkFlowW = false; //!< workflow enabled (set by the set-up)
+    QString gStSqlExcel;          //!< statement of the Excel export
+    QString gStSvrVersion;        //!< server version (about box)
+    QString gStSvrDate;           //!< server date (about box)
+    QStringList Lista;            //!< the group-update structure of the master dataset
+    QStringList ListaBeforePost;  //!< kept for the derived windows
+    bool Bandera = false;         //!< the dynamic menus are still to be built
+
+    // --- set-up and log-in (TfrmFormaMaestro.cpp) -----------------------------------------
+    //! Runs the set-up once (the first call); later calls do nothing. Raises what the set-up raises.
+    void runSetUp();
+    //! True once the set-up started.
+    bool setUpStarted() const { return setUpStarted_; }
+    //! Maximum height: Alto + H + H div 2 with a workflow panel of height H, else Alto - 18.
+    Q_INVOKABLE void CambiarAltura(int Alto);
+    //! Maximum height as CambiarAltura, maximum width Ancho - 2.
+    Q_INVOKABLE void CambiarTamano(int Alto, int Ancho);
+    //! Session values from the host's values (user, password, company, user type, connection identity).
+    void InicializarSesion();
+    //! Hands DCOMCnction and the user code to the form's field pickers and notes buttons.
+    void AsignarServidorComponentes();
+    //! Installs the application and master-dataset hooks.
+    void EngancharEventos();
+    //! Fills the company combo from the log-in's code and name lines.
+    void LlenarEmpresas(const QString& codes, const QString& names);
+    //! Makes gStCodEmpr the current company (the first one when it is not listed) in all three holders.
+    void AsignarEmpresaAplicacion();
+    //! The connection caption of InfoBde and the engine colour of pnlMotor.
+    void MostrarInfoBde(const QString& Motor, const QString& Base, const QString& Servidor);
+    //! The caption text of MostrarInfoBde.
+    static QString connectionCaption(const QString& Motor, const QString& Base, const QString& Servidor,
+                                     const QString& protocolo);
+    //! The computer name kept by LeerNombreMaquina.
+    const QString& nombreMaquina() const { return nombreMaquina_; }
+    //! The workflow panel's height (0: the window has none). Derived windows with a panel override it.
+    virtual int workflowPanelHeight() const { return 0; }
+
+    // --- rights and launcher hand-shake (TfrmFormaMaestroRights.cpp) ------------------------------
+    //! The access check after the log-in; false makes the set-up terminate the application.
+    bool ValidarAcceso(const QString& Mensaje, bool Bloqueado);
+    //! True when the per-window key's HANDLE matches the rights string's hand-shake number.
+    bool ValidarHandleAdmon(const QString& ProgCode);
+    //! Writes Texto to the suite key's VINCULOS.
+    void RegistrarVinculo(const QString& Texto);
+    //! Deletes the per-window key (never the suite key).
+    void BorrarLlavePrograma(const QString& ProgCode);
+    //! Derives the flags from gStPermisos (at its own user-type letter) and applies them.
+    void AsignarPermisos();
+    //! Applies the nine flags to the navigator, toolbar, menus and master dataset.
+    void AplicarPermisos(const std::array<QString, 9>& F);
+    //! Applies F1 .. F4 to every suite navigator inside Container (recursively).
+    void AplicarPermisosNavegadores(QWidget* Container, const std::array<QString, 4>& F);
+
+    // --- master query (TfrmFormaMaestroQuery.cpp) --------------------------------------------------
+    //! Opens the master dataset for the current company and the host condition.
+    void AbrirMaestro();
+    //! Alias := the alias of the master dataset's main table in its command text, or empty.
+    void AliasTablaPrincipal(QString& Alias);
+    //! 1-based position of the N-th (overlapping) occurrence of Sub in S; 0 when none.
+    static int PosicionOcurrencia(const QString& Sub, const QString& S, int N);
+    //! Reads one pair "field = value" of the host condition (see MasterQueryText).
+    void HallarVariyValor(QString& pCadena, bool& pBoCade, QString& pStVari, QString& pStValo);
+
+    // --- workflow state used by the set-up, the master query and the delete guard ----------------
+    //! Flow code (Null when none); a flow code reads WF_NFLUJ.REG_EXIS into the existing-record flag.
+    void SetCodFluj(const QVariant& Value);
+    //! Case number (only stored when the host condition names CAS_CONT).
+    void SetCasCont(const QVariant& Value);
+    //! The case number (Null while the flow works on an existing record).
+    QVariant GetCasCont() const;
+    //! Same as GetCasCont (property CasCont).
+    QVariant CasCont() const { return GetCasCont(); }
+    //! The flow code (property CodFluj).
+    const QVariant& CodFluj() const { return FCodFluj; }
+    //! The employee of the host condition.
+    const QVariant& WFCodEmpl() const { return FWFCodEmpl; }
+    //! The host condition names CAS_CONT.
+    bool ExisPCasCont() const { return FExisPCasCont; }
+    //! The current flow works on an existing record.
+    bool WFRegExis() const { return FWFRegExis; }
+    //! Presets of the flow's process on a new record (the workflow window fills it; nothing here).
+    virtual void WFValoresCampos() {}
+    //! The case a case depends on (the workflow window answers; here the case itself).
+    virtual int WFCasoDependiente(int CasDepe) { return CasDepe; }
+    //! The record condition of the flow's initial transition (the workflow window answers; here none).
+    virtual void WFCondicionTransicion(const QString& Texto, bool& Hay, QString& Condicion);
+
+    // --- editing hooks, clipboard, exceptions, close (TfrmFormaMaestroEditing.cpp) ----------------
+    //! After open of the master dataset: AutoEdit, Edit button, count panel, then the saved handler.
+    void AfterOpenMaestro(platform::DataSet& DataSet);
+    //! Before delete: confirmation, workflow-task guard, then the saved handler.
+    void BeforeDeleteMaestro(platform::DataSet& DataSet);
+    //! Data change of dtsFrm: AutoEdit and the Edit button follow the record count.
+    virtual void dtsFrmDataChange(platform::DataSource& Sender, platform::Field* Field);
+    //! Grid key down: without the insert right Down/Tab on the last record do not append.
+    void DBGFrmKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    //! Grid key press: upper-cases a-z in a column whose field has Tag 1.
+    void DBGFrmKeyPress(QChar& Key);
+    //! Form key press: Tab moves to the next tab-stop control outside grids.
+    void FormKeyPress(int& Key, Qt::KeyboardModifiers Shift);
+    //! Switches between grid and record view.
+    void SpeedButton1Click();
+    //! Double click on the grid: the record view.
+    void DBGFrmDblClick();
+    //! Shows or hides the record view.
+    void Tabla1Click();
+    //! Query by example.
+    void QBE1Click();
+    //! Copies the current record into gVrPortapapeles.
+    void SpeedButton2Click();
+    //! Same as SpeedButton2Click.
+    void spCopiarClick() { SpeedButton2Click(); }
+    //! Copies the record into the buffer and empties its fields (not posted).
+    void SpbCortarClick();
+    //! Inserts a new record from the buffer, stamping the audit columns.
+    void SpeedButton4Click();
+    //! Same as SpeedButton4Click.
+    void SpbPegarClick() { SpeedButton4Click(); }
+    //! Company change: status data, holders of the company, empty master query, "AsignaEmpresa".
+    virtual void cmbEmpresaChange();
+    //! The application exception handler: the host error library shows the error.
+    void AppException(const std::exception* E);
+    //! Close: grid colours question, "ActualizarSalidas".
+    void FormClose();
+    //! Destroy: frees the lists.
+    void FormDestroy();
+    //! Starts the calculator.
+    void zzz1Click();
+    //! The host library calls of the form (the error library's handle gHXoqError among them).
+    HostLibraryCalls& hostLibraries() { return hostLibraries_; }
+
+protected:
+    //! The set-up (bound to the show of the form); derived windows override it and call it first.
+    virtual void FormCreate();
+    //! Runs the set-up on the first show when runSetUp() was not called.
+    void showEvent(QShowEvent* event) override;
+    //! Runs FormClose.
+    void closeEvent(QCloseEvent* event) override;
+    //! Form key press (Tab between controls).
+    void keyPressEvent(QKeyEvent* event) override;
+    //! The grid's keys.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    //! The master dataset (DBQbe1's dataset), nullptr when none.
+    platform::DataSet* masterDataSet() const;
+    //! Asks before an edit of the master dataset is dropped: true when the caller may go on (posted
+    //! or cancelled by the user's answer), false when the user chose to stay.
+    bool resolvePendingEdit();
+
+private:
+    void buildComponents();
+    void buildMenus();
+    void buildToolbar(QWidget* bar);
+    void ExisteTareaWF(int CasCont);
+    void ColorearPanelesEstado(const QColor& color);
+    void AgregarColumnasAuditor();
+    void LeerNombreMaquina();
+    void runLogin();
+    void applyDateFormat(const QString& format);
+    void presetFromCondition(const QString& condition, bool onlyEightCharacterNames);
+    void setNavigatorButtonVisible(int button, bool visible);
+    bool navigatorButtonVisible(int button) const;
+    void setNavigatorEditEnabled(bool enabled);
+    void selectCompanyIndex(int index);
+
+    bool setUpStarted_ = false;
+    QString nombreMaquina_;
+    int previousCompanyIndex_ = -1;
+    int navigatorTag_ = 0; //!< the navigator's Tag: 1 when Insert was visible before a "0" company
+    HostLibraryCalls hostLibraries_;
+    bool hooksInstalled_ = false;
+    std::function<void(const std::exception*)> previousExceptionHandler_;
+
+    // workflow state
+    bool FExisPCasCont = false;
+    bool FWFRegExis = false;
+    QVariant FCodFluj;
+    QVariant FCodProc;
+    QVariant FCasCont;
+    QVariant FWFCodEmpl;
+};
