@@ -400,9 +400,13 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
         }
         try {
             bool tooMany = false;
+            // one record needs no savepoint: when it fails, rolling back the transaction undoes the same
+            const bool savepoints = delta.records.size() > 1;
+            bool anyWritten = false;
             for (int r = 0; r < delta.records.size() && !tooMany; ++r) {
                 const DeltaRecord& rec = delta.records[r];
-                simple(ctx, QStringLiteral("SAVEPOINT ptolvex_record"));
+                if (savepoints)
+                    simple(ctx, QStringLiteral("SAVEPOINT ptolvex_record"));
                 AssignedValues assigned;
                 assigned.recordIndex = r;
                 std::optional<ApplyError> error;
@@ -412,12 +416,15 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
                 case UpdateKind::Delete: error = applyDelete(ctx, rec); break;
                 }
                 if (error) {
-                    simple(ctx, QStringLiteral("ROLLBACK TO SAVEPOINT ptolvex_record"));
+                    if (savepoints)
+                        simple(ctx, QStringLiteral("ROLLBACK TO SAVEPOINT ptolvex_record"));
                     error->recordIndex = r;
                     result.errors.push_back(*error);
                     tooMany = maxErrors >= 0 && result.errors.size() > maxErrors;
                 } else {
-                    simple(ctx, QStringLiteral("RELEASE SAVEPOINT ptolvex_record"));
+                    anyWritten = true;
+                    if (savepoints)
+                        simple(ctx, QStringLiteral("RELEASE SAVEPOINT ptolvex_record"));
                     if (!assigned.values.isEmpty())
                         result.assigned.push_back(assigned);
                 }
@@ -425,7 +432,7 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
                     afterRecord(r);
             }
             result.errorCount = int(result.errors.size());
-            if (tooMany) {
+            if (tooMany || !anyWritten) {
                 db.rollback();
                 result.assigned.clear();
                 return result;

@@ -19,6 +19,26 @@ struct Database::Impl {
     bool inTransaction = false;
     QHash<QString, QVector<ColumnInfo>> columns;
     QHash<QString, ColumnInfo> anyTable; // column name -> first column of that name
+    // prepared statements by text: a statement is prepared once per connection, then only executed
+    // (on PostgreSQL that saves two round trips per statement)
+    QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
+
+    std::shared_ptr<QSqlQuery> preparedQuery(const QString& sql, QSqlError* error)
+    {
+        const auto it = prepared.constFind(sql);
+        if (it != prepared.constEnd())
+            return it.value();
+        auto q = std::make_shared<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            *error = q->lastError();
+            return nullptr;
+        }
+        if (prepared.size() >= 256)
+            prepared.clear();
+        prepared.insert(sql, q);
+        return q;
+    }
     bool anyTableLoaded = false;
 
     SqlOutcome failure(const QSqlError& e) const
@@ -117,6 +137,7 @@ Database::Database() : d(std::make_unique<Impl>()) {}
 
 Database::~Database()
 {
+    d->prepared.clear();
     if (d->db.isOpen()) {
         rollback();
         d->db.close();
@@ -219,23 +240,35 @@ SqlOutcome Database::execQuery(QSqlQuery* query, const QString& sql, const QVari
 
 SqlOutcome Database::exec(const QString& sql, const QVariantMap& params)
 {
-    QSqlQuery q(d->db);
-    SqlOutcome started = execQuery(&q, sql, params);
-    if (!started.ok || !q.isSelect())
-        return started;
-    const int n = int(started.columns.size());
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            row.push_back(v.isNull() ? platform::nullValue() : std::move(v));
-        }
-        started.rows.push_back(std::move(row));
+    const auto holders = scanPlaceholders(sql);
+    if (holders.isEmpty()) {
+        QSqlQuery q(d->db);
+        q.setForwardOnly(true);
+        return d->run(q, true, sql);
     }
-    if (q.lastError().isValid())
-        return d->failure(q.lastError());
-    return started;
+    QSqlError prepareError;
+    const std::shared_ptr<QSqlQuery> q = d->preparedQuery(sql, &prepareError);
+    if (!q)
+        return d->failure(prepareError);
+    for (const auto& [pos, name] : holders) {
+        if (name.isEmpty())
+            return failed(QStringLiteral("marcador posicional en una sentencia con parámetros por nombre"));
+        QVariant value;
+        bool found = false;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+                value = it.value();
+                found = true;
+                break;
+            }
+        }
+        if (!found || !value.isValid())
+            return failed(QStringLiteral("falta el parámetro %1").arg(name));
+        q->bindValue(QLatin1Char(':') + name, d->engine->bindValue(value));
+    }
+    SqlOutcome out = d->run(*q, true);
+    q->finish();
+    return out;
 }
 
 SqlOutcome Database::exec(const QString& sql, const QVariantList& params)
@@ -245,20 +278,24 @@ SqlOutcome Database::exec(const QString& sql, const QVariantList& params)
     const auto holders = scanPlaceholders(sql);
     if (holders.isEmpty() && params.isEmpty())
         return d->run(q, true, sql);
-    if (!q.prepare(sql))
-        return d->failure(q.lastError());
     for (const auto& [pos, name] : holders) {
         if (!name.isEmpty())
             return failed(QStringLiteral("marcador por nombre en una sentencia con parámetros posicionales"));
     }
     if (holders.size() != params.size())
         return failed(QStringLiteral("la sentencia espera %1 parámetros y recibió %2").arg(holders.size()).arg(params.size()));
-    for (const QVariant& v : params) {
-        if (!v.isValid())
+    QSqlError prepareError;
+    const std::shared_ptr<QSqlQuery> prepared = d->preparedQuery(sql, &prepareError);
+    if (!prepared)
+        return d->failure(prepareError);
+    for (int i = 0; i < params.size(); ++i) {
+        if (!params[i].isValid())
             return failed(QStringLiteral("falta un parámetro posicional"));
-        q.addBindValue(d->engine->bindValue(v));
+        prepared->bindValue(i, d->engine->bindValue(params[i]));
     }
-    return d->run(q, true);
+    SqlOutcome out = d->run(*prepared, true);
+    prepared->finish();
+    return out;
 }
 
 SqlOutcome Database::begin()
@@ -322,6 +359,7 @@ SqlOutcome Database::runScript(const QString& ddl)
         }
     }
     d->columns.clear();
+    d->prepared.clear();
     d->anyTable.clear();
     d->anyTableLoaded = false;
     return commit();

@@ -3,7 +3,7 @@ set(_changelog_tests ${CMAKE_CURRENT_LIST_DIR})
 
 ptolvex_add_test(test_core_changelog
   SOURCES
-    ${_changelog_tests}/QtTestMain.cpp
+    ${PROJECT_SOURCE_DIR}/tests/windows/WidgetTestMain.cpp
     ${_changelog_tests}/TVDatasetLogTest.cpp
   LIBS ptolvex_core)
 

@@ -8,10 +8,12 @@
 #include "controls/qbe/TVSDBQbe.h"
 #include "core/QDCOMConnection.h"
 #include "platform/data/Exceptions.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 
 #include <QDateTime>
 #include <QLabel>
+#include <QScrollArea>
 
 namespace {
 
@@ -205,6 +207,37 @@ TEST_F(MasterFormEditingTest, AWorkflowTaskSetsTheFlowAndCutsTheConditionBeforeI
     w.master.Cancel();
 }
 
+TEST_F(MasterFormEditingTest, ARecordWhoseCaseHasAWorkflowTaskIsNotDeleted)
+{
+    TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
+                                      QStringLiteral("AND|CAS_CONT=77"),
+                                      {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cas_cont")});
+    w.master.Cancel(); // the condition started a new record of the case
+    QClientDataSet task;
+    task.setName(QStringLiteral("CdsTarea"));
+    task.setProvider(w.DCOMCnction);
+    task.setProviderName(QStringLiteral("DtsPTemporal"));
+    task.setQMainTable(QStringLiteral("WF_NTARE"));
+    task.setCommandText(QStringLiteral("select * from wf_ntare where 1 = 0"));
+    task.Open();
+    task.Append();
+    task.FieldByName(QStringLiteral("cas_cont")).setAsInteger(77);
+    task.Post();
+    ASSERT_EQ(task.ChangeCount(), 0) << "the task was stored";
+
+    w.master.Close();
+    w.master.setCommandText(QStringLiteral("select * from nm_incap where cod_empr = 1"));
+    w.master.Open();
+    ASSERT_GT(w.master.RecordCount(), 0);
+    w.SetCasCont(77);
+    const int count = w.master.RecordCount();
+    dialogs_.expectMessage(QStringLiteral("Eliminar Registro ?"), platform::mrOk);
+    dialogs_.expectMessage(
+        QStringLiteral("El Registro a Borrorar posee una Tarea de Flujos en WF_NTARE.  \r No se Puede Borrar "));
+    EXPECT_THROW(w.master.Delete(), platform::EAbort);
+    EXPECT_EQ(w.master.RecordCount(), count);
+}
+
 TEST_F(MasterFormEditingTest, TheExceptionHandlerHandsTheKindToTheErrorLibraryOrItsFallback)
 {
     TestMasterWindow w;
@@ -225,6 +258,50 @@ TEST_F(MasterFormEditingTest, TheExceptionHandlerHandsTheKindToTheErrorLibraryOr
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("C:no es número")));
     EXPECT_TRUE(shown[2].startsWith(QStringLiteral("X:otra")));
     EXPECT_TRUE(shown[3].startsWith(QStringLiteral("G:")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MasterFormViews, TheToolButtonSwitchesBetweenGridAndRecordView)
+{
+    TestMasterWindow w;
+    w.show();
+    ASSERT_TRUE(w.ScBFrm->isHidden());
+    w.SpeedButton1Click();
+    EXPECT_FALSE(w.ScBFrm->isHidden());
+    EXPECT_TRUE(w.DBGFrm->isHidden());
+    w.SpeedButton1Click();
+    EXPECT_TRUE(w.ScBFrm->isHidden());
+    EXPECT_FALSE(w.DBGFrm->isHidden());
+    w.Tabla1Click();
+    EXPECT_FALSE(w.ScBFrm->isHidden());
+}
+
+TEST(MasterFormClipboard, ACutKeepsTheRecordInTheBufferAndEmptiesItWithoutPosting)
+{
+    resetMasterFormGlobals();
+    TestMasterWindow w;
+    w.dtsFrm->setDataSet(&w.master);
+    platform::DataPacket packet;
+    platform::FieldDef code;
+    code.name = QStringLiteral("cod_empl");
+    code.type = platform::FieldType::Integer;
+    platform::FieldDef note;
+    note.name = QStringLiteral("obs_erva");
+    note.type = platform::FieldType::String;
+    note.size = 20;
+    packet.fields = {code, note};
+    packet.rows = {{55, QStringLiteral("nota")}};
+    w.master.setData(packet);
+    w.SpbCortarClick();
+    EXPECT_EQ(w.master.State(), platform::dsEdit);
+    EXPECT_TRUE(w.master.FieldByName(QStringLiteral("cod_empl")).IsNull());
+    EXPECT_TRUE(w.master.FieldByName(QStringLiteral("obs_erva")).IsNull());
+    EXPECT_EQ(gVrPortapapeles, (QVariantList{55, QStringLiteral("nota"), QVariant()}));
+    w.master.Cancel();
+    resetMasterFormGlobals();
 }
 
 } // namespace

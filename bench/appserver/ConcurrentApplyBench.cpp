@@ -1,0 +1,179 @@
+// 32 sessions applying edits concurrently through the server on PostgreSQL, against `pgbench -N`
+// (32 clients) on the same throw-away cluster. Each measures for PTOLVEX_BENCH_SECONDS (default 5);
+// the rates are the counters "tps" (pgbench) and "applies_per_s" (the server).
+#include "appserver/AppServer.h"
+#include "appserver/Database.h"
+#include "appserver/Session.h"
+#include "platform/remote/RemoteServer.h"
+#include "tests/support/PostgresCluster.h"
+
+#include <QRegularExpression>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kSessions = 32;
+
+int seconds()
+{
+    const int s = qEnvironmentVariableIntValue("PTOLVEX_BENCH_SECONDS");
+    return s > 0 ? s : 5;
+}
+
+testsupport::PostgresCluster& cluster()
+{
+    static testsupport::PostgresCluster c;
+    static const bool started = c.start({QStringLiteral("max_connections=300")});
+    (void)started;
+    return c;
+}
+
+QStringList connectionArgs()
+{
+    return {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(cluster().port()),
+            QStringLiteral("-U"), QStringLiteral("postgres")};
+}
+
+void BM_PgbenchSkipSomeUpdates(benchmark::State& state)
+{
+    if (!cluster().available() || !cluster().createDatabase(QStringLiteral("pgbench"))) {
+        state.SkipWithError("no PostgreSQL cluster");
+        return;
+    }
+    QString out;
+    if (cluster().runTool(QStringLiteral("pgbench"), connectionArgs() + QStringList{QStringLiteral("-i"), QStringLiteral("-q"),
+                                                                                       QStringLiteral("pgbench")}, &out) != 0) {
+        state.SkipWithError("pgbench -i failed");
+        return;
+    }
+    double tps = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        cluster().runTool(QStringLiteral("pgbench"),
+                          connectionArgs() + QStringList{QStringLiteral("-N"), QStringLiteral("-n"), QStringLiteral("-c"),
+                                                         QString::number(kSessions), QStringLiteral("-j"), QStringLiteral("8"),
+                                                         QStringLiteral("-T"), QString::number(seconds()), QStringLiteral("pgbench")},
+                          &out);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const auto m = QRegularExpression(QStringLiteral("tps = ([0-9.]+)")).match(out);
+        tps = m.hasMatch() ? m.captured(1).toDouble() : 0;
+    }
+    if (tps <= 0)
+        state.SkipWithError(out.right(300).toUtf8().constData());
+    state.counters["tps"] = tps;
+}
+
+void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
+{
+    if (!cluster().available() || !cluster().createDatabase(QStringLiteral("appserver"))) {
+        state.SkipWithError("no PostgreSQL cluster");
+        return;
+    }
+    const appserver::DatabaseConfig config = cluster().config(QStringLiteral("appserver"));
+    {
+        QString error;
+        auto db = appserver::Database::open(config, QStringLiteral("bench-pg-setup"), &error);
+        if (!db || !db->createSchema().ok) {
+            state.SkipWithError("schema");
+            return;
+        }
+        for (int s = 0; s < kSessions; ++s) {
+            const auto out = db->exec(QStringLiteral(
+                "INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, val_inca, obs_erva) "
+                "VALUES (1, :r, :e, 'C1', 'S', 1300000, 43333, 'inicial')"),
+                QVariantMap{{QStringLiteral("r"), s + 1}, {QStringLiteral("e"), 1000 + s}});
+            if (!out.ok) {
+                state.SkipWithError(out.error.toUtf8().constData());
+                return;
+            }
+        }
+    }
+    appserver::AppServerOptions options;
+    options.database = config;
+    options.threads = kSessions + 8;
+    options.log = [](const QString&) {};
+    appserver::AppServer server(options);
+    server.methods().add(QStringLiteral("BenchLogin"),
+                         [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
+                             s.authenticated = true;
+                             s.userCode = QStringLiteral("bench");
+                             s.companies = {1};
+                             return 0;
+                         },
+                         appserver::MethodAccess::AnySession);
+    appserver::ProviderDef def;
+    def.name = QStringLiteral("DtsPBenchIncap");
+    def.mainTable = QStringLiteral("NM_INCAP");
+    def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
+    server.providers().add(def);
+    QString error;
+    if (!server.start(&error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    double rate = 0;
+    for (auto _ : state) {
+        std::atomic<long> applies{0};
+        std::atomic<long> failures{0};
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> sessions;
+        const auto start = std::chrono::steady_clock::now();
+        for (int s = 0; s < kSessions; ++s) {
+            sessions.emplace_back([&, s] {
+                try {
+                    platform::RemoteServer client;
+                    client.connectTo(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("VPtolvex.VPtolvexDmr"),
+                                     QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
+                    QVariantList none;
+                    client.callMethod(QStringLiteral("BenchLogin"), none);
+                    const platform::DataPacket p = client.getRecords(
+                        def.name, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = %1").arg(s + 1), {});
+                    int obs = 0;
+                    for (int i = 0; i < p.fields.size(); ++i) {
+                        if (p.fields[i].name == QLatin1String("obs_erva"))
+                            obs = i;
+                    }
+                    platform::Delta delta;
+                    delta.tableName = def.mainTable;
+                    delta.fields = p.fields;
+                    delta.keyFields = p.keyFields;
+                    delta.records = {platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+                    long n = 0;
+                    while (!stop.load()) {
+                        const QString next = QStringLiteral("edición %1 de %2").arg(++n).arg(s);
+                        delta.records[0].newValues[obs] = next;
+                        const platform::ApplyResult r = client.applyUpdates(def.name, {}, delta, -1);
+                        if (r.errorCount != 0) {
+                            ++failures;
+                            return;
+                        }
+                        delta.records[0].oldValues[obs] = next;
+                        ++applies;
+                    }
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(seconds()));
+        stop = true;
+        for (auto& t : sessions)
+            t.join();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        rate = double(applies.load()) / elapsed;
+        if (failures.load() != 0)
+            state.SkipWithError("an apply failed");
+    }
+    state.counters["applies_per_s"] = rate;
+}
+
+BENCHMARK(BM_PgbenchSkipSomeUpdates)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_ThirtyTwoSessionsApplyEdits)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
+} // namespace
