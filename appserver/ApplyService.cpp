@@ -47,15 +47,9 @@ struct Context {
     int actHora = -1;
     int companyField = -1;       // delta field of the company column
     QDateTime now;
+    QHash<QString, int> byName; // lower-case column name -> index in columns
 
-    int columnIndex(const QString& name) const
-    {
-        for (int i = 0; i < columns.size(); ++i) {
-            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        }
-        return -1;
-    }
+    int columnIndex(const QString& name) const { return byName.value(name.toLower(), -1); }
     int fieldOfColumn(int column) const { return int(fieldColumn.indexOf(column)); }
     bool inUpdate(int field) const { return (delta.fields[field].providerFlags & platform::pfInUpdate) != 0; }
     bool inWhere(int field) const { return (delta.fields[field].providerFlags & platform::pfInWhere) != 0; }
@@ -332,6 +326,8 @@ QString ApplyService::targetTable(const ProviderDef& provider, const QString& co
         table = StatementCheck::singleTable(commandText);
         if (table.isEmpty())
             throw ServerError(c(code::kStatement), messages::temporalTable());
+        if (StatementCheck::isServerManagedTable(table))
+            throw ServerError(c(code::kStatement), messages::serverOnlyTable());
     } else {
         table = provider.mainTable.toUpper();
         if (table.isEmpty())
@@ -347,11 +343,13 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
 {
     if (provider.requiresLogin && !session.authenticated)
         throw ServerError(c(code::kRights), messages::notLoggedIn());
-    Context ctx{session, db, provider, delta, targetTable(provider, commandText, delta.tableName), {}, {}, {}, {}, -1, -1, -1, {}};
+    Context ctx{session, db, provider, delta, targetTable(provider, commandText, delta.tableName), {}, {}, {}, {}, -1, -1, -1, {}, {}};
     ctx.columns = db.columns(ctx.table);
     if (ctx.columns.isEmpty())
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
                           QStringLiteral("la tabla %1 no existe").arg(ctx.table));
+    for (int i = 0; i < ctx.columns.size(); ++i)
+        ctx.byName.insert(ctx.columns[i].name, i); // catalogue names are lower case
     // the table's own names are the only ones pasted into statements
     for (const platform::FieldDef& f : delta.fields)
         ctx.fieldColumn.push_back(ctx.columnIndex(f.name));

@@ -25,6 +25,7 @@ inline QString writeRefused() { return QStringLiteral("Solo se permiten consulta
 inline QString missingParameter() { return QStringLiteral("Falta el valor del parámetro %1"); }
 inline QString readOnlyProvider() { return QStringLiteral("El proveedor %1 no admite cambios"); }
 inline QString wrongTable() { return QStringLiteral("El proveedor %1 solo admite cambios en la tabla %2"); }
+inline QString serverOnlyTable() { return QStringLiteral("Esa tabla solo la administra el servidor de aplicaciones"); }
 inline QString temporalTable() { return QStringLiteral("Los cambios por DtsPTemporal solo se admiten sobre una consulta de una sola tabla"); }
 inline QString databaseError() { return QStringLiteral("Error de la base de datos: %1"); }
 inline QString internalError() { return QStringLiteral("Error interno del servidor de aplicaciones"); }

@@ -48,6 +48,8 @@ QString RecordsService::statementFor(const ProviderDef& provider, const QString&
         return provider.fixedStatement;
     switch (StatementCheck::checkRead(commandText)) {
     case StatementCheck::Verdict::Ok:
+        if (StatementCheck::readsServerOnlyTable(commandText))
+            throw ServerError(c(code::kStatement), messages::serverOnlyTable());
         return commandText;
     case StatementCheck::Verdict::Empty:
         throw ServerError(c(code::kStatement), messages::emptyStatement().arg(provider.name));
@@ -89,6 +91,10 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
 
     const QString mainTable = provider.temporal ? StatementCheck::singleTable(statement) : provider.mainTable;
     QVector<ColumnInfo> tableColumns = mainTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(mainTable);
+    // a read-only provider's columns take their types from the one table its statement reads before any
+    // other table with a column of that name (so_codia.cod_diag is text, nm_incap.cod_diag a number)
+    const QString sourceTable = mainTable.isEmpty() ? StatementCheck::singleTable(statement) : QString();
+    const QVector<ColumnInfo> sourceColumns = sourceTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(sourceTable);
 
     // the catalogue is read before the statement runs: a PostgreSQL connection streams the rows of a
     // forward-only query, and any other query on it meanwhile would discard them
@@ -121,7 +127,14 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
                     break;
                 }
             }
-            const ColumnInfo info = own ? *own : db.findColumn(lower);
+            const ColumnInfo* source = nullptr;
+            for (const ColumnInfo& col : sourceColumns) {
+                if (col.name == lower) {
+                    source = &col;
+                    break;
+                }
+            }
+            const ColumnInfo info = own ? *own : source ? *source : db.findColumn(lower);
             f.type = info.name.isEmpty() ? FieldType::Unknown : ColumnTypes::fromDeclared(info.declaredType);
             if (f.type == FieldType::Unknown && i < declared.size())
                 f.type = ColumnTypes::fromDeclared(declared[i]);

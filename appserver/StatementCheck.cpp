@@ -136,4 +136,25 @@ QString StatementCheck::singleTable(const QString& sql)
     return table;
 }
 
+bool StatementCheck::readsServerOnlyTable(const QString& sql)
+{
+    for (const Token& tok : tokens(sql)) {
+        if (!tok.word)
+            continue;
+        // a qualified name (schema.table) names the table after its last dot
+        const QString name = tok.text.section(QLatin1Char('.'), -1);
+        if (name == QLatin1String("GN_CLAVE"))
+            return true;
+    }
+    return false;
+}
+
+bool StatementCheck::isServerManagedTable(const QString& table)
+{
+    static const QSet<QString> managed{QStringLiteral("GN_CLAVE"), QStringLiteral("GN_UPROG"),
+                                       QStringLiteral("GN_UEMPR"), QStringLiteral("GN_USUAR"),
+                                       QStringLiteral("GN_CORMT")};
+    return managed.contains(table.trimmed().toUpper());
+}
+
 } // namespace appserver

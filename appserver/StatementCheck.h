@@ -17,6 +17,11 @@ public:
     //! The one table a statement reads (upper case), or empty when it reads none, several, a
     //! subquery or a join.
     static QString singleTable(const QString& sql);
+    //! True when sql names a table only the server may read (the password hashes).
+    static bool readsServerOnlyTable(const QString& sql);
+    //! True for a table clients may not change through statements set at run time: the users,
+    //! their passwords, rights and companies, and the numbering table.
+    static bool isServerManagedTable(const QString& table);
 };
 
 } // namespace appserver

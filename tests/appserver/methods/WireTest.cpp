@@ -98,6 +98,29 @@ TEST_P(WireTest, SettlementAndServerStatementsTravelWithTheirTypes)
     EXPECT_EQ(atep.rows.size(), 2) << "Thursday 5 and Friday 6 March";
 }
 
+TEST_P(WireTest, PasswordHashesAndRightsTablesStayOutOfClientStatements)
+{
+    auto client = connect();
+    QVariantList args;
+    ASSERT_EQ(login(*client, "admin", demoPassword(), args), 0);
+    for (const char* sql : {"select * from gn_clave", "select u.cod_usua from gn_usuar u where exists "
+                                                       "(select 1 from GN_CLAVE c where c.cod_usua = u.cod_usua)"}) {
+        EXPECT_THROW(client->getRecords("DtsPTemporal", QString::fromLatin1(sql), {}), platform::EDatabaseError) << sql;
+        EXPECT_EQ(client->lastError().code, QStringLiteral("sentencia")) << sql;
+    }
+
+    const QString rights = QStringLiteral("select * from gn_uempr where 1 = 0");
+    const platform::DataPacket empty = client->getRecords("DtsPTemporal", rights, {});
+    platform::Delta delta;
+    delta.fields = empty.fields;
+    platform::DeltaRecord grant;
+    grant.kind = platform::UpdateKind::Insert;
+    grant.newValues.resize(empty.fields.size());
+    delta.records.push_back(grant);
+    EXPECT_THROW(client->applyUpdates("DtsPTemporal", rights, delta, -1), platform::EDatabaseError);
+    EXPECT_EQ(client->lastError().code, QStringLiteral("sentencia"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WireTest, kBothEngines, engineLabel);
 
 } // namespace
