@@ -5,11 +5,42 @@
 #include <QFile>
 
 #include <algorithm>
+#include <mutex>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 
 namespace appserver {
+
+// The catalogue of one database, shared by all its connections in this process (reading it costs
+// a few milliseconds per table on PostgreSQL, too much to repeat per connection).
+struct SharedCatalog {
+    std::mutex mutex;
+    QHash<QString, QVector<ColumnInfo>> columns;
+    QHash<QString, ColumnInfo> anyTable; // column name -> first column of that name
+    bool anyTableLoaded = false;
+
+    void clear()
+    {
+        std::lock_guard lock(mutex);
+        columns.clear();
+        anyTable.clear();
+        anyTableLoaded = false;
+    }
+
+    static std::shared_ptr<SharedCatalog> of(const QString& key)
+    {
+        static std::mutex guard;
+        static QHash<QString, std::weak_ptr<SharedCatalog>> all;
+        std::lock_guard lock(guard);
+        auto found = all.value(key).lock();
+        if (!found) {
+            found = std::make_shared<SharedCatalog>();
+            all.insert(key, found);
+        }
+        return found;
+    }
+};
 
 struct Database::Impl {
     QString name;
@@ -17,8 +48,7 @@ struct Database::Impl {
     std::unique_ptr<Engine> engine;
     QSqlDatabase db;
     bool inTransaction = false;
-    QHash<QString, QVector<ColumnInfo>> columns;
-    QHash<QString, ColumnInfo> anyTable; // column name -> first column of that name
+    std::shared_ptr<SharedCatalog> catalog;
     // prepared statements by text: a statement is prepared once per connection, then only executed
     // (on PostgreSQL that saves two round trips per statement)
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
@@ -39,7 +69,6 @@ struct Database::Impl {
         prepared.insert(sql, q);
         return q;
     }
-    bool anyTableLoaded = false;
 
     SqlOutcome failure(const QSqlError& e) const
     {
@@ -152,6 +181,7 @@ std::unique_ptr<Database> Database::open(const DatabaseConfig& config, const QSt
     db->d->name = connectionName;
     db->d->config = config;
     db->d->engine = Engine::create(config.dialect);
+    db->d->catalog = SharedCatalog::of(config.describe());
     db->d->db = QSqlDatabase::addDatabase(db->d->engine->driverName(), connectionName);
     db->d->engine->configure(db->d->db, config);
     db->d->db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -358,10 +388,8 @@ SqlOutcome Database::runScript(const QString& ddl)
             return out;
         }
     }
-    d->columns.clear();
     d->prepared.clear();
-    d->anyTable.clear();
-    d->anyTableLoaded = false;
+    d->catalog->clear();
     return commit();
 }
 
@@ -383,12 +411,17 @@ bool Database::tableExists(const QString& table)
 QVector<ColumnInfo> Database::columns(const QString& table)
 {
     const QString key = table.toLower();
-    const auto it = d->columns.constFind(key);
-    if (it != d->columns.constEnd())
-        return it.value();
+    {
+        std::lock_guard lock(d->catalog->mutex);
+        const auto it = d->catalog->columns.constFind(key);
+        if (it != d->catalog->columns.constEnd())
+            return it.value();
+    }
     QVector<ColumnInfo> cols = d->engine->columns(d->db, table);
-    if (!cols.isEmpty()) // an unknown table is not cached: it may be created later
-        d->columns.insert(key, cols);
+    if (!cols.isEmpty()) { // an unknown table is not cached: it may be created later
+        std::lock_guard lock(d->catalog->mutex);
+        d->catalog->columns.insert(key, cols);
+    }
     return cols;
 }
 
@@ -403,18 +436,24 @@ QStringList Database::tableNames()
 
 ColumnInfo Database::findColumn(const QString& name)
 {
-    if (!d->anyTableLoaded) {
-        QStringList tables = tableNames();
-        std::sort(tables.begin(), tables.end());
-        for (const QString& t : tables) {
-            for (const ColumnInfo& c : columns(t)) {
-                if (!d->anyTable.contains(c.name))
-                    d->anyTable.insert(c.name, c);
-            }
-        }
-        d->anyTableLoaded = true;
+    {
+        std::lock_guard lock(d->catalog->mutex);
+        if (d->catalog->anyTableLoaded)
+            return d->catalog->anyTable.value(name.toLower());
     }
-    return d->anyTable.value(name.toLower());
+    QStringList tables = tableNames();
+    std::sort(tables.begin(), tables.end());
+    QHash<QString, ColumnInfo> index;
+    for (const QString& t : tables) {
+        for (const ColumnInfo& c : columns(t)) {
+            if (!index.contains(c.name))
+                index.insert(c.name, c);
+        }
+    }
+    std::lock_guard lock(d->catalog->mutex);
+    d->catalog->anyTable = index;
+    d->catalog->anyTableLoaded = true;
+    return index.value(name.toLower());
 }
 
 } // namespace appserver

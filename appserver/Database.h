@@ -6,6 +6,8 @@
 // A placeholder without a value, or with an unassigned (invalid) QVariant, is an error, never a
 // silent NULL; a Null QVariant (platform::nullValue()) binds SQL NULL. Expected failures are
 // returned as a SqlOutcome (ok false, technical error text); nothing here throws.
+// Statements with parameters are prepared once per connection and kept (up to 256 texts), so
+// build statement texts from fixed pieces and let values travel as parameters.
 // Transactions do not nest: begin() while one is open fails. On SQLite begin() takes the write lock
 // at once (BEGIN IMMEDIATE), so the numbering of new rows inside it is safe under concurrency.
 // Date-time columns: bind QDateTime values (local time); SQLite stores them as text

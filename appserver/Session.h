@@ -35,8 +35,8 @@ public:
     QString programCode;       //!< program of the log-in ("VPtolvex")
     QString protocol;          //!< Set_Appserver: protocol text the client announced
     QString clientHost;        //!< Set_Appserver: host text the client announced
-    QDateTime openedAt;        //!< server time of `open`
-    QDateTime lastUsedAt;      //!< server time of the last request
+    QDateTime openedAt;        //!< server time of `open` (UTC)
+    QDateTime lastUsedAt;      //!< server time of the last request (UTC)
 
     //! True when the company is one of the user's companies.
     bool mayUseCompany(int company) const { return companies.contains(company); }

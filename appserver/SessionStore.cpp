@@ -25,7 +25,7 @@ std::shared_ptr<Session> SessionStore::open(const QString& serverName, const QSt
     session->token = newToken();
     session->serverName = serverName;
     session->serverGuid = serverGuid;
-    session->openedAt = QDateTime::currentDateTime();
+    session->openedAt = QDateTime::currentDateTimeUtc();
     session->lastUsedAt = session->openedAt;
     std::lock_guard lock(mutex_);
     session->serial = nextSerial_++;
@@ -41,7 +41,7 @@ std::shared_ptr<Session> SessionStore::find(const QString& token)
     const auto it = sessions_.find(token);
     if (it == sessions_.end())
         return nullptr;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc(); // UTC: no time-zone lookup per request
     if (it.value()->lastUsedAt.secsTo(now) > idleSeconds_) {
         sessions_.erase(it);
         return nullptr;

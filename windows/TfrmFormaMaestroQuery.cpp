@@ -11,7 +11,6 @@
 #include "platform/data/Exceptions.h"
 
 #include <QLocale>
-#include <QTableView>
 
 using platform::DataSet;
 

@@ -121,8 +121,9 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
         std::atomic<long> applies{0};
         std::atomic<long> failures{0};
         std::atomic<bool> stop{false};
+        std::atomic<bool> go{false};
+        std::atomic<int> ready{0};
         std::vector<std::thread> sessions;
-        const auto start = std::chrono::steady_clock::now();
         for (int s = 0; s < kSessions; ++s) {
             sessions.emplace_back([&, s] {
                 try {
@@ -144,6 +145,9 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
                     delta.keyFields = p.keyFields;
                     delta.records = {platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
                     long n = 0;
+                    ++ready;
+                    while (!go.load())
+                        std::this_thread::yield();
                     while (!stop.load()) {
                         const QString next = QStringLiteral("edición %1 de %2").arg(++n).arg(s);
                         delta.records[0].newValues[obs] = next;
@@ -156,10 +160,15 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
                         ++applies;
                     }
                 } catch (const std::exception&) {
+                    ++ready;
                     ++failures;
                 }
             });
         }
+        while (ready.load() < kSessions)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto start = std::chrono::steady_clock::now();
+        go = true;
         std::this_thread::sleep_for(std::chrono::seconds(seconds()));
         stop = true;
         for (auto& t : sessions)

@@ -140,17 +140,38 @@ MessageCodec::Decoded<QVector<FieldDef>> MessageCodec::decodeFields(const json& 
 
 json MessageCodec::encodeDelta(const Delta& delta)
 {
+    // an update needs the original values of the key and of the changed columns only: the others
+    // travel as unassigned, which keeps a one-field edit of a wide record small
+    QVector<bool> isKey(delta.fields.size(), false);
+    for (int f = 0; f < delta.fields.size(); ++f) {
+        isKey[f] = (delta.fields[f].providerFlags & pfInKey) != 0
+                || delta.keyFields.contains(delta.fields[f].name, Qt::CaseInsensitive);
+    }
     json records = json::array();
     for (const DeltaRecord& r : delta.records) {
+        QVector<QVariant> old = r.oldValues;
+        if (r.kind == UpdateKind::Modify) {
+            for (int f = 0; f < old.size(); ++f) {
+                const bool changed = f < r.newValues.size() && r.newValues[f].isValid();
+                if (!changed && !(f < isKey.size() && isKey[f]))
+                    old[f] = QVariant();
+            }
+        }
         records.push_back(json{{"kind", kindName(r.kind)},
-                               {"old", encodeValues(r.oldValues)},
+                               {"old", encodeValues(old)},
                                {"new", encodeValues(r.newValues)}});
     }
     json keys = json::array();
     for (const QString& k : delta.keyFields)
         keys.push_back(k.toStdString());
+    json fields = json::array();
+    for (const FieldDef& f : delta.fields) {
+        fields.push_back(json{{"name", f.name.toStdString()},
+                              {"type", WireFieldType::name(f.type).toStdString()},
+                              {"flags", f.providerFlags}});
+    }
     return json{{"table", delta.tableName.toStdString()},
-                {"fields", encodeFields(delta.fields)},
+                {"fields", fields},
                 {"keyFields", keys},
                 {"records", records}};
 }

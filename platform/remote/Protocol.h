@@ -28,6 +28,9 @@
 // Apply: one transaction; a record that fails is reported and not written; when more records fail
 // than maxErrors (0 or more; -1 means no limit) the whole apply is rolled back and the errors so far
 // are answered (errorCount > maxErrors tells the client nothing was written).
+// In a "modify" record the client may send unassigned ({"u":0}) for the original value of any
+// column that is neither a key nor changed (RemoteServer does, to keep one-field edits small);
+// the fields of a delta need only name, type and flags.
 // `kind` of a delta record is "modify", "insert" or "delete"; `type` is fieldTypeName() of the
 // field type; `flags` the ProviderFlags bits; `dir` "in", "out" or "inout".
 #pragma once

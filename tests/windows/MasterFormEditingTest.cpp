@@ -266,8 +266,7 @@ namespace {
 
 TEST(MasterFormViews, TheToolButtonSwitchesBetweenGridAndRecordView)
 {
-    TestMasterWindow w;
-    w.show();
+    TestMasterWindow w; // not shown: a first show would run the set-up
     ASSERT_TRUE(w.ScBFrm->isHidden());
     w.SpeedButton1Click();
     EXPECT_FALSE(w.ScBFrm->isHidden());

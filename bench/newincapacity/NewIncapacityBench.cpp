@@ -1,0 +1,231 @@
+// The cost of one typical new incapacity, in server round trips and time, in the same run:
+//  - with the field rules live, as the window binds them: Append, then the employee, contract,
+//    concept, type, diagnosis, resolution number, start date, day count, entity, base and value, then
+//    Post (which applies the row);
+//  - the same values and the same save with every field's OnValidate and OnChange detached (the
+//    record's own events, OnNewRecord, BeforePost, AfterPost, still run).
+// The saved incapacity is deleted again with the timer paused and its requests not counted, so every
+// iteration enters the same incapacity into the same database.
+// Counters per incapacity: round_trips (every request the server answered), records, calls, puts,
+// applies. No question may be asked: a dialog stops the benchmark with an error.
+#include "appserver/AppServer.h"
+#include "appserver/Database.h"
+#include "appserver/demo/DemoData.h"
+#include "core/AbrirConsultaParametros.h"
+#include "core/QDCOMConnection.h"
+#include "core/incapacity/TDtmNmIncap.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The window as far as the data module needs it: a connection, company 1, user admin, no flow.
+class BenchWindow : public IncapacityWindow {
+public:
+    QDCOMConnection connection;
+    QDCOMConnection& DCOMCnction() override { return connection; }
+    QString companyCode() const override { return QStringLiteral("1"); }
+    QString userCode() const override { return QStringLiteral("admin"); }
+    QVariant CodFluj() const override { return platform::nullValue(); }
+    void SetCasCont(const QVariant&) override {}
+    platform::DataSet* CdsGnEmpre() override { return nullptr; }
+    void setControlEnabled(Control, bool) override {}
+    void setControlColor(Control, platform::TColor) override {}
+    void focusControl(Control) override {}
+};
+
+// Requests the server answered, by kind.
+struct Requests {
+    std::atomic<int> all{0};
+    std::atomic<int> records{0};
+    std::atomic<int> calls{0};
+    std::atomic<int> puts{0};
+    std::atomic<int> applies{0};
+    std::atomic<bool> counting{true};
+
+    void count(const QString& line) {
+        if (!counting || !line.contains(QLatin1String(" session=")))
+            return;
+        ++all;
+        if (line.contains(QLatin1String(" records ")))
+            ++records;
+        else if (line.contains(QLatin1String(" call ")))
+            ++calls;
+        else if (line.contains(QLatin1String(" put ")))
+            ++puts;
+        else if (line.contains(QLatin1String(" apply ")))
+            ++applies;
+    }
+};
+
+// A demo database (three employees, four incapacities) on SQLite and a logged-in session.
+struct World {
+    QTemporaryDir folder;
+    std::unique_ptr<appserver::AppServer> server;
+    BenchWindow window;
+    Requests requests;
+    bool ok = false;
+    QString error;
+
+    World() {
+        appserver::DatabaseConfig config;
+        config.dialect = appserver::Dialect::SQLite;
+        config.path = folder.filePath(QStringLiteral("bench.db"));
+        const QString password = QStringLiteral("clave-banco-2");
+        {
+            auto db = appserver::Database::open(config, QStringLiteral("bench-setup"), &error);
+            if (!db)
+                return;
+            const appserver::SqlOutcome schema = db->createSchema();
+            if (!schema.ok) {
+                error = schema.error;
+                return;
+            }
+            if (!appserver::DemoData::fill(*db,
+                                           {{QStringLiteral("password"), password},
+                                            {QStringLiteral("employees"), 3},
+                                            {QStringLiteral("incapacities"), 4}},
+                                           &error))
+                return;
+        }
+        appserver::AppServerOptions options;
+        options.database = config;
+        options.log = [this](const QString& line) { requests.count(line); };
+        server = std::make_unique<appserver::AppServer>(options);
+        if (!server->start(&error))
+            return;
+        window.connection.setName(QStringLiteral("DCOMCnction"));
+        window.connection.setComputerName(QStringLiteral("127.0.0.1:%1").arg(server->port()));
+        window.connection.setServerGUID(QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
+        window.connection.setServerName(QStringLiteral("VPtolvex.VPtolvexDmr"));
+        window.connection.Open();
+        QVariantList in{QString(),
+                        QStringLiteral("admin"),
+                        password,
+                        QStringLiteral("D"),
+                        1,
+                        QStringLiteral("VPtolvex"),
+                        QStringLiteral("127.0.0.1"),
+                        QStringLiteral("DCOM")};
+        QVariantList out;
+        QString text;
+        if (window.connection.AppServer().ProgramLogin(in, out, text) != 0) {
+            error = text;
+            return;
+        }
+        ok = true;
+    }
+
+    static World& get() {
+        static World world;
+        return world;
+    }
+};
+
+enum class Rules { Live, Detached };
+
+// The data module opened as the window's company change leaves it.
+void openModule(TDtmNmIncap& dtm, BenchWindow& window) {
+    dtm.setWindow(&window);
+    dtm.gSmPaiEmpr = dtm.ConsultaPaisEmpresa();
+    dtm.GenerarSQLConceptos(dtm.currentUser());
+    dtm.QryNmIncap.setSQLText(QStringLiteral("select * from nm_incap where cod_empr = 1 order by rmt_inca"));
+    dtm.QryNmIncap.Open();
+    AbrirConsultaParametros(dtm.QrySoCodia, {1});
+}
+
+// A general-illness incapacity of the first demo employee, 2 to 6 March 2026, as a user enters it.
+void enterIncapacity(TDtmNmIncap& dtm) {
+    auto f = [&dtm](const char* name) -> platform::Field& {
+        return dtm.QryNmIncap.FieldByName(QString::fromLatin1(name));
+    };
+    const QDateTime start(QDate(2026, 3, 2), QTime(0, 0));
+    dtm.QryNmIncap.Append();
+    dtm.FState = platform::dsInsert;
+    f("cod_empl").setAsFloat(1001000);
+    f("nro_cont").setAsString(QStringLiteral("C00001"));
+    f("cod_conc").setAsInteger(1050);
+    f("tip_inca").setAsString(QStringLiteral("IGE"));
+    f("COD_DIAR").setAsString(QStringLiteral("J06"));
+    f("GRU_ENFE").setAsString(QStringLiteral("RES"));
+    f("num_reso").setAsString(QStringLiteral("B-0001"));
+    f("fec_desd").setValue(start);
+    f("fec_hast").setValue(start.addDays(4));
+    f("num_dias").setAsFloat(5);
+    f("num_diat").setAsFloat(5);
+    f("cod_enti").setAsInteger(10);
+    f("bas_liqu").setAsFloat(1300000);
+    f("val_inca").setAsFloat(144000);
+}
+
+void newIncapacity(benchmark::State& state, Rules rules) {
+    World& world = World::get();
+    if (!world.ok) {
+        state.SkipWithError(world.error.toStdString().c_str());
+        return;
+    }
+    QString dialog;
+    platform::ScriptedDialogs dialogs([&dialog](const QString& failure) { dialog = failure; });
+    world.requests.counting = false;
+    TDtmNmIncap dtm;
+    openModule(dtm, world.window);
+    if (rules == Rules::Detached)
+        for (platform::Field* field : dtm.QryNmIncap.Fields()) {
+            field->OnValidate = nullptr;
+            field->OnChange = nullptr;
+        }
+    Requests& r = world.requests;
+    const int all = r.all, records = r.records, calls = r.calls, puts = r.puts, applies = r.applies;
+    for (auto _ : state) {
+        world.requests.counting = true;
+        enterIncapacity(dtm);
+        dtm.QryNmIncap.Post();
+        world.requests.counting = false;
+        state.PauseTiming();
+        dtm.FState = platform::dsBrowse;
+        dtm.QryNmIncap.Delete();
+        state.ResumeTiming();
+        if (!dialog.isEmpty()) {
+            state.SkipWithError(dialog.toStdString().c_str());
+            break;
+        }
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["round_trips"] = double(r.all - all) / n;
+    state.counters["records"] = double(r.records - records) / n;
+    state.counters["calls"] = double(r.calls - calls) / n;
+    state.counters["puts"] = double(r.puts - puts) / n;
+    state.counters["applies"] = double(r.applies - applies) / n;
+    dtm.setWindow(nullptr);
+}
+
+void BM_NewIncapacityRulesDetached(benchmark::State& state) {
+    newIncapacity(state, Rules::Detached);
+}
+void BM_NewIncapacityRulesLive(benchmark::State& state) {
+    newIncapacity(state, Rules::Live);
+}
+
+BENCHMARK(BM_NewIncapacityRulesDetached)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_NewIncapacityRulesLive)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // the data module's rules may reach widgets (the dialog seam); offscreen unless told otherwise
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

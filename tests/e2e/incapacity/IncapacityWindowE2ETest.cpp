@@ -1,0 +1,144 @@
+// End to end under Xvfb: the application server as its own process on a fresh demo database, the host
+// shell embedding the real incapacity window (its screenshot kept in $PTOLVEX_ARTIFACTS, or the build
+// folder's artifacts), and a scripted clerk who creates, saves, edits and deletes one incapacity through
+// the window's controls, checked afterwards in the database itself.
+#include "tests/support/ServerProcess.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("clave-e2e-incapacidad");
+
+QString artifactsFolder()
+{
+    const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
+    return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
+}
+
+class IncapacityEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        xvfbRun_ = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfbRun_.isEmpty())
+            GTEST_SKIP() << "xvfb-run is not installed";
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(QDir().mkpath(artifactsFolder()));
+        ASSERT_TRUE(QDir().mkpath(home()));
+        database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
+        qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
+        QString error;
+        const bool started = server_.start(QStringLiteral(PTOLVEX_APPSERVER_PATH),
+                                           {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_,
+                                            QStringLiteral("--create-schema"), QStringLiteral("--demo-fill"),
+                                            QStringLiteral("--demo-scale"), QStringLiteral("employees=3,incapacities=4"),
+                                            QStringLiteral("--quiet")},
+                                           &error);
+        qunsetenv("PTOLVEX_DEMO_PASSWORD");
+        ASSERT_TRUE(started) << error.toStdString();
+    }
+
+    QString home() const { return folder_.filePath(QStringLiteral("velmor")); }
+    QString serverAddress() const { return QStringLiteral("127.0.0.1:%1").arg(server_.port()); }
+
+    //! Runs program under xvfb-run with the module's real window (no placeholder); its merged output.
+    QString runUnderXvfb(const QString& program, const QStringList& arguments, int& exitCode)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the real X server of xvfb-run
+        environment.remove(QStringLiteral("PTOLVEX_PLACEHOLDER_ONLY"));
+        environment.insert(QStringLiteral("VELMOR_HOME"), home());
+        environment.insert(QStringLiteral("PTOLVEX_PASSWORD"), kPassword);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(xvfbRun_, QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                            QStringLiteral("-screen 0 1280x900x24"), program}
+                                    + arguments);
+        if (!process.waitForFinished(150000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << program.toStdString() << " did not finish";
+        }
+        exitCode = process.exitCode();
+        return QString::fromUtf8(process.readAll());
+    }
+
+    //! The first column of the first row of a query on the demo database.
+    QVariant scalar(const QString& statement)
+    {
+        QVariant value;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-check"));
+            db.setDatabaseName(database_);
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(statement) && query.next())
+                    value = query.value(0);
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("e2e-check"));
+        return value;
+    }
+
+    QString xvfbRun_;
+    QTemporaryDir folder_;
+    QString database_;
+    testsupport::ServerProcess server_;
+};
+
+TEST_F(IncapacityEndToEnd, TheHostShellEmbedsTheIncapacityWindowAndSavesItsScreenshot)
+{
+    const QString screenshot = artifactsFolder() + QStringLiteral("/incapacity-host-shell.png");
+    QFile::remove(screenshot);
+    int exitCode = -1;
+    const QString output = runUnderXvfb(
+        QStringLiteral(PTOLVEX_HOST_PATH),
+        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"), serverAddress(),
+         QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--rights"), QStringLiteral("1DSSSSSSSSS0"),
+         QStringLiteral("--client-version"), QStringLiteral("14.2;2026-12-27"), QStringLiteral("--screenshot"), screenshot},
+        exitCode);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("módulo cargado"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(kPassword)) << "the password reached the log";
+    const QImage image(screenshot);
+    ASSERT_FALSE(image.isNull()) << output.toStdString();
+    EXPECT_GE(image.width(), 700);
+    EXPECT_GE(image.height(), 500);
+}
+
+TEST_F(IncapacityEndToEnd, AScriptedClerkCreatesSavesEditsAndDeletesOneIncapacity)
+{
+    const int before = scalar(QStringLiteral("select count(*) from nm_incap")).toInt();
+    ASSERT_GT(before, 0);
+    int exitCode = -1;
+    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
+                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
+                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder()},
+                                        exitCode);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    for (const char* step : {"paso pantalla inicial: bien", "paso nueva incapacidad: bien", "paso guardar: bien",
+                             "paso editar y guardar: bien", "paso borrar: bien"})
+        EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
+    EXPECT_FALSE(output.contains(kPassword)) << "the password reached the log";
+
+    // what the server kept: the incapacity is gone again, its edit and its delete are audited
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from nm_incap")).toInt(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from nm_incap where num_reso = 'E2E-0001'")).toInt(), 0);
+    EXPECT_GE(scalar(QStringLiteral("select count(*) from gn_logbo where ope_logb = 'E'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from gn_logbo where ope_logb = 'D'")).toInt(), 1);
+    EXPECT_FALSE(QImage(artifactsFolder() + QStringLiteral("/incapacity-record.png")).isNull());
+}
+
+} // namespace

@@ -1,0 +1,356 @@
+// A scripted payroll clerk: a host like the host shell (it loads libptolvex.so, calls XoqLoadDllW,
+// embeds the window it returns) that then creates, saves, edits and deletes one incapacity through the
+// incapacity window's own controls (navigator buttons, record-view edits, grid cells, message boxes),
+// with keyboard and mouse events on a real X display, and saves screenshots of the steps.
+//
+// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR
+// (password from PTOLVEX_PASSWORD). Prints one line per step; exit code 0 when every step held.
+// It links no part of the module: it sees the window as any host does, by its widgets and their names.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                            const char16_t*, const char16_t*, const char16_t*, const char16_t*);
+using UnloadFn = void (*)();
+
+void say(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Answers the module's message boxes: an expected text is accepted (OK / Yes); anything else is noted
+// and dismissed so that the script never hangs behind a modal box.
+class DialogWatcher : public QObject {
+public:
+    DialogWatcher()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start(50);
+    }
+    void expect(const QString& part) { expected_ << part; }
+    QStringList unexpected;
+    bool pendingExpected() const { return !expected_.isEmpty(); }
+
+private:
+    void tick()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        const QString text = box->text();
+        QAbstractButton* answer = nullptr;
+        if (!expected_.isEmpty() && text.contains(expected_.first())) {
+            expected_.removeFirst();
+            answer = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Yes);
+            say(QStringLiteral("diálogo respondido: ") + text);
+        } else {
+            unexpected << text;
+            say(QStringLiteral("diálogo inesperado: ") + text);
+            answer = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Cancel);
+        }
+        if (answer != nullptr)
+            answer->click();
+        else
+            box->reject();
+    }
+    QTimer timer_;
+    QStringList expected_;
+};
+
+class ScriptedUser {
+public:
+    ScriptedUser(QMainWindow& frame, QWidget& window, QString shots) : frame_(frame), w_(window), shots_(std::move(shots)) {}
+
+    bool run()
+    {
+        return step("pantalla inicial", [&] { return shot(QStringLiteral("incapacity-window.png")); })
+               && step("nueva incapacidad", [&] { return create(); })
+               && step("guardar", [&] { return save(); })
+               && step("editar y guardar", [&] { return edit(); })
+               && step("borrar", [&] { return remove(); });
+    }
+
+private:
+    bool step(const QString& name, const std::function<bool()>& body)
+    {
+        const bool ok = body() && watcher_.unexpected.isEmpty();
+        say(QStringLiteral("paso %1: %2").arg(name, ok ? QStringLiteral("bien") : QStringLiteral("FALLÓ")));
+        return ok;
+    }
+
+    QToolButton* navigator(int index) const
+    {
+        QWidget* bar = w_.findChild<QWidget*>(QStringLiteral("VNvgdrFrm"));
+        const QList<QToolButton*> buttons = bar ? bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)
+                                                : QList<QToolButton*>{};
+        return index < buttons.size() ? buttons.at(index) : nullptr;
+    }
+
+    bool press(QAbstractButton* button, const char* what)
+    {
+        if (button == nullptr || !button->isEnabled() || !button->isVisible()) {
+            say(QStringLiteral("botón no disponible: ") + QLatin1String(what));
+            return false;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(150);
+        return true;
+    }
+
+    bool type(const char* name, const QString& text, bool append = false)
+    {
+        auto* edit = w_.findChild<QLineEdit*>(QLatin1String(name));
+        if (edit == nullptr || !edit->isEnabled() || !edit->isVisible()) {
+            say(QStringLiteral("campo no disponible: ") + QLatin1String(name));
+            return false;
+        }
+        QTest::mouseClick(edit, Qt::LeftButton);
+        if (append)
+            QTest::keyClick(edit, Qt::Key_End);
+        else
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::qWait(50);
+        return true;
+    }
+
+    QTableView* grid() const { return w_.findChild<QTableView*>(QStringLiteral("DBGFrm")); }
+
+    int column(const QString& title) const
+    {
+        QAbstractItemModel* model = grid()->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        return -1;
+    }
+
+    // The row of the incapacity being worked on: the one showing its number (the grid's current row
+    // otherwise).
+    int currentRow() const
+    {
+        const int c = column(QStringLiteral("Nro. Incapacidad"));
+        QAbstractItemModel* model = grid()->model();
+        for (int r = 0; c >= 0 && r < model->rowCount(); ++r)
+            if (model->index(r, c).data().toString().trimmed() == QLatin1String("E2E-0001"))
+                return r;
+        return grid()->currentIndex().row();
+    }
+
+    QString cell(const QString& title) const
+    {
+        const int c = column(title);
+        const int r = currentRow();
+        return c < 0 || r < 0 ? QString() : grid()->model()->index(r, c).data().toString().trimmed();
+    }
+
+    // A value the data module's rules had no reason to fill, typed into its grid cell.
+    bool typeCellWhenEmpty(const QString& title, const QString& text)
+    {
+        if (!cell(title).isEmpty())
+            return true;
+        const int c = column(title);
+        const int r = currentRow();
+        if (c < 0 || r < 0) {
+            say(QStringLiteral("celda no encontrada: %1 (fila %2, columna %3)").arg(title).arg(r).arg(c));
+            return false;
+        }
+        const QModelIndex index = grid()->model()->index(r, c);
+        grid()->setFocus();
+        grid()->setCurrentIndex(index);
+        grid()->scrollTo(index);
+        // F2 opens the cell's editor (a double click would switch to the record view)
+        frame_.activateWindow();
+        QTest::qWaitForWindowActive(&frame_, 2000);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QTest::qWait(100);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grid()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        if (editor == nullptr) {
+            const bool editable = grid()->model()->flags(index) & Qt::ItemIsEditable;
+            say(QStringLiteral("la celda no se deja editar: %1 (editable %2)").arg(title).arg(editable));
+            return false;
+        }
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(50);
+        if (cell(title) != text) {
+            say(QStringLiteral("la celda %1 muestra '%2'").arg(title, cell(title)));
+            return false;
+        }
+        return true;
+    }
+
+    void showRecordView(bool record)
+    {
+        QWidget* view = w_.findChild<QWidget*>(QStringLiteral("ScBFrm"));
+        if (view != nullptr && view->isVisible() != record)
+            press(w_.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), "SpeedButton1");
+    }
+
+    bool shot(const QString& file)
+    {
+        QTest::qWait(200);
+        return frame_.grab().save(shots_ + QLatin1Char('/') + file, "PNG");
+    }
+
+    bool create()
+    {
+        if (!press(navigator(4), "Insertar"))
+            return false;
+        showRecordView(true);
+        const bool typed = type("DBECod_Empl", QStringLiteral("1001000")) && type("DBEcod_conc", QStringLiteral("1050"))
+                           && type("DBEnum_reso", QStringLiteral("E2E-0001"))
+                           && type("DBEfec_desd", QStringLiteral("02/03/2026"))
+                           && type("DBEfec_hast", QStringLiteral("06/03/2026")) && type("DBEnum_dias", QStringLiteral("5"))
+                           && type("DBEbas_liqu", QStringLiteral("1300000")) && type("DBEval_inca", QStringLiteral("144000"))
+                           && type("DBEcod_enti", QStringLiteral("10")) && type("DBECOD_DIAR", QStringLiteral("J06"))
+                           && type("DBEGRU_ENFE", QStringLiteral("RES"))
+                           && type("DBEobs_erva", QStringLiteral("INCAPACIDAD DE PRUEBA"));
+        if (!typed)
+            return false;
+        shot(QStringLiteral("incapacity-record.png"));
+        showRecordView(false);
+        return typeCellWhenEmpty(QStringLiteral("Nro. Contrato"), QStringLiteral("C00001"))
+               && typeCellWhenEmpty(QStringLiteral("Tipo Incapacidad"), QStringLiteral("IGE"))
+               && typeCellWhenEmpty(QString::fromUtf8("Días"), QStringLiteral("5"));
+    }
+
+    bool browsing() const
+    {
+        QToolButton* post = navigator(7);
+        QToolButton* insert = navigator(4);
+        return post != nullptr && !post->isEnabled() && insert != nullptr && insert->isEnabled();
+    }
+
+    bool save()
+    {
+        if (!press(navigator(7), "Aplicar"))
+            return false;
+        QTest::qWait(300);
+        if (!browsing())
+            return false;
+        shot(QStringLiteral("incapacity-saved.png"));
+        return cell(QStringLiteral("Nro. Incapacidad")) == QLatin1String("E2E-0001");
+    }
+
+    bool edit()
+    {
+        showRecordView(true);
+        if (!type("DBEobs_erva", QStringLiteral(" EDITADA"), true))
+            return false;
+        if (!press(navigator(7), "Aplicar"))
+            return false;
+        QTest::qWait(300);
+        showRecordView(false);
+        return browsing() && cell(QStringLiteral("Observaciones")) == QLatin1String("INCAPACIDAD DE PRUEBA EDITADA");
+    }
+
+    bool remove()
+    {
+        const int before = grid()->model()->rowCount();
+        watcher_.expect(QStringLiteral("Eliminar Registro ?"));
+        if (!press(navigator(5), "Borrar"))
+            return false;
+        QTest::qWait(400);
+        shot(QStringLiteral("incapacity-deleted.png"));
+        return !watcher_.pendingExpected() && grid()->model()->rowCount() == before - 1;
+    }
+
+    QMainWindow& frame_;
+    QWidget& w_;
+    QString shots_;
+    DialogWatcher watcher_;
+};
+
+QString option(const QStringList& args, const QString& name)
+{
+    const int i = int(args.indexOf(name));
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
+    qunsetenv("PTOLVEX_PASSWORD");
+    QLibrary module(option(args, QStringLiteral("--module")));
+    if (!module.load()) {
+        say(QStringLiteral("no carga el módulo: ") + module.errorString());
+        return 2;
+    }
+    auto load = reinterpret_cast<LoadFn>(module.resolve("XoqLoadDllW"));
+    auto unload = reinterpret_cast<UnloadFn>(module.resolve("XoqUnLoadDll"));
+    if (load == nullptr || unload == nullptr)
+        return 2;
+
+    QMainWindow frame;
+    frame.setWindowTitle(QStringLiteral("Velmor - Incapacidades"));
+    auto* holder = new QWidget(&frame);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame.setCentralWidget(holder);
+    frame.resize(1024, 740);
+    frame.show();
+
+    const std::u16string protocol = u"DCOM";
+    const std::u16string empty;
+    const std::u16string server = option(args, QStringLiteral("--server")).toStdU16String();
+    const std::u16string user = option(args, QStringLiteral("--user")).toStdU16String();
+    const std::u16string secret = password.toStdU16String();
+    const std::u16string rights = u"1DSSSSSSSSS0";
+    const std::u16string version = u"14.2;2026-12-27";
+    uint32_t handle = 0;
+    try {
+        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(), rights.c_str(),
+                      empty.c_str(), version.c_str());
+    } catch (const std::exception& failure) {
+        say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
+        unload();
+        return 2;
+    }
+    QWidget* window = QWidget::find(static_cast<WId>(handle));
+    if (window == nullptr) {
+        unload();
+        return 2;
+    }
+    window->setParent(holder, Qt::Widget);
+    layout->addWidget(window);
+    window->show();
+    say(QStringLiteral("ventana incrustada: ") + window->objectName());
+    if (!QTest::qWaitForWindowExposed(&frame, 10000)) {
+        unload();
+        return 2;
+    }
+
+    ScriptedUser clerk(frame, *window, option(args, QStringLiteral("--shots")));
+    const bool ok = clerk.run();
+    unload();
+    return ok ? 0 : 1;
+}
