@@ -2,6 +2,7 @@
 // the master query and the change log; the session values and the resize operations.
 #include "windows/TfrmFormaMaestro.h"
 
+#include "controls/vpfield/TVPField.h"
 #include "core/ModuleApplication.h"
 #include "core/QClientDataSet.h"
 #include "core/QDCOMConnection.h"
@@ -425,8 +426,9 @@ void TfrmFormaMaestro::InicializarSesion()
 
 void TfrmFormaMaestro::AsignarServidorComponentes()
 {
-    // The field pickers and notes buttons take the connection from their own windows' set-up; the
-    // master form itself places none.
+    // Every field picker of the window reaches the server through the window's connection.
+    for (controls::TVPField* picker : findChildren<controls::TVPField*>())
+        picker->setServidor(DCOMCnction);
 }
 
 void TfrmFormaMaestro::EngancharEventos()

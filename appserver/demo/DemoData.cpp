@@ -180,6 +180,10 @@ private:
         rows(QStringLiteral("nm_pocof"), {"cod_empr", "con_fij4", "con_fij5", "con_fij6", "con_fij7", "con_fij8"}, {{e, 0, 0, 0, 0, 0}});
     }
 
+    // The last month the demo pay periods cover: December 2027, or of two years past the current year
+    // when that is later, so a demo database keeps open pay periods whenever it is made.
+    static QDate lastDemoPeriod() { return QDate(std::max(2027, QDate::currentDate().year() + 2), 12, 1); }
+
     // Normal calendar (type 1 "N") and vacation calendar (type 2 "V"), 2025 to 2027, Monday to Friday working.
     void calendar(int e)
     {
@@ -198,7 +202,7 @@ private:
         BatchInsert perio(db_, QStringLiteral("nm_perio"), withAudit({"cod_empr", "cod_pare", "num_peri", "fec_desd", "fec_hast", "blo_nove", "per_cier"}));
         BatchInsert pexus(db_, QStringLiteral("nm_pexus"), withAudit({"cod_empr", "cod_pare", "fec_pdes", "fec_phas"}));
         BatchInsert dpeus(db_, QStringLiteral("nm_dpeus"), withAudit({"cod_empr", "cod_pare", "fec_pdes", "cod_usua", "fec_phas", "fec_hast"}));
-        for (QDate m(2025, 1, 1); m <= QDate(2027, 12, 1); m = m.addMonths(1)) {
+        for (QDate m(2025, 1, 1); m <= lastDemoPeriod(); m = m.addMonths(1)) {
             const QDate last = m.addMonths(1).addDays(-1);
             run(perio, QVariantList{e, 1, m.year() * 100 + m.month(), m, last, "N", "N"} + audit());
             run(pexus, QVariantList{e, 1, m, last} + audit());

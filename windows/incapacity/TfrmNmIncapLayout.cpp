@@ -6,6 +6,7 @@
 #include "windows/incapacity/IncapacityWindowMessages.h"
 
 #include "controls/qbe/TVSDBQbe.h"
+#include "controls/vpfield/TVPField.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
@@ -48,8 +49,15 @@ QToolButton* button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
-// A field picker: a plain button for now (the lookup comes with the picker component).
-QToolButton* picker(QWidget* parent, const QString& name) { return button(parent, name, QStringLiteral("...")); }
+// A field picker: the suite's picker button; its statement, variables and destinations are set by
+// the window's picker set-up.
+QToolButton* picker(QWidget* parent, const QString& name)
+{
+    auto* p = new controls::TVPField(parent);
+    p->setName(name);
+    p->setFocusPolicy(Qt::NoFocus);
+    return p;
+}
 // A date button: a plain button for now (the calendar comes with the date component).
 QToolButton* dateButton(QWidget* parent, const QString& name, const QString& hint = {})
 {
