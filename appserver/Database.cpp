@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -160,6 +161,24 @@ SqlOutcome failed(const QString& why)
     return out;
 }
 
+// Binds every named placeholder of a prepared statement from params (names compared without letter
+// case). Answers the failure when a placeholder is positional or its value is missing or unassigned.
+std::optional<SqlOutcome> bindNamed(QSqlQuery& query, const QVector<QPair<int, QString>>& holders,
+                                    const QVariantMap& params, const Engine& engine)
+{
+    for (const auto& [pos, name] : holders) {
+        if (name.isEmpty())
+            return failed(QStringLiteral("marcador posicional en una sentencia con parámetros por nombre"));
+        auto it = params.constBegin();
+        while (it != params.constEnd() && it.key().compare(name, Qt::CaseInsensitive) != 0)
+            ++it;
+        if (it == params.constEnd() || !it.value().isValid())
+            return failed(QStringLiteral("falta el parámetro %1").arg(name));
+        query.bindValue(QLatin1Char(':') + name, engine.bindValue(it.value()));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Database::Database() : d(std::make_unique<Impl>()) {}
@@ -249,22 +268,8 @@ SqlOutcome Database::execQuery(QSqlQuery* query, const QString& sql, const QVari
         return d->run(*query, false, sql);
     if (!query->prepare(sql))
         return d->failure(query->lastError());
-    for (const auto& [pos, name] : holders) {
-        if (name.isEmpty())
-            return failed(QStringLiteral("marcador posicional en una sentencia con parámetros por nombre"));
-        QVariant value;
-        bool found = false;
-        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-                value = it.value();
-                found = true;
-                break;
-            }
-        }
-        if (!found || !value.isValid())
-            return failed(QStringLiteral("falta el parámetro %1").arg(name));
-        query->bindValue(QLatin1Char(':') + name, d->engine->bindValue(value));
-    }
+    if (auto refused = bindNamed(*query, holders, params, *d->engine))
+        return *refused;
     return d->run(*query, false);
 }
 
@@ -280,22 +285,8 @@ SqlOutcome Database::exec(const QString& sql, const QVariantMap& params)
     const std::shared_ptr<QSqlQuery> q = d->preparedQuery(sql, &prepareError);
     if (!q)
         return d->failure(prepareError);
-    for (const auto& [pos, name] : holders) {
-        if (name.isEmpty())
-            return failed(QStringLiteral("marcador posicional en una sentencia con parámetros por nombre"));
-        QVariant value;
-        bool found = false;
-        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
-                value = it.value();
-                found = true;
-                break;
-            }
-        }
-        if (!found || !value.isValid())
-            return failed(QStringLiteral("falta el parámetro %1").arg(name));
-        q->bindValue(QLatin1Char(':') + name, d->engine->bindValue(value));
-    }
+    if (auto refused = bindNamed(*q, holders, params, *d->engine))
+        return *refused;
     SqlOutcome out = d->run(*q, true);
     q->finish();
     return out;
