@@ -12,6 +12,9 @@
 #include <exception>
 
 namespace {
+// The program code of the module's maintenance window: the name of its registry key in the hand-shake.
+const QString kProgramCode = QStringLiteral("VPtolvex");
+
 const char16_t* wide(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
 } // namespace
 
@@ -24,6 +27,7 @@ HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent) : QMainWindow(par
     layout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(frame_);
     resize(1024, 700);
+    (void)launcher_.listen(); // a launcher that cannot listen only loses the module's messages
     // The module may end the application itself (a refused access check): unload it then as well.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { unloadModule(); });
 }
@@ -31,15 +35,18 @@ HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent) : QMainWindow(par
 bool HostWindow::loadModule(const HostOptions& options, QString& error)
 {
     quint32 handle = 0;
+    const QString rights = launcher_.prepareHandshake(kProgramCode, options.rights);
     try {
         handle = module_.XoqLoadDllW(0, wide(options.protocol), wide(options.loginValue0), wide(options.server),
-                                     wide(options.user), wide(options.password), wide(options.rights),
+                                     wide(options.user), wide(options.password), wide(rights),
                                      wide(options.condition), wide(options.clientVersion));
     } catch (const std::exception& failure) {
+        launcher_.finishHandshake();
         loaded_ = true; // the objects created before the failure are freed at close
         error = QString::fromUtf8(failure.what());
         return false;
     }
+    launcher_.finishHandshake();
     loaded_ = true;
     QWidget* window = QWidget::find(static_cast<WId>(handle));
     if (handle == 0 || window == nullptr) {

@@ -1,10 +1,14 @@
 // The host shell's main window: loads the module with the login values, embeds the window whose
 // handle the load returns, forwards its size through CambiarTamano and unloads the module on close.
 //
+// The window also plays the suite's launcher (HostLauncher): it listens for the module's messages and
+// writes the hand-shake values of the module's window before the load.
+//
 // Rules of use: construct, then loadModule(); on false the error text says why (shown by main). The
 // module window is found with QWidget::find in this process and re-parented into the frame.
 #pragma once
 
+#include "host/HostLauncher.h"
 #include "host/HostOptions.h"
 #include "host/ModuleLibrary.h"
 
@@ -36,6 +40,7 @@ private:
     void unloadModule();
 
     ModuleLibrary& module_;
+    HostLauncher launcher_;
     QWidget* frame_;
     QPointer<QWidget> moduleWindow_;
     bool loaded_ = false;

@@ -1,10 +1,13 @@
 // ptolvex-host: the shell that stands in for the suite's shell and launcher. It takes the login values
 // from its command line (the password from PTOLVEX_PASSWORD) or a dialog, loads libptolvex.so, embeds
-// the module's window, forwards its size and unloads the module on close.
+// the module's window, forwards its size and unloads the module on close. It plays the suite's launcher
+// in the hand-shake (HostLauncher). A screenshot run is unattended: the module's message boxes are
+// logged and closed (UnattendedDialogs), and a run that ends before its screenshot fails.
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/LoginDialog.h"
 #include "host/ModuleLibrary.h"
+#include "host/UnattendedDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,6 +38,9 @@ int main(int argc, char** argv)
             QMessageBox::critical(nullptr, QStringLiteral("Incapacidades"), error);
         return 2;
     }
+    UnattendedDialogs unattended;
+    if (!options.screenshotPath.isEmpty())
+        unattended.start();
     HostWindow window(module);
     window.show();
     if (!window.loadModule(options, error)) {
@@ -45,10 +51,19 @@ int main(int argc, char** argv)
         return 2;
     }
     int status = 0;
+    bool screenshotTaken = false;
     if (!options.screenshotPath.isEmpty()) {
-        QObject::connect(&window, &HostWindow::screenshotDone, [&status](bool ok) { status = ok ? 0 : 3; });
+        QObject::connect(&window, &HostWindow::screenshotDone, [&status, &screenshotTaken](bool ok) {
+            status = ok ? 0 : 3;
+            screenshotTaken = true;
+        });
         window.screenshotWhenShown(options.screenshotPath);
     }
     const int loopStatus = app.exec();
+    if (!options.screenshotPath.isEmpty() && !screenshotTaken) {
+        // the module ended the application (a refused access check) before its window could be shot
+        std::fprintf(stderr, "ptolvex-host: la aplicación terminó antes de la captura\n");
+        return 3;
+    }
     return status != 0 ? status : loopStatus;
 }

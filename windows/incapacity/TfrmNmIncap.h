@@ -7,7 +7,8 @@
 //   FormCreate (runSetUp(), or the first show). The data module must outlive the window.
 // - Its layout lives in TfrmNmIncapLayout.cpp, the set-up and the company change in
 //   TfrmNmIncapSetUp.cpp, the screen rules and control events in TfrmNmIncapRules.cpp and the
-//   delete-all with the grid-column lookup in TfrmNmIncapDeleteAll.cpp.
+//   delete-all with the grid-column lookup in TfrmNmIncapDeleteAll.cpp, the listing handlers in
+//   TfrmNmIncapListings.cpp.
 // - The date and notes buttons are plain buttons with their names, places and hints; the calculation
 //   buttons and the field pickers take their behaviour from settlement/ and pickers/. A rule that
 //   "presses" a button runs its click handlers even while the user cannot click it.
@@ -29,6 +30,7 @@
 
 #include <memory>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QToolButton;
@@ -36,6 +38,7 @@ class TDtmNmIncap;
 class IncapacityPickers;
 class IncapacitySettlement;
 class QClientDataSet;
+class TRptPtolve2;
 
 namespace platform {
 class DBCheckBox;
@@ -225,6 +228,21 @@ public:
     //! Index of the first grid column showing exactly FieldName (kept in posi); -1 when none.
     qint16 NumCol(const QString& FieldName);
 
+    // --- listings (TfrmNmIncapListings.cpp) --------------------------------------------------------
+    QAction* PrepararPgina1 = nullptr; //!< File / "Preparar Página ..."
+    //! Preview tool button: Manrepo with the preview.
+    void spbPreviewClick();
+    //! File / "Presentacion Preliminar": Manrepo with the preview.
+    void Imprimir3Click();
+    //! Report tool button: Manrepo with the print.
+    void spbReporteClick();
+    //! File / "Imprimir ...": Manrepo with the print.
+    void Imprimir1Click();
+    //! File / "Preparar Página ...": the printer set-up dialog of the listing.
+    void PrepararPgina1Click();
+    //! The incapacities-by-employee listing of QryNmIncap: previewed for the preview button or item, else printed.
+    void Manrepo(QObject* Sender);
+
     // --- IncapacityWindow ----------------------------------------------------------------------
     QDCOMConnection& DCOMCnction() override;
     QString companyCode() const override { return gStCodEmpr; }
@@ -259,6 +277,8 @@ private:
 
     void connectSettlement();  // settlement/TfrmNmIncapSettlement.cpp
     bool connectPickers();     // pickers/TfrmNmIncapPickers.cpp: false while the pickers are plain buttons
+    void connectListings();    // TfrmNmIncapListings.cpp
+    TRptPtolve2& listing();    // the loaded RptPtolve2, else one owned by the window
 
     TDtmNmIncap* dtm_;
     std::shared_ptr<IncapacitySettlement> settlement_; // the base and value buttons' handlers

@@ -100,6 +100,7 @@ TfrmNmIncap::TfrmNmIncap(TDtmNmIncap& dtm, QWidget* parent) : TfrmFormaMaestro(p
     connectControlEvents();
     connectSettlement();
     connectPickers();
+    connectListings();
     dtm_->setWindow(this);
 }
 

@@ -1,0 +1,130 @@
+#include "controls/qbeform/SavedQueries.h"
+
+#include "platform/sys/IniFile.h"
+#include "platform/sys/SuiteFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace controls {
+
+namespace {
+
+const QString kSql = QStringLiteral("SQL");
+const QString kOrder = QStringLiteral("ORDER");
+
+QString pathOf(const QString& owner, const QString& name)
+{
+    return SavedQueries::folder(owner) + u'/' + name + QStringLiteral(".vqb");
+}
+
+QString oneLine(const QString& text)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+    return QString(text).replace(breaks, QStringLiteral(" "));
+}
+
+bool isUnfilledDateMask(const QString& e, QChar ds)
+{
+    const QString upper = e.toUpper();
+    for (QChar letter : {u'Y', u'M', u'D'}) {
+        if (upper.contains(QString(ds) + letter) || upper.contains(QString(letter) + ds))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString SavedQueries::folder(const QString& owner)
+{
+    return platform::SuiteFolder::queriesFolder() + u'/' + owner;
+}
+
+QStringList SavedQueries::list(const QString& owner)
+{
+    QDir dir(folder(owner));
+    if (owner.isEmpty() || !isSafeName(owner) || !dir.exists())
+        return {};
+    QStringList names;
+    for (const QString& file : dir.entryList({QStringLiteral("*.vqb")}, QDir::Files, QDir::Name)) {
+        if (names.size() == 255)
+            break;
+        names.append(file.left(file.size() - 4));
+    }
+    return names;
+}
+
+QString SavedQueries::nameFor(int number)
+{
+    return QStringLiteral("SQL") + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+bool SavedQueries::isSafeName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && trimmed != QLatin1String(".") && trimmed != QLatin1String("..") &&
+           !trimmed.contains(u'/') && !trimmed.contains(u'\\') && !trimmed.contains(QChar(0));
+}
+
+bool SavedQueries::save(const QString& owner, const QString& name, const QList<QPair<QString, QString>>& expressions,
+                        const QStringList& sortItems)
+{
+    if (!isSafeName(owner) || !isSafeName(name) || !platform::SuiteFolder::ensureFolder(folder(owner)))
+        return false;
+    platform::IniFile ini(pathOf(owner, name));
+    for (const auto& [column, text] : expressions) {
+        if (text.isEmpty() || column.isEmpty() || column.contains(u'='))
+            continue;
+        if (!ini.WriteString(kSql, column, oneLine(text.trimmed())))
+            return false;
+    }
+    for (int i = 0; i < sortItems.size(); ++i) {
+        if (!ini.WriteString(kOrder, QString::number(i), sortItems[i]))
+            return false;
+    }
+    return true;
+}
+
+SavedQueries::Loaded SavedQueries::load(const QString& owner, const QString& name, const QList<Column>& columns,
+                                        const QString& dateFormat, QChar dateSeparator)
+{
+    Loaded loaded;
+    if (!isSafeName(owner) || !isSafeName(name))
+        return loaded;
+    platform::IniFile ini(pathOf(owner, name));
+    const bool exists = QFile::exists(ini.fileName());
+    for (const Column& column : columns) {
+        if (exists && column.type == QLatin1String("D")) {
+            const QString stored = ini.ReadString(kSql, column.name);
+            if (isUnfilledDateMask(stored, dateSeparator) && stored.trimmed() != dateFormat.trimmed())
+                (void)ini.WriteString(kSql, column.name, dateFormat.trimmed());
+        }
+        QString value = ini.ReadString(kSql, column.name);
+        if (value.contains(u'\r') || value.contains(u'\n')) {
+            value = oneLine(value);
+            (void)ini.WriteString(kSql, column.name, value);
+        }
+        loaded.expressions.append(value);
+    }
+    for (const auto& pair : ini.readSectionPairs(kOrder))
+        loaded.sortItems.append(pair.second);
+    return loaded;
+}
+
+bool SavedQueries::remove(const QString& owner, const QString& name)
+{
+    if (!isSafeName(owner) || !isSafeName(name))
+        return false;
+    return QFile::remove(pathOf(owner, name));
+}
+
+bool SavedQueries::rename(const QString& owner, const QString& oldName, const QString& newName)
+{
+    if (!isSafeName(owner) || !isSafeName(oldName) || !isSafeName(newName))
+        return false;
+    return QFile::rename(pathOf(owner, oldName), pathOf(owner, newName.trimmed()));
+}
+
+} // namespace controls

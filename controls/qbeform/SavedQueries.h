@@ -1,0 +1,48 @@
+// The saved query files of the query-by-example form: one ini file per query ("SQL001.vqb") in the
+// folder Consultas/<class name of the owning window> of the suite folder, holding the expression per
+// column (section SQL) and the sort items (section ORDER).
+//
+// Rules of use: every call works on disk at once (IniFile writes key by key). Names are the file names
+// without ".vqb"; a name that would leave the folder (a separator, "." or "..") is refused.
+#pragma once
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace controls {
+
+class SavedQueries {
+public:
+    //! One grid row as stored: column name and type letter.
+    struct Column {
+        QString name; //!< column 3 of the grid (lStNombCampo)
+        QString type; //!< column 2 of the grid
+    };
+    //! What a saved query restores: one expression per column asked for, and the sort items.
+    struct Loaded {
+        QStringList expressions; //!< in the order of the columns asked for; empty when absent
+        QStringList sortItems;   //!< in file order
+    };
+
+    //! The folder of the owner's saved queries.
+    static QString folder(const QString& owner);
+    //! The saved queries' names, in ascending order (at most 255).
+    static QStringList list(const QString& owner);
+    //! "SQL" + number with at least three digits.
+    static QString nameFor(int number);
+    //! True when name stays inside the folder.
+    static bool isSafeName(const QString& name);
+    //! Writes the non-empty expressions (column name, raw text) and the sort items; false on failure.
+    [[nodiscard]] static bool save(const QString& owner, const QString& name,
+                                   const QList<QPair<QString, QString>>& expressions, const QStringList& sortItems);
+    //! Reads a saved query for the given columns (rewriting stored line breaks and unfilled date masks).
+    static Loaded load(const QString& owner, const QString& name, const QList<Column>& columns,
+                       const QString& dateFormat, QChar dateSeparator);
+    //! Deletes a saved query; true when it was deleted.
+    [[nodiscard]] static bool remove(const QString& owner, const QString& name);
+    //! Renames a saved query; false when the name is refused or the file could not be renamed.
+    [[nodiscard]] static bool rename(const QString& owner, const QString& oldName, const QString& newName);
+};
+
+} // namespace controls
