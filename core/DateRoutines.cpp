@@ -145,7 +145,7 @@ QDateTime atMidnight(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 
 namespace {
 
-// A TDateTime as calendar date and wall-clock time (UTC spec: no daylight-saving gaps in between).
+// A TDateTime as calendar date and wall-clock time (as Qt::UTC: no daylight-saving gaps in between).
 QDateTime wallClock(const platform::TDateTime& value)
 {
     const QDate date = value.toDate();
