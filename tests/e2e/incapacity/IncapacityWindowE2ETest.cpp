@@ -141,4 +141,32 @@ TEST_F(IncapacityEndToEnd, AScriptedClerkCreatesSavesEditsAndDeletesOneIncapacit
     EXPECT_FALSE(QImage(artifactsFolder() + QStringLiteral("/incapacity-record.png")).isNull());
 }
 
+TEST_F(IncapacityEndToEnd, AnIncapacityEnteredFromTheListsIsSavedWithTheServersBaseAndValue)
+{
+    const QString before = artifactsFolder() + QStringLiteral("/lists-before-save.png");
+    QFile::remove(before);
+    int exitCode = -1;
+    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
+                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
+                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
+                                         QStringLiteral("--scenario"), QStringLiteral("lists")},
+                                        exitCode);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    for (const char* step : {"paso pantalla inicial: bien", "paso nueva incapacidad desde las listas: bien",
+                             "paso base y valor: bien", "paso guardar desde las listas: bien"})
+        EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
+    EXPECT_FALSE(output.contains(kPassword)) << "the password reached the log";
+
+    // Contract C00002 earns 2,000,000 (above the minimum); five days of general illness at two thirds
+    // of the daily salary: 5 x 2,000,000 / 30 x 2 / 3 = 222,222.2, whole pesos.
+    const QString row = QStringLiteral(" from nm_incap where cod_empr = 1 and num_reso = 'LISTAS-E2E'");
+    ASSERT_EQ(scalar(QStringLiteral("select count(*)") + row).toInt(), 1) << output.toStdString();
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select bas_liqu") + row).toDouble(), 2000000);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select val_inca") + row).toDouble(), 222222);
+    EXPECT_EQ(scalar(QStringLiteral("select cod_empl") + row).toDouble(), 1001001.0);
+    EXPECT_EQ(scalar(QStringLiteral("select cod_conc") + row).toInt(), 1050);
+    EXPECT_FALSE(QImage(before).isNull()) << "no screenshot before the save";
+}
+
 } // namespace

@@ -3,25 +3,32 @@
 // incapacity window's own controls (navigator buttons, record-view edits, grid cells, message boxes),
 // with keyboard and mouse events on a real X display, and saves screenshots of the steps.
 //
-// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR
+// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario lists]
 // (password from PTOLVEX_PASSWORD). Prints one line per step; exit code 0 when every step held.
+// The "lists" scenario enters a new incapacity from the pickers' lookup dialogs instead: employee and
+// concept chosen from their lists, dates typed, base and value obtained with their buttons, then saved.
 // It links no part of the module: it sees the window as any host does, by its widgets and their names.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -47,6 +54,8 @@ public:
         timer_.start(50);
     }
     void expect(const QString& part) { expected_ << part; }
+    //! A question answered Yes (OK) every time it shows, e.g. a list's "query all records?".
+    void allow(const QString& part) { allowed_ << part; }
     QStringList unexpected;
     bool pendingExpected() const { return !expected_.isEmpty(); }
 
@@ -62,6 +71,9 @@ private:
             expected_.removeFirst();
             answer = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Yes);
             say(QStringLiteral("diálogo respondido: ") + text);
+        } else if (std::any_of(allowed_.cbegin(), allowed_.cend(), [&](const QString& p) { return text.contains(p); })) {
+            answer = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
+            say(QStringLiteral("diálogo respondido: ") + text);
         } else {
             unexpected << text;
             say(QStringLiteral("diálogo inesperado: ") + text);
@@ -74,6 +86,89 @@ private:
     }
     QTimer timer_;
     QStringList expected_;
+    QStringList allowed_;
+};
+
+// Drives the pickers' lookup dialog while it shows: the query-by-example form some lists open first is
+// accepted without conditions; in the list the row holding the wanted value is clicked and the dialog's
+// accept button pressed. A dialog that never offers the row is closed after a bounded wait and reported.
+class LookupDriver : public QObject {
+public:
+    LookupDriver()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+    }
+
+    //! Arms the driver for the next lookup dialog: the row showing value in any column gets chosen.
+    void choose(const QString& value)
+    {
+        wanted_ = value;
+        outcome.clear();
+        deadline_ = QDeadlineTimer(20000);
+        timer_.start(30);
+    }
+    //! Disarms the driver (the picker's click has returned).
+    void stop() { timer_.stop(); }
+    //! What happened: "elegida", or the reason nothing was chosen.
+    QString outcome;
+
+private:
+    void tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (deadline_.hasExpired()) {
+            outcome = QStringLiteral("la lista no ofreció la fila '%1' a tiempo").arg(wanted_);
+            timer_.stop();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        if (modal == nullptr || !modal->isVisible() || qobject_cast<QMessageBox*>(modal) != nullptr)
+            return; // message boxes belong to the dialog watcher
+        if (modal->objectName() == QLatin1String("VQBE")) {
+            if (QPushButton* ok = defaultButton(*modal); ok != nullptr && ok->isEnabled())
+                ok->click();
+            return;
+        }
+        if (modal->objectName() != QLatin1String("Captura"))
+            return;
+        auto* grid = modal->findChild<QTableView*>();
+        QPushButton* ok = defaultButton(*modal);
+        if (grid == nullptr || grid->model() == nullptr || ok == nullptr)
+            return;
+        const QModelIndex cell = find(*grid->model());
+        if (!cell.isValid())
+            return; // the list is still loading
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        if (grid->currentIndex().row() != cell.row() || !ok->isEnabled())
+            return; // retried on the next tick
+        timer_.stop();
+        outcome = QStringLiteral("elegida");
+        say(QStringLiteral("lista '%1': fila %2 elegida").arg(modal->windowTitle()).arg(cell.row()));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
+    QModelIndex find(const QAbstractItemModel& model) const
+    {
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                if (model.index(r, c).data().toString().trimmed() == wanted_)
+                    return model.index(r, c);
+        return {};
+    }
+
+    static QPushButton* defaultButton(QWidget& dialog)
+    {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isDefault() && button->isVisible())
+                return button;
+        return nullptr;
+    }
+
+    QTimer timer_;
+    QString wanted_;
+    QDeadlineTimer deadline_;
 };
 
 class ScriptedUser {
@@ -87,6 +182,15 @@ public:
                && step("guardar", [&] { return save(); })
                && step("editar y guardar", [&] { return edit(); })
                && step("borrar", [&] { return remove(); });
+    }
+
+    //! The lists scenario: a new incapacity entered from the pickers' lists and saved.
+    bool runLists()
+    {
+        return step("pantalla inicial", [&] { return shot(QStringLiteral("lists-window.png")); })
+               && step("nueva incapacidad desde las listas", [&] { return createFromLists(); })
+               && step("base y valor", [&] { return baseAndValue(); })
+               && step("guardar desde las listas", [&] { return saveFromLists(); });
     }
 
 private:
@@ -280,10 +384,116 @@ private:
         return !watcher_.pendingExpected() && grid()->model()->rowCount() == before - 1;
     }
 
+    //! Waits, processing events, until condition holds or timeoutMs passes; whether it held.
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return condition();
+            QTest::qWait(20);
+        }
+        return true;
+    }
+
+    QString text(const char* name) const
+    {
+        auto* edit = w_.findChild<QLineEdit*>(QLatin1String(name));
+        return edit ? edit->text().trimmed() : QString();
+    }
+
+    // The picker's click opens the lookup dialog modally; the driver chooses the row meanwhile.
+    bool pick(const char* picker, const QString& value, const char* edit, const QString& shown)
+    {
+        auto* button = w_.findChild<QToolButton*>(QLatin1String(picker));
+        if (button == nullptr || !button->isEnabled() || !button->isVisible()) {
+            say(QStringLiteral("selector no disponible: ") + QLatin1String(picker));
+            return false;
+        }
+        lookup_.choose(value);
+        QTest::mouseClick(button, Qt::LeftButton);
+        // the dialog runs inside the click; once it has returned the choice must have been made
+        const bool closed = waitFor([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return !lookup_.outcome.isEmpty() && (modal == nullptr || !modal->isVisible());
+        });
+        lookup_.stop();
+        // without a window manager the closed dialog hands the activation back to nobody: the edits
+        // write their fields when they lose the focus, which needs an active window
+        frame_.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame_, 10000)) {
+            say(QStringLiteral("la ventana no vuelve a estar activa tras la lista"));
+            return false;
+        }
+        if (!closed || lookup_.outcome != QLatin1String("elegida")) {
+            say(QStringLiteral("selector %1: %2").arg(QLatin1String(picker),
+                                                      lookup_.outcome.isEmpty() ? QStringLiteral("la lista no se mostró")
+                                                                                : lookup_.outcome));
+            return false;
+        }
+        const auto digits = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("[^0-9]"))); };
+        if (!waitFor([&] { return digits(text(edit)) == shown; })) {
+            say(QStringLiteral("tras elegir en %1 el campo %2 muestra '%3'").arg(QLatin1String(picker), QLatin1String(edit),
+                                                                             text(edit)));
+            return false;
+        }
+        return true;
+    }
+
+    static bool amount(const QString& shown)
+    {
+        QString digits = shown;
+        digits.remove(QRegularExpression(QStringLiteral("[^1-9]")));
+        return !digits.isEmpty(); // a non-zero amount in any display format
+    }
+
+    bool createFromLists()
+    {
+        watcher_.allow(QStringLiteral("Consulta Todos los Registros ?"));
+        if (!press(navigator(4), "Insertar") || !waitFor([&] { return !browsing(); }))
+            return false;
+        showRecordView(true);
+        return pick("VPFieldCOD_EMPL", QStringLiteral("C00002"), "DBECod_Empl", QStringLiteral("1001001"))
+               && pick("VPFldCod_conc", QStringLiteral("1050"), "DBEcod_conc", QStringLiteral("1050"))
+               && type("DBEnum_reso", QStringLiteral("LISTAS-E2E"))
+               && type("DBEfec_desd", QStringLiteral("06/04/2026"))
+               && type("DBEfec_hast", QStringLiteral("10/04/2026")) && type("DBEnum_dias", QStringLiteral("5"))
+               && type("DBEcod_enti", QStringLiteral("10")) && type("DBECOD_DIAR", QStringLiteral("J06"));
+    }
+
+    bool baseAndValue()
+    {
+        say(QStringLiteral("desde %1 hasta %2, %3 días").arg(text("DBEfec_desd"), text("DBEfec_hast"), text("DBEnum_dias")));
+        auto* base = w_.findChild<QToolButton*>(QStringLiteral("SpBCalculaBasebas_liqu"));
+        auto* value = w_.findChild<QToolButton*>(QStringLiteral("SpB6val_inca"));
+        if (!press(base, "SpBCalculaBasebas_liqu") || !waitFor([&] { return amount(text("DBEbas_liqu")); })) {
+            say(QStringLiteral("la base muestra '%1'").arg(text("DBEbas_liqu")));
+            return false;
+        }
+        if (!press(value, "SpB6val_inca") || !waitFor([&] { return amount(text("DBEval_inca")); })) {
+            say(QStringLiteral("el valor muestra '%1'").arg(text("DBEval_inca")));
+            return false;
+        }
+        say(QStringLiteral("base %1, valor %2").arg(text("DBEbas_liqu"), text("DBEval_inca")));
+        return shot(QStringLiteral("lists-before-save.png"));
+    }
+
+    bool saveFromLists()
+    {
+        if (!press(navigator(7), "Aplicar"))
+            return false;
+        if (!waitFor([&] { return browsing(); })) {
+            say(QStringLiteral("la incapacidad no quedó guardada"));
+            return false;
+        }
+        return shot(QStringLiteral("lists-saved.png"));
+    }
+
     QMainWindow& frame_;
     QWidget& w_;
     QString shots_;
     DialogWatcher watcher_;
+    LookupDriver lookup_;
 };
 
 QString option(const QStringList& args, const QString& name)
@@ -350,7 +560,7 @@ int main(int argc, char** argv)
     }
 
     ScriptedUser clerk(frame, *window, option(args, QStringLiteral("--shots")));
-    const bool ok = clerk.run();
+    const bool ok = option(args, QStringLiteral("--scenario")) == QLatin1String("lists") ? clerk.runLists() : clerk.run();
     unload();
     return ok ? 0 : 1;
 }
