@@ -8,7 +8,7 @@
 // Sizes: PTOLVEX_BENCH_ROWS (default 100000).
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
-#include "appserver/demo/DemoData.h"
+#include "bench/support/DemoServerSession.h"
 #include "core/QDCOMConnection.h"
 #include "core/incapacity/TDtmNmIncap.h"
 
@@ -59,22 +59,8 @@ struct World {
         config.dialect = appserver::Dialect::SQLite;
         config.path = folder.filePath(QStringLiteral("bench.db"));
         const QString password = QStringLiteral("clave-banco-1");
-        {
-            auto db = appserver::Database::open(config, QStringLiteral("bench-setup"), &error);
-            if (!db)
-                return;
-            const appserver::SqlOutcome schema = db->createSchema();
-            if (!schema.ok) {
-                error = schema.error;
-                return;
-            }
-            if (!appserver::DemoData::fill(*db,
-                                           {{QStringLiteral("password"), password},
-                                            {QStringLiteral("employees"), 500},
-                                            {QStringLiteral("incapacities"), rowCount()}},
-                                           &error))
-                return;
-        }
+        if (!benchsupport::makeDemoDatabase(config, password, 500, rowCount(), &error))
+            return;
         appserver::AppServerOptions options;
         options.database = config;
         options.log = [this](const QString& line) {
@@ -85,25 +71,8 @@ struct World {
         server = std::make_unique<appserver::AppServer>(options);
         if (!server->start(&error))
             return;
-        window.connection.setName(QStringLiteral("DCOMCnction"));
-        window.connection.setComputerName(QStringLiteral("127.0.0.1:%1").arg(server->port()));
-        window.connection.setServerGUID(QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
-        window.connection.setServerName(QStringLiteral("VPtolvex.VPtolvexDmr"));
-        window.connection.Open();
-        QVariantList in{QString(),
-                        QStringLiteral("admin"),
-                        password,
-                        QStringLiteral("D"),
-                        1,
-                        QStringLiteral("VPtolvex"),
-                        QStringLiteral("127.0.0.1"),
-                        QStringLiteral("DCOM")};
-        QVariantList out;
-        QString text;
-        if (window.connection.AppServer().ProgramLogin(in, out, text) != 0) {
-            error = text;
+        if (!benchsupport::loginAsAdmin(window.connection, server->port(), password, &error))
             return;
-        }
         ok = true;
     }
 
