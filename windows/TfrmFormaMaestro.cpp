@@ -15,6 +15,7 @@
 #include "controls/navigator/TVNavegador.h"
 #include "controls/qbe/TVSDBQbe.h"
 #include "platform/data/Exceptions.h"
+#include "controls/grid/TVelmorDBgrid.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
@@ -136,7 +137,7 @@ void TfrmFormaMaestro::buildComponents()
     PnlGrdFrm->setObjectName(QStringLiteral("PnlGrdFrm"));
     auto* gridLayout = new QVBoxLayout(PnlGrdFrm);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    DBGFrm = new platform::DBGrid(PnlGrdFrm);
+    DBGFrm = new controls::TVelmorDBgrid(PnlGrdFrm);
     DBGFrm->setObjectName(QStringLiteral("DBGFrm"));
     DBGFrm->setDataSource(dtsFrm);
     DBGFrm->installEventFilter(this);

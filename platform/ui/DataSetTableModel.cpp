@@ -206,6 +206,8 @@ QVariant DataSetTableModel::cellData(int row, int column, int role) const
                                         : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::BackgroundRole:
         return cellBackground(row, column);
+    case Qt::ForegroundRole:
+        return cellForeground(row, column);
     default:
         return {};
     }
@@ -230,6 +232,12 @@ QVariant DataSetTableModel::cellBackground(int row, int column) const
     if (column < 0 || column >= shown_.size() || shown_.at(column).Color == clNone)
         return {};
     return toQColor(shown_.at(column).Color);
+}
+
+QVariant DataSetTableModel::cellForeground(int row, int column) const
+{
+    (void)row, (void)column;
+    return {};
 }
 
 bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)

@@ -86,6 +86,8 @@ signals:
 protected:
     //! The background of a cell (default: the column's colour); subclasses paint row colours.
     virtual QVariant cellBackground(int row, int column) const;
+    //! The text colour of a cell (default: the view's); subclasses paint the current row's.
+    virtual QVariant cellForeground(int row, int column) const;
 
 private:
     class Link;

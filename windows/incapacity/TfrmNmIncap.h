@@ -30,6 +30,10 @@
 
 #include <memory>
 
+namespace controls {
+class TVInfoAyuda;
+}
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -163,6 +167,10 @@ public:
     const QVariantList& linkTargets() const { return linkTargets_; }
     //! The nine linked labels, in the order of the sibling programs.
     QList<QLabel*> linkedLabels() const;
+    //! The help-information component that links the labels (created at the first company change).
+    controls::TVInfoAyuda* VInfoAyuda = nullptr;
+    //! Links the labels to linkTargets() and gives two of them their key texts (TfrmNmIncapLinks.cpp).
+    void linkLabels();
 
     // --- set-up and company change (TfrmNmIncapSetUp.cpp) ---------------------------------------
     //! Company change: the inherited one, then the catalogues, links and organisation mode.

@@ -154,6 +154,7 @@ void TfrmNmIncap::cmbEmpresaChange()
         for (const QString& line : answer.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
             linkTargets_ << line;
     }
+    linkLabels();
 
     const qint16 company = qint16(::gStCodEmpr.toInt());
     AbrirConsultaParametros(dtm.QryNmPainc, {company});

@@ -9,6 +9,7 @@
 #include "platform/data/Exceptions.h"
 #include "platform/data/Field.h"
 #include "platform/data/ValueConvert.h"
+#include "controls/grid/TVelmorDBgrid.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
@@ -167,7 +168,7 @@ void TCaptura::buildLayout() {
     connect(SpeedButton1, &QToolButton::clicked, this,
             platform::guardedSlot([this](bool) { SpeedButton1Click(); }));
 
-    DBGrid1 = new platform::DBGrid(this);
+    DBGrid1 = new controls::TVelmorDBgrid(this);
     DBGrid1->setDataSource(Datos1);
     DBGrid1->setReadOnly(true);
     DBGrid1->OnDblClick = [this](platform::DBGrid&) { DBGrid1DblClick(); };
