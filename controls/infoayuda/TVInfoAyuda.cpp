@@ -127,6 +127,8 @@ void TVInfoAyuda::AsignarEventosMouseControls()
 void TVInfoAyuda::LimpiarControles()
 {
     for (const TInfoAyudaControls& link : FListaObjetosControls) {
+        if (link.ObjetoLabel.isNull())
+            continue; // the window freed its labels first
         link.ObjetoLabel->removeEventFilter(this);
         link.ObjetoLabel->unsetCursor();
     }

@@ -17,12 +17,14 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
-class QLabel;
+#include <QLabel>
+
 class QWidget;
 
 namespace platform {
@@ -37,7 +39,7 @@ struct TInfoAyudaControls {
     TInfoAyudaControls(QLabel* pOBjectoLabel, QString pPath, QString pParametros, quintptr pHandleTareas)
         : ObjetoLabel(pOBjectoLabel), Path(std::move(pPath)), Parametros(std::move(pParametros)),
           HandleTareas(pHandleTareas) {}
-    QLabel* ObjetoLabel;
+    QPointer<QLabel> ObjetoLabel; //!< null once the label's window has freed it
     QString Path;        //!< a URL, a program with its arguments, or a library
     QString Parametros;  //!< extra text of a library target (empty otherwise)
     quintptr HandleTareas; //!< window handle of a library target (0 otherwise)

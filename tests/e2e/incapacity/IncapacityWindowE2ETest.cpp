@@ -74,6 +74,22 @@ protected:
         return QString::fromUtf8(process.readAll());
     }
 
+    //! Runs one statement on the demo database (the server has it open; SQLite lets both write).
+    bool execute(const QString& statement)
+    {
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-change"));
+            db.setDatabaseName(database_);
+            if (db.open()) {
+                QSqlQuery query(db);
+                ok = query.exec(statement);
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("e2e-change"));
+        return ok;
+    }
+
     //! The first column of the first row of a query on the demo database.
     QVariant scalar(const QString& statement)
     {
@@ -167,6 +183,32 @@ TEST_F(IncapacityEndToEnd, AnIncapacityEnteredFromTheListsIsSavedWithTheServersB
     EXPECT_EQ(scalar(QStringLiteral("select cod_empl") + row).toDouble(), 1001001.0);
     EXPECT_EQ(scalar(QStringLiteral("select cod_conc") + row).toInt(), 1050);
     EXPECT_FALSE(QImage(before).isNull()) << "no screenshot before the save";
+}
+
+TEST_F(IncapacityEndToEnd, TheEmployeeLabelStartsItsProgramWithTheRecordsConditionAsOneArgument)
+{
+    // the employee program of the suite is, here, a probe that writes down its arguments
+    const QString out = folder_.filePath(QStringLiteral("link-args.txt"));
+    ASSERT_TRUE(execute(QStringLiteral("update gn_progr set rut_prog = '%1 VBiEmple Consulta' where cod_prog = 'VBiEmple'")
+                            .arg(QStringLiteral(PTOLVEX_ARGS_PROBE))));
+    qputenv("PTOLVEX_ARGS_PROBE_OUT", out.toLocal8Bit());
+    int exitCode = -1;
+    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
+                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
+                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
+                                         QStringLiteral("--scenario"), QStringLiteral("links")},
+                                        exitCode);
+    qunsetenv("PTOLVEX_ARGS_PROBE_OUT");
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    for (const char* step : {"paso nueva incapacidad: bien", "paso guardar: bien", "paso vínculo del empleado: bien"})
+        EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
+    QFile args(out);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << output.toStdString();
+    const QStringList lines = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("3"), QStringLiteral("VBiEmple"), QStringLiteral("Consulta"),
+                                  QStringLiteral("AND cod_empl = 1001000")}));
+    EXPECT_FALSE(QImage(artifactsFolder() + QStringLiteral("/grid-colours.png")).isNull());
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // incapacity window's own controls (navigator buttons, record-view edits, grid cells, message boxes),
 // with keyboard and mouse events on a real X display, and saves screenshots of the steps.
 //
-// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario lists]
+// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario lists|links]
 // (password from PTOLVEX_PASSWORD). Prints one line per step; exit code 0 when every step held.
 // The "lists" scenario enters a new incapacity from the pickers' lookup dialogs instead: employee and
 // concept chosen from their lists, dates typed, base and value obtained with their buttons, then saved.
@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -193,7 +194,31 @@ public:
                && step("guardar desde las listas", [&] { return saveFromLists(); });
     }
 
+    //! The links scenario: a new incapacity is saved (the grid's colours shot), then its employee label
+    //! opens the employee program on that employee.
+    bool runLinks()
+    {
+        return step("pantalla inicial", [&] { return shot(QStringLiteral("links-window.png")); })
+               && step("nueva incapacidad", [&] { return create(); })
+               && step("guardar", [&] { return save() && shot(QStringLiteral("grid-colours.png")); })
+               && step("vínculo del empleado", [&] { return followEmployeeLink(); });
+    }
+
 private:
+    bool followEmployeeLink()
+    {
+        showRecordView(true);
+        auto* label = w_.findChild<QLabel*>(QStringLiteral("LblCodEmpl"));
+        if (label == nullptr || label->cursor().shape() != Qt::PointingHandCursor) {
+            say(QStringLiteral("la etiqueta del empleado no es un vínculo"));
+            return false;
+        }
+        QTest::mouseClick(label, Qt::LeftButton);
+        QTest::qWait(300);
+        showRecordView(false);
+        return true;
+    }
+
     bool step(const QString& name, const std::function<bool()>& body)
     {
         const bool ok = body() && watcher_.unexpected.isEmpty();
@@ -560,7 +585,10 @@ int main(int argc, char** argv)
     }
 
     ScriptedUser clerk(frame, *window, option(args, QStringLiteral("--shots")));
-    const bool ok = option(args, QStringLiteral("--scenario")) == QLatin1String("lists") ? clerk.runLists() : clerk.run();
+    const QString scenario = option(args, QStringLiteral("--scenario"));
+    const bool ok = scenario == QLatin1String("lists")   ? clerk.runLists()
+                    : scenario == QLatin1String("links") ? clerk.runLinks()
+                                                         : clerk.run();
     unload();
     return ok ? 0 : 1;
 }
