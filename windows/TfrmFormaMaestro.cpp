@@ -131,6 +131,7 @@ void TfrmFormaMaestro::buildComponents()
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("PnlHerramientas"));
     buildToolbar(bar);
+    buildToolWidgets(bar);
     root->addWidget(bar);
 
     PnlGrdFrm = new QWidget(this);
@@ -169,6 +170,7 @@ void TfrmFormaMaestro::buildComponents()
     statusLayout->addWidget(pnlPrograma);
     statusLayout->addWidget(pnlMotor);
     root->addWidget(status);
+    buildToolMenus();
 }
 
 void TfrmFormaMaestro::buildToolbar(QWidget* bar)
@@ -290,6 +292,7 @@ void TfrmFormaMaestro::FormCreate()
     const QStringList addresses = platform::SystemInfo::localIPv4Addresses();
     gStIPLocal = addresses.isEmpty() ? QString() : addresses.first();
     gStSqlExcel.clear();
+    AsignarGlyphs();
     InicializarSesion();
     AsignarServidorComponentes();
     GBoUseWorkFlowW = true;
@@ -351,10 +354,16 @@ void TfrmFormaMaestro::runLogin()
         VDtstLgFrm->setEnabled(true);
         VDtstLgFrm->setUsuario(gStCodUsua);
     }
+    AsignarBitmapsMenu();
+    CrearMenusHerramientas();
+    CrearMenuColumnas();
     MostrarInfoBde(out.value(0).toString(), out.value(1).toString(), out.value(2).toString());
     gStSvrVersion = out.value(9).toString();
     gStSvrDate = out.value(10).toString();
     (void)out.value(12).toInt();
+    for (QToolButton* button : VNvgdrFrm->findChildren<QToolButton*>())
+        addHoverHint(button);
+    AjustarResolucion(frmFormaMaestro);
 }
 
 void TfrmFormaMaestro::applyDateFormat(const QString& format)

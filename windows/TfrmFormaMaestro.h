@@ -29,8 +29,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
+class QColor;
+class QSize;
+class QDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -239,6 +243,88 @@ public:
     //! The host library calls of the form (the error library's handle gHXoqError among them).
     HostLibraryCalls& hostLibraries() { return hostLibraries_; }
 
+    // --- glyphs, tool menus, column tools and dynamic menus (TfrmFormaMaestroTools.cpp) ---------
+    QMenu* Herramientas1 = nullptr;      //!< "Herramientas": mail, reports, graphs, Word, column sum
+    QMenu* Reportes1 = nullptr;          //!< "&Reportes" of "Herramientas" (dynamic reports)
+    QMenu* Graficas1 = nullptr;          //!< "&Graficas" of "Herramientas" (dynamic graphs)
+    QMenu* CombinacionWord1 = nullptr;   //!< "Combinacion con &Word" of "Herramientas"
+    QMenu* Reglas1 = nullptr;            //!< the rules list hung under the second separator
+    QMenu* PpMGrilla = nullptr;          //!< the grid popup: colour items, then the columns
+    QAction* GenerarReportes1 = nullptr; //!< "Generar Reportes" of "&Archivo" (report manager)
+    QAction* Ayuda1 = nullptr;           //!< "Ayuda" of "?"
+    QAction* AcercadeVelmor1 = nullptr;  //!< "Acerca de Velmor" of "?"
+    QToolButton* SpBAyuda = nullptr;     //!< Word merge
+    QToolButton* SpdBttnCorreo = nullptr; //!< mail
+    QLabel* ImgVelmor = nullptr;         //!< the product picture (about box)
+    //! Glyphs by class of the form's pickers, notes, date and query buttons; the navigator's height.
+    void AsignarGlyphs();
+    //! Bitmaps of the fixed menu items.
+    void AsignarBitmapsMenu();
+    //! The "Herramientas" items (mail, reports, graphs, Word merge, column sum, calculator).
+    void CrearMenusHerramientas();
+    //! The grid popup's sorted list of column titles after a separator.
+    void CrearMenuColumnas();
+    //! Selects the first grid column titled as the clicked item (without its accelerator sign).
+    void SetupColumnaGrilla(const QString& caption);
+    //! Shows the sum of the focused numeric column over the master query's records.
+    void SumatoriaColumnaClick();
+    //! The statement of the column sum for a master statement and a field name.
+    static QString sumStatement(const QString& commandText, const QString& fieldName);
+    //! First click of the query button builds the dynamic menus; every click shows the grid.
+    void DBQbe1Click();
+    //! (Re)builds the dynamic reports, graphs, Word merges and rules lists.
+    void CargarMenuReportes();
+    void CargarMenuGraficas();
+    void CargarMenuWord();
+    void CargarMenuReglas();
+    //! The definition number of a dynamic item's caption ("&12 Nombre" -> 12); raises when none.
+    static int NumeroItemMenu(const QString& Caption);
+    //! The tools: create, delete, edit and open of reports, graphs and Word merges; mail; report manager.
+    void SpdBttnReportesClick();
+    void EliminarReportesDinamicos1Click();
+    void EditarReporteDinamicos1Click();
+    void ClickReporteDinamico(const QString& caption);
+    void SpdBttnGraphClick();
+    void Eliminar2Click();
+    void EditarGraficaDinamicaClick();
+    void ClickGraficaDinamica(const QString& caption);
+    void SpBAyudaClick();
+    void EliminarCombinacionWord1Click();
+    void EditarCombinacionWord1Click();
+    void ClickCombinacionWord(const QString& caption);
+    void SpdBttnCorreoClick();
+    void GenerarReportes1Click();
+
+    // --- help, grid colours, hints, about box, scaling (TfrmFormaMaestroHelp.cpp) ---------------
+    //! Opens the program's help file, or writes the help error page.
+    void Ayuda1Click();
+    //! Writes the help error page with Mensaje.
+    static void EscribirPaginaErrorAyuda(const QString& Mensaje);
+    //! The colour dialog for "Color Foco" ('F'), "Color Fila A" ('A') or "Color Fila B" ('B').
+    void CustomColor(QChar item);
+    //! One colour for every row.
+    void DesactivarColores1Click();
+    //! The creation colours again.
+    void ColoresDefault1Click();
+    //! Writes the grid's three colours into textos.ini [GRILLA].
+    void GuardarColoresGrilla();
+    //! The hint line shows hint (the maker label when empty).
+    void MostrarAyuda(const QString& hint);
+    //! The hint line shows the control's hint, if it has one.
+    void ObjectMouseEnter(QWidget* Sender);
+    //! The hint line shows the maker label.
+    void ObjectMouseLeave();
+    //! The about box.
+    void ImgVelmorClick();
+    //! Scales the form for a window opened from a workflow task on a screen lower than 1440 pixels.
+    void AjustarResolucion(QWidget* Frm);
+    //! The scale of AjustarResolucion: screen width / 1600 for a task's window on a low screen, else none.
+    static std::optional<double> resolutionFactor(bool fromTask, const QSize& screen);
+    //! The colour dialog (tests replace it): the colour chosen, or nullopt when cancelled.
+    static std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)>& colourChooser();
+    //! The about box is shown modally by this (tests replace it); the default runs exec().
+    static std::function<void(QDialog& box)>& modalRunner();
+
 protected:
     //! The set-up (bound to the show of the form); derived windows override it and call it first.
     virtual void FormCreate();
@@ -250,6 +336,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     //! The grid's keys.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    //! Status tips of the form's controls reach the hint line.
+    bool event(QEvent* event) override;
 
     //! The master dataset (DBQbe1's dataset), nullptr when none.
     platform::DataSet* masterDataSet() const;
@@ -261,6 +349,15 @@ private:
     void buildComponents();
     void buildMenus();
     void buildToolbar(QWidget* bar);
+    void buildToolWidgets(QWidget* bar);
+    void buildToolMenus();
+    void wireToolButtons();
+    void addHoverHint(QWidget* control);
+    QMenu* dynamicMenu(QMenu* menu, const char* table, const char* program, const char* number,
+                       const char* name, const std::function<void()>& create, const std::function<void()>& remove,
+                       const std::function<void()>& edit, const std::function<void(const QString&)>& open);
+    XoqObject* xoq(const void* object) const { return reinterpret_cast<XoqObject*>(const_cast<void*>(object)); }
+    quint32 appHandle() const;
     void ExisteTareaWF(int CasCont);
     void ColorearPanelesEstado(const QColor& color);
     void AgregarColumnasAuditor();

@@ -392,9 +392,8 @@ void TfrmFormaMaestro::FormClose()
 {
     if (gBoColoresGrilla
         && platform::MessageDlg(text(MasterFormText::GuardarColores), platform::mtConfirmation, platform::mbYesNo)
-               == platform::mrYes) {
-        // The grid colours are kept by the grid's own settings when they exist.
-    }
+               == platform::mrYes)
+        GuardarColoresGrilla();
     try {
         QString program = gStCodProg;
         if (DCOMCnction->Connected())

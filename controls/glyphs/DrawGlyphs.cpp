@@ -6,6 +6,7 @@
 // used, so no display is needed.
 #include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -105,6 +106,38 @@ void drawQbe(QPainter& p)
     p.drawLine(QPointF(16.5, 14.5), QPointF(20.5, 19.5));
 }
 
+// A tool glyph: a rounded badge in the tool's colour with its short sign (the toolbar, the menus and the
+// buttons placed beside fields share this look).
+Painter badge(const QColor& colour, const QString& sign, int size)
+{
+    return [colour, sign, size](QPainter& p) {
+        p.setPen(QPen(colour.darker(140), 1));
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), 4, 4);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(sign.size() > 2 ? size / 3 : size / 2);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, sign);
+    };
+}
+
+// A bar chart for the graphs tool.
+void drawBars(QPainter& p, int size)
+{
+    solid(p, QColor(0xf4, 0xf4, 0xf4));
+    p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), 4, 4);
+    const QColor bars[] = {QColor(0x2e, 0x7d, 0x32), QColor(0x15, 0x65, 0xc0), QColor(0xc6, 0x28, 0x28)};
+    const double w = (size - 8) / 3.0;
+    const double heights[] = {0.45, 0.75, 0.6};
+    for (int i = 0; i < 3; ++i) {
+        solid(p, bars[i]);
+        const double h = (size - 8) * heights[i];
+        p.drawRect(QRectF(4 + i * w, size - 4 - h, w - 1, h));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,5 +183,29 @@ int main(int argc, char** argv)
     for (const auto& glyph : navigator)
         ok = writeStrip(out, QString::fromLatin1(glyph.name), navWidth, navHeight, glyph.paint) && ok;
     ok = writeStrip(out, QStringLiteral("qbe"), qbeSize, qbeSize, drawQbe) && ok;
+
+    // the master form's tools: buttons beside fields (28 pixels) and the toolbar and menu items (24)
+    const struct {
+        const char* name;
+        QColor colour;
+        const char* sign;
+        int size;
+    } tools[] = {
+        {"vpfield", QColor(0x5d, 0x6d, 0x7e), "...", 28},    {"notas", QColor(0xd4, 0xa0, 0x17), "N", 28},
+        {"notasb", QColor(0xc0, 0x39, 0x2b), "N!", 28},     {"fecha", QColor(0xb0, 0x3a, 0x2e), "31", 28},
+        {"copiar", QColor(0x1f, 0x5f, 0xaf), "C", 24},      {"pegar", QColor(0x1f, 0x7f, 0x6f), "P", 24},
+        {"cortar", QColor(0x8f, 0x3f, 0x6f), "X", 24},      {"lista", QColor(0x4f, 0x5f, 0x8f), "F/T", 24},
+        {"presentacion", QColor(0x3f, 0x6f, 0x9f), "PP", 24}, {"confprint", QColor(0x6f, 0x6f, 0x6f), "PG", 24},
+        {"printer", QColor(0x3f, 0x3f, 0x4f), "IMP", 24},   {"ayuda", QColor(0x1f, 0x6f, 0xbf), "?", 24},
+        {"excel", QColor(0x1d, 0x6f, 0x42), "X", 24},       {"tvaccessexport", QColor(0xa4, 0x26, 0x2c), "DB", 24},
+        {"correo", QColor(0xd0, 0x80, 0x10), "@", 24},      {"reportes", QColor(0x6a, 0x3d, 0x9a), "R", 24},
+        {"word", QColor(0x2b, 0x57, 0x9a), "W", 24},        {"sumatoria", QColor(0x37, 0x47, 0x4f), "\u03a3", 24},
+        {"calculadora", QColor(0x54, 0x6e, 0x7a), "+-", 24},
+    };
+    for (const auto& tool : tools)
+        ok = writeStrip(out, QString::fromLatin1(tool.name), tool.size, tool.size,
+                        badge(tool.colour, QString::fromUtf8(tool.sign), tool.size)) && ok;
+    ok = writeStrip(out, QStringLiteral("graficas"), 24, 24, [](QPainter& p) { drawBars(p, 24); }) && ok;
+    ok = writeStrip(out, QStringLiteral("qbe28"), 28, 28, [](QPainter& p) { p.scale(28.0 / qbeSize, 28.0 / qbeSize); drawQbe(p); }) && ok;
     return ok ? 0 : 1;
 }
