@@ -61,6 +61,15 @@ public:
     //! "127.0.0.1:<port>", the connection's computer name.
     QString computerName() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 
+    //! Runs one statement on the database directly, as its administrator would; true on success.
+    bool execute(const QString& statement)
+    {
+        static int calls = 0;
+        QString why;
+        auto db = appserver::Database::open(database_->config(), QStringLiteral("demo-execute-%1").arg(++calls), &why);
+        return db && db->exec(statement).ok;
+    }
+
     //! Points the connection at the server and opens it.
     void connect(QDCOMConnection& connection) const
     {
