@@ -274,10 +274,10 @@ void TfrmFormaMaestro::CrearMenusHerramientas()
     Graficas1->setEnabled(tools);
     CombinacionWord1 = Herramientas1->addMenu(controls::ControlGlyphs::glyph(QStringLiteral("word")),
                                               QStringLiteral("Combinacion con &Word"));
-    // the rules list hangs under the second separator, where no user reaches it
-    QAction* separator = Herramientas1->addSeparator();
+    // the rules list belongs to the second separator, where no user reaches it: it is kept, not shown
+    Herramientas1->addSeparator();
     Reglas1 = new QMenu(Herramientas1);
-    separator->setMenu(Reglas1);
+    Reglas1->setObjectName(QStringLiteral("Reglas1"));
     item(QStringLiteral("&Sumatoria Columna"), "sumatoria", [this] { SumatoriaColumnaClick(); });
     item(QStringLiteral("Calculadora"), "calculadora", [this] { zzz1Click(); });
     dynamicMenu(Reportes1, nullptr, nullptr, nullptr, nullptr, [this] { SpdBttnReportesClick(); },

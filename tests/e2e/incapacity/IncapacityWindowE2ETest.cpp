@@ -185,6 +185,22 @@ TEST_F(IncapacityEndToEnd, AnIncapacityEnteredFromTheListsIsSavedWithTheServersB
     EXPECT_FALSE(QImage(before).isNull()) << "no screenshot before the save";
 }
 
+TEST_F(IncapacityEndToEnd, TheToolsMenuTheColumnPopupAndTheAboutBoxAreShotAsTheScreenShowsThem)
+{
+    int exitCode = -1;
+    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
+                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
+                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
+                                         QStringLiteral("--scenario"), QStringLiteral("menus")},
+                                        exitCode);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    for (const char* step : {"paso menú herramientas: bien", "paso menú de columnas: bien", "paso acerca de: bien"})
+        EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
+    for (const char* shot : {"/menu-herramientas.png", "/menu-columnas.png", "/acerca-de.png"})
+        EXPECT_FALSE(QImage(artifactsFolder() + QLatin1String(shot)).isNull()) << shot;
+}
+
 TEST_F(IncapacityEndToEnd, TheEmployeeLabelStartsItsProgramWithTheRecordsConditionAsOneArgument)
 {
     // the employee program of the suite is, here, a probe that writes down its arguments

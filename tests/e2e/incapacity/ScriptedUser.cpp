@@ -3,7 +3,7 @@
 // incapacity window's own controls (navigator buttons, record-view edits, grid cells, message boxes),
 // with keyboard and mouse events on a real X display, and saves screenshots of the steps.
 //
-// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario lists|links]
+// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario lists|links|menus]
 // (password from PTOLVEX_PASSWORD). Prints one line per step; exit code 0 when every step held.
 // The "lists" scenario enters a new incapacity from the pickers' lookup dialogs instead: employee and
 // concept chosen from their lists, dates typed, base and value obtained with their buttons, then saved.
@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -204,7 +207,70 @@ public:
                && step("vínculo del empleado", [&] { return followEmployeeLink(); });
     }
 
+    //! The menus scenario: the tools menu, the grid's column popup and the about box, each shot as the
+    //! screen shows it (menus and dialogs are windows of their own).
+    bool runMenus()
+    {
+        return step("menú herramientas", [&] { return showMenu(QStringLiteral("Herramientas"), QStringLiteral("menu-herramientas.png")); })
+               && step("menú de columnas", [&] { return showColumnPopup(); })
+               && step("acerca de", [&] { return showAbout(); });
+    }
+
 private:
+    bool screenShot(const QString& file)
+    {
+        QTest::qWait(300);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen && screen->grabWindow(0).save(shots_ + QLatin1Char('/') + file, "PNG");
+    }
+
+    bool showMenu(const QString& title, const QString& file)
+    {
+        auto* bar = w_.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+        QAction* top = nullptr;
+        for (QAction* a : bar ? bar->actions() : QList<QAction*>{})
+            if (a->text().remove(QLatin1Char('&')) == title)
+                top = a;
+        if (top == nullptr || top->menu() == nullptr) {
+            say(QStringLiteral("menú no encontrado: ") + title);
+            return false;
+        }
+        QMenu* menu = top->menu();
+        menu->popup(bar->mapToGlobal(bar->actionGeometry(top).bottomLeft()));
+        const bool ok = QTest::qWaitForWindowExposed(menu, 3000) && screenShot(file);
+        menu->close();
+        return ok;
+    }
+
+    bool showColumnPopup()
+    {
+        auto* popup = w_.findChild<QMenu*>(QStringLiteral("PpMGrilla"));
+        if (popup == nullptr || grid() == nullptr)
+            return false;
+        popup->popup(grid()->viewport()->mapToGlobal(QPoint(60, 40)));
+        const bool ok = QTest::qWaitForWindowExposed(popup, 3000) && screenShot(QStringLiteral("menu-columnas.png"));
+        popup->close();
+        return ok && popup->actions().size() > 6;
+    }
+
+    bool showAbout()
+    {
+        auto* picture = w_.findChild<QLabel*>(QStringLiteral("ImgVelmor"));
+        if (picture == nullptr)
+            return false;
+        bool shown = false;
+        QTimer::singleShot(800, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box != nullptr && box->objectName() == QLatin1String("FrmGnAcerc")) {
+                shown = screenShot(QStringLiteral("acerca-de.png"));
+                box->close();
+            }
+        });
+        QTest::mouseClick(picture, Qt::LeftButton);
+        QTest::qWait(200);
+        return shown;
+    }
+
     bool followEmployeeLink()
     {
         showRecordView(true);
@@ -588,6 +654,7 @@ int main(int argc, char** argv)
     const QString scenario = option(args, QStringLiteral("--scenario"));
     const bool ok = scenario == QLatin1String("lists")   ? clerk.runLists()
                     : scenario == QLatin1String("links") ? clerk.runLinks()
+                    : scenario == QLatin1String("menus") ? clerk.runMenus()
                                                          : clerk.run();
     unload();
     return ok ? 0 : 1;
