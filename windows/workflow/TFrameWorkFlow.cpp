@@ -420,7 +420,8 @@ void TFrameWorkFlow::WFNuevaTarea(const QString& destination, const QString& sta
     if (gBoEsDeta) {
         WCBProNext->setCurrentIndex(-1);
     } else {
-        if (isNull(FCasCont))
+        // a case shown as 0 is as new as a Null one: from now on the panel works on the numbered case
+        if (isNull(FCasCont) || FCasCont.toLongLong() == 0)
             FCasCont = FWFNewCasCont;
         WFCargarProcesos(qint16(isNull(FCodFluj) ? 0 : FCodFluj.toInt()));
         WBtnAplica->setEnabled(false);
