@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 struct SoapValue {
     enum class Kind { Text, Nil, Array, Object };
     QString name;             //!< element name
