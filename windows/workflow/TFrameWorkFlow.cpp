@@ -16,7 +16,6 @@
 #include "core/ModuleApplication.h"
 #include "core/QClientDataSet.h"
 #include "core/QDCOMConnection.h"
-#include "core/SqlLines.h"
 
 #include "platform/data/Exceptions.h"
 #include "platform/data/TDateTime.h"

@@ -195,6 +195,20 @@ TEST_F(WorkflowPanelTest, ApplyingANewCaseNumbersItRegistersTheTaskAndSavesTheRe
               (QStringList{QStringLiteral("I|%1").arg(employee_), QStringLiteral("FEC_DESD")}));
 }
 
+TEST_F(WorkflowPanelTest, CancellingTheObservationOfANewCaseRegistersNoTask)
+{
+    TestMasterWindow& w = openNewCase();
+    TFrameWorkFlow& panel = *w.FrameWorkFlow;
+    panel.WCBProNext->setCurrentIndex(0);
+    bool shown = false;
+    answerObservation(QStringLiteral("me arrepentí"), false, &shown);
+    panel.WBtnAplicaClick();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(service_.calls(QStringLiteral("newTarea")).isEmpty());
+    EXPECT_TRUE(panel.WBtnAplica->isEnabled()) << "the user may apply again";
+    EXPECT_EQ(caseOfRecord().toInt(), panel.newCasCont().toInt()) << "the posted record keeps its number";
+}
+
 TEST_F(WorkflowPanelTest, ARefusedValidationStopsTheApplyWithItsMessageBeforeAnythingIsWritten)
 {
     struct Case {
