@@ -20,6 +20,7 @@
 #include "core/HostLibraryCalls.h"
 #include "windows/RightsString.h"
 #include "windows/TFrmCliAncestro.h"
+#include "windows/workflow/IWfServiceImpl.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,7 @@ class QToolButton;
 class QClientDataSet;
 class QDCOMConnection;
 class TVDatasetLog;
+class TFrameWorkFlow;
 
 namespace platform {
 class DBGrid;
@@ -57,7 +59,7 @@ class TVSDBQbe;
 class TVsCmbCodigo;
 } // namespace controls
 
-class TfrmFormaMaestro : public TFrmCliAncestro {
+class TfrmFormaMaestro : public TFrmCliAncestro, public IWfServiceImpl {
     Q_OBJECT
 public:
     //! The form and its components ("form resource"); nothing connects before the set-up.
@@ -146,8 +148,8 @@ public:
                                      const QString& protocolo);
     //! The computer name kept by LeerNombreMaquina.
     const QString& nombreMaquina() const { return nombreMaquina_; }
-    //! The workflow panel's height (0: the window has none). Derived windows with a panel override it.
-    virtual int workflowPanelHeight() const { return 0; }
+    //! The workflow panel's height (0: the window has none yet).
+    virtual int workflowPanelHeight() const;
 
     // --- rights and launcher hand-shake (TfrmFormaMaestroRights.cpp) ------------------------------
     //! The access check after the log-in; false makes the set-up terminate the application.
@@ -175,29 +177,57 @@ public:
     //! Reads one pair "field = value" of the host condition (see MasterQueryText).
     void HallarVariyValor(QString& pCadena, bool& pBoCade, QString& pStVari, QString& pStValo);
 
-    // --- workflow state used by the set-up, the master query and the delete guard ----------------
+    // --- workflow hooks (TfrmFormaMaestroWorkflow.cpp) ------------------------------------------------
     //! Flow code (Null when none); a flow code reads WF_NFLUJ.REG_EXIS into the existing-record flag.
-    void SetCodFluj(const QVariant& Value);
-    //! Case number (only stored when the host condition names CAS_CONT).
-    void SetCasCont(const QVariant& Value);
+    void SetCodFluj(const QVariant& Value) override;
+    //! Case number of the current record: fills, places and shows the workflow panel (only when the
+    //! host condition names CAS_CONT).
+    void SetCasCont(const QVariant& Value) override;
+    //! Process code; with a flow code it re-reads the existing-record flag.
+    void SetCodProc(const QVariant& Value) override;
     //! The case number (Null while the flow works on an existing record).
-    QVariant GetCasCont() const;
+    QVariant GetCasCont() const override;
     //! Same as GetCasCont (property CasCont).
     QVariant CasCont() const { return GetCasCont(); }
     //! The flow code (property CodFluj).
     const QVariant& CodFluj() const { return FCodFluj; }
+    //! The process code (property CodProc).
+    const QVariant& CodProc() const { return FCodProc; }
     //! The employee of the host condition.
     const QVariant& WFCodEmpl() const { return FWFCodEmpl; }
     //! The host condition names CAS_CONT.
     bool ExisPCasCont() const { return FExisPCasCont; }
     //! The current flow works on an existing record.
     bool WFRegExis() const { return FWFRegExis; }
-    //! Presets of the flow's process on a new record (the workflow window fills it; nothing here).
-    virtual void WFValoresCampos() {}
-    //! The case a case depends on (the workflow window answers; here the case itself).
-    virtual int WFCasoDependiente(int CasDepe) { return CasDepe; }
-    //! The record condition of the flow's initial transition (the workflow window answers; here none).
-    virtual void WFCondicionTransicion(const QString& Texto, bool& Hay, QString& Condicion);
+    //! Edit modes of WF_NPCAM for the flow and process on the controls of the application's forms.
+    void WFModoCampos(int CodFluj, int CodProc) override;
+    //! Presets of the flow's process on the master record in edit or insert.
+    void WFValoresCampos() override;
+    //! Document and file rights of WF_NPROC for the flow and process.
+    void WFPermisosArchivo(int CodFluj, int CodProc, bool& Documento, bool& VerFile, bool& LecFile, bool& CarFile,
+                           bool& EliFile) override;
+    void WFReservado9(const QString&, int) override {}  //!< reserved
+    void WFReservado10(const QString&, int) override {} //!< reserved
+    void WFReservado11(const QString&, int) override {} //!< reserved
+    void WFReservado12(const QString&, int) override {} //!< reserved
+    void WFReservado13(const QString&, int) override {} //!< reserved
+    QVariant WFReservado14() override { return {}; }    //!< reserved
+    QVariant WFReservado15() override { return {}; }    //!< reserved
+    //! The case of WF_NTARX a dependent case belongs to (0 when none).
+    int WFCasoDependiente(int CasDepe) override;
+    //! The record condition of the flow's initial transition (WF_NTREG).
+    void WFCondicionTransicion(const QString& Texto, bool& Hay, QString& Condicion) override;
+    //! The workflow panel (nullptr until a case needs it); owned by the form.
+    TFrameWorkFlow* FrameWorkFlow = nullptr;
+    //! Optional detail data source the panel is bound to instead of dtsFrm.
+    platform::DataSource* gDtsDetalle = nullptr;
+    //! The container the panel is placed in, under the status panels (made with the panel).
+    QWidget* Panel2 = nullptr;
+    //! File rights of the current process: see, read, load and delete files.
+    bool WFVerFile() const { return FWFVerFile; }
+    bool WFLecFile() const { return FWFLecFile; }  //!< read files
+    bool WFCarFile() const { return FWFCarFile; }  //!< load files
+    bool WFEliFile() const { return FWFEliFile; }  //!< delete files
 
     // --- editing hooks, clipboard, exceptions, close (TfrmFormaMaestroEditing.cpp) ----------------
     //! After open of the master dataset: AutoEdit, Edit button, count panel, then the saved handler.
@@ -385,4 +415,11 @@ private:
     QVariant FCodProc;
     QVariant FCasCont;
     QVariant FWFCodEmpl;
+    bool FWFVerFile = false;
+    bool FWFLecFile = false;
+    bool FWFCarFile = false;
+    bool FWFEliFile = false;
+    void crearPanelWorkFlow();
+    void readFlowRegExis();
+    void openTemporal(const QString& statement, const QVariantMap& params);
 };

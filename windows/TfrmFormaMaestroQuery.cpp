@@ -1,5 +1,5 @@
 // The master form's opening of the master query: company filter, host condition, workflow task and
-// the new record preset from the condition; the workflow state the opening reads.
+// the new record preset from the condition (the workflow state it reads: TfrmFormaMaestroWorkflow.cpp).
 #include "windows/TfrmFormaMaestro.h"
 
 #include "core/QClientDataSet.h"
@@ -150,40 +150,4 @@ int TfrmFormaMaestro::PosicionOcurrencia(const QString& Sub, const QString& S, i
 void TfrmFormaMaestro::HallarVariyValor(QString& pCadena, bool& pBoCade, QString& pStVari, QString& pStValo)
 {
     MasterQueryText::HallarVariyValor(pCadena, pBoCade, pStVari, pStValo);
-}
-
-// --- workflow state -------------------------------------------------------------------------------
-
-void TfrmFormaMaestro::SetCodFluj(const QVariant& Value)
-{
-    FCodFluj = Value;
-    if (!Value.isValid() || platform::isNullValue(Value)) {
-        FWFRegExis = false;
-        return;
-    }
-    CdsTemporal->Close();
-    CdsTemporal->setCommandText(QStringLiteral("SELECT REG_EXIS FROM WF_NFLUJ WHERE COD_FLUJ = :PCODFLUJ"));
-    CdsTemporal->Params().ParamByName(QStringLiteral("PCODFLUJ")).setAsInteger(Value.toInt());
-    CdsTemporal->Open();
-    FWFRegExis = !CdsTemporal->IsEmpty() && CdsTemporal->Fields().value(0)->AsString() == QLatin1String("S");
-}
-
-void TfrmFormaMaestro::SetCasCont(const QVariant& Value)
-{
-    if (!FExisPCasCont)
-        return;
-    FCasCont = FWFRegExis ? platform::nullValue() : Value;
-    FCodProc = platform::nullValue();
-}
-
-QVariant TfrmFormaMaestro::GetCasCont() const
-{
-    return FWFRegExis ? platform::nullValue() : FCasCont;
-}
-
-void TfrmFormaMaestro::WFCondicionTransicion(const QString& Texto, bool& Hay, QString& Condicion)
-{
-    (void)Texto;
-    Hay = false;
-    Condicion = MasterQueryText::statementCondition(TDatosSesion::instance().gStCondicion);
 }

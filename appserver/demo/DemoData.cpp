@@ -95,6 +95,7 @@ public:
         staff(2, 3);
         incapacities(1, employees_, incapacities_);
         incapacities(2, 3, 3);
+        workflow();
     }
 
 private:
@@ -121,6 +122,26 @@ private:
         for (const char* p : {"VPtolvex", "VNmEntid", "VNmPainc", "VNmDiasn", "VNmNoved", "VNmAutol", "VSoEpact", "VBiEmple", "VNmContr"})
             programs.append({p, QString::fromLatin1(p), kNull, QString::fromLatin1(p)});
         rows(QStringLiteral("gn_progr"), {"cod_prog", "nom_prog", "rtf_help", "rut_prog"}, programs);
+    }
+
+    // One demo flow for the workflow panel, served by the stand-in workflow service of
+    // scripts/run --workflow on 127.0.0.1:8451.
+    void workflow()
+    {
+        rows(QStringLiteral("gn_webse"), {"cod_empr", "tip_serv", "wes_urlu", "wue_urlu"},
+             {{1, "W", "http://127.0.0.1:8451/WSWF/Service.asmx", kNull},
+              {1, "A", kNull, "http://127.0.0.1:8451/Documentos/"}});
+        rows(QStringLiteral("wf_nfluj"), {"cod_fluj", "nom_fluj", "reg_exis"}, {{1, "Incapacidad con aprobación", "N"}});
+        rows(QStringLiteral("wf_nproc"), {"cod_fluj", "cod_proc", "nom_proc", "cod_tdoc", "ver_file", "lec_file", "car_file", "eli_file"},
+             {{1, 1, "Radicación", kNull, "S", "S", "S", "N"},
+              {1, 2, "Revisión", kNull, "S", "S", "N", "N"},
+              {1, 3, "Aprobación", 1, "S", "S", "N", "N"}});
+        rows(QStringLiteral("wf_ntran"), {"cod_fluj", "cod_proo", "cod_prod", "tip_tran"},
+             {{1, 1, 2, "I"}, {1, 2, 3, "N"}, {1, 2, 1, "N"}});
+        rows(QStringLiteral("wf_npcam"), {"cod_fluj", "cod_proc", "cod_camp", "mod_dato", "cal_vrmt", "cam_vrmt"},
+             {{1, 2, "COD_EMPL", "L", kNull, kNull}, {1, 3, "COD_EMPL", "L", kNull, kNull}});
+        rows(QStringLiteral("wf_nppva"), {"cod_fluj", "cod_proc", "cod_vali", "men_vali"},
+             {{1, 1, "10", "La incapacidad necesita el empleado y la fecha inicial para salir de radicación"}});
     }
 
     void users()
