@@ -61,6 +61,19 @@ public:
     //! "127.0.0.1:<port>", the connection's computer name.
     QString computerName() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 
+    //! Runs a statement on the database directly, past the server (rows a client may not write).
+    appserver::SqlOutcome exec(const QString& sql) const
+    {
+        QString error;
+        auto db = appserver::Database::open(database_->config(), QStringLiteral("master-direct"), &error);
+        if (!db) {
+            appserver::SqlOutcome out;
+            out.error = error;
+            return out;
+        }
+        return db->exec(sql);
+    }
+
     //! Points the connection at the server and opens it.
     void connect(QDCOMConnection& connection) const
     {
