@@ -89,14 +89,20 @@ protected:
         return reply;
     }
 
-    std::string login(const char* user)
+    // A session opened and not logged in.
+    std::string open()
     {
         httplib::Client client(server_->host().toStdString(), server_->port());
         const auto identity = appserver::AppServerOptions::defaultIdentities().first();
         const json open{{"program", identity.first.toStdString()}, {"classId", identity.second.toStdString()}};
         auto res = client.Post(protocol::kPathOpen, open.dump(), protocol::kContentType);
         EXPECT_TRUE(res && res->status == 200);
-        const std::string token = res ? json::parse(res->body).value("token", "") : std::string();
+        return res ? json::parse(res->body).value("token", "") : std::string();
+    }
+
+    std::string login(const char* user)
+    {
+        const std::string token = open();
         const json call{{"method", "ProgramLogin"},
                         {"args", {{{"a", {"", user, demoPassword().toStdString(), "C", {{"i", 1}}, "VPtolvex", "127.0.0.1", "HTTP"}}},
                                   {{"a", json::array()}},
@@ -398,8 +404,32 @@ TEST_P(ApplyGuardTest, RefusesIntegersThatAreNotWholeOrDoNotFit)
                                   {"params", {{{"name", "c"}, {"type", "SmallInt"}, {"dir", "in"}, {"value", {{"i", 1.5}}}}}}},
                              tokens_["admin"]);
     EXPECT_EQ(param.code(), protocol::code::kBadRequest);
-    const Reply arg = post(protocol::kPathCall, json{{"method", "AsignaEmpresa"}, {"args", {{{"i", 2.5}}}}}, tokens_["admin"]);
-    EXPECT_EQ(arg.code(), protocol::code::kBadRequest);
+    const json settlement = json::array({json{{"i", 1}}, json{{"d", 1001002.0}}, "C00003", json{{"d", 3000000.0}}, "IGE",
+                                         json{{"i", 1050}}, json{{"d", 10.0}}, json{{"t", "2026-03-02T00:00:00"}},
+                                         json{{"t", "2026-03-11T00:00:00"}}, "N", "N", json{{"i", 10}}, false});
+    auto settlementWith = [&](int index, json value) {
+        json values = settlement;
+        values[index] = std::move(value);
+        return json{{"method", "CalculoValor"}, {"args", {{{"a", values}}, nullptr}}};
+    };
+    auto login = [](json company) {
+        return json{{"method", "ProgramLogin"},
+                    {"args", {{{"a", {"", "admin", demoPassword().toStdString(), "C", company, "VPtolvex", "127.0.0.1", "HTTP"}}},
+                              {{"a", json::array()}}, ""}}};
+    };
+    const std::vector<std::pair<const char*, json>> calls{
+        {"TaggedArgument", {{"method", "AsignaEmpresa"}, {"args", {{{"i", 2.5}}}}}},
+        {"CompanyFraction", {{"method", "AsignaEmpresa"}, {"args", {{{"a", {{{"d", 2.5}}}}}}}}},
+        {"CompanyHuge", {{"method", "AsignaEmpresa"}, {"args", {{{"a", {{{"d", 1e300}}}}}}}}},
+        {"CompanyWide", {{"method", "AsignaEmpresa"}, {"args", {{{"a", {{{"i", 4294967298LL}}}}}}}}},
+        {"SettlementCompany", settlementWith(0, {{"d", 1.5}})},
+        {"SettlementConcept", settlementWith(5, {{"d", 1e20}})},
+    };
+    for (const auto& [name, body] : calls)
+        EXPECT_EQ(post(protocol::kPathCall, body, tokens_["admin"]).code(), protocol::code::kBadRequest) << name;
+    EXPECT_EQ(post(protocol::kPathCall, login({{"d", -1e300}}), open()).code(), protocol::code::kBadRequest);
+    EXPECT_EQ(post(protocol::kPathCall, json{{"method", "AsignaEmpresa"}, {"args", {{{"a", {{{"d", 2.0}}}}}}}}, tokens_["admin"]).status, 200);
+    EXPECT_EQ(post(protocol::kPathCall, settlementWith(5, {{"d", 1050.0}}), tokens_["admin"]).status, 200);
 
     // whole doubles in an integer column are taken as the integer they are
     expectApplied("admin", with([&](json& b) {
