@@ -431,6 +431,8 @@ void checkOriginals(const Context& ctx)
     for (const DeltaRecord& rec : ctx.delta.records) {
         if (rec.kind == UpdateKind::Insert)
             continue;
+        if (ctx.keyFields.isEmpty()) // nothing would find the row: the statement would hit every one
+            refuse(code::kBadRequest, messages::keyMissing().arg(ctx.table));
         for (int k = 0; k < ctx.keyFields.size(); ++k) {
             const QVariant old = at(rec.oldValues, ctx.keyFields[k]);
             if (!old.isValid() || platform::isNullValue(old))
