@@ -11,6 +11,7 @@
 #include "platform/remote/MessageCodec.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/ValueCodec.h"
+#include "platform/remote/WireInteger.h"
 
 #include <QElapsedTimer>
 
@@ -252,10 +253,9 @@ struct AppServer::Impl {
     {
         const ProviderDef& def = provider(call);
         const QString commandText = optionalText(call.request, "commandText");
-        const auto maxIt = call.request.find("maxErrors");
-        if (maxIt != call.request.end() && !maxIt->is_number_integer())
+        const auto maxErrors = platform::WireInteger::member<int>(call.request, "maxErrors", -1);
+        if (!maxErrors || *maxErrors < -1)
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("maxErrors")));
-        const int maxErrors = maxIt == call.request.end() ? -1 : maxIt->get<int>();
         if (!call.request.contains("delta"))
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")));
         auto delta = MessageCodec::decodeDelta(call.request["delta"]);
@@ -275,7 +275,7 @@ struct AppServer::Impl {
             };
         }
         const platform::ApplyResult result =
-            ApplyService::apply(*call.session, *call.db, def, commandText, delta.value, maxErrors, hook);
+            ApplyService::apply(*call.session, *call.db, def, commandText, delta.value, *maxErrors, hook);
         call.extra = QStringLiteral("records=%1 errors=%2").arg(delta.value.records.size()).arg(result.errorCount);
         setJson(res, MessageCodec::encodeApplyResult(result));
     }

@@ -1,10 +1,13 @@
 #include "appserver/ApplyService.h"
 
+#include "appserver/ColumnTypes.h"
 #include "appserver/Database.h"
 #include "appserver/Messages.h"
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
 #include "appserver/StatementCheck.h"
+#include "appserver/methods/RightsString.h"
+#include "platform/remote/WireInteger.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -45,7 +48,9 @@ struct Context {
     QVector<int> keyColumns;     // column index of each key
     int actUsua = -1;
     int actHora = -1;
+    int companyColumn = -1;      // column index of the company column, -1 when the table has none
     int companyField = -1;       // delta field of the company column
+    QString companyCondition;    // "cod_empr IN (...)" of the session's companies, for UPDATE and DELETE
     QDateTime now;
     QHash<QString, int> byName; // lower-case column name -> index in columns
 
@@ -53,6 +58,7 @@ struct Context {
     int fieldOfColumn(int column) const { return int(fieldColumn.indexOf(column)); }
     bool inUpdate(int field) const { return (delta.fields[field].providerFlags & platform::pfInUpdate) != 0; }
     bool inWhere(int field) const { return (delta.fields[field].providerFlags & platform::pfInWhere) != 0; }
+    bool isAudit(int column) const { return column == actUsua || column == actHora; }
 };
 
 QVariant at(const QVector<QVariant>& values, int i)
@@ -90,24 +96,13 @@ SqlOutcome run(Context& ctx, const QString& sql, const QVariantMap& params)
     return out;
 }
 
-bool companyAllowed(const Context& ctx, const QVariant& value)
-{
-    if (!ctx.provider.companyKeyed || !value.isValid() || platform::isNullValue(value))
-        return true;
-    bool ok = false;
-    const int company = value.toInt(&ok);
-    return ok && ctx.session.mayUseCompany(company);
-}
-
 // The key condition "k1 = :k0 AND ..." with the key values of a record; nullopt names a missing key.
 std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, QVariantMap& params, QString* missing)
 {
     QStringList parts;
     for (int k = 0; k < ctx.keyColumns.size(); ++k) {
         const int field = ctx.keyFields[k];
-        QVariant value = at(rec.oldValues, field);
-        if (!value.isValid())
-            value = at(rec.newValues, field);
+        const QVariant value = at(rec.oldValues, field);
         if (!value.isValid() || platform::isNullValue(value)) {
             *missing = ctx.columns[ctx.keyColumns[k]].name;
             return std::nullopt;
@@ -116,7 +111,23 @@ std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, 
         parts.push_back(QStringLiteral("%1 = :%2").arg(ctx.columns[ctx.keyColumns[k]].name, holder));
         params.insert(holder, value);
     }
+    // a row of another company is never found, whatever key the record names
+    if (!ctx.companyCondition.isEmpty())
+        parts.push_back(ctx.companyCondition);
     return parts.join(QStringLiteral(" AND "));
+}
+
+// "col = :oN" (or IS NULL) for the original value of a field: the optimistic check.
+void addOriginalCheck(Context& ctx, int field, const QVariant& old, QStringList& checks, QVariantMap& params)
+{
+    const int col = ctx.fieldColumn[field];
+    if (platform::isNullValue(old)) {
+        checks.push_back(QStringLiteral("%1 IS NULL").arg(ctx.columns[col].name));
+        return;
+    }
+    const QString holder = QStringLiteral(":o%1").arg(field);
+    checks.push_back(ctx.db.engine().equalsOriginal(ctx.columns[col].name, holder, ctx.columns[col].declaredType));
+    params.insert(holder.mid(1), old);
 }
 
 // Why an UPDATE or DELETE touched no row: gone, or changed by someone else.
@@ -186,12 +197,10 @@ std::optional<ApplyError> applyInsert(Context& ctx, const DeltaRecord& rec, Assi
     for (int f = 0; f < ctx.delta.fields.size(); ++f) {
         const int col = ctx.fieldColumn[f];
         const QVariant v = at(rec.newValues, f);
-        if (col < 0 || !v.isValid() || !ctx.inUpdate(f) || col == ctx.actUsua || col == ctx.actHora)
+        if (col < 0 || !v.isValid() || !ctx.inUpdate(f) || ctx.isAudit(col))
             continue;
         byColumn.insert(col, v);
     }
-    if (!companyAllowed(ctx, byColumn.value(ctx.fieldColumn.value(ctx.companyField, -1))))
-        return recordError(code::kRights, messages::companyRefused().arg(byColumn.value(ctx.fieldColumn.value(ctx.companyField, -1)).toString()));
     for (const ServerNumbering& numbering : ctx.provider.numbering) {
         const int target = ctx.columnIndex(numbering.column);
         if (target < 0)
@@ -245,10 +254,6 @@ std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, Assi
     const auto where = keyCondition(ctx, rec, keyParams, &missing);
     if (!where)
         return recordError(code::kRecordRejected, messages::keyMissing().arg(missing));
-    const QVariant oldCompany = at(rec.oldValues, ctx.companyField);
-    const QVariant newCompany = at(rec.newValues, ctx.companyField);
-    if (!companyAllowed(ctx, oldCompany) || !companyAllowed(ctx, newCompany))
-        return recordError(code::kRights, messages::companyRefused().arg(oldCompany.toString()));
 
     QStringList sets;
     QStringList checks;
@@ -257,21 +262,15 @@ std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, Assi
     for (int f = 0; f < ctx.delta.fields.size(); ++f) {
         const int col = ctx.fieldColumn[f];
         const QVariant v = at(rec.newValues, f);
-        if (col < 0 || !v.isValid() || !ctx.inUpdate(f) || col == ctx.actUsua || col == ctx.actHora)
+        if (col < 0 || !v.isValid() || !ctx.inUpdate(f) || ctx.isAudit(col))
             continue;
         changed.push_back(f);
         sets.push_back(QStringLiteral("%1 = :v%2").arg(ctx.columns[col].name).arg(f));
         params.insert(QStringLiteral("v%1").arg(f), v);
-        const QVariant old = at(rec.oldValues, f);
-        if (!old.isValid() || !ctx.inWhere(f) || ctx.keyColumns.contains(col))
+        const QVariant old = at(rec.oldValues, f); // present: checkOriginals() refused the apply otherwise
+        if (!ctx.inWhere(f) || ctx.keyColumns.contains(col))
             continue;
-        if (platform::isNullValue(old)) {
-            checks.push_back(QStringLiteral("%1 IS NULL").arg(ctx.columns[col].name));
-        } else {
-            const QString holder = QStringLiteral(":o%1").arg(f);
-            checks.push_back(ctx.db.engine().equalsOriginal(ctx.columns[col].name, holder, ctx.columns[col].declaredType));
-            params.insert(holder.mid(1), old);
-        }
+        addOriginalCheck(ctx, f, old, checks, params);
     }
     if (sets.isEmpty())
         return std::nullopt; // nothing changed: nothing to write
@@ -299,15 +298,193 @@ std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec)
     const auto where = keyCondition(ctx, rec, keyParams, &missing);
     if (!where)
         return recordError(code::kRecordRejected, messages::keyMissing().arg(missing));
-    const QVariant company = at(rec.oldValues, ctx.companyField);
-    if (!companyAllowed(ctx, company))
-        return recordError(code::kRights, messages::companyRefused().arg(company.toString()));
-    const SqlOutcome out = run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, *where), keyParams);
+    // the originals it carries must still hold, as in a modify: a row changed meanwhile is not deleted
+    QStringList checks;
+    QVariantMap params = keyParams;
+    QVector<int> checked;
+    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
+        const int col = ctx.fieldColumn[f];
+        const QVariant old = at(rec.oldValues, f);
+        if (col < 0 || !old.isValid() || !ctx.inWhere(f) || ctx.keyColumns.contains(col) || ctx.isAudit(col))
+            continue;
+        checked.push_back(f);
+        addOriginalCheck(ctx, f, old, checks, params);
+    }
+    QString condition = *where;
+    for (const QString& check : checks)
+        condition += QStringLiteral(" AND ") + check;
+    const SqlOutcome out = run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, condition), params);
     if (!out.ok)
         return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
     if (out.rowsAffected == 0)
-        return recordError(code::kRecordNotFound, messages::recordNotFound());
+        return diagnose(ctx, rec, *where, keyParams, checked);
     return std::nullopt;
+}
+
+// --- checks that refuse the whole apply before anything is written -------------------------------
+
+[[noreturn]] void refuse(const char* errorCode, const QString& message)
+{
+    throw ServerError(c(errorCode), message);
+}
+
+// The session's rights string allows every record's kind.
+void checkRights(const Context& ctx)
+{
+    const RightsString::Flags flags = RightsString::effectiveFlags(ctx.session.rights);
+    if (ctx.provider.temporal) {
+        // its tables are logs: a row is added after a change the user was allowed to make
+        for (const DeltaRecord& rec : ctx.delta.records) {
+            if (rec.kind != UpdateKind::Insert)
+                refuse(code::kRights, messages::temporalInsertOnly().arg(ctx.table));
+        }
+        if (!ctx.delta.records.isEmpty() && !flags.has(RightsString::Edit) && !flags.has(RightsString::Insert)
+            && !flags.has(RightsString::Delete))
+            refuse(code::kRights, messages::noInsertRight());
+        return;
+    }
+    if (!ctx.provider.programRights)
+        return;
+    for (const DeltaRecord& rec : ctx.delta.records) {
+        switch (rec.kind) {
+        case UpdateKind::Insert:
+            if (!flags.has(RightsString::Insert))
+                refuse(code::kRights, messages::noInsertRight());
+            break;
+        case UpdateKind::Modify:
+            if (!flags.has(RightsString::Edit))
+                refuse(code::kRights, messages::noEditRight());
+            break;
+        case UpdateKind::Delete:
+            if (!flags.has(RightsString::Delete))
+                refuse(code::kRights, messages::noDeleteRight());
+            break;
+        }
+    }
+}
+
+// A value bound to an integer column is an integer of the column's range: a double is taken only
+// when it is whole and in range (and becomes an integer), anything numeric else refuses the apply.
+bool normaliseInteger(QVariant& value, platform::FieldType type)
+{
+    if (!value.isValid() || platform::isNullValue(value))
+        return true;
+    qint64 min = std::numeric_limits<qint64>::min();
+    qint64 max = std::numeric_limits<qint64>::max();
+    if (type == platform::FieldType::SmallInt) {
+        min = std::numeric_limits<qint16>::min();
+        max = std::numeric_limits<qint16>::max();
+    } else if (type == platform::FieldType::Integer) {
+        min = std::numeric_limits<qint32>::min();
+        max = std::numeric_limits<qint32>::max();
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const auto n = platform::WireInteger::fromDouble(value.toDouble(), min, max);
+        if (!n)
+            return false;
+        value = type == platform::FieldType::LargeInt ? QVariant(qlonglong(*n)) : QVariant(int(*n));
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::SChar: {
+        const qint64 n = value.toLongLong();
+        return n >= min && n <= max;
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::UChar:
+        return value.toULongLong() <= quint64(max);
+    default:
+        return true; // text, Booleans: the database converts or refuses them
+    }
+}
+
+void checkIntegers(Context& ctx, QVector<DeltaRecord>& records)
+{
+    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
+        const int col = ctx.fieldColumn[f];
+        if (col < 0)
+            continue;
+        const platform::FieldType type = ColumnTypes::fromDeclared(ctx.columns[col].declaredType);
+        if (type != platform::FieldType::SmallInt && type != platform::FieldType::Integer && type != platform::FieldType::LargeInt)
+            continue;
+        for (DeltaRecord& rec : records) {
+            for (QVector<QVariant>* values : {&rec.oldValues, &rec.newValues}) {
+                if (f < values->size() && !normaliseInteger((*values)[f], type))
+                    refuse(code::kBadRequest, messages::notAnInteger().arg(ctx.columns[col].name));
+            }
+        }
+    }
+}
+
+// UPDATE and DELETE find the row by the keys' originals; an UPDATE checks the originals of what it
+// changes. A record without them would be written blind, so the apply is refused.
+void checkOriginals(const Context& ctx)
+{
+    for (const DeltaRecord& rec : ctx.delta.records) {
+        if (rec.kind == UpdateKind::Insert)
+            continue;
+        if (ctx.keyFields.isEmpty()) // nothing would find the row: the statement would hit every one
+            refuse(code::kBadRequest, messages::keyMissing().arg(ctx.table));
+        for (int k = 0; k < ctx.keyFields.size(); ++k) {
+            const QVariant old = at(rec.oldValues, ctx.keyFields[k]);
+            if (!old.isValid() || platform::isNullValue(old))
+                refuse(code::kBadRequest, messages::originalMissing().arg(ctx.columns[ctx.keyColumns[k]].name));
+        }
+        if (rec.kind != UpdateKind::Modify)
+            continue;
+        for (int f = 0; f < ctx.delta.fields.size(); ++f) {
+            const int col = ctx.fieldColumn[f];
+            if (col < 0 || !at(rec.newValues, f).isValid() || !ctx.inUpdate(f) || ctx.isAudit(col))
+                continue; // not written by the UPDATE
+            if (!at(rec.oldValues, f).isValid())
+                refuse(code::kBadRequest, messages::originalMissing().arg(ctx.columns[col].name));
+        }
+    }
+}
+
+// Every company a record names (old and new values) is one of the session's companies.
+void checkCompanies(const Context& ctx)
+{
+    if (ctx.companyColumn < 0 || ctx.companyField < 0)
+        return;
+    auto allowed = [&](const QVariant& value) {
+        if (!value.isValid() || platform::isNullValue(value))
+            return true; // a row of no company; UPDATE and DELETE also carry companyCondition
+        if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Bool)
+            return false;
+        bool ok = false;
+        const qlonglong company = value.toLongLong(&ok);
+        return ok && company >= std::numeric_limits<int>::min() && company <= std::numeric_limits<int>::max()
+            && ctx.session.mayUseCompany(int(company));
+    };
+    for (const DeltaRecord& rec : ctx.delta.records) {
+        const QVariant oldCompany = rec.kind == UpdateKind::Insert ? QVariant() : at(rec.oldValues, ctx.companyField);
+        const QVariant newCompany = rec.kind == UpdateKind::Delete ? QVariant() : at(rec.newValues, ctx.companyField);
+        if (!allowed(oldCompany))
+            refuse(code::kRights, messages::companyRefused().arg(oldCompany.toString()));
+        if (!allowed(newCompany))
+            refuse(code::kRights, messages::companyRefused().arg(newCompany.toString()));
+    }
+}
+
+QString companyCondition(const Context& ctx)
+{
+    if (ctx.companyColumn < 0)
+        return {};
+    QStringList list;
+    for (int company : ctx.session.companies)
+        list.push_back(QString::number(company)); // integers of the session: nothing from the request
+    if (list.isEmpty())
+        return QStringLiteral("1 = 0");
+    return QStringLiteral("%1 IN (%2)").arg(ctx.columns[ctx.companyColumn].name, list.join(QLatin1Char(',')));
 }
 
 void simple(Context& ctx, const QString& sql)
@@ -328,6 +505,8 @@ QString ApplyService::targetTable(const ProviderDef& provider, const QString& co
             throw ServerError(c(code::kStatement), messages::temporalTable());
         if (StatementCheck::isServerManagedTable(table))
             throw ServerError(c(code::kStatement), messages::serverOnlyTable());
+        if (!provider.appendTables.contains(table, Qt::CaseInsensitive))
+            throw ServerError(c(code::kRights), messages::temporalTableRefused().arg(table));
     } else {
         table = provider.mainTable.toUpper();
         if (table.isEmpty())
@@ -343,7 +522,11 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
 {
     if (provider.requiresLogin && !session.authenticated)
         throw ServerError(c(code::kRights), messages::notLoggedIn());
-    Context ctx{session, db, provider, delta, targetTable(provider, commandText, delta.tableName), {}, {}, {}, {}, -1, -1, -1, {}, {}};
+    if (maxErrors < -1)
+        throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("maxErrors")));
+    // integer values are normalised in a copy of the delta
+    Delta checked = delta;
+    Context ctx{session, db, provider, checked, targetTable(provider, commandText, delta.tableName), {}, {}, {}, {}, -1, -1, -1, -1, {}, {}, {}};
     ctx.columns = db.columns(ctx.table);
     if (ctx.columns.isEmpty())
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
@@ -351,8 +534,13 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     for (int i = 0; i < ctx.columns.size(); ++i)
         ctx.byName.insert(ctx.columns[i].name, i); // catalogue names are lower case
     // the table's own names are the only ones pasted into statements
-    for (const platform::FieldDef& f : delta.fields)
-        ctx.fieldColumn.push_back(ctx.columnIndex(f.name));
+    for (const platform::FieldDef& f : delta.fields) {
+        const int col = ctx.columnIndex(f.name);
+        // one field per column: a second one would be written unchecked
+        if (col >= 0 && ctx.fieldColumn.contains(col))
+            throw ServerError(c(code::kBadRequest), messages::badField().arg(f.name));
+        ctx.fieldColumn.push_back(col);
+    }
     for (const DeltaRecord& rec : delta.records) {
         if (rec.oldValues.size() > delta.fields.size() || rec.newValues.size() > delta.fields.size())
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta.records")));
@@ -380,8 +568,15 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     }
     ctx.actUsua = ctx.columnIndex(QStringLiteral("act_usua"));
     ctx.actHora = ctx.columnIndex(QStringLiteral("act_hora"));
-    const int companyColumn = ctx.columnIndex(provider.companyColumn);
-    ctx.companyField = companyColumn < 0 ? -1 : ctx.fieldOfColumn(companyColumn);
+    ctx.companyColumn = ctx.columnIndex(provider.companyColumn);
+    ctx.companyField = ctx.companyColumn < 0 ? -1 : ctx.fieldOfColumn(ctx.companyColumn);
+    ctx.companyCondition = companyCondition(ctx);
+
+    // refuse first: nothing is written when one record may not be
+    checkRights(ctx);
+    checkIntegers(ctx, checked.records);
+    checkOriginals(ctx);
+    checkCompanies(ctx);
 
     QString lastBusy;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -399,10 +594,10 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
         try {
             bool tooMany = false;
             // one record needs no savepoint: when it fails, rolling back the transaction undoes the same
-            const bool savepoints = delta.records.size() > 1;
+            const bool savepoints = checked.records.size() > 1;
             bool anyWritten = false;
-            for (int r = 0; r < delta.records.size() && !tooMany; ++r) {
-                const DeltaRecord& rec = delta.records[r];
+            for (int r = 0; r < checked.records.size() && !tooMany; ++r) {
+                const DeltaRecord& rec = checked.records[r];
                 if (savepoints)
                     simple(ctx, QStringLiteral("SAVEPOINT ptolvex_record"));
                 AssignedValues assigned;

@@ -40,5 +40,13 @@ inline QString reasonForeign() { return QStringLiteral("un valor no existe en la
 inline QString reasonInvalid() { return QStringLiteral("un valor no es válido"); }
 inline QString companyRefused() { return QStringLiteral("El usuario no tiene acceso a la empresa %1"); }
 inline QString keyMissing() { return QStringLiteral("Falta el valor del campo llave %1"); }
+// refusals of a whole apply by its rights, companies, originals and integers
+inline QString noEditRight() { return QStringLiteral("El usuario no tiene permiso para modificar registros"); }
+inline QString noInsertRight() { return QStringLiteral("El usuario no tiene permiso para agregar registros"); }
+inline QString noDeleteRight() { return QStringLiteral("El usuario no tiene permiso para borrar registros"); }
+inline QString temporalTableRefused() { return QStringLiteral("El proveedor DtsPTemporal no admite cambios en la tabla %1"); }
+inline QString temporalInsertOnly() { return QStringLiteral("El proveedor DtsPTemporal solo admite agregar registros en la tabla %1"); }
+inline QString originalMissing() { return QStringLiteral("Falta el valor original del campo %1"); }
+inline QString notAnInteger() { return QStringLiteral("El valor del campo %1 no es un entero válido"); }
 
 } // namespace appserver::messages

@@ -5,8 +5,10 @@
 // command text runs, and only when it is exactly one read statement (SELECT or WITH); every
 // placeholder needs a parameter. Applies go only to mainTable (an empty mainTable refuses applies),
 // UPDATE and DELETE find the row by keyFields. A `temporal` provider ("DtsPTemporal") has no fixed
-// table: its applies go only to the one table its statement reads. Provider names are matched
-// case-sensitively, as the client spells them.
+// table: its applies go only to the one table its statement reads, and only when that table is one
+// of its appendTables (the logs the client writes through it), by insert. Applies of a provider
+// with programRights need the session's rights (edit, insert, delete flags). Provider names are
+// matched case-sensitively, as the client spells them.
 #pragma once
 
 #include <QHash>
@@ -30,6 +32,8 @@ struct ProviderDef {
     QList<ServerNumbering> numbering; //!< columns the server assigns on insert
     QString fixedStatement;       //!< server-side statement replacing the client's command text
     bool temporal = false;        //!< applies go to the table the statement reads
+    QStringList appendTables;     //!< temporal: the only tables (upper case) its applies may write, by insert only
+    bool programRights = true;    //!< applies need the edit/insert/delete flags of the session's rights string
     bool requiresLogin = true;    //!< refused for a session that has not logged in
 };
 

@@ -79,7 +79,7 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
     };
     const QString user = VariantArray::text(in, 1).trimmed();
     const QString password = VariantArray::text(in, 2);
-    const int company = VariantArray::at(in, 4).toInt();
+    const int company = VariantArray::integer(in, 4, QStringLiteral("empresa"));
     const QString program = VariantArray::text(in, 5).trimmed();
     if (user.isEmpty() || password.isEmpty())
         return fail(msg::loginMissingData());
@@ -134,10 +134,9 @@ QVariant LoginMethods::Set_Appserver(Session& session, Database&, QVariantList& 
 QVariant LoginMethods::AsignaEmpresa(Session& session, Database&, QVariantList& args)
 {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
-    bool ok = false;
-    const int company = VariantArray::at(in, 0).toInt(&ok);
-    if (!ok)
+    if (VariantArray::isEmpty(VariantArray::at(in, 0)))
         throw ServerError::method(msg::badArguments().arg(QStringLiteral("AsignaEmpresa")));
+    const int company = VariantArray::integer(in, 0, QStringLiteral("empresa"));
     if (!session.mayUseCompany(company))
         throw ServerError(QString::fromLatin1(platform::protocol::code::kRights), msg::companyNotGranted().arg(company));
     session.currentCompany = company;

@@ -4,7 +4,8 @@
 // way the master form applies it (type "C": the flags as stored; "A": auditor, browse and print only;
 // "D": full record rights plus the stored group flags). Flags, in order: edit, insert, delete,
 // browse, print and export, group update record by record, group update in one statement, group
-// delete record by record, group delete in one statement.
+// delete record by record, group delete in one statement. The server's applies read the same
+// effective flags from the session's string: edit for a modify, insert, delete.
 #pragma once
 
 #include <QString>

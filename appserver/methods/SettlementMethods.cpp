@@ -60,7 +60,7 @@ QVariant SettlementMethods::CalculoBase(Session& session, Database& db, QVariant
         const QVariant empr = VariantArray::at(in, 0), empl = VariantArray::at(in, 1), cont = VariantArray::at(in, 2);
         if (VariantArray::isEmpty(empr) || VariantArray::isEmpty(empl) || VariantArray::text(in, 2).trimmed().isEmpty())
             throw Failure{msg::baseMissingKey()};
-        const int company = empr.toInt();
+        const int company = VariantArray::integer(in, 0, QStringLiteral("empresa"));
         checkCompany(session, company);
         const SqlOutcome c = mustRun(db,
             QStringLiteral("SELECT sue_basi FROM nm_contr WHERE cod_empr = :empr AND cod_empl = :empl AND nro_cont = :cont"),
@@ -79,11 +79,11 @@ QVariant SettlementMethods::CalculoValor(Session& session, Database& db, QVarian
 {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
     try {
-        const int company = VariantArray::at(in, 0).toInt();
+        const int company = VariantArray::integer(in, 0, QStringLiteral("empresa"));
         checkCompany(session, company);
         const double base = VariantArray::number(in, 3);
         QString type = VariantArray::text(in, 4).trimmed().toUpper();
-        const int conceptCode = VariantArray::at(in, 5).toInt();
+        const int conceptCode = VariantArray::integer(in, 5, QStringLiteral("concepto"));
         const int days = static_cast<int>(std::lround(VariantArray::number(in, 6)));
         const QDate start = VariantArray::date(in, 7);
         const bool discard31 = VariantArray::text(in, 9).trimmed().toUpper() == QLatin1String("S");

@@ -4,12 +4,18 @@
 // unassigned QVariant. Null elements hold platform::nullValue().
 #pragma once
 
+#include "appserver/Messages.h"
+#include "appserver/ServerError.h"
 #include "platform/data/FieldType.h"
+#include "platform/remote/WireInteger.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include <limits>
+#include <optional>
 
 namespace appserver {
 
@@ -33,6 +39,38 @@ public:
     {
         const QVariant v = at(list, i);
         return isEmpty(v) ? QString() : v.toString();
+    }
+    //! Element i as an int: 0 for missing or Null; a whole number in range or integer text as itself.
+    //! Anything else (a fraction, a number out of range, other text) refuses the call with
+    //! "solicitud" naming the argument: never a rounded or wrapped value.
+    static int integer(const QVariantList& list, int i, const QString& argument)
+    {
+        const QVariant v = at(list, i);
+        if (isEmpty(v))
+            return 0;
+        constexpr qint64 kMin = std::numeric_limits<int>::min();
+        constexpr qint64 kMax = std::numeric_limits<int>::max();
+        std::optional<qint64> n;
+        switch (v.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            n = platform::WireInteger::fromDouble(v.toDouble(), kMin, kMax);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            if (v.toLongLong() >= kMin && v.toLongLong() <= kMax)
+                n = v.toLongLong();
+            break;
+        default: {
+            bool ok = false;
+            const int parsed = v.toString().trimmed().toInt(&ok);
+            if (ok)
+                n = parsed;
+        }
+        }
+        if (!n)
+            throw ServerError(QString::fromLatin1(platform::protocol::code::kBadRequest), messages::notAnInteger().arg(argument));
+        return int(*n);
     }
     //! Element i as a number (0 for missing, Null or not a number).
     static double number(const QVariantList& list, int i)

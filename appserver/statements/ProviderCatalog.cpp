@@ -87,6 +87,7 @@ QList<ProviderDef> ProviderCatalog::definitions()
         d.name = name;
         d.mainTable = table;
         d.keyFields = keys;
+        d.programRights = false; // notes belong to the user, not to the program's records
         defs.insert(name, d);
     };
     notes(QStringLiteral("DtsPGnNotas"), QStringLiteral("GN_NOTAS"), {QStringLiteral("for_nota"), QStringLiteral("rmt_nota")});

@@ -2,6 +2,7 @@
 
 #include "platform/remote/ValueCodec.h"
 #include "platform/remote/WireFieldType.h"
+#include "platform/remote/WireInteger.h"
 
 namespace platform {
 
@@ -128,10 +129,17 @@ MessageCodec::Decoded<QVector<FieldDef>> MessageCodec::decodeFields(const json& 
         FieldDef f;
         f.name = textOf(item, "name");
         f.type = WireFieldType::fromName(textOf(item, "type"));
-        f.size = item.value("size", 0);
+        const auto size = WireInteger::member<int>(item, "size", 0);
+        if (!size || *size < 0)
+            return failed<QVector<FieldDef>>(QStringLiteral("campo %1: size no es un entero válido").arg(f.name));
+        f.size = *size;
         f.required = item.value("required", false);
         f.readOnly = item.value("readOnly", false);
-        f.providerFlags = item.value("flags", static_cast<unsigned>(pfDefault));
+        // the four flag bits and nothing more
+        const auto flags = WireInteger::member<qint64>(item, "flags", qint64(pfDefault));
+        if (!flags || *flags < 0 || *flags > 0xF)
+            return failed<QVector<FieldDef>>(QStringLiteral("campo %1: flags no es un entero válido").arg(f.name));
+        f.providerFlags = static_cast<ProviderFlags>(*flags);
         f.originTable = textOf(item, "origin");
         out.push_back(f);
     }
@@ -252,7 +260,10 @@ MessageCodec::Decoded<ApplyResult> MessageCodec::decodeApplyResult(const json& j
         if (!j.is_object())
             return failed<ApplyResult>(QStringLiteral("resultado no es un objeto"));
         ApplyResult r;
-        r.errorCount = j.value("errorCount", 0);
+        const auto errorCount = WireInteger::member<int>(j, "errorCount", 0);
+        if (!errorCount)
+            return failed<ApplyResult>(QStringLiteral("errorCount no es un entero válido"));
+        r.errorCount = *errorCount;
         static const json none = json::array();
         static const json noValues = json::object();
         const auto errorsIt = j.find("errors");
@@ -261,7 +272,10 @@ MessageCodec::Decoded<ApplyResult> MessageCodec::decodeApplyResult(const json& j
         const json& assignedList = assignedIt != j.end() && assignedIt->is_array() ? *assignedIt : none;
         for (const json& e : errors) {
             ApplyError err;
-            err.recordIndex = e.value("index", -1);
+            const auto index = WireInteger::member<int>(e, "index", -1);
+            if (!index)
+                return failed<ApplyResult>(QStringLiteral("index no es un entero válido"));
+            err.recordIndex = *index;
             err.code = textOf(e, "code");
             err.message = textOf(e, "message");
             err.detail = textOf(e, "detail");
@@ -272,7 +286,10 @@ MessageCodec::Decoded<ApplyResult> MessageCodec::decodeApplyResult(const json& j
         }
         for (const json& a : assignedList) {
             AssignedValues av;
-            av.recordIndex = a.value("index", -1);
+            const auto index = WireInteger::member<int>(a, "index", -1);
+            if (!index)
+                return failed<ApplyResult>(QStringLiteral("index no es un entero válido"));
+            av.recordIndex = *index;
             const auto valuesIt = a.find("values");
             const json& values = valuesIt != a.end() && valuesIt->is_object() ? *valuesIt : noValues;
             for (const auto& [name, value] : values.items()) {

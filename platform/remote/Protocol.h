@@ -28,9 +28,16 @@
 // Apply: one transaction; a record that fails is reported and not written; when more records fail
 // than maxErrors (0 or more; -1 means no limit) the whole apply is rolled back and the errors so far
 // are answered (errorCount > maxErrors tells the client nothing was written).
+// Before writing, the server refuses the whole apply when a record may not be applied: "permiso"
+// for a kind the session's rights string does not allow, a row of a company that is not the
+// user's (old or new value), or a DtsPTemporal write outside its log tables or other than an
+// insert; "solicitud" for a missing original (see below) or an integer that is not one.
 // In a "modify" record the client may send unassigned ({"u":0}) for the original value of any
 // column that is neither a key nor changed (RemoteServer does, to keep one-field edits small);
-// the fields of a delta need only name, type and flags.
+// keys and changed columns always carry their originals. A "delete" is checked against the
+// originals it carries (registro_cambiado when the row changed). The fields of a delta need only
+// name, type and flags. Every integer of the protocol (flags, size, maxErrors, errorCount, index,
+// {"i":n}) is a JSON integer in range: a float, even 3.0, is refused (WireInteger).
 // `kind` of a delta record is "modify", "insert" or "delete"; `type` is fieldTypeName() of the
 // field type; `flags` the ProviderFlags bits; `dir` "in", "out" or "inout".
 #pragma once

@@ -1,6 +1,7 @@
 #include "platform/remote/RecordReader.h"
 
 #include "platform/remote/WireFieldType.h"
+#include "platform/remote/WireInteger.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -117,7 +119,8 @@ public:
         out = QString::fromUtf8(raw, static_cast<qsizetype>(size));
         return true;
     }
-    bool integer(long long& out)
+    // An integer in [min, max]; false for anything else (from_chars refuses what overflows).
+    bool integer(long long& out, long long min, long long max)
     {
         ws();
         const char* start = p_;
@@ -125,15 +128,21 @@ public:
         if (r.ec != std::errc())
             return false;
         if (r.ptr < end_ && (*r.ptr == '.' || *r.ptr == 'e' || *r.ptr == 'E')) {
-            // a float where an integer was expected: accepted when it is whole
+            // a float in an integer cell (SQLite may store 3.0 in an integer column): taken when
+            // it is whole and in range
             double d = 0;
             const auto rd = std::from_chars(start, end_, d);
-            if (rd.ec != std::errc() || d != std::floor(d))
+            if (rd.ec != std::errc())
                 return false;
-            out = static_cast<long long>(d);
+            const auto whole = WireInteger::fromDouble(d, min, max);
+            if (!whole)
+                return false;
+            out = *whole;
             p_ = rd.ptr;
             return true;
         }
+        if (out < min || out > max)
+            return false;
         p_ = r.ptr;
         return true;
     }
@@ -301,14 +310,14 @@ bool readValue(Cursor& c, FieldType type, QVariant& out)
     case FieldType::SmallInt:
     case FieldType::Integer: {
         long long n = 0;
-        if (!c.integer(n))
+        if (!c.integer(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
             return false;
         out = QVariant(static_cast<int>(n));
         return true;
     }
     case FieldType::LargeInt: {
         long long n = 0;
-        if (!c.integer(n))
+        if (!c.integer(n, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()))
             return false;
         out = QVariant(static_cast<qlonglong>(n));
         return true;
@@ -401,7 +410,7 @@ bool readField(Cursor& c, FieldDef& f)
             f.type = WireFieldType::fromName(t);
         } else if (key == QLatin1String("size")) {
             long long n = 0;
-            ok = c.integer(n);
+            ok = c.integer(n, 0, std::numeric_limits<int>::max());
             f.size = int(n);
         } else if (key == QLatin1String("required")) {
             ok = readBool(c, f.required);
@@ -409,7 +418,7 @@ bool readField(Cursor& c, FieldDef& f)
             ok = readBool(c, f.readOnly);
         } else if (key == QLatin1String("flags")) {
             long long n = 0;
-            ok = c.integer(n);
+            ok = c.integer(n, 0, 0xF); // the four flag bits
             f.providerFlags = ProviderFlags(n);
         } else if (key == QLatin1String("origin")) {
             ok = c.qstring(f.originTable);

@@ -1,6 +1,7 @@
 #include "platform/remote/ValueCodec.h"
 
 #include "platform/data/FieldType.h"
+#include "platform/remote/WireInteger.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -116,9 +117,10 @@ ValueCodec::Decoded ValueCodec::decode(const json& j)
     if (tag == "u")
         return okValue(unassigned());
     if (tag == "i") {
-        if (!v.is_number_integer())
+        const auto read = WireInteger::read<qint64>(v);
+        if (!read)
             return fail(QStringLiteral("entero inválido"));
-        const qint64 n = v.get<qint64>();
+        const qint64 n = *read;
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
             return okValue(static_cast<int>(n));
         return okValue(static_cast<qlonglong>(n));

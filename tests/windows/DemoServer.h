@@ -61,13 +61,17 @@ public:
     //! "127.0.0.1:<port>", the connection's computer name.
     QString computerName() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 
-    //! Runs one statement on the database directly, as its administrator would; true on success.
-    bool execute(const QString& statement)
+    //! Runs a statement on the database directly, past the server (rows a client may not write).
+    appserver::SqlOutcome exec(const QString& sql) const
     {
-        static int calls = 0;
-        QString why;
-        auto db = appserver::Database::open(database_->config(), QStringLiteral("demo-execute-%1").arg(++calls), &why);
-        return db && db->exec(statement).ok;
+        QString error;
+        auto db = appserver::Database::open(database_->config(), QStringLiteral("master-direct"), &error);
+        if (!db) {
+            appserver::SqlOutcome out;
+            out.error = error;
+            return out;
+        }
+        return db->exec(sql);
     }
 
     //! Points the connection at the server and opens it.

@@ -213,17 +213,9 @@ TEST_F(MasterFormEditingTest, ARecordWhoseCaseHasAWorkflowTaskIsNotDeleted)
                                       QStringLiteral("AND|CAS_CONT=77"),
                                       {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cas_cont")});
     w.master.Cancel(); // the condition started a new record of the case
-    QClientDataSet task;
-    task.setName(QStringLiteral("CdsTarea"));
-    task.setProvider(w.DCOMCnction);
-    task.setProviderName(QStringLiteral("DtsPTemporal"));
-    task.setQMainTable(QStringLiteral("WF_NTARE"));
-    task.setCommandText(QStringLiteral("select * from wf_ntare where 1 = 0"));
-    task.Open();
-    task.Append();
-    task.FieldByName(QStringLiteral("cas_cont")).setAsInteger(77);
-    task.Post();
-    ASSERT_EQ(task.ChangeCount(), 0) << "the task was stored";
+    // the workflow service writes tasks; a client cannot
+    const appserver::SqlOutcome task = server_.exec(QStringLiteral("INSERT INTO wf_ntare (cas_cont) VALUES (77)"));
+    ASSERT_TRUE(task.ok) << task.error.toStdString();
 
     w.master.Close();
     w.master.setCommandText(QStringLiteral("select * from nm_incap where cod_empr = 1"));

@@ -136,8 +136,8 @@ TEST_F(MasterFormToolsTest, DynamicReportsAreListedOnceAtTheFirstQueryClick)
 {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     for (int n : {7, 12, 30})
-        ASSERT_TRUE(server_.execute(QStringLiteral("insert into gn_drepo (for_drep, rmt_drep, nom_drep) values "
-                                                   "('VPtolvex', %1, 'Reporte %1')").arg(n)));
+        ASSERT_TRUE(server_.exec(QStringLiteral("insert into gn_drepo (for_drep, rmt_drep, nom_drep) values "
+                                                   "('VPtolvex', %1, 'Reporte %1')").arg(n)).ok);
     EXPECT_EQ(captions(w.Reportes1).size(), 3) << "nothing is read before the first click";
     w.DBQbe1Click();
     EXPECT_EQ(captions(w.Reportes1), (QStringList{QStringLiteral("&Insertar"), QStringLiteral("&Eliminar"),
@@ -145,7 +145,7 @@ TEST_F(MasterFormToolsTest, DynamicReportsAreListedOnceAtTheFirstQueryClick)
                                                   QStringLiteral("&7 Reporte 7"), QStringLiteral("&12 Reporte 12"),
                                                   QStringLiteral("&30 Reporte 30")}));
     EXPECT_EQ(captions(w.Graficas1).size(), 3) << "no graphs: the fixed entries alone, without separator";
-    ASSERT_TRUE(server_.execute(QStringLiteral("delete from gn_drepo")));
+    ASSERT_TRUE(server_.exec(QStringLiteral("delete from gn_drepo")).ok);
     w.DBQbe1Click();
     EXPECT_EQ(captions(w.Reportes1).size(), 7) << "a second click reads nothing again";
     EXPECT_EQ(TfrmFormaMaestro::NumeroItemMenu(QStringLiteral("&12 Reporte 12")), 12);
@@ -155,7 +155,7 @@ TEST_F(MasterFormToolsTest, DynamicReportsAreListedOnceAtTheFirstQueryClick)
 TEST_F(MasterFormToolsTest, WithoutAHelpFileTheErrorPageIsWrittenExactly)
 {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
-    ASSERT_TRUE(server_.execute(QStringLiteral("update gn_progr set rtf_help = '' where cod_prog = 'VPtolvex'")));
+    ASSERT_TRUE(server_.exec(QStringLiteral("update gn_progr set rtf_help = '' where cod_prog = 'VPtolvex'")).ok);
     w.Ayuda1Click();
     QFile page(platform::SuiteFolder::localFolder() + QStringLiteral("/errayuda.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));

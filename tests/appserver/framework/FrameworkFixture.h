@@ -51,6 +51,8 @@ inline void registerFixture(appserver::AppServer& server)
         [](appserver::Session& session, appserver::Database&, QVariantList& args) -> QVariant {
             session.authenticated = true;
             session.userCode = args.value(0).toString();
+            session.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
+            session.userType = QStringLiteral("D");
             session.companies.clear();
             for (int i = 1; i < args.size(); ++i)
                 session.companies.push_back(args[i].toInt());
@@ -81,6 +83,10 @@ inline void registerFixture(appserver::AppServer& server)
     fixed.name = QStringLiteral("DtsPFxFixed");
     fixed.fixedStatement = QStringLiteral("SELECT cod_empr, rmt_inca FROM fx_incap WHERE cod_empr = :cod_empr ORDER BY rmt_inca");
     server.providers().add(fixed);
+    // the fixture's log table is written through DtsPTemporal as GN_LOGBO is in the module
+    appserver::ProviderDef temporal = *server.providers().find(QStringLiteral("DtsPTemporal"));
+    temporal.appendTables.push_back(QStringLiteral("FX_LOG"));
+    server.providers().add(temporal);
 }
 
 class ServerTest : public testing::TestWithParam<testsupport::Backend> {

@@ -163,9 +163,9 @@ TEST_P(Providers, RefusesChangesToAnotherUsersCompany)
     seed();
     auto client = login(QStringLiteral("ana"), {1});
     const platform::DataPacket p = open(*client);
-    const platform::ApplyResult r = client->applyUpdates(fixture::kProvider, {}, fixture::insertDelta(p, 2, 2002, QStringLiteral("x")), -1);
-    ASSERT_EQ(r.errorCount, 1);
-    EXPECT_EQ(r.errors[0].code, QString::fromLatin1(code::kRights));
+    EXPECT_THROW(client->applyUpdates(fixture::kProvider, {}, fixture::insertDelta(p, 2, 2002, QStringLiteral("x")), -1),
+                 platform::EDatabaseError);
+    EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kRights));
     EXPECT_EQ(direct(QStringLiteral("select count(*) from fx_incap where cod_empr = 2")).scalar().toInt(), 1);
 }
 
