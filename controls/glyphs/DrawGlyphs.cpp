@@ -105,6 +105,35 @@ void drawQbe(QPainter& p)
     p.drawLine(QPointF(16.5, 14.5), QPointF(20.5, 19.5));
 }
 
+// A calendar sheet: blue top band, a grid of days; marked adds a red day (the filter's apply button).
+void drawCalendar(QPainter& p, bool marked)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(2.5, 3.5, 13, 12));
+    solid(p, arrowColour);
+    p.drawRect(QRectF(3, 4, 12, 3));
+    solid(p, QColor(0x70, 0x70, 0x70));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            p.drawRect(QRectF(4 + col * 2.8, 8.5 + row * 2.3, 1.6, 1.4));
+    if (marked) {
+        solid(p, removeColour);
+        p.drawRect(QRectF(9.2, 10.6, 2.6, 2.2));
+    }
+}
+
+// A funnel with a green run arrow: run the saved filters.
+void drawRunFilter(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    solid(p, arrowColour);
+    p.drawPolygon(QPolygonF({QPointF(1, 2), QPointF(12, 2), QPointF(8, 7.5), QPointF(8, 13), QPointF(5, 14.5), QPointF(5, 7.5)}));
+    solid(p, addColour);
+    triangleRight(p, 10, 11, 5.5, 8);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,5 +179,8 @@ int main(int argc, char** argv)
     for (const auto& glyph : navigator)
         ok = writeStrip(out, QString::fromLatin1(glyph.name), navWidth, navHeight, glyph.paint) && ok;
     ok = writeStrip(out, QStringLiteral("qbe"), qbeSize, qbeSize, drawQbe) && ok;
+    ok = writeStrip(out, QStringLiteral("fecha"), 18, 18, [](QPainter& p) { drawCalendar(p, false); }) && ok;
+    ok = writeStrip(out, QStringLiteral("fecha1"), 18, 18, [](QPainter& p) { drawCalendar(p, true); }) && ok;
+    ok = writeStrip(out, QStringLiteral("ejecfiltro"), 16, 16, drawRunFilter) && ok;
     return ok ? 0 : 1;
 }

@@ -57,6 +57,10 @@ public:
     const QString& FormatoFecha() const { return formatoFecha_; }
     //! Sets FormatoFecha.
     void setFormatoFecha(const QString& format) { formatoFecha_ = format; }
+    //! The session's database engine as the log-in names it ("SQLITE", "PG"): dates are written for it.
+    const QString& Motor() const { return motor_; }
+    //! Sets Motor.
+    void setMotor(const QString& motor) { motor_ = motor; }
     //! The dataset filtered (not owned; forgotten when it is destroyed).
     platform::DataSet* Dataset() const { return dataSet_; }
     //! Sets Dataset (only stores the reference).
@@ -165,6 +169,7 @@ private:
     TArCamposList campos_;
     quint16 cantCampos_ = 0;
     QString formatoFecha_;
+    QString motor_;
     bool permiteFiltro_ = false;
     QString driver_;
     ExtraFilterValues filters_;

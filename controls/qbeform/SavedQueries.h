@@ -2,8 +2,10 @@
 // folder Consultas/<class name of the owning window> of the suite folder, holding the expression per
 // column (section SQL) and the sort items (section ORDER).
 //
-// Rules of use: every call works on disk at once (IniFile writes key by key). Names are the file names
-// without ".vqb"; a name that would leave the folder (a separator, "." or "..") is refused.
+// Rules of use: every call works on disk at once. A save writes the whole file (a temporary file put in
+// place by a rename), so nothing of an earlier save survives. A new query takes the number after the
+// highest on disk (nextName). Names are the file names without ".vqb"; a name that would leave the
+// folder (a separator, "." or "..") is refused.
 #pragma once
 
 #include <QPair>
@@ -31,9 +33,12 @@ public:
     static QStringList list(const QString& owner);
     //! "SQL" + number with at least three digits.
     static QString nameFor(int number);
+    //! The name of a new query: "SQL" + the number after the highest saved one.
+    static QString nextName(const QString& owner);
     //! True when name stays inside the folder.
     static bool isSafeName(const QString& name);
-    //! Writes the non-empty expressions (column name, raw text) and the sort items; false on failure.
+    //! Writes the file anew with the non-empty expressions (column name, raw text) and the sort items;
+    //! false on failure (the old file then stays as it was).
     [[nodiscard]] static bool save(const QString& owner, const QString& name,
                                    const QList<QPair<QString, QString>>& expressions, const QStringList& sortItems);
     //! Reads a saved query for the given columns (rewriting stored line breaks and unfilled date masks).

@@ -160,7 +160,7 @@ TEST_F(TVQBEFormTest, BuildsAnOperatorExpressionFromTheOperatorList)
         form.SpdBttnAceptar->click();
     });
     EXPECT_EQ(provider.last(),
-              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias >= 2 and NUM_DIAS < 9)"));
+              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias >= 2 and NM_INCAP.num_dias < 9)"));
 }
 
 TEST_F(TVQBEFormTest, SortsByTheChosenFields)
