@@ -217,6 +217,7 @@ void TfrmFormaMaestro::buildToolbar(QWidget* bar)
                            SpdBttnReportes, SpExportaExcel, spAccessExport})
         layout->addWidget(b);
     layout->addStretch(1);
+    buildFilterTools(bar);
 }
 
 void TfrmFormaMaestro::buildMenus()
@@ -350,6 +351,8 @@ void TfrmFormaMaestro::runLogin()
         VDtstLgFrm->setEnabled(true);
         VDtstLgFrm->setUsuario(gStCodUsua);
     }
+    applySessionFormats(out.value(0).toString(), out.value(13).toString());
+    CrearFiltroFecha();
     MostrarInfoBde(out.value(0).toString(), out.value(1).toString(), out.value(2).toString());
     gStSvrVersion = out.value(9).toString();
     gStSvrDate = out.value(10).toString();

@@ -151,6 +151,18 @@ SavedQueries::Loaded SavedQueries::load(const QString& owner, const QString& nam
     return loaded;
 }
 
+std::optional<SavedQueries::Stored> SavedQueries::read(const QString& owner, const QString& name)
+{
+    if (!isSafeName(owner) || !isSafeName(name) || !QFile::exists(pathOf(owner, name)))
+        return std::nullopt;
+    platform::IniFile ini(pathOf(owner, name));
+    Stored stored;
+    stored.expressions = ini.readSectionPairs(kSql).mid(0, 255);
+    for (const auto& pair : ini.readSectionPairs(kOrder))
+        stored.sortItems.append(pair.second);
+    return stored;
+}
+
 bool SavedQueries::remove(const QString& owner, const QString& name)
 {
     if (!isSafeName(owner) || !isSafeName(name))

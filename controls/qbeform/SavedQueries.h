@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace controls {
 
 class SavedQueries {
@@ -25,6 +27,12 @@ public:
     struct Loaded {
         QStringList expressions; //!< in the order of the columns asked for; empty when absent
         QStringList sortItems;   //!< in file order
+    };
+
+    //! A saved query's sections as stored: SQL pairs (column, value) and ORDER values, in file order.
+    struct Stored {
+        QList<QPair<QString, QString>> expressions; //!< at most 255
+        QStringList sortItems;
     };
 
     //! The folder of the owner's saved queries.
@@ -44,6 +52,8 @@ public:
     //! Reads a saved query for the given columns (rewriting stored line breaks and unfilled date masks).
     static Loaded load(const QString& owner, const QString& name, const QList<Column>& columns,
                        const QString& dateFormat, QChar dateSeparator);
+    //! Reads a saved query's sections; nothing when the name leaves the folder or the file is missing.
+    static std::optional<Stored> read(const QString& owner, const QString& name);
     //! Deletes a saved query; true when it was deleted.
     [[nodiscard]] static bool remove(const QString& owner, const QString& name);
     //! Renames a saved query; false when the name is refused or the file could not be renamed.
