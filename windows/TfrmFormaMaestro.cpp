@@ -199,6 +199,7 @@ void TfrmFormaMaestro::buildToolbar(QWidget* bar)
     DBQbe1 = new controls::TVSDBQbe(bar);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
     DBQbe1->setPermiteFiltro(false);
+    DBQbe1->setOwnerForm(this);
     layout->addWidget(DBQbe1);
 
     SpeedButton1 = toolButton(bar, QStringLiteral("SpeedButton1"), QStringLiteral("Forma / Tabla"));

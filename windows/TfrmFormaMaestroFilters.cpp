@@ -159,9 +159,9 @@ void TfrmFormaMaestro::applySessionFormats(const QString& Motor, const QString& 
 namespace {
 QString savedQueriesOwner(const QWidget& form)
 {
-    // The folder is the query-by-example form's: "T" + the window's name (TfrmNmIncap).
-    return form.objectName().isEmpty() ? QString::fromLatin1(form.metaObject()->className())
-                                       : u'T' + form.objectName();
+    // The query-by-example form's folder: the class of the window (TfrmNmIncap), which is "T" + the
+    // window's name by the suite's naming.
+    return QString::fromLatin1(form.metaObject()->className());
 }
 } // namespace
 

@@ -303,7 +303,7 @@ void TVSDBQbe::runClick()
     GenerarCampos();
 
     ExampleFormRequest request;
-    request.owner = window();
+    request.owner = ownerForm_ ? ownerForm_ : window();
     request.BiEmple = shape_.FBoBiEmple();
     request.NmContr = shape_.FBoNmContr();
     request.PermiteFiltro = permiteFiltro_;

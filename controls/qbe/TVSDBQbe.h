@@ -119,6 +119,9 @@ public:
     //! The button's click: OnClick, then the query-by-example form and the new run.
     void Click();
 
+    //! The form that owns the button (its class names the saved-query folder); nullptr: the button's
+    //! window. A window embedded in a host must say so: its top-level window is the host's.
+    void setOwnerForm(QWidget* owner) { ownerForm_ = owner; }
     //! Gives this button its own form opener (nullptr: the process-wide one).
     void setFormOpener(std::shared_ptr<ExampleFormOpener> opener) { formOpener_ = std::move(opener); }
 
@@ -170,6 +173,7 @@ private:
     quint16 cantCampos_ = 0;
     QString formatoFecha_;
     QString motor_;
+    QWidget* ownerForm_ = nullptr;
     bool permiteFiltro_ = false;
     QString driver_;
     ExtraFilterValues filters_;

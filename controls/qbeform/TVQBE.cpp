@@ -95,6 +95,8 @@ TVQBE::TVQBE(QWidget* parent)
     setWindowTitle(qbeform::msg::caption());
     setObjectName(QStringLiteral("VQBE"));
     buildWidgets();
+    // Fits an 800 x 600 screen with a dozen field rows in view.
+    resize(780, 560);
 }
 
 void TVQBE::buildWidgets()
@@ -286,6 +288,15 @@ void TVQBE::buildWidgets()
                 [this, grid](const QPoint& at) { PppMnExpresiones->popup(grid->viewport()->mapToGlobal(at)); });
     }
 
+    // The widgets go by their own names, for whoever drives the form from outside (a host's script).
+    const QList<QPair<QWidget*, const char*>> named = {
+        {pages, "pages"}, {StringGrid1, "StringGrid1"}, {Edit1, "Edit1"}, {VsCmbCodigo1, "VsCmbCodigo1"},
+        {ListBoxO, "ListBoxO"}, {SpdBttnAceptar, "SpdBttnAceptar"}, {SpdBttnCancelar, "SpdBttnCancelar"},
+        {SpdBtnCriterio, "SpdBtnCriterio"}, {SpdBttnLimpiar, "SpdBttnLimpiar"}, {SpBttnAyuda, "SpBttnAyuda"},
+        {LstVwConsulta, "LstVwConsulta"}, {SpdBttnAnterior, "SpdBttnAnterior"}, {SpdBttnSiguiente, "SpdBttnSiguiente"},
+        {SpdBttnBorraConsulta, "SpdBttnBorraConsulta"}, {SpdBttnNueva, "SpdBttnNueva"}, {VsFchQBE, "VsFchQBE"}};
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
     connect(VsCmbCodigo1, qOverload<int>(&QComboBox::activated), this, &TVQBE::chooseOperator);
     connect(Edit1, &QLineEdit::textChanged, this, &TVQBE::searchField);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
