@@ -359,6 +359,10 @@ QString TVQBE::cell(const QTableWidget* grid, int row, int column) const
 void TVQBE::setFilterEnabled(QTableWidget* grid, bool on)
 {
     grid->setEnabled(on);
+    // Info background while the filter is in force, button face while it is off.
+    QPalette colours = grid->palette();
+    colours.setColor(QPalette::Base, colours.color(on ? QPalette::ToolTipBase : QPalette::Button));
+    grid->setPalette(colours);
     if (on)
         return;
     for (int row = 0; row < grid->rowCount(); ++row)

@@ -6,7 +6,9 @@
 #include "controls/qbeform/TVQBE.h"
 #include "controls/qbeform/TVQBEOpener.h"
 #include "platform/data/ClientDataSet.h"
+#include "controls/qbeform/Messages.h"
 #include "platform/sys/IniFile.h"
+#include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,6 +133,7 @@ TEST_F(SavedQueriesTest, TheFormSavesANewQueryAfterTheLastNumberAndLoadsItBack)
 {
     write(QStringLiteral("SQL001"), QStringLiteral("[SQL]\nnum_dias=7\n"));
     write(QStringLiteral("SQL003"), QStringLiteral("[SQL]\n"));
+    platform::ScriptedDialogs dialogs{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
     controls::TVQBEOpener::registerAsDefault();
     controls_test::FakeProvider provider;
     provider.packet.fields = {controls_test::column("cod_empl", platform::FieldType::Integer),
@@ -167,6 +170,14 @@ TEST_F(SavedQueriesTest, TheFormSavesANewQueryAfterTheLastNumberAndLoadsItBack)
         form->SpdBttnSiguiente->click(); // SQL004
         EXPECT_EQ(form->StringGrid1->item(0, 1)->text(), QStringLiteral("77"));
         EXPECT_EQ(form->LstVwConsulta->item(0)->data(Qt::UserRole).toInt(), 0);
+        // A rename onto another query's name fails: the list keeps showing what is on disk.
+        dialogs.expectMessage(controls::qbeform::msg::consultaNoRenombrada(QStringLiteral("SQL001")));
+        QListWidgetItem* first = form->LstVwConsulta->item(0);
+        Q_EMIT form->LstVwConsulta->itemDoubleClicked(first);
+        first->setText(QStringLiteral("SQL003"));
+        EXPECT_EQ(first->text(), QStringLiteral("SQL001"));
+        EXPECT_EQ(controls::SavedQueries::list(kOwner),
+                  (QStringList{QStringLiteral("SQL001"), QStringLiteral("SQL003"), QStringLiteral("SQL004")}));
         form->reject();
     });
     button->Click();
