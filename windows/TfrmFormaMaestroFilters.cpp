@@ -145,6 +145,7 @@ void TfrmFormaMaestro::CrearFiltroFecha()
 void TfrmFormaMaestro::applySessionFormats(const QString& Motor, const QString& format)
 {
     engineName_ = Motor;
+    controls::SqlLiteral::setSessionEngineName(Motor);
     if (!format.trimmed().isEmpty())
         controls::SessionDateFormat::set(format);
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -6,6 +6,24 @@
 
 namespace controls {
 
+namespace {
+QString& sessionEngine()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+QString SqlLiteral::sessionEngineName()
+{
+    return sessionEngine();
+}
+
+void SqlLiteral::setSessionEngineName(const QString& motor)
+{
+    sessionEngine() = motor.trimmed();
+}
+
 SqlEngine SqlLiteral::engineFromName(const QString& motor)
 {
     const QString name = motor.trimmed().toUpper();

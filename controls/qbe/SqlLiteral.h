@@ -21,6 +21,10 @@ class SqlLiteral {
 public:
     SqlLiteral() = delete;
 
+    //! The session's engine name as the log-in answered it (empty before the log-in).
+    static QString sessionEngineName();
+    //! Sets the session's engine name (the master form's log-in).
+    static void setSessionEngineName(const QString& motor);
     //! The engine named by the log-in answer ("SQLITE", "PG"; anything else Generic).
     static SqlEngine engineFromName(const QString& motor);
     //! text in single quotes with every single quote doubled: O'NEIL -> 'O''NEIL'.

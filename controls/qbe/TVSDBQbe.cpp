@@ -241,7 +241,7 @@ void TVSDBQbe::VqueryJoin(const QString& Condicion)
     in.hasWhere = tag_ != 0;
     in.tieneNroCont = TieneNroCont(campos_);
     in.filters = filters_;
-    in.engine = SqlLiteral::engineFromName(motor_);
+    in.engine = SqlLiteral::engineFromName(motor_.isEmpty() ? SqlLiteral::sessionEngineName() : motor_);
     in.dateFormat = formatoFecha_;
     // Built before the close: a value that does not read leaves the dataset as it was.
     const QString joined = ExampleQueryText::joinedStatement(in);
@@ -266,7 +266,7 @@ void TVSDBQbe::VqueryJoin(const QString& Condicion)
 
 void TVSDBQbe::CondicionFiltro(const QString& Tabla, QString& Resultado, const QString& Campo, const QString& Valor)
 {
-    Resultado += ExampleQueryText::CondicionFiltro(Tabla, Campo, Valor, SqlLiteral::engineFromName(motor_), formatoFecha_);
+    Resultado += ExampleQueryText::CondicionFiltro(Tabla, Campo, Valor, SqlLiteral::engineFromName(motor_.isEmpty() ? SqlLiteral::sessionEngineName() : motor_), formatoFecha_);
 }
 
 bool TVSDBQbe::TieneNroCont(const TArCamposList& Lista)
@@ -315,7 +315,7 @@ void TVSDBQbe::runClick()
     request.Restringir = restringir_;
     request.PregTodo = pregTodo_;
     request.FormatoFecha = formatoFecha_;
-    request.Motor = motor_;
+    request.Motor = motor_.isEmpty() ? SqlLiteral::sessionEngineName() : motor_;
 
     const bool accepted = opener->FboGn_LlamarQBE(request);
     // The form always hands back the extra filters and the table; the expressions only on accept.

@@ -57,7 +57,8 @@ public:
     const QString& FormatoFecha() const { return formatoFecha_; }
     //! Sets FormatoFecha.
     void setFormatoFecha(const QString& format) { formatoFecha_ = format; }
-    //! The session's database engine as the log-in names it ("SQLITE", "PG"): dates are written for it.
+    //! The session's database engine as the log-in names it ("SQLITE", "PG"): dates are written for
+    //! it. Empty: the session's (SqlLiteral::sessionEngineName()).
     const QString& Motor() const { return motor_; }
     //! Sets Motor.
     void setMotor(const QString& motor) { motor_ = motor; }

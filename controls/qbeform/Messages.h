@@ -85,6 +85,9 @@ inline QStringList dateFormats()
 inline QString consultaNoGuardada(const QString& name) { return QStringLiteral("No fue posible guardar la consulta ") + name + u'.'; }
 //! A saved query that could not be renamed.
 inline QString consultaNoRenombrada(const QString& name) { return QStringLiteral("No fue posible renombrar la consulta ") + name + u'.'; }
+//! The title of the form's message boxes: none (a blank, so that the box is not titled with the
+//! application's name).
+inline QString noCaption() { return QStringLiteral(" "); }
 //! The help button's hint.
 inline QString ayudaHint() { return QStringLiteral("Ayuda Acerca de QBE"); }
 //! The caption over the sort fields.

@@ -475,10 +475,10 @@ void TVQBE::done(int r)
     if (r == QDialog::Accepted) {
         // An untouched date placeholder is no expression either.
         if (gBoRestringir && expressionsEmpty(true)) {
-            platform::warningMessage(qbeform::msg::queryRestringido(), QString());
+            platform::warningMessage(qbeform::msg::queryRestringido(), qbeform::msg::noCaption());
             return;
         }
-        if (gBoPreguntarTodo && expressionsEmpty(true) && !platform::askYesNo(qbeform::msg::consultaTodos(), QString()))
+        if (gBoPreguntarTodo && expressionsEmpty(true) && !platform::askYesNo(qbeform::msg::consultaTodos(), qbeform::msg::noCaption()))
             return;
         if (request_) {
             // A value that does not read keeps the form open on its field: nothing runs half-filtered.
@@ -487,7 +487,7 @@ void TVQBE::done(int r)
                 {gStTabla, FStFormatoSesion, dateSeparator(), SqlLiteral::engineFromName(motor_), FStFormatoFecha},
                 sortItems());
             if (!built.errors.isEmpty()) {
-                platform::warningMessage(built.errors.first(), QString());
+                platform::warningMessage(built.errors.first(), qbeform::msg::noCaption());
                 return;
             }
             lastResult_ = built.text;
