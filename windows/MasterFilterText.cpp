@@ -7,16 +7,17 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-QString MasterFilterText::splitBase(const QString& B, const QString& companyCode, const QString& alias, QString& T)
-{
+QString MasterFilterText::splitBase(const QString& B, const QString& companyCode, const QString& alias,
+                                    QString& T) {
     const QString upper = B.toUpper();
     const qsizetype where = upper.indexOf(QLatin1String("WHERE"));
     if (where < 0)
         return B;
     QString rest = B.mid(where + 5);
     rest.replace(u'=' + companyCode, QStringLiteral("= ") + companyCode);
-    const QString k = (alias.isEmpty() ? QStringLiteral("COD_EMPR = ") : alias.toUpper() + QStringLiteral(".COD_EMPR = ")) +
-                      companyCode;
+    const QString k =
+        (alias.isEmpty() ? QStringLiteral("COD_EMPR = ") : alias.toUpper() + QStringLiteral(".COD_EMPR = ")) +
+        companyCode;
     if (rest.trimmed().toUpper().startsWith(k))
         return B.left(where);
     QString spaced = B;
@@ -24,21 +25,20 @@ QString MasterFilterText::splitBase(const QString& B, const QString& companyCode
     const qsizetype company = spaced.toUpper().indexOf(k);
     if (company < 0)
         return B.left(where); // no company condition to continue after: the base's conditions go
-    static const QRegularExpression whereWord(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression whereWord(QStringLiteral("\\bwhere\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
     T.remove(whereWord);
     return spaced.left(company);
 }
 
 namespace {
 
-bool isUnfilledDateMask(const QString& v)
-{
-    return v == QLatin1String("yyyy/mm/dd") || v.contains(QLatin1String("yyyy")) || v.contains(QLatin1String("/yy")) ||
-           v.contains(QLatin1String("yy/"));
+bool isUnfilledDateMask(const QString& v) {
+    return v == QLatin1String("yyyy/mm/dd") || v.contains(QLatin1String("yyyy")) ||
+           v.contains(QLatin1String("/yy")) || v.contains(QLatin1String("yy/"));
 }
 
-QChar typeLetter(platform::FieldType type)
-{
+QChar typeLetter(platform::FieldType type) {
     switch (type) {
     case platform::FieldType::Date:
     case platform::FieldType::DateTime:
@@ -55,9 +55,8 @@ QChar typeLetter(platform::FieldType type)
 
 } // namespace
 
-QString MasterFilterText::savedFilterWhere(const QList<QPair<QString, QString>>& pairs, const FieldTypeOf& typeOf,
-                                           const Session& session)
-{
+QString MasterFilterText::savedFilterWhere(const QList<QPair<QString, QString>>& pairs,
+                                           const FieldTypeOf& typeOf, const Session& session) {
     QStringList terms;
     for (const auto& [column, value] : pairs) {
         if (isUnfilledDateMask(value))
@@ -83,15 +82,13 @@ QString MasterFilterText::savedFilterWhere(const QList<QPair<QString, QString>>&
     QString company = session.upperCase ? QStringLiteral("COD_EMPR") : QStringLiteral("cod_empr");
     if (!session.alias.isEmpty())
         company = session.alias + u'.' + company;
-    QString where = QStringLiteral("Where ") + company +
-                    QStringLiteral(" = ") + session.companyCode;
+    QString where = QStringLiteral("Where ") + company + QStringLiteral(" = ") + session.companyCode;
     for (const QString& term : terms)
         where += QStringLiteral(" and ") + term;
     return where;
 }
 
-QString MasterFilterText::savedFilterOrder(const QStringList& values)
-{
+QString MasterFilterText::savedFilterOrder(const QStringList& values) {
     QStringList items;
     for (const QString& value : values) {
         // Cut at the separator, so that names of any length (A.NUM_DIAS) keep whole.
@@ -110,15 +107,16 @@ QString MasterFilterText::savedFilterOrder(const QStringList& values)
     return QStringLiteral("ORDER BY ") + items.join(u',');
 }
 
-QString MasterFilterText::auditWhere(const QString& alias)
-{
+QString MasterFilterText::auditWhere(const QString& alias) {
     if (alias.isEmpty())
-        return QStringLiteral("WHERE COD_EMPR = :P_COD_EMPR AND ACT_HORA >= :P_FEC_INIC AND ACT_HORA < :P_FEC_FINA");
+        return QStringLiteral(
+            "WHERE COD_EMPR = :P_COD_EMPR AND ACT_HORA >= :P_FEC_INIC AND ACT_HORA < :P_FEC_FINA");
     return QStringLiteral("WHERE ") + alias + QStringLiteral(".COD_EMPR = :P_COD_EMPR AND ") + alias +
-           QStringLiteral(".ACT_HORA >= :P_FEC_INIC AND ") + alias + QStringLiteral(".ACT_HORA < :P_FEC_FINA");
+           QStringLiteral(".ACT_HORA >= :P_FEC_INIC AND ") + alias +
+           QStringLiteral(".ACT_HORA < :P_FEC_FINA");
 }
 
-QString MasterFilterText::auditOrder(const QString& alias)
-{
-    return alias.isEmpty() ? QStringLiteral("ORDER BY ACT_HORA") : QStringLiteral("ORDER BY ") + alias + QStringLiteral(".ACT_HORA");
+QString MasterFilterText::auditOrder(const QString& alias) {
+    return alias.isEmpty() ? QStringLiteral("ORDER BY ACT_HORA")
+                           : QStringLiteral("ORDER BY ") + alias + QStringLiteral(".ACT_HORA");
 }

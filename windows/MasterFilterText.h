@@ -32,11 +32,11 @@ public:
     using FieldTypeOf = std::function<std::optional<platform::FieldType>(const QString& column)>;
     //! What the saved filter is written for.
     struct Session {
-        QString companyCode;           //!< the current company (decimal)
-        QString alias;                 //!< the master table's alias, or empty
-        bool upperCase = false;        //!< the query-by-example button's SQLUpperCase
+        QString companyCode;    //!< the current company (decimal)
+        QString alias;          //!< the master table's alias, or empty
+        bool upperCase = false; //!< the query-by-example button's SQLUpperCase
         controls::SqlEngine engine = controls::SqlEngine::Generic;
-        QString dateFormat;            //!< the session's short date format
+        QString dateFormat; //!< the session's short date format
     };
     //! The WHERE text of a file's SQL pairs (column, stored value): "Where cod_empr = 5 and (..) ...".
     //! Raises for a column the dataset lacks (platform's field error) or a value that does not read.

@@ -22,9 +22,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -43,8 +43,7 @@ public:
     explicit DateEditWatcher(TfrmFormaMaestro* form) : QObject(form), form_(form) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (!edit)
             return false;
@@ -62,8 +61,7 @@ private:
     TfrmFormaMaestro* form_;
 };
 
-QChar sessionSeparator()
-{
+QChar sessionSeparator() {
     for (QChar c : controls::SessionDateFormat::get()) {
         if (!c.isLetter())
             return c;
@@ -71,15 +69,13 @@ QChar sessionSeparator()
     return u'/';
 }
 
-QString today()
-{
+QString today() {
     return controls::SessionDateFormat::toText(QDate::currentDate());
 }
 
 } // namespace
 
-void TfrmFormaMaestro::buildFilterTools(QWidget* bar)
-{
+void TfrmFormaMaestro::buildFilterTools(QWidget* bar) {
     auto* layout = qobject_cast<QHBoxLayout*>(bar->layout());
     PnlFiltQbe = new QWidget(bar);
     PnlFiltQbe->setObjectName(QStringLiteral("PnlFiltQbe"));
@@ -112,13 +108,14 @@ void TfrmFormaMaestro::buildFilterTools(QWidget* bar)
     if (layout)
         layout->insertWidget(at < 0 ? layout->count() : at + 1, PnlFiltQbe);
 
-    connect(TBtnFiltro, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { TBtnFiltroClick(); }));
+    connect(TBtnFiltro, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { TBtnFiltroClick(); }));
     connect(PpFiltro, &QMenu::aboutToShow, this, platform::guardedSlot([this] { PpFiltroPopup(); }));
-    connect(SpFiltroFecha, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { SpFiltroFechaClick(); }));
+    connect(SpFiltroFecha, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { SpFiltroFechaClick(); }));
 }
 
-void TfrmFormaMaestro::CrearFiltroFecha()
-{
+void TfrmFormaMaestro::CrearFiltroFecha() {
     if (PnlFecFilt->findChild<QLineEdit*>(kStart))
         return; // created once
     TBtnFiltro->setIcon(controls::ControlGlyphs::glyph(QStringLiteral("EJECFILTRO")));
@@ -142,8 +139,7 @@ void TfrmFormaMaestro::CrearFiltroFecha()
     connect(apply, &QPushButton::clicked, this, platform::guardedSlot([this](bool) { SpFecFiltrClick(); }));
 }
 
-void TfrmFormaMaestro::applySessionFormats(const QString& Motor, const QString& format)
-{
+void TfrmFormaMaestro::applySessionFormats(const QString& Motor, const QString& format) {
     engineName_ = Motor;
     controls::SqlLiteral::setSessionEngineName(Motor);
     if (!format.trimmed().isEmpty())
@@ -158,16 +154,14 @@ void TfrmFormaMaestro::applySessionFormats(const QString& Motor, const QString& 
 // --- saved filters --------------------------------------------------------------------------------
 
 namespace {
-QString savedQueriesOwner(const QWidget& form)
-{
+QString savedQueriesOwner(const QWidget& form) {
     // The query-by-example form's folder: the class of the window (TfrmNmIncap), which is "T" + the
     // window's name by the suite's naming.
     return QString::fromLatin1(form.metaObject()->className());
 }
 } // namespace
 
-void TfrmFormaMaestro::TBtnFiltroClick()
-{
+void TfrmFormaMaestro::TBtnFiltroClick() {
     const QString owner = savedQueriesOwner(*this);
     gStRutaConsultas = controls::SavedQueries::folder(owner);
     PpFiltro->clear();
@@ -177,18 +171,17 @@ void TfrmFormaMaestro::TBtnFiltroClick()
     }
 }
 
-void TfrmFormaMaestro::PpFiltroPopup()
-{
+void TfrmFormaMaestro::PpFiltroPopup() {
     for (QAction* item : PpFiltro->actions()) {
         if (item->property("filterBound").toBool())
             continue;
         item->setProperty("filterBound", true);
-        connect(item, &QAction::triggered, this, platform::guardedSlot([this, item](bool) { MyPopupHandler(item); }));
+        connect(item, &QAction::triggered, this,
+                platform::guardedSlot([this, item](bool) { MyPopupHandler(item); }));
     }
 }
 
-void TfrmFormaMaestro::MyPopupHandler(QAction* Sender)
-{
+void TfrmFormaMaestro::MyPopupHandler(QAction* Sender) {
     auto* ds = dynamic_cast<QClientDataSet*>(dtsFrm->DataSet());
     if (!Sender || !ds)
         return;
@@ -224,30 +217,26 @@ void TfrmFormaMaestro::MyPopupHandler(QAction* Sender)
 
 // --- audit-date filter ----------------------------------------------------------------------------
 
-bool TfrmFormaMaestro::EdtFecFiltKeyPress(QChar key)
-{
+bool TfrmFormaMaestro::EdtFecFiltKeyPress(QChar key) {
     const ushort code = key.unicode();
     return key.isDigit() || key == sessionSeparator() || code == 7 || code == 8 || code == 9 || code == 13;
 }
 
-void TfrmFormaMaestro::EdtFecFiltExit(QLineEdit& edit)
-{
+void TfrmFormaMaestro::EdtFecFiltExit(QLineEdit& edit) {
     if (controls::SessionDateFormat::fromText(edit.text()).isValid())
         return;
     edit.setFocus();
     throw platform::Exception(MasterFilterMessages::formatoFechaNoValido());
 }
 
-void TfrmFormaMaestro::PnlFecFiltMouseMove()
-{
+void TfrmFormaMaestro::PnlFecFiltMouseMove() {
     for (const QString& name : {kStart, kEnd}) {
         if (auto* edit = PnlFecFilt->findChild<QLineEdit*>(name))
             edit->setText(today());
     }
 }
 
-void TfrmFormaMaestro::SpFiltroFechaClick()
-{
+void TfrmFormaMaestro::SpFiltroFechaClick() {
     CrearFiltroFecha();
     for (const QString& name : {kStart, kEnd}) {
         auto* edit = PnlFecFilt->findChild<QLineEdit*>(name);
@@ -260,8 +249,7 @@ void TfrmFormaMaestro::SpFiltroFechaClick()
     PnlFecFilt->show();
 }
 
-void TfrmFormaMaestro::SpFecFiltrClick()
-{
+void TfrmFormaMaestro::SpFecFiltrClick() {
     auto* start = PnlFecFilt->findChild<QLineEdit*>(kStart);
     auto* end = PnlFecFilt->findChild<QLineEdit*>(kEnd);
     if (!start || !end)
@@ -296,8 +284,7 @@ void TfrmFormaMaestro::SpFecFiltrClick()
     PnlFecFilt->hide();
 }
 
-void TfrmFormaMaestro::applyFilterStatement(const QString& statement, const QVariantMap& params)
-{
+void TfrmFormaMaestro::applyFilterStatement(const QString& statement, const QVariantMap& params) {
     auto* ds = dynamic_cast<QClientDataSet*>(dtsFrm->DataSet());
     if (!ds)
         return;

@@ -5,25 +5,21 @@
 namespace controls {
 
 namespace {
-QString& processFormat()
-{
+QString& processFormat() {
     static QString format;
     return format;
 }
 } // namespace
 
-QString SessionDateFormat::get()
-{
+QString SessionDateFormat::get() {
     return processFormat();
 }
 
-void SessionDateFormat::set(const QString& format)
-{
+void SessionDateFormat::set(const QString& format) {
     processFormat() = format.trimmed();
 }
 
-QString SessionDateFormat::qtPattern(const QString& format)
-{
+QString SessionDateFormat::qtPattern(const QString& format) {
     const QString trimmed = format.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("dd/MM/yyyy");
@@ -41,13 +37,11 @@ QString SessionDateFormat::qtPattern(const QString& format)
     return qt;
 }
 
-QString SessionDateFormat::toText(const QDate& date)
-{
+QString SessionDateFormat::toText(const QDate& date) {
     return QLocale(QLocale::Spanish, QLocale::Colombia).toString(date, qtPattern(get()));
 }
 
-QDate SessionDateFormat::fromText(const QString& text)
-{
+QDate SessionDateFormat::fromText(const QString& text) {
     return QLocale(QLocale::Spanish, QLocale::Colombia).toDate(text.trimmed(), qtPattern(get()));
 }
 

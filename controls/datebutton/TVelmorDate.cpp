@@ -14,9 +14,7 @@
 
 namespace controls {
 
-TVelmorDate::TVelmorDate(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-{
+TVelmorDate::TVelmorDate(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("VelmorDate"));
     setWindowTitle(QStringLiteral("Velmor Calendario"));
     setFixedSize(220, 228);
@@ -63,21 +61,18 @@ TVelmorDate::TVelmorDate(QWidget* parent)
     clipToRoundedRect(width() / 10, height() / 10);
 }
 
-void TVelmorDate::clipToRoundedRect(int radiusX, int radiusY)
-{
+void TVelmorDate::clipToRoundedRect(int radiusX, int radiusY) {
     QPainterPath path;
     path.addRoundedRect(rect(), radiusX, radiusY);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
-void TVelmorDate::resizeEvent(QResizeEvent* event)
-{
+void TVelmorDate::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     clipToRoundedRect(17, 17);
 }
 
-void TVelmorDate::GetDate(QString& Fecha)
-{
+void TVelmorDate::GetDate(QString& Fecha) {
     const QDate start = SessionDateFormat::fromText(Fecha);
     Calendario->setSelectedDate(start.isValid() ? start : QDate::currentDate());
     if (QScreen* shown = screen())

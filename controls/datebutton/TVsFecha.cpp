@@ -12,8 +12,7 @@
 namespace controls {
 
 TVsFecha::TVsFecha(QWidget* parent)
-    : QToolButton(parent), link_(std::make_unique<platform::FieldDataLink>())
-{
+    : QToolButton(parent), link_(std::make_unique<platform::FieldDataLink>()) {
     setAutoRaise(true);
     setFixedSize(28, 28);
     setIcon(ControlGlyphs::glyph(QStringLiteral("Fecha")));
@@ -24,28 +23,23 @@ TVsFecha::TVsFecha(QWidget* parent)
 
 TVsFecha::~TVsFecha() = default;
 
-QString TVsFecha::DatField() const
-{
+QString TVsFecha::DatField() const {
     return link_->FieldName();
 }
 
-void TVsFecha::setDatField(const QString& name)
-{
+void TVsFecha::setDatField(const QString& name) {
     link_->setFieldName(name);
 }
 
-platform::DataSource* TVsFecha::DataSource() const
-{
+platform::DataSource* TVsFecha::DataSource() const {
     return link_->DataSource();
 }
 
-void TVsFecha::setDataSource(platform::DataSource* source)
-{
+void TVsFecha::setDataSource(platform::DataSource* source) {
     link_->setDataSource(source);
 }
 
-void TVsFecha::Click()
-{
+void TVsFecha::Click() {
     if (SessionDateFormat::get().isEmpty())
         SessionDateFormat::set(QStringLiteral("dd/MM/yyyy"));
     QString start = fecha_;
@@ -66,8 +60,7 @@ void TVsFecha::Click()
         OnDateChosen(fecha_);
 }
 
-void TVsFecha::writeIntoField()
-{
+void TVsFecha::writeIntoField() {
     platform::DataSource* source = DataSource();
     platform::DataSet* data = source->DataSet();
     if (!data)

@@ -14,15 +14,13 @@ struct Token {
     QString text; // a String's text without its quotes, '' read as one quote
 };
 
-bool isWordChar(QChar c)
-{
-    return !c.isSpace() && c != u'\'' && c != u'(' && c != u')' && c != u',' && c != u'=' && c != u'<' && c != u'>' &&
-           c != u'!';
+bool isWordChar(QChar c) {
+    return !c.isSpace() && c != u'\'' && c != u'(' && c != u')' && c != u',' && c != u'=' && c != u'<' &&
+           c != u'>' && c != u'!';
 }
 
 // Splits text into tokens; nothing when a quote is left open or a character cannot start a token.
-std::optional<QList<Token>> tokenize(const QString& text)
-{
+std::optional<QList<Token>> tokenize(const QString& text) {
     QList<Token> tokens;
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -83,12 +81,9 @@ std::optional<QList<Token>> tokenize(const QString& text)
 class ComparisonReader {
 public:
     ComparisonReader(const QList<Token>& tokens, const QString& columnSql, const ExamplePredicate::Input& in)
-        : tokens_(tokens), column_(columnSql), in_(in)
-    {
-    }
+        : tokens_(tokens), column_(columnSql), in_(in) {}
 
-    ExampleTerm read()
-    {
+    ExampleTerm read() {
         QString text;
         while (true) {
             const std::optional<QString> clause = readClause();
@@ -112,34 +107,30 @@ public:
 
 private:
     bool atEnd() const { return pos_ >= tokens_.size(); }
-    const Token* peek(int ahead = 0) const
-    {
+    const Token* peek(int ahead = 0) const {
         return pos_ + ahead < tokens_.size() ? &tokens_[pos_ + ahead] : nullptr;
     }
-    bool isKeyword(const QString& word, int ahead = 0) const
-    {
+    bool isKeyword(const QString& word, int ahead = 0) const {
         const Token* t = peek(ahead);
         return t && t->kind == Token::Word && t->text.compare(word, Qt::CaseInsensitive) == 0;
     }
     QString invalid() const { return msg::qbeInvalidExpression(in_.label, in_.text); }
 
     // The field's own name written in front of its comparison ("NUM_DIAS = 5 or NUM_DIAS = 6").
-    bool isOwnColumn(const Token& t) const
-    {
+    bool isOwnColumn(const Token& t) const {
         if (t.kind != Token::Word)
             return false;
         const QString bare = in_.column.mid(in_.column.lastIndexOf(u'.') + 1);
-        return t.text.compare(in_.column, Qt::CaseInsensitive) == 0 || t.text.compare(bare, Qt::CaseInsensitive) == 0;
+        return t.text.compare(in_.column, Qt::CaseInsensitive) == 0 ||
+               t.text.compare(bare, Qt::CaseInsensitive) == 0;
     }
 
-    std::optional<QString> fail(const QString& message)
-    {
+    std::optional<QString> fail(const QString& message) {
         error_ = message;
         return std::nullopt;
     }
 
-    std::optional<QString> value()
-    {
+    std::optional<QString> value() {
         const Token* t = peek();
         if (!t || (t->kind != Token::Word && t->kind != Token::String))
             return fail(invalid());
@@ -153,8 +144,9 @@ private:
         if (in_.type == u'D') {
             const std::optional<QDate> date = SqlLiteral::parseDate(t->text, in_.dateFormat);
             if (!date)
-                return fail(msg::qbeNotADate(in_.label, t->text, in_.dateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy")
-                                                                                          : in_.dateFormat));
+                return fail(msg::qbeNotADate(in_.label, t->text,
+                                             in_.dateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy")
+                                                                      : in_.dateFormat));
             return SqlLiteral::date(*date, in_.engine);
         }
         if (in_.type == u'C') {
@@ -164,12 +156,12 @@ private:
         return SqlLiteral::quoted(t->text);
     }
 
-    std::optional<QString> readClause()
-    {
-        if (const Token* t = peek(); t && isOwnColumn(*t) && peek(1) &&
-                                     (peek(1)->kind == Token::Operator || isKeyword(QStringLiteral("IS"), 1) ||
-                                      isKeyword(QStringLiteral("IN"), 1) || isKeyword(QStringLiteral("NOT"), 1) ||
-                                      isKeyword(QStringLiteral("BETWEEN"), 1) || isKeyword(QStringLiteral("LIKE"), 1)))
+    std::optional<QString> readClause() {
+        if (const Token* t = peek();
+            t && isOwnColumn(*t) && peek(1) &&
+            (peek(1)->kind == Token::Operator || isKeyword(QStringLiteral("IS"), 1) ||
+             isKeyword(QStringLiteral("IN"), 1) || isKeyword(QStringLiteral("NOT"), 1) ||
+             isKeyword(QStringLiteral("BETWEEN"), 1) || isKeyword(QStringLiteral("LIKE"), 1)))
             ++pos_;
         const Token* t = peek();
         if (!t)
@@ -216,11 +208,11 @@ private:
         if (!v)
             return std::nullopt;
         // A bare value is an equality: numbers as "F=3", dates and texts as "F = '...'".
-        return in_.type == u'I' || in_.type == u'C' ? column_ + u'=' + *v : column_ + QStringLiteral(" = ") + *v;
+        return in_.type == u'I' || in_.type == u'C' ? column_ + u'=' + *v
+                                                    : column_ + QStringLiteral(" = ") + *v;
     }
 
-    std::optional<QString> inList(const QString& negation)
-    {
+    std::optional<QString> inList(const QString& negation) {
         ++pos_;
         if (!peek() || peek()->kind != Token::Open)
             return fail(invalid());
@@ -245,8 +237,7 @@ private:
         return column_ + u' ' + negation + QStringLiteral("in (") + values.join(u',') + u')';
     }
 
-    std::optional<QString> between(const QString& negation)
-    {
+    std::optional<QString> between(const QString& negation) {
         ++pos_;
         const std::optional<QString> low = value();
         if (!low)
@@ -257,7 +248,8 @@ private:
         const std::optional<QString> high = value();
         if (!high)
             return std::nullopt;
-        return column_ + u' ' + negation + QStringLiteral("between ") + *low + QStringLiteral(" and ") + *high;
+        return column_ + u' ' + negation + QStringLiteral("between ") + *low + QStringLiteral(" and ") +
+               *high;
     }
 
     const QList<Token>& tokens_;
@@ -269,12 +261,12 @@ private:
 
 } // namespace
 
-bool ExamplePredicate::isDroppedExpression(const QString& text)
-{
+bool ExamplePredicate::isDroppedExpression(const QString& text) {
     const QString upper = text.toUpper();
     if (!upper.contains(QLatin1String("EXPR")))
         return false;
-    static const char* const keywords[] = {"SELECT", "INSERT", "DELETE", "UPDATE", "CREATE", "ALTER", "MODIFY", "DROP"};
+    static const char* const keywords[] = {"SELECT", "INSERT", "DELETE", "UPDATE",
+                                           "CREATE", "ALTER",  "MODIFY", "DROP"};
     for (const char* keyword : keywords) {
         if (upper.contains(QLatin1String(keyword)))
             return true;
@@ -282,8 +274,7 @@ bool ExamplePredicate::isDroppedExpression(const QString& text)
     return false;
 }
 
-std::optional<QString> ExamplePredicate::freeExpression(const QString& text)
-{
+std::optional<QString> ExamplePredicate::freeExpression(const QString& text) {
     static const QRegularExpression expr(QStringLiteral("^expr\\s*(\\(.*\\))$"),
                                          QRegularExpression::CaseInsensitiveOption |
                                              QRegularExpression::DotMatchesEverythingOption);
@@ -319,8 +310,7 @@ std::optional<QString> ExamplePredicate::freeExpression(const QString& text)
     return inside;
 }
 
-ExampleTerm ExamplePredicate::comparisons(const QString& columnSql, const Input& in)
-{
+ExampleTerm ExamplePredicate::comparisons(const QString& columnSql, const Input& in) {
     if (!SqlLiteral::isColumnName(in.column))
         return {{}, msg::qbeInvalidExpression(in.label, in.text)};
     const std::optional<QList<Token>> tokens = tokenize(in.text);
@@ -329,12 +319,12 @@ ExampleTerm ExamplePredicate::comparisons(const QString& columnSql, const Input&
     return ComparisonReader(*tokens, columnSql, in).read();
 }
 
-ExampleTerm ExamplePredicate::formTerm(const Input& in)
-{
+ExampleTerm ExamplePredicate::formTerm(const Input& in) {
     const QString trimmed = in.text.trimmed();
     if (trimmed.isEmpty() || isDroppedExpression(trimmed))
         return {};
-    static const QRegularExpression exprStart(QStringLiteral("^expr\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression exprStart(QStringLiteral("^expr\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
     if (exprStart.match(trimmed).hasMatch()) {
         if (const std::optional<QString> free = freeExpression(trimmed))
             return {*free, {}};
@@ -356,15 +346,14 @@ ExampleTerm ExamplePredicate::formTerm(const Input& in)
                                                       QRegularExpression::CaseInsensitiveOption);
         if (operatorStart.match(trimmed).hasMatch())
             return comparisons(in.column, in);
-        return {QStringLiteral("(UPPER(") + in.column + QStringLiteral(") like UPPER(") + SqlLiteral::quoted(in.text) +
-                    QStringLiteral("))"),
+        return {QStringLiteral("(UPPER(") + in.column + QStringLiteral(") like UPPER(") +
+                    SqlLiteral::quoted(in.text) + QStringLiteral("))"),
                 {}};
     }
     return comparisons(in.column, in);
 }
 
-ExampleTerm ExamplePredicate::filterTerm(const Input& in)
-{
+ExampleTerm ExamplePredicate::filterTerm(const Input& in) {
     const QString trimmed = in.text.trimmed();
     if (trimmed.isEmpty())
         return {};

@@ -29,11 +29,11 @@ public:
 
     //! What one typed expression is read against.
     struct Input {
-        QString column;     //!< the column as written into the statement (NAME or ALIAS.NAME)
-        QString label;      //!< the field's label, named in the messages
-        QChar type = u'S';  //!< "S" text, "M" memo, "D" date, "I" number or anything else, "C" a code
-                            //!< (a number as such, anything else quoted)
-        QString text;       //!< the expression as typed
+        QString column;    //!< the column as written into the statement (NAME or ALIAS.NAME)
+        QString label;     //!< the field's label, named in the messages
+        QChar type = u'S'; //!< "S" text, "M" memo, "D" date, "I" number or anything else, "C" a code
+                           //!< (a number as such, anything else quoted)
+        QString text;      //!< the expression as typed
         SqlEngine engine = SqlEngine::Generic;
         QString dateFormat; //!< the session's short date format ("dd/mm/yyyy")
     };

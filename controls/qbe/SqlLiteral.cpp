@@ -7,25 +7,21 @@
 namespace controls {
 
 namespace {
-QString& sessionEngine()
-{
+QString& sessionEngine() {
     static QString name;
     return name;
 }
 } // namespace
 
-QString SqlLiteral::sessionEngineName()
-{
+QString SqlLiteral::sessionEngineName() {
     return sessionEngine();
 }
 
-void SqlLiteral::setSessionEngineName(const QString& motor)
-{
+void SqlLiteral::setSessionEngineName(const QString& motor) {
     sessionEngine() = motor.trimmed();
 }
 
-SqlEngine SqlLiteral::engineFromName(const QString& motor)
-{
+SqlEngine SqlLiteral::engineFromName(const QString& motor) {
     const QString name = motor.trimmed().toUpper();
     if (name == QLatin1String("SQLITE"))
         return SqlEngine::SQLite;
@@ -34,15 +30,13 @@ SqlEngine SqlLiteral::engineFromName(const QString& motor)
     return SqlEngine::Generic;
 }
 
-QString SqlLiteral::quoted(const QString& text)
-{
+QString SqlLiteral::quoted(const QString& text) {
     QString inner = text;
     inner.replace(u'\'', QLatin1String("''"));
     return u'\'' + inner + u'\'';
 }
 
-std::optional<QString> SqlLiteral::number(const QString& text)
-{
+std::optional<QString> SqlLiteral::number(const QString& text) {
     static const QRegularExpression plainNumber(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
     const QString trimmed = text.trimmed();
     if (!plainNumber.match(trimmed).hasMatch())
@@ -50,21 +44,19 @@ std::optional<QString> SqlLiteral::number(const QString& text)
     return trimmed.startsWith(u'+') ? trimmed.mid(1) : trimmed;
 }
 
-QString SqlLiteral::date(const QDate& date, SqlEngine engine)
-{
+QString SqlLiteral::date(const QDate& date, SqlEngine engine) {
     const QString iso = date.toString(QStringLiteral("yyyy-MM-dd"));
     return quoted(engine == SqlEngine::SQLite ? iso + QStringLiteral(" 00:00:00") : iso);
 }
 
-QString SqlLiteral::qtDateFormat(const QString& sessionFormat)
-{
+QString SqlLiteral::qtDateFormat(const QString& sessionFormat) {
     return SessionDateFormat::qtPattern(sessionFormat);
 }
 
-std::optional<QDate> SqlLiteral::parseDate(const QString& text, const QString& sessionFormat)
-{
+std::optional<QDate> SqlLiteral::parseDate(const QString& text, const QString& sessionFormat) {
     const QString trimmed = text.trimmed();
-    for (const QString& format : {qtDateFormat(sessionFormat), QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")}) {
+    for (const QString& format :
+         {qtDateFormat(sessionFormat), QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")}) {
         const QDate date = QDate::fromString(trimmed, format);
         if (date.isValid())
             return date;
@@ -72,9 +64,9 @@ std::optional<QDate> SqlLiteral::parseDate(const QString& text, const QString& s
     return std::nullopt;
 }
 
-bool SqlLiteral::isColumnName(const QString& text)
-{
-    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+bool SqlLiteral::isColumnName(const QString& text) {
+    static const QRegularExpression column(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
     return column.match(text).hasMatch();
 }
 

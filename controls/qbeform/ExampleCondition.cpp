@@ -6,8 +6,7 @@ namespace controls {
 
 namespace {
 
-bool isUnfilledDateMask(const QString& e, QChar ds)
-{
+bool isUnfilledDateMask(const QString& e, QChar ds) {
     const QString upper = e.toUpper();
     for (QChar letter : {u'Y', u'M', u'D'}) {
         if (upper.contains(QString(ds) + letter) || upper.contains(QString(letter) + ds))
@@ -18,8 +17,7 @@ bool isUnfilledDateMask(const QString& e, QChar ds)
 
 } // namespace
 
-QString ExampleCondition::prefixFor(const QString& tabla)
-{
+QString ExampleCondition::prefixFor(const QString& tabla) {
     if (tabla.trimmed().isEmpty() || tabla == QLatin1String("."))
         return {};
     if (tabla.contains(u'.'))
@@ -27,8 +25,8 @@ QString ExampleCondition::prefixFor(const QString& tabla)
     return tabla + u'.';
 }
 
-QString ExampleCondition::rowTerm(const TArCampos& campo, const QString& prefix, const Options& options, QString* error)
-{
+QString ExampleCondition::rowTerm(const TArCampos& campo, const QString& prefix, const Options& options,
+                                  QString* error) {
     const QString& e = campo.lStValoCampo;
     const QString& t = campo.lStTipoCampo;
     if (e.trimmed().isEmpty() || e.toUpper() == options.placeholder.toUpper())
@@ -36,7 +34,8 @@ QString ExampleCondition::rowTerm(const TArCampos& campo, const QString& prefix,
     if (t == QLatin1String("D") && isUnfilledDateMask(e, options.dateSeparator))
         return {};
     // Two quotes in a row in a plain text are taken for a broken value, and the row is left out.
-    if (t == QLatin1String("S") && e.contains(QLatin1String("''")) && !e.toUpper().contains(QLatin1String("EXPR")))
+    if (t == QLatin1String("S") && e.contains(QLatin1String("''")) &&
+        !e.toUpper().contains(QLatin1String("EXPR")))
         return {};
     ExamplePredicate::Input in;
     in.column = campo.lStNombCampo.contains(u'.') ? campo.lStNombCampo : prefix + campo.lStNombCampo;
@@ -51,8 +50,7 @@ QString ExampleCondition::rowTerm(const TArCampos& campo, const QString& prefix,
     return term.term;
 }
 
-QString ExampleCondition::sortPart(const QStringList& sortItems, const QString& prefix)
-{
+QString ExampleCondition::sortPart(const QStringList& sortItems, const QString& prefix) {
     QStringList parts;
     for (const QString& item : sortItems) {
         QString name;
@@ -77,8 +75,7 @@ QString ExampleCondition::sortPart(const QStringList& sortItems, const QString& 
 }
 
 ExampleCondition::Built ExampleCondition::build(const TArCamposList& campos, int count, bool sinWhere,
-                                                const Options& options, const QStringList& sortItems)
-{
+                                                const Options& options, const QStringList& sortItems) {
     const QString prefix = prefixFor(options.tabla);
     Built built;
     bool written = false;

@@ -20,16 +20,16 @@ class ExampleCondition {
 public:
     //! What the condition is built against.
     struct Options {
-        QString tabla;               //!< the table prefix (gStTabla)
-        QString placeholder;         //!< the text of empty date rows (FStFormatoSesion)
-        QChar dateSeparator = u'/';  //!< the separator of the date format
+        QString tabla;                         //!< the table prefix (gStTabla)
+        QString placeholder;                   //!< the text of empty date rows (FStFormatoSesion)
+        QChar dateSeparator = u'/';            //!< the separator of the date format
         SqlEngine engine = SqlEngine::Generic; //!< the session's database engine
-        QString dateFormat;          //!< the format typed dates are read in (FStFormatoFecha)
+        QString dateFormat;                    //!< the format typed dates are read in (FStFormatoFecha)
     };
     //! The text built and the messages of the fields that were refused.
     struct Built {
-        QString text;        //!< " where (..) and (..) order by ..." or " and (..) ..."
-        QStringList errors;  //!< one Spanish message per refused field, in row order
+        QString text;       //!< " where (..) and (..) order by ..." or " and (..) ..."
+        QStringList errors; //!< one Spanish message per refused field, in row order
     };
 
     //! The table prefix written in front of plain names: tabla + "." (or tabla itself when it holds ".").
@@ -38,7 +38,8 @@ public:
     static Built build(const TArCamposList& campos, int count, bool sinWhere, const Options& options,
                        const QStringList& sortItems);
     //! The term of one row ("(F=3)"), empty when the row yields none; error receives a refusal.
-    static QString rowTerm(const TArCampos& campo, const QString& prefix, const Options& options, QString* error);
+    static QString rowTerm(const TArCampos& campo, const QString& prefix, const Options& options,
+                           QString* error);
     //! The sort part (" order by ...") of the sort items, or empty; items that name no column are left out.
     static QString sortPart(const QStringList& sortItems, const QString& prefix);
 };

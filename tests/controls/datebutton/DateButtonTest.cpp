@@ -29,8 +29,7 @@ using controls::TVelmorDate;
 using controls::TVsFecha;
 
 // Runs user on the calendar once it is shown.
-void onCalendar(const std::function<void(TVelmorDate&)>& user, bool* ran)
-{
+void onCalendar(const std::function<void(TVelmorDate&)>& user, bool* ran) {
     QTimer::singleShot(0, [user, ran] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* calendar = qobject_cast<TVelmorDate*>(w); calendar && calendar->isVisible()) {
@@ -43,16 +42,14 @@ void onCalendar(const std::function<void(TVelmorDate&)>& user, bool* ran)
     });
 }
 
-void pick(TVelmorDate& calendar, const QDate& date)
-{
+void pick(TVelmorDate& calendar, const QDate& date) {
     calendar.Calendario->setSelectedDate(date);
     calendar.BtnAceptar->click();
 }
 
 class DateButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SessionDateFormat::set(QStringLiteral("dd/mm/yyyy"));
         provider.packet.fields = {controls_test::column("cod_empl", platform::FieldType::Integer),
                                   controls_test::column("fec_desd", platform::FieldType::DateTime)};
@@ -66,7 +63,9 @@ protected:
         button.setDatField(QStringLiteral("fec_desd"));
     }
 
-    QDate fieldDate() const { return cds.FieldByName(QStringLiteral("fec_desd")).AsVariant().toDateTime().date(); }
+    QDate fieldDate() const {
+        return cds.FieldByName(QStringLiteral("fec_desd")).AsVariant().toDateTime().date();
+    }
 
     controls_test::FakeProvider provider;
     platform::ClientDataSet cds;
@@ -75,16 +74,17 @@ protected:
     TVsFecha button{&window};
 };
 
-TEST_F(DateButtonTest, ThePickedDateGoesIntoTheFieldAndTheCalendarStartsOnIt)
-{
+TEST_F(DateButtonTest, ThePickedDateGoesIntoTheFieldAndTheCalendarStartsOnIt) {
     bool ran = false;
     QDate shown;
     QString locale;
-    onCalendar([&](TVelmorDate& calendar) {
-        shown = calendar.Calendario->selectedDate();
-        locale = calendar.Calendario->locale().monthName(1);
-        pick(calendar, QDate(2024, 3, 20));
-    }, &ran);
+    onCalendar(
+        [&](TVelmorDate& calendar) {
+            shown = calendar.Calendario->selectedDate();
+            locale = calendar.Calendario->locale().monthName(1);
+            pick(calendar, QDate(2024, 3, 20));
+        },
+        &ran);
     button.click();
     ASSERT_TRUE(ran);
     EXPECT_EQ(shown, QDate(2024, 3, 5));
@@ -94,8 +94,7 @@ TEST_F(DateButtonTest, ThePickedDateGoesIntoTheFieldAndTheCalendarStartsOnIt)
     EXPECT_EQ(button.Fecha(), QStringLiteral("20/03/2024"));
 }
 
-TEST_F(DateButtonTest, ACancelledChoiceLeavesTheFieldAndAnswersUnknown)
-{
+TEST_F(DateButtonTest, ACancelledChoiceLeavesTheFieldAndAnswersUnknown) {
     bool ran = false;
     onCalendar([](TVelmorDate& calendar) { calendar.BtnCerrar->click(); }, &ran);
     button.click();
@@ -105,8 +104,7 @@ TEST_F(DateButtonTest, ACancelledChoiceLeavesTheFieldAndAnswersUnknown)
     EXPECT_EQ(fieldDate(), QDate(2024, 3, 5));
 }
 
-TEST_F(DateButtonTest, ASourceThatMayNotEditOnItsOwnReceivesNothingWhileBrowsing)
-{
+TEST_F(DateButtonTest, ASourceThatMayNotEditOnItsOwnReceivesNothingWhileBrowsing) {
     source.setAutoEdit(false);
     bool ran = false;
     onCalendar([](TVelmorDate& calendar) { pick(calendar, QDate(2024, 4, 1)); }, &ran);
@@ -116,26 +114,26 @@ TEST_F(DateButtonTest, ASourceThatMayNotEditOnItsOwnReceivesNothingWhileBrowsing
     EXPECT_EQ(button.Fecha(), QStringLiteral("01/04/2024"));
 }
 
-TEST(UnboundDateButton, StartsAtTodayAfterACancelAndOnAnUnreadableText)
-{
+TEST(UnboundDateButton, StartsAtTodayAfterACancelAndOnAnUnreadableText) {
     SessionDateFormat::set(QStringLiteral("dd/mm/yyyy"));
     TVsFecha button;
     for (const QString& start : {TVelmorDate::unknown(), QStringLiteral("31/31/2020")}) {
         button.setFecha(start);
         bool ran = false;
         QDate shown;
-        onCalendar([&](TVelmorDate& calendar) {
-            shown = calendar.Calendario->selectedDate();
-            calendar.reject();
-        }, &ran);
+        onCalendar(
+            [&](TVelmorDate& calendar) {
+                shown = calendar.Calendario->selectedDate();
+                calendar.reject();
+            },
+            &ran);
         button.click();
         ASSERT_TRUE(ran);
         EXPECT_EQ(shown, QDate::currentDate()) << start.toStdString();
     }
 }
 
-TEST(QbeFormDateRows, ThePickedDateReplacesThePlaceholderInTheFormsFormat)
-{
+TEST(QbeFormDateRows, ThePickedDateReplacesThePlaceholderInTheFormsFormat) {
     SessionDateFormat::set(QStringLiteral("dd/mm/yyyy"));
     controls::TVQBE form;
     form.StringGrid1->setRowCount(1);

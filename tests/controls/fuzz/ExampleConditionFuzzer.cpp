@@ -10,14 +10,12 @@
 
 namespace {
 
-void check(bool condition)
-{
+void check(bool condition) {
     if (!condition)
         std::abort();
 }
 
-void checkBounded(const QString& term, bool numeric)
-{
+void checkBounded(const QString& term, bool numeric) {
     if (term.isEmpty())
         return;
     check(term.front() == u'(' && term.back() == u')');
@@ -49,8 +47,7 @@ void checkBounded(const QString& term, bool numeric)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     static const char types[] = {'S', 'M', 'D', 'I', 'C'};
@@ -62,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.dateFormat = QStringLiteral("dd/mm/yyyy");
     in.text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const bool numeric = in.type == u'I' && !in.text.contains(QLatin1String("EXPR"), Qt::CaseInsensitive);
-    for (const controls::ExampleTerm& term : {controls::ExamplePredicate::formTerm(in), controls::ExamplePredicate::filterTerm(in)}) {
+    for (const controls::ExampleTerm& term :
+         {controls::ExamplePredicate::formTerm(in), controls::ExamplePredicate::filterTerm(in)}) {
         check(term.term.isEmpty() || term.error.isEmpty());
         checkBounded(term.term, numeric);
     }

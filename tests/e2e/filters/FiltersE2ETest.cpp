@@ -19,16 +19,14 @@ namespace {
 
 const QString kPassword = QStringLiteral("clave-e2e-filtros");
 
-QString artifactsFolder()
-{
+QString artifactsFolder() {
     const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
     return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
 }
 
 class FiltersEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         xvfbRun_ = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
         if (xvfbRun_.isEmpty())
             GTEST_SKIP() << "xvfb-run is not installed";
@@ -38,22 +36,22 @@ protected:
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
         qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         QString error;
-        const bool started = server_.start(QStringLiteral(PTOLVEX_APPSERVER_PATH),
-                                           {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_,
-                                            QStringLiteral("--create-schema"), QStringLiteral("--demo-fill"),
-                                            QStringLiteral("--demo-scale"), QStringLiteral("employees=3,incapacities=4"),
-                                            QStringLiteral("--quiet")},
-                                           &error);
+        const bool started = server_.start(
+            QStringLiteral(PTOLVEX_APPSERVER_PATH),
+            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
+             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
+             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
+            &error);
         qunsetenv("PTOLVEX_DEMO_PASSWORD");
         ASSERT_TRUE(started) << error.toStdString();
     }
 
     //! Runs statement on the demo database; the first column of its first row.
-    QVariant sql(const QString& statement)
-    {
+    QVariant sql(const QString& statement) {
         QVariant value;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-filters"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-filters"));
             db.setDatabaseName(database_);
             if (db.open()) {
                 QSqlQuery query(db);
@@ -73,13 +71,14 @@ protected:
     testsupport::ServerProcess server_;
 };
 
-TEST_F(FiltersEndToEnd, ADatePickedFromTheCalendarIsSavedReusedAndTheAuditDateFilterApplied)
-{
-    const QString from = sql(QStringLiteral("select min(fec_desd) from nm_incap where cod_empr = 1")).toString();
+TEST_F(FiltersEndToEnd, ADatePickedFromTheCalendarIsSavedReusedAndTheAuditDateFilterApplied) {
+    const QString from =
+        sql(QStringLiteral("select min(fec_desd) from nm_incap where cod_empr = 1")).toString();
     const QDate date = QDate::fromString(from.left(10), QStringLiteral("yyyy-MM-dd"));
     ASSERT_TRUE(date.isValid()) << from.toStdString();
     const int forDate =
-        sql(QStringLiteral("select count(*) from nm_incap where cod_empr = 1 and fec_desd = '%1'").arg(from)).toInt();
+        sql(QStringLiteral("select count(*) from nm_incap where cod_empr = 1 and fec_desd = '%1'").arg(from))
+            .toInt();
     ASSERT_GT(forDate, 0);
     const int all = sql(QStringLiteral("select count(*) from nm_incap where cod_empr = 1")).toInt();
     ASSERT_GT(all, forDate) << "the date picks fewer rows than the company has";
@@ -95,13 +94,15 @@ TEST_F(FiltersEndToEnd, ADatePickedFromTheCalendarIsSavedReusedAndTheAuditDateFi
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun_, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
-                             QStringLiteral(PTOLVEX_FILTERS_USER_PATH), QStringLiteral("--module"),
-                             QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
-                             QStringLiteral("127.0.0.1:%1").arg(server_.port()), QStringLiteral("--user"),
-                             QStringLiteral("admin"), QStringLiteral("--date"), date.toString(QStringLiteral("dd/MM/yyyy")),
-                             QStringLiteral("--from"), QStringLiteral("01/03/2024"), QStringLiteral("--to"),
-                             QStringLiteral("31/03/2024"), QStringLiteral("--shots"), artifactsFolder()});
+    process.start(xvfbRun_,
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
+                   QStringLiteral(PTOLVEX_FILTERS_USER_PATH), QStringLiteral("--module"),
+                   QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
+                   QStringLiteral("127.0.0.1:%1").arg(server_.port()), QStringLiteral("--user"),
+                   QStringLiteral("admin"), QStringLiteral("--date"),
+                   date.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--from"),
+                   QStringLiteral("01/03/2024"), QStringLiteral("--to"), QStringLiteral("31/03/2024"),
+                   QStringLiteral("--shots"), artifactsFolder()});
     if (!process.waitForFinished(150000)) {
         process.kill();
         process.waitForFinished();

@@ -34,21 +34,18 @@ using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const ch
                             const char16_t*, const char16_t*, const char16_t*, const char16_t*);
 using UnloadFn = void (*)();
 
-void say(const QString& line)
-{
+void say(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
 
-QString option(const QStringList& args, const QString& name)
-{
+QString option(const QStringList& args, const QString& name) {
     const qsizetype at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
 }
 
 // The visible top-level widget of that name (the module's modal forms).
-QWidget* shown(const QString& name)
-{
+QWidget* shown(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == name && w->isVisible())
             return w;
@@ -58,8 +55,7 @@ QWidget* shown(const QString& name)
 
 // Runs body once the modal widget named name is shown (polling, so that the click that opens it may
 // block in its own event loop); gives up after ten seconds.
-void whenShown(const QString& name, std::function<void(QWidget&)> body, bool* ran)
-{
+void whenShown(const QString& name, std::function<void(QWidget&)> body, bool* ran) {
     auto* timer = new QTimer;
     auto waited = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [=] {
@@ -79,8 +75,7 @@ void whenShown(const QString& name, std::function<void(QWidget&)> body, bool* ra
 }
 
 // Dismisses any message box the module shows, noting it.
-void watchMessageBoxes(QStringList& seen)
-{
+void watchMessageBoxes(QStringList& seen) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -97,8 +92,7 @@ class FiltersClerk {
 public:
     FiltersClerk(QWidget& window, const QStringList& args) : w_(window), args_(args) {}
 
-    bool run()
-    {
+    bool run() {
         watchMessageBoxes(boxes_);
         return step("consulta con fecha del calendario", [&] { return queryWithCalendar(); }) &&
                step("filtro guardado", [&] { return savedFilter(); }) &&
@@ -106,72 +100,80 @@ public:
     }
 
 private:
-    bool step(const char* name, const std::function<bool()>& body)
-    {
+    bool step(const char* name, const std::function<bool()>& body) {
         const bool ok = body() && boxes_.isEmpty();
-        say(QStringLiteral("paso %1: %2").arg(QString::fromUtf8(name), ok ? QStringLiteral("bien") : QStringLiteral("FALLÓ")));
+        say(QStringLiteral("paso %1: %2")
+                .arg(QString::fromUtf8(name), ok ? QStringLiteral("bien") : QStringLiteral("FALLÓ")));
         grab(QString::fromUtf8(name).replace(u' ', u'-') + QStringLiteral(".png"));
         return ok;
     }
 
-    void grab(const QString& file) const
-    {
+    void grab(const QString& file) const {
         const QString folder = option(args_, QStringLiteral("--shots"));
         if (!folder.isEmpty())
             w_.window()->grab().save(folder + QStringLiteral("/filters-") + file);
     }
 
-    void records() const
-    {
+    void records() const {
         auto* count = w_.findChild<QLabel*>(QStringLiteral("Panel4"));
         say(QStringLiteral("registros: ") + (count ? count->text() : QStringLiteral("?")));
     }
 
-    bool queryWithCalendar()
-    {
+    bool queryWithCalendar() {
         auto* qbe = w_.findChild<QToolButton*>(QStringLiteral("DBQbe1"));
         if (!qbe)
             return false;
         bool formRan = false;
         bool picked = false;
         bool saved = false;
-        whenShown(QStringLiteral("VQBE"), [&](QWidget& form) {
-            auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
-            int row = -1;
-            for (int r = 0; grid && r < grid->rowCount(); ++r) {
-                if (grid->item(r, 3) && grid->item(r, 3)->text().endsWith(QStringLiteral("fec_desd"), Qt::CaseInsensitive))
-                    row = r;
-            }
-            auto* calendarButton = form.findChild<QToolButton*>(QStringLiteral("fecha_%1").arg(row));
-            if (!calendarButton) {
-                say(QStringLiteral("sin botón de calendario en la fila de fec_desd"));
-                form.close();
-                return;
-            }
-            bool calendarRan = false;
-            whenShown(QStringLiteral("VelmorDate"), [&](QWidget& popup) {
-                auto* calendar = popup.findChild<QCalendarWidget*>(QStringLiteral("Calendario"));
-                calendar->setSelectedDate(QDate::fromString(option(args_, QStringLiteral("--date")), QStringLiteral("dd/MM/yyyy")));
-                QTest::qWait(200);
-                QTest::mouseClick(popup.findChild<QPushButton*>(QStringLiteral("BtnAceptar")), Qt::LeftButton);
-            }, &calendarRan);
-            QTest::mouseClick(calendarButton, Qt::LeftButton);
-            picked = calendarRan && grid->item(row, 1)->text() == option(args_, QStringLiteral("--date"));
-            say(QStringLiteral("fecha en la expresión: ") + grid->item(row, 1)->text());
-            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpdBttnNueva")), Qt::LeftButton);
-            auto* history = form.findChild<QListWidget*>(QStringLiteral("LstVwConsulta"));
-            saved = history && history->count() == 1 && history->item(0)->text() == QLatin1String("SQL001");
-            grab(QStringLiteral("qbe-form.png"));
-            QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpdBttnAceptar")), Qt::LeftButton);
-        }, &formRan);
+        whenShown(
+            QStringLiteral("VQBE"),
+            [&](QWidget& form) {
+                auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+                int row = -1;
+                for (int r = 0; grid && r < grid->rowCount(); ++r) {
+                    if (grid->item(r, 3) &&
+                        grid->item(r, 3)->text().endsWith(QStringLiteral("fec_desd"), Qt::CaseInsensitive))
+                        row = r;
+                }
+                auto* calendarButton = form.findChild<QToolButton*>(QStringLiteral("fecha_%1").arg(row));
+                if (!calendarButton) {
+                    say(QStringLiteral("sin botón de calendario en la fila de fec_desd"));
+                    form.close();
+                    return;
+                }
+                bool calendarRan = false;
+                whenShown(
+                    QStringLiteral("VelmorDate"),
+                    [&](QWidget& popup) {
+                        auto* calendar = popup.findChild<QCalendarWidget*>(QStringLiteral("Calendario"));
+                        calendar->setSelectedDate(QDate::fromString(option(args_, QStringLiteral("--date")),
+                                                                    QStringLiteral("dd/MM/yyyy")));
+                        QTest::qWait(200);
+                        QTest::mouseClick(popup.findChild<QPushButton*>(QStringLiteral("BtnAceptar")),
+                                          Qt::LeftButton);
+                    },
+                    &calendarRan);
+                QTest::mouseClick(calendarButton, Qt::LeftButton);
+                picked = calendarRan && grid->item(row, 1)->text() == option(args_, QStringLiteral("--date"));
+                say(QStringLiteral("fecha en la expresión: ") + grid->item(row, 1)->text());
+                QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpdBttnNueva")),
+                                  Qt::LeftButton);
+                auto* history = form.findChild<QListWidget*>(QStringLiteral("LstVwConsulta"));
+                saved =
+                    history && history->count() == 1 && history->item(0)->text() == QLatin1String("SQL001");
+                grab(QStringLiteral("qbe-form.png"));
+                QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpdBttnAceptar")),
+                                  Qt::LeftButton);
+            },
+            &formRan);
         QTest::mouseClick(qbe, Qt::LeftButton);
         QTest::qWait(300);
         records();
         return formRan && picked && saved && !shown(QStringLiteral("VQBE"));
     }
 
-    bool savedFilter()
-    {
+    bool savedFilter() {
         // Every row first, so that the filter's own rows show.
         auto* menuButton = w_.findChild<QToolButton*>(QStringLiteral("TBtnFiltro"));
         auto* menu = w_.window()->findChild<QMenu*>(QStringLiteral("PpFiltro"));
@@ -194,8 +196,7 @@ private:
         return true;
     }
 
-    bool auditFilter()
-    {
+    bool auditFilter() {
         auto* open = w_.findChild<QToolButton*>(QStringLiteral("SpFiltroFecha"));
         if (!open)
             return false;
@@ -226,8 +227,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
@@ -260,8 +260,8 @@ int main(int argc, char** argv)
     const std::u16string version = u"14.2;2026-12-27";
     uint32_t handle = 0;
     try {
-        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(), rights.c_str(),
-                      empty.c_str(), version.c_str());
+        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(),
+                      rights.c_str(), empty.c_str(), version.c_str());
     } catch (const std::exception& failure) {
         say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
         unload();
