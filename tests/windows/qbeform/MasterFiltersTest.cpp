@@ -134,6 +134,11 @@ TEST_P(MasterFiltersTest, AFileNeverDropsTheCompanyAndATamperedValueRunsNothing)
     }
     EXPECT_TRUE(dtm_->QryNmIncap.Active());
     EXPECT_EQ(dtm_->QryNmIncap.CommandText(), before);
+
+    // A name that would leave the folder reads nothing.
+    QAction outside(QStringLiteral("../../TfrmOtra/SQL001"));
+    EXPECT_THROW(window_->MyPopupHandler(&outside), platform::Exception);
+    EXPECT_EQ(dtm_->QryNmIncap.CommandText(), before);
 }
 
 TEST_P(MasterFiltersTest, TheAuditDateFilterSelectsTheDaysOfTheRangeOnTheEngine) {
