@@ -36,4 +36,20 @@ inline QString invalidCompanyCode(const QString& code)
     return QStringLiteral("El código de empresa '%1' no es válido.").arg(code);
 }
 
+//! A query-by-example value that is not a number in a numeric field.
+inline QString qbeNotANumber(const QString& field, const QString& text)
+{
+    return QStringLiteral("El campo %1 solo admite números: \"%2\" no es un número válido.").arg(field, text);
+}
+//! A query-by-example value that is not a date in a date field.
+inline QString qbeNotADate(const QString& field, const QString& text, const QString& format)
+{
+    return QStringLiteral("El campo %1 solo admite fechas (%3): \"%2\" no es una fecha válida.").arg(field, text, format);
+}
+//! A query-by-example expression that cannot be read.
+inline QString qbeInvalidExpression(const QString& field, const QString& text)
+{
+    return QStringLiteral("La expresión \"%2\" del campo %1 no es válida.").arg(field, text);
+}
+
 } // namespace controls::msg

@@ -202,6 +202,7 @@ void TfrmFormaMaestro::buildToolbar(QWidget* bar)
     DBQbe1 = new controls::TVSDBQbe(bar);
     DBQbe1->setObjectName(QStringLiteral("DBQbe1"));
     DBQbe1->setPermiteFiltro(false);
+    DBQbe1->setOwnerForm(this);
     layout->addWidget(DBQbe1);
 
     SpeedButton1 = toolButton(bar, QStringLiteral("SpeedButton1"), QStringLiteral("Forma / Tabla"));
@@ -220,6 +221,7 @@ void TfrmFormaMaestro::buildToolbar(QWidget* bar)
                            SpdBttnReportes, SpExportaExcel, spAccessExport})
         layout->addWidget(b);
     layout->addStretch(1);
+    buildFilterTools(bar);
 }
 
 void TfrmFormaMaestro::buildMenus()
@@ -354,9 +356,11 @@ void TfrmFormaMaestro::runLogin()
         VDtstLgFrm->setEnabled(true);
         VDtstLgFrm->setUsuario(gStCodUsua);
     }
+    applySessionFormats(out.value(0).toString(), out.value(13).toString());
     AsignarBitmapsMenu();
     CrearMenusHerramientas();
     CrearMenuColumnas();
+    CrearFiltroFecha();
     MostrarInfoBde(out.value(0).toString(), out.value(1).toString(), out.value(2).toString());
     gStSvrVersion = out.value(9).toString();
     gStSvrDate = out.value(10).toString();

@@ -36,7 +36,10 @@ class QAction;
 class QColor;
 class QSize;
 class QDialog;
+class QFrame;
 class QLabel;
+class QLineEdit;
+class QToolBar;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
@@ -229,6 +232,36 @@ public:
     bool WFCarFile() const { return FWFCarFile; }  //!< load files
     bool WFEliFile() const { return FWFEliFile; }  //!< delete files
 
+    // --- saved filters and audit-date filter (TfrmFormaMaestroFilters.cpp) -------------------------
+    QWidget* PnlFiltQbe = nullptr;        //!< panel of the filter tool bar
+    QToolBar* ToolBar1 = nullptr;         //!< holds TBtnFiltro
+    QToolButton* TBtnFiltro = nullptr;    //!< "Ejecutar Filtros": drop-down of the saved filters
+    QMenu* PpFiltro = nullptr;            //!< the saved filters of this window
+    QToolButton* SpFiltroFecha = nullptr; //!< "Seleccionar X Fecha Auditoria"
+    QFrame* PnlFecFilt = nullptr;         //!< the audit-date panel (hidden until SpFiltroFechaClick)
+    QString gStRutaConsultas;             //!< folder of this window's saved queries (set by TBtnFiltroClick)
+    //! Creates the audit-date filter's edits and apply button and the filter bar's images.
+    void CrearFiltroFecha();
+    //! Rebuilds the saved-filter menu from this window's saved query files.
+    void TBtnFiltroClick();
+    //! Binds every item of PpFiltro to MyPopupHandler.
+    void PpFiltroPopup();
+    //! Applies the saved query named by the item (its caption) to the master dataset.
+    void MyPopupHandler(QAction* Sender);
+    //! Shows the audit-date panel with both dates at today.
+    void SpFiltroFechaClick();
+    //! Applies the audit-date filter from the two edits.
+    void SpFecFiltrClick();
+    //! The key filter of the date edits: true when key may be typed.
+    static bool EdtFecFiltKeyPress(QChar key);
+    //! Leaving a date edit: a text that is not a date takes the focus back and raises.
+    void EdtFecFiltExit(QLineEdit& edit);
+    //! Both date edits back to today.
+    void PnlFecFiltMouseMove();
+    //! The session's engine and short date format handed to the form's query-by-example buttons and
+    //! the date buttons (called by the log-in).
+    void applySessionFormats(const QString& Motor, const QString& format);
+
     // --- editing hooks, clipboard, exceptions, close (TfrmFormaMaestroEditing.cpp) ----------------
     //! After open of the master dataset: AutoEdit, Edit button, count panel, then the saved handler.
     void AfterOpenMaestro(platform::DataSet& DataSet);
@@ -394,6 +427,9 @@ private:
     void LeerNombreMaquina();
     void runLogin();
     void applyDateFormat(const QString& format);
+    void buildFilterTools(QWidget* bar);
+    void applyFilterStatement(const QString& statement, const QVariantMap& params);
+    QString engineName_;
     void presetFromCondition(const QString& condition, bool onlyEightCharacterNames);
     void setNavigatorButtonVisible(int button, bool visible);
     bool navigatorButtonVisible(int button) const;

@@ -138,6 +138,35 @@ void drawBars(QPainter& p, int size)
     }
 }
 
+// A calendar sheet: blue top band, a grid of days; marked adds a red day (the filter's apply button).
+void drawCalendar(QPainter& p, bool marked)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(2.5, 3.5, 13, 12));
+    solid(p, arrowColour);
+    p.drawRect(QRectF(3, 4, 12, 3));
+    solid(p, QColor(0x70, 0x70, 0x70));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            p.drawRect(QRectF(4 + col * 2.8, 8.5 + row * 2.3, 1.6, 1.4));
+    if (marked) {
+        solid(p, removeColour);
+        p.drawRect(QRectF(9.2, 10.6, 2.6, 2.2));
+    }
+}
+
+// A funnel with a green run arrow: run the saved filters.
+void drawRunFilter(QPainter& p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    solid(p, arrowColour);
+    p.drawPolygon(QPolygonF({QPointF(1, 2), QPointF(12, 2), QPointF(8, 7.5), QPointF(8, 13), QPointF(5, 14.5), QPointF(5, 7.5)}));
+    solid(p, addColour);
+    triangleRight(p, 10, 11, 5.5, 8);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,7 +221,7 @@ int main(int argc, char** argv)
         int size;
     } tools[] = {
         {"vpfield", QColor(0x5d, 0x6d, 0x7e), "...", 28},    {"notas", QColor(0xd4, 0xa0, 0x17), "N", 28},
-        {"notasb", QColor(0xc0, 0x39, 0x2b), "N!", 28},     {"fecha", QColor(0xb0, 0x3a, 0x2e), "31", 28},
+        {"notasb", QColor(0xc0, 0x39, 0x2b), "N!", 28},
         {"copiar", QColor(0x1f, 0x5f, 0xaf), "C", 24},      {"pegar", QColor(0x1f, 0x7f, 0x6f), "P", 24},
         {"cortar", QColor(0x8f, 0x3f, 0x6f), "X", 24},      {"lista", QColor(0x4f, 0x5f, 0x8f), "F/T", 24},
         {"presentacion", QColor(0x3f, 0x6f, 0x9f), "PP", 24}, {"confprint", QColor(0x6f, 0x6f, 0x6f), "PG", 24},
@@ -207,5 +236,8 @@ int main(int argc, char** argv)
                         badge(tool.colour, QString::fromUtf8(tool.sign), tool.size)) && ok;
     ok = writeStrip(out, QStringLiteral("graficas"), 24, 24, [](QPainter& p) { drawBars(p, 24); }) && ok;
     ok = writeStrip(out, QStringLiteral("qbe28"), 28, 28, [](QPainter& p) { p.scale(28.0 / qbeSize, 28.0 / qbeSize); drawQbe(p); }) && ok;
+    ok = writeStrip(out, QStringLiteral("fecha"), 18, 18, [](QPainter& p) { drawCalendar(p, false); }) && ok;
+    ok = writeStrip(out, QStringLiteral("fecha1"), 18, 18, [](QPainter& p) { drawCalendar(p, true); }) && ok;
+    ok = writeStrip(out, QStringLiteral("ejecfiltro"), 16, 16, drawRunFilter) && ok;
     return ok ? 0 : 1;
 }

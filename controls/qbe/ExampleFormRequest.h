@@ -42,6 +42,8 @@ struct ExampleFormRequest {
     bool PregTodo = false;
     //! FormatoFecha: the date format; when not blank it becomes the process-wide short date format.
     QString FormatoFecha;
+    //! Motor: the session's database engine ("SQLITE", "PG"), which decides how dates are written.
+    QString Motor;
 };
 
 } // namespace controls

@@ -1,6 +1,8 @@
 #include "controls/qbe/ExampleQueryText.h"
 
 #include "controls/Messages.h"
+#include "controls/qbe/ExamplePredicate.h"
+#include "controls/qbe/SqlLiteral.h"
 #include "platform/data/Exceptions.h"
 
 #include <QRegularExpression>
@@ -9,11 +11,6 @@
 namespace controls {
 
 namespace {
-
-bool startsWithDigit(const QString& text)
-{
-    return !text.isEmpty() && text.at(0) >= u'0' && text.at(0) <= u'9';
-}
 
 bool anyNotBlank(const QList<QPair<QString, QString>>& pairs)
 {
@@ -74,7 +71,7 @@ JoinParts joinParts(const ExampleQueryText::JoinInput& in)
             j += u' ' + t + QStringLiteral(".COD_EMPL = NM_CONTR.COD_EMPL");
         }
         for (const auto& [column, value] : f.contractPairs())
-            j += ExampleQueryText::CondicionFiltro(QStringLiteral("NM_CONTR"), column, value);
+            j += ExampleQueryText::CondicionFiltro(QStringLiteral("NM_CONTR"), column, value, in.engine, in.dateFormat);
         const QString states = ExampleQueryText::contractStateList(f.FStValorIndicador);
         if (!states.isEmpty())
             j += QStringLiteral(" AND NM_CONTR.IND_ACTI in ") + states;
@@ -89,7 +86,7 @@ JoinParts joinParts(const ExampleQueryText::JoinInput& in)
             j += u' ' + t + QStringLiteral(".COD_EMPR = BI_EMPLE.COD_EMPR AND");
         j += u' ' + t + QStringLiteral(".COD_EMPL = BI_EMPLE.COD_EMPL");
         for (const auto& [column, value] : f.employeePairs())
-            j += ExampleQueryText::CondicionFiltro(QStringLiteral("BI_EMPLE"), column, value);
+            j += ExampleQueryText::CondicionFiltro(QStringLiteral("BI_EMPLE"), column, value, in.engine, in.dateFormat);
     }
 
     if (company) {
@@ -105,9 +102,7 @@ JoinParts joinParts(const ExampleQueryText::JoinInput& in)
 
 QString ExampleQueryText::quoted(const QString& text)
 {
-    QString inner = text;
-    inner.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + inner + u'\'';
+    return SqlLiteral::quoted(text);
 }
 
 QString ExampleQueryText::companyCode(const QString& FCodEmpr)
@@ -130,7 +125,8 @@ QString ExampleQueryText::companyCondition(const QString& code, bool hasWhere, b
     return (connector + column + code).toUpper();
 }
 
-QString ExampleQueryText::CondicionFiltro(const QString& Tabla, const QString& Campo, const QString& Valor)
+QString ExampleQueryText::CondicionFiltro(const QString& Tabla, const QString& Campo, const QString& Valor,
+                                          SqlEngine engine, const QString& dateFormat)
 {
     if (Valor.trimmed().isEmpty())
         return {};
@@ -141,11 +137,18 @@ QString ExampleQueryText::CondicionFiltro(const QString& Tabla, const QString& C
     const QString column = Tabla + u'.' + Campo;
     if (likeColumns.contains(Campo.toUpper()))
         return QStringLiteral(" AND (UPPER (") + column + QStringLiteral(") LIKE UPPER (") + quoted(Valor) + QStringLiteral("))");
-    if (startsWithDigit(Valor)) {
-        const QString value = Campo.toUpper() == QStringLiteral("FEC_INGR") ? quoted(Valor) : Valor;
-        return QStringLiteral(" AND (") + column + u'=' + value + u')';
-    }
-    return QStringLiteral(" AND (") + column + u' ' + Valor + u')';
+    ExamplePredicate::Input in;
+    in.column = column;
+    in.label = Campo;
+    const QString upper = Campo.toUpper();
+    in.type = upper == QLatin1String("FEC_INGR") || upper == QLatin1String("FEC_NACI") ? u'D' : u'C';
+    in.text = Valor;
+    in.engine = engine;
+    in.dateFormat = dateFormat;
+    const ExampleTerm term = ExamplePredicate::comparisons(column, in);
+    if (!term.error.isEmpty())
+        throw platform::Exception(term.error);
+    return QStringLiteral(" AND ") + term.term;
 }
 
 QString ExampleQueryText::contractStateList(const QString& FStValorIndicador)

@@ -2,12 +2,15 @@
 // extra contract and employee conditions and the joined statement.
 //
 // Rules of use: these functions only build text. User text enters only as written here: the values
-// of the LIKE columns are quoted (single quotes doubled and the whole enclosed in single quotes), a
-// date of FEC_INGR likewise; any other extra-filter value is an expression of the query-by-example
-// feature and is pasted as typed. A company code must be a whole number (companyCode() checks it).
+// of the LIKE columns are quoted (single quotes doubled and the whole enclosed in single quotes); the
+// dates FEC_INGR and FEC_NACI must read as dates and are written for the session's engine; any other
+// value is read as comparisons of a code (ExamplePredicate: numbers as such, texts quoted). A value
+// that does not read so raises platform::Exception with the user's message. A company code must be a
+// whole number (companyCode() checks it).
 #pragma once
 
 #include "controls/qbe/ExtraFilterValues.h"
+#include "controls/qbe/SqlLiteral.h"
 
 #include <QString>
 
@@ -30,7 +33,8 @@ public:
 
     //! One extra-filter condition of column Campo of table Tabla for Valor, with its leading " AND ";
     //! empty when Valor is blank.
-    static QString CondicionFiltro(const QString& Tabla, const QString& Campo, const QString& Valor);
+    static QString CondicionFiltro(const QString& Tabla, const QString& Campo, const QString& Valor,
+                                   SqlEngine engine = SqlEngine::Generic, const QString& dateFormat = {});
 
     //! The contract states chosen, in the fixed order A, I, P, J, B: "('A','I')"; empty when none.
     static QString contractStateList(const QString& FStValorIndicador);
@@ -49,6 +53,8 @@ public:
         bool tieneNroCont = false; //!< some offered field names NRO_CONT
         bool hasCodEmprField = false; //!< the dataset has a COD_EMPR field
         ExtraFilterValues filters;
+        SqlEngine engine = SqlEngine::Generic; //!< the session's engine (dates)
+        QString dateFormat;       //!< the session's short date format
     };
     //! The joined statement before OnSetupParametros (select, FROM with the added tables, company
     //! clause, join and filter conditions).

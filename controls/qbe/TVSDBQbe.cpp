@@ -1,5 +1,7 @@
 #include "controls/qbe/TVSDBQbe.h"
 
+#include "controls/qbe/SqlLiteral.h"
+
 #include "controls/ControlGlyphs.h"
 #include "controls/Messages.h"
 #include "controls/qbe/ExampleFormOpener.h"
@@ -232,18 +234,20 @@ void TVSDBQbe::VqueryJoin(const QString& Condicion)
     in.code = ExampleQueryText::companyCode(FCodEmpr);
     // Asked before the close: a closed dataset may no longer have its fields.
     in.hasCodEmprField = dataSet_->FindField(QStringLiteral("COD_EMPR")) != nullptr;
-    dataSet_->Close();
-    setCommandText(QString());
     in.baseStatement = baseStatement();
-    // The statement to analyse is the base one: the dataset's own command text is empty now.
     if (refrescar_)
         shape_.scan(in.baseStatement);
     in.GStTabEmpr = shape_.GStTabEmpr();
     in.hasWhere = tag_ != 0;
     in.tieneNroCont = TieneNroCont(campos_);
     in.filters = filters_;
-
-    setCommandText(ExampleQueryText::joinedStatement(in));
+    in.engine = SqlLiteral::engineFromName(motor_.isEmpty() ? SqlLiteral::sessionEngineName() : motor_);
+    in.dateFormat = formatoFecha_;
+    // Built before the close: a value that does not read leaves the dataset as it was.
+    const QString joined = ExampleQueryText::joinedStatement(in);
+    dataSet_->Close();
+    setCommandText(QString());
+    setCommandText(joined);
     if (OnSetupParametros)
         OnSetupParametros();
     const QString statement = ExampleQueryText::joinedWithCondition(in, commandText(), Condicion);
@@ -262,7 +266,7 @@ void TVSDBQbe::VqueryJoin(const QString& Condicion)
 
 void TVSDBQbe::CondicionFiltro(const QString& Tabla, QString& Resultado, const QString& Campo, const QString& Valor)
 {
-    Resultado += ExampleQueryText::CondicionFiltro(Tabla, Campo, Valor);
+    Resultado += ExampleQueryText::CondicionFiltro(Tabla, Campo, Valor, SqlLiteral::engineFromName(motor_.isEmpty() ? SqlLiteral::sessionEngineName() : motor_), formatoFecha_);
 }
 
 bool TVSDBQbe::TieneNroCont(const TArCamposList& Lista)
@@ -299,7 +303,7 @@ void TVSDBQbe::runClick()
     GenerarCampos();
 
     ExampleFormRequest request;
-    request.owner = window();
+    request.owner = ownerForm_ ? ownerForm_ : window();
     request.BiEmple = shape_.FBoBiEmple();
     request.NmContr = shape_.FBoNmContr();
     request.PermiteFiltro = permiteFiltro_;
@@ -311,6 +315,7 @@ void TVSDBQbe::runClick()
     request.Restringir = restringir_;
     request.PregTodo = pregTodo_;
     request.FormatoFecha = formatoFecha_;
+    request.Motor = motor_.isEmpty() ? SqlLiteral::sessionEngineName() : motor_;
 
     const bool accepted = opener->FboGn_LlamarQBE(request);
     // The form always hands back the extra filters and the table; the expressions only on accept.

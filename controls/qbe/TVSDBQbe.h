@@ -57,6 +57,11 @@ public:
     const QString& FormatoFecha() const { return formatoFecha_; }
     //! Sets FormatoFecha.
     void setFormatoFecha(const QString& format) { formatoFecha_ = format; }
+    //! The session's database engine as the log-in names it ("SQLITE", "PG"): dates are written for
+    //! it. Empty: the session's (SqlLiteral::sessionEngineName()).
+    const QString& Motor() const { return motor_; }
+    //! Sets Motor.
+    void setMotor(const QString& motor) { motor_ = motor; }
     //! The dataset filtered (not owned; forgotten when it is destroyed).
     platform::DataSet* Dataset() const { return dataSet_; }
     //! Sets Dataset (only stores the reference).
@@ -115,6 +120,9 @@ public:
     //! The button's click: OnClick, then the query-by-example form and the new run.
     void Click();
 
+    //! The form that owns the button (its class names the saved-query folder); nullptr: the button's
+    //! window. A window embedded in a host must say so: its top-level window is the host's.
+    void setOwnerForm(QWidget* owner) { ownerForm_ = owner; }
     //! Gives this button its own form opener (nullptr: the process-wide one).
     void setFormOpener(std::shared_ptr<ExampleFormOpener> opener) { formOpener_ = std::move(opener); }
 
@@ -165,6 +173,8 @@ private:
     TArCamposList campos_;
     quint16 cantCampos_ = 0;
     QString formatoFecha_;
+    QString motor_;
+    QWidget* ownerForm_ = nullptr;
     bool permiteFiltro_ = false;
     QString driver_;
     ExtraFilterValues filters_;

@@ -1,26 +1,12 @@
 #include "controls/qbeform/ExampleCondition.h"
 
-#include <QRegularExpression>
+#include "controls/qbe/ExamplePredicate.h"
 
 namespace controls {
 
 namespace {
 
-bool isUnsafeExpression(const QString& e)
-{
-    const QString upper = e.toUpper();
-    if (!upper.contains(QLatin1String("EXPR")))
-        return false;
-    static const char* const keywords[] = {"SELECT", "INSERT", "DELETE", "UPDATE", "CREATE", "ALTER", "MODIFY", "DROP"};
-    for (const char* keyword : keywords) {
-        if (upper.contains(QLatin1String(keyword)))
-            return true;
-    }
-    return false;
-}
-
-bool isUnfilledDateMask(const QString& e, QChar ds)
-{
+bool isUnfilledDateMask(const QString& e, QChar ds) {
     const QString upper = e.toUpper();
     for (QChar letter : {u'Y', u'M', u'D'}) {
         if (upper.contains(QString(ds) + letter) || upper.contains(QString(letter) + ds))
@@ -31,8 +17,7 @@ bool isUnfilledDateMask(const QString& e, QChar ds)
 
 } // namespace
 
-QString ExampleCondition::prefixFor(const QString& tabla)
-{
+QString ExampleCondition::prefixFor(const QString& tabla) {
     if (tabla.trimmed().isEmpty() || tabla == QLatin1String("."))
         return {};
     if (tabla.contains(u'.'))
@@ -40,66 +25,33 @@ QString ExampleCondition::prefixFor(const QString& tabla)
     return tabla + u'.';
 }
 
-QString ExampleCondition::quoted(const QString& text)
-{
-    QString inner = text;
-    inner.replace(u'\'', QLatin1String("''"));
-    return u'\'' + inner + u'\'';
-}
-
-QString ExampleCondition::rowCondition(const TArCampos& campo, const QString& prefix, const QString& placeholder,
-                                       QChar dateSeparator, const QString& k)
-{
-    QString e = campo.lStValoCampo;
+QString ExampleCondition::rowTerm(const TArCampos& campo, const QString& prefix, const Options& options,
+                                  QString* error) {
+    const QString& e = campo.lStValoCampo;
     const QString& t = campo.lStTipoCampo;
-    const QString& n = campo.lStNombCampo;
-    if (isUnsafeExpression(e))
-        e.clear();
-    if (e.isEmpty() || e.toUpper() == placeholder.toUpper())
+    if (e.trimmed().isEmpty() || e.toUpper() == options.placeholder.toUpper())
         return {};
-    if (t == QLatin1String("D") && isUnfilledDateMask(e, dateSeparator))
+    if (t == QLatin1String("D") && isUnfilledDateMask(e, options.dateSeparator))
         return {};
-    if (t == QLatin1String("S") && e.contains(QLatin1String("''")) && !e.toUpper().contains(QLatin1String("EXPR")))
+    // Two quotes in a row in a plain text are taken for a broken value, and the row is left out.
+    if (t == QLatin1String("S") && e.contains(QLatin1String("''")) &&
+        !e.toUpper().contains(QLatin1String("EXPR")))
         return {};
-    const QString f = n.contains(u'.') ? n : prefix + n;
-
-    static const QRegularExpression freeExpression(QStringLiteral("\\bexpr\\b\\s*\\(.*\\)$"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression exprWord(QStringLiteral("\\bexpr\\b\\s*"), QRegularExpression::CaseInsensitiveOption);
-    const QString trimmed = e.trimmed();
-    if (freeExpression.match(trimmed).hasMatch())
-        return k + QString(trimmed).remove(exprWord);
-
-    if (t == QLatin1String("S") || t == QLatin1String("M")) {
-        const bool memo = t == QLatin1String("M");
-        if (e.contains(QLatin1String("NULL")))
-            return memo ? k + u'(' + f + u' ' + e + u')' : k + QStringLiteral("(UPPER(") + f + QStringLiteral(") ") + e + u')';
-        if (memo) {
-            if (trimmed.toUpper().startsWith(QLatin1String("IN ")))
-                return {};
-            return k + u'(' + f + QStringLiteral(" like ") + quoted(e) + u')';
-        }
-        static const QRegularExpression operatorStart(QStringLiteral("^\\s*(?:in|=|<>)+\\s*.*$"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-        if (operatorStart.match(trimmed).hasMatch())
-            return k + u'(' + f + u' ' + e + u')';
-        return k + QStringLiteral("(UPPER(") + f + QStringLiteral(") like UPPER(") + quoted(e) + QStringLiteral("))");
-    }
-
-    if (trimmed.front().isDigit()) {
-        if (t == QLatin1String("D"))
-            return k + u'(' + f + QStringLiteral(" = ") + quoted(trimmed) + u')';
-        return k + u'(' + f + u'=' + trimmed + u')';
-    }
-    return k + u'(' + f + u' ' + trimmed + u')';
+    ExamplePredicate::Input in;
+    in.column = campo.lStNombCampo.contains(u'.') ? campo.lStNombCampo : prefix + campo.lStNombCampo;
+    in.label = campo.lStDescCampo.isEmpty() ? campo.lStNombCampo : campo.lStDescCampo;
+    in.type = t.isEmpty() ? u'I' : t.front();
+    in.text = e;
+    in.engine = options.engine;
+    in.dateFormat = options.dateFormat.isEmpty() ? options.placeholder : options.dateFormat;
+    const ExampleTerm term = ExamplePredicate::formTerm(in);
+    if (error)
+        *error = term.error;
+    return term.term;
 }
 
-QString ExampleCondition::sortPart(const QStringList& sortItems, const QString& prefix)
-{
-    if (sortItems.isEmpty())
-        return {};
-    QString text = QStringLiteral(" order by ");
-    bool first = true;
+QString ExampleCondition::sortPart(const QStringList& sortItems, const QString& prefix) {
+    QStringList parts;
     for (const QString& item : sortItems) {
         QString name;
         QString direction;
@@ -112,33 +64,35 @@ QString ExampleCondition::sortPart(const QStringList& sortItems, const QString& 
         } else {
             continue;
         }
-        if (!first)
-            text += u',';
-        text += (name.contains(u'.') ? name : prefix + name) + direction;
-        first = false;
+        const QString column = name.contains(u'.') ? name : prefix + name;
+        if (!SqlLiteral::isColumnName(column))
+            continue; // a sort item read from a file that names no column
+        parts.append(column + direction);
     }
-    return text;
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral(" order by ") + parts.join(u',');
 }
 
-QString ExampleCondition::build(const TArCamposList& campos, int count, bool sinWhere, const QString& tabla,
-                                const QString& placeholder, QChar dateSeparator, const QStringList& sortItems)
-{
-    const QString prefix = prefixFor(tabla);
-    QString result;
+ExampleCondition::Built ExampleCondition::build(const TArCamposList& campos, int count, bool sinWhere,
+                                                const Options& options, const QStringList& sortItems) {
+    const QString prefix = prefixFor(options.tabla);
+    Built built;
     bool written = false;
     const int rows = std::min<int>(count, static_cast<int>(campos.size()));
     for (int r = 0; r < rows; ++r) {
-        const bool opensWhere = sinWhere && !written;
-        const QString k = opensWhere ? QStringLiteral(" ") : QStringLiteral(" and ");
-        const QString condition = rowCondition(campos[r], prefix, placeholder, dateSeparator, k);
-        if (condition.isEmpty())
+        QString error;
+        const QString term = rowTerm(campos[r], prefix, options, &error);
+        if (!error.isEmpty())
+            built.errors.append(error);
+        if (term.isEmpty())
             continue;
-        if (opensWhere)
-            result += QStringLiteral(" where ");
-        result += condition;
+        built.text += (sinWhere && !written) ? QStringLiteral(" where  ") : QStringLiteral(" and ");
+        built.text += term;
         written = true;
     }
-    return result + sortPart(sortItems, prefix);
+    built.text += sortPart(sortItems, prefix);
+    return built;
 }
 
 } // namespace controls

@@ -49,6 +49,15 @@ inline QStringList operatorSyntaxes()
             QStringLiteral("x not between a and b"), QStringLiteral("x=y or x=z"), QStringLiteral("expr()"),
             QStringLiteral("x=y AND x=z")};
 }
+//! The operator popup's syntaxes, written with blanks around the operators.
+inline QStringList operatorPopupSyntaxes()
+{
+    return {QStringLiteral("x = y"), QStringLiteral("x <> y"), QStringLiteral("x > y"), QStringLiteral("x >= y"),
+            QStringLiteral("x < y"), QStringLiteral("x <= y"), QStringLiteral("IS NULL"), QStringLiteral("IS NOT NULL"),
+            QStringLiteral("x IN (a,b,c ... )"), QStringLiteral("x between a and b"),
+            QStringLiteral("x not between a and b"), QStringLiteral("x = y or x = z"), QStringLiteral("expr()"),
+            QStringLiteral("x = y AND x = z")};
+}
 //! The operator combo's labels.
 inline QStringList operatorLabels()
 {
@@ -76,6 +85,13 @@ inline QStringList dateFormats()
 inline QString consultaNoGuardada(const QString& name) { return QStringLiteral("No fue posible guardar la consulta ") + name + u'.'; }
 //! A saved query that could not be renamed.
 inline QString consultaNoRenombrada(const QString& name) { return QStringLiteral("No fue posible renombrar la consulta ") + name + u'.'; }
+//! The title of the form's message boxes: none (a blank, so that the box is not titled with the
+//! application's name).
+inline QString noCaption() { return QStringLiteral(" "); }
+//! The help button's hint.
+inline QString ayudaHint() { return QStringLiteral("Ayuda Acerca de QBE"); }
+//! The caption over the sort fields.
+inline QString camposOrdenamiento() { return QStringLiteral("Campos Ordenamiento"); }
 //! The field grid's hint.
 inline QString gridHint() { return QStringLiteral("Indique aquí las condiciones o filtros para realizar la consulta"); }
 

@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 namespace controls {
 
 namespace {
@@ -68,21 +72,55 @@ bool SavedQueries::isSafeName(const QString& name)
            !trimmed.contains(u'/') && !trimmed.contains(u'\\') && !trimmed.contains(QChar(0));
 }
 
+QString SavedQueries::nextName(const QString& owner)
+{
+    // The number after the highest on disk: numbers freed by deletions are never reused, so a new
+    // query never lands in an older one's file.
+    static const QRegularExpression numbered(QStringLiteral("^SQL([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
+    int highest = 0;
+    QDir dir(folder(owner));
+    if (isSafeName(owner) && dir.exists()) {
+        for (const QString& file : dir.entryList({QStringLiteral("*.vqb")}, QDir::Files)) {
+            const QRegularExpressionMatch match = numbered.match(file.left(file.size() - 4));
+            if (match.hasMatch())
+                highest = std::max(highest, match.captured(1).toInt());
+        }
+    }
+    return nameFor(highest + 1);
+}
+
 bool SavedQueries::save(const QString& owner, const QString& name, const QList<QPair<QString, QString>>& expressions,
                         const QStringList& sortItems)
 {
     if (!isSafeName(owner) || !isSafeName(name) || !platform::SuiteFolder::ensureFolder(folder(owner)))
         return false;
-    platform::IniFile ini(pathOf(owner, name));
-    for (const auto& [column, text] : expressions) {
-        if (text.isEmpty() || column.isEmpty() || column.contains(u'='))
-            continue;
-        if (!ini.WriteString(kSql, column, oneLine(text.trimmed())))
-            return false;
+    // The whole file is written beside the old one and then put in its place: no key of an earlier
+    // save survives, and a failure leaves the old file as it was.
+    const QString target = pathOf(owner, name);
+    const QString temporary = target + QStringLiteral(".tmp");
+    QFile::remove(temporary);
+    bool written = true;
+    {
+        platform::IniFile ini(temporary);
+        for (const auto& [column, text] : expressions) {
+            if (text.isEmpty() || column.isEmpty() || column.contains(u'=') || column.contains(u'['))
+                continue;
+            written = written && static_cast<bool>(ini.WriteString(kSql, column, oneLine(text.trimmed())));
+        }
+        for (int i = 0; i < sortItems.size() && written; ++i)
+            written = static_cast<bool>(ini.WriteString(kOrder, QString::number(i), oneLine(sortItems[i])));
+        if (written && !QFile::exists(temporary)) {
+            // Nothing to keep: an empty file still names the query.
+            QFile empty(temporary);
+            written = empty.open(QIODevice::WriteOnly);
+        }
     }
-    for (int i = 0; i < sortItems.size(); ++i) {
-        if (!ini.WriteString(kOrder, QString::number(i), sortItems[i]))
-            return false;
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(), error);
+    if (!written || error) {
+        QFile::remove(temporary);
+        return false;
     }
     return true;
 }
@@ -111,6 +149,18 @@ SavedQueries::Loaded SavedQueries::load(const QString& owner, const QString& nam
     for (const auto& pair : ini.readSectionPairs(kOrder))
         loaded.sortItems.append(pair.second);
     return loaded;
+}
+
+std::optional<SavedQueries::Stored> SavedQueries::read(const QString& owner, const QString& name)
+{
+    if (!isSafeName(owner) || !isSafeName(name) || !QFile::exists(pathOf(owner, name)))
+        return std::nullopt;
+    platform::IniFile ini(pathOf(owner, name));
+    Stored stored;
+    stored.expressions = ini.readSectionPairs(kSql).mid(0, 255);
+    for (const auto& pair : ini.readSectionPairs(kOrder))
+        stored.sortItems.append(pair.second);
+    return stored;
 }
 
 bool SavedQueries::remove(const QString& owner, const QString& name)

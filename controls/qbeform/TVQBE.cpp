@@ -1,6 +1,11 @@
 #include "controls/qbeform/TVQBE.h"
 
+#include "controls/ControlGlyphs.h"
 #include "controls/codelists/TVsCmbCodigo.h"
+#include "controls/datebutton/SessionDateFormat.h"
+#include "controls/datebutton/TVelmorDate.h"
+#include "controls/datebutton/TVsFecha.h"
+#include "controls/qbe/SqlLiteral.h"
 #include "controls/qbeform/ExampleCondition.h"
 #include "controls/qbeform/Messages.h"
 #include "controls/qbeform/SavedQueries.h"
@@ -9,28 +14,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace controls {
 
 namespace {
-
-QString& processShortDateFormat()
-{
-    static QString format;
-    return format;
-}
 
 constexpr int kExpression = 1;
 constexpr int kType = 2;
@@ -75,12 +77,12 @@ QList<QString*> employeeValues(ExtraFilterValues& f)
 
 QString TVQBE::shortDateFormat()
 {
-    return processShortDateFormat();
+    return SessionDateFormat::get();
 }
 
 QChar TVQBE::dateSeparator()
 {
-    for (QChar c : processShortDateFormat()) {
+    for (QChar c : SessionDateFormat::get()) {
         if (!c.isLetter())
             return c;
     }
@@ -93,6 +95,8 @@ TVQBE::TVQBE(QWidget* parent)
     setWindowTitle(qbeform::msg::caption());
     setObjectName(QStringLiteral("VQBE"));
     buildWidgets();
+    // Fits an 800 x 600 screen with a dozen field rows in view.
+    resize(780, 560);
 }
 
 void TVQBE::buildWidgets()
@@ -105,6 +109,9 @@ void TVQBE::buildWidgets()
     auto* general = new QWidget(pages);
     auto* generalLayout = new QVBoxLayout(general);
     auto* top = new QHBoxLayout;
+    auto* image = new QLabel(general);
+    image->setPixmap(ControlGlyphs::glyph(QStringLiteral("QBE")).pixmap(22, 22));
+    top->addWidget(image);
     top->addWidget(new QLabel(QStringLiteral("QBE"), general));
     Edit1 = new QLineEdit(general);
     Edit1->setToolTip(QStringLiteral("Escriba las letras del Campo que esta buscando "));
@@ -129,12 +136,26 @@ void TVQBE::buildWidgets()
     StringGrid1->setColumnWidth(3, 97);
     StringGrid1->setToolTip(qbeform::msg::gridHint());
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(22);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(22);
+    StringGrid1->setMinimumHeight(22 * 11 + 26);
+    QFont gridFont = StringGrid1->font();
+    gridFont.setBold(true);
+    StringGrid1->setFont(gridFont);
+    QPalette gridPalette = StringGrid1->palette();
+    gridPalette.setColor(QPalette::Base, gridPalette.color(QPalette::ToolTipBase));
+    gridPalette.setColor(QPalette::Text, gridPalette.color(QPalette::ToolTipText));
+    StringGrid1->setPalette(gridPalette);
     generalLayout->addWidget(StringGrid1, 1);
 
     auto* sortRow = new QHBoxLayout;
+    auto* sortFields = new QVBoxLayout;
+    sortFields->addWidget(new QLabel(qbeform::msg::camposOrdenamiento(), general));
     ListBoxO = new QListWidget(general);
     ListBoxO->setToolTip(QStringLiteral("Campos sobre los cuales se va a ordenar"));
-    sortRow->addWidget(ListBoxO, 1);
+    ListBoxO->setMaximumHeight(110);
+    sortFields->addWidget(ListBoxO);
+    sortRow->addLayout(sortFields, 1);
     auto* sortButtons = new QVBoxLayout;
     RdAsc = new QRadioButton(QStringLiteral("Asc"), general);
     RdDesc = new QRadioButton(QStringLiteral("Desc"), general);
@@ -155,6 +176,7 @@ void TVQBE::buildWidgets()
     history->addWidget(new QLabel(QStringLiteral("Historial Consultas"), general));
     LstVwConsulta = new QListWidget(general);
     LstVwConsulta->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
+    LstVwConsulta->setMaximumHeight(110);
     history->addWidget(LstVwConsulta);
     auto* historyButtons = new QHBoxLayout;
     SpdBttnAnterior = new QPushButton(QStringLiteral("◀"), general);
@@ -176,8 +198,13 @@ void TVQBE::buildWidgets()
     SpdBttnAceptar = new QPushButton(QStringLiteral("Aceptar"), general);
     SpdBttnAceptar->setToolTip(QStringLiteral("Aceptar Selección"));
     SpdBttnCancelar = new QPushButton(QStringLiteral("Cancelar"), general);
+    SpBttnAyuda = new QPushButton(QStringLiteral("Ayuda"), general);
+    SpBttnAyuda->setToolTip(qbeform::msg::ayudaHint());
+    VsFchQBE = new TVsFecha(general);
+    VsFchQBE->hide();
     buttons->addWidget(new QLabel(QStringLiteral("Versión 20.0.2.1 Release"), general));
     buttons->addStretch();
+    buttons->addWidget(SpBttnAyuda);
     buttons->addWidget(SpdBttnLimpiar);
     buttons->addWidget(SpdBttnAceptar);
     buttons->addWidget(SpdBttnCancelar);
@@ -240,14 +267,14 @@ void TVQBE::buildWidgets()
 
     // The operator popup of the three grids.
     PppMnExpresiones = new QMenu(this);
-    const QStringList codes = qbeform::msg::operatorCodes();
-    for (int k = 0; k < syntaxes.size(); ++k) {
+    const QStringList popupSyntaxes = qbeform::msg::operatorPopupSyntaxes();
+    for (int k = 0; k < popupSyntaxes.size(); ++k) {
         QString label = labels[k];
         if (k == 10)
             label = QStringLiteral("No este Entre");
         if (k == 12)
             label = QStringLiteral("Expresión");
-        QAction* action = PppMnExpresiones->addAction(syntaxes[k] + QStringLiteral("    ") + label);
+        QAction* action = PppMnExpresiones->addAction(popupSyntaxes[k] + QStringLiteral("    ") + label);
         connect(action, &QAction::triggered, this, [this, k] { appendOperator(k); });
     }
     QMenu* formats = PppMnExpresiones->addMenu(QStringLiteral("Formato Fecha"));
@@ -261,9 +288,22 @@ void TVQBE::buildWidgets()
                 [this, grid](const QPoint& at) { PppMnExpresiones->popup(grid->viewport()->mapToGlobal(at)); });
     }
 
+    // The widgets go by their own names, for whoever drives the form from outside (a host's script).
+    const QList<QPair<QWidget*, const char*>> named = {
+        {pages, "pages"}, {StringGrid1, "StringGrid1"}, {Edit1, "Edit1"}, {VsCmbCodigo1, "VsCmbCodigo1"},
+        {ListBoxO, "ListBoxO"}, {SpdBttnAceptar, "SpdBttnAceptar"}, {SpdBttnCancelar, "SpdBttnCancelar"},
+        {SpdBtnCriterio, "SpdBtnCriterio"}, {SpdBttnLimpiar, "SpdBttnLimpiar"}, {SpBttnAyuda, "SpBttnAyuda"},
+        {LstVwConsulta, "LstVwConsulta"}, {SpdBttnAnterior, "SpdBttnAnterior"}, {SpdBttnSiguiente, "SpdBttnSiguiente"},
+        {SpdBttnBorraConsulta, "SpdBttnBorraConsulta"}, {SpdBttnNueva, "SpdBttnNueva"}, {VsFchQBE, "VsFchQBE"}};
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
     connect(VsCmbCodigo1, qOverload<int>(&QComboBox::activated), this, &TVQBE::chooseOperator);
     connect(Edit1, &QLineEdit::textChanged, this, &TVQBE::searchField);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column == kType && cell(StringGrid1, row, kType) == QLatin1String("D")) {
+            pickDate(row);
+            return;
+        }
         if (column != kExpression)
             return;
         QTableWidgetItem* item = StringGrid1->item(row, kExpression);
@@ -319,6 +359,10 @@ QString TVQBE::cell(const QTableWidget* grid, int row, int column) const
 void TVQBE::setFilterEnabled(QTableWidget* grid, bool on)
 {
     grid->setEnabled(on);
+    // Info background while the filter is in force, button face while it is off.
+    QPalette colours = grid->palette();
+    colours.setColor(QPalette::Base, colours.color(on ? QPalette::ToolTipBase : QPalette::Button));
+    grid->setPalette(colours);
     if (on)
         return;
     for (int row = 0; row < grid->rowCount(); ++row)
@@ -431,13 +475,59 @@ void TVQBE::done(int r)
     if (r == QDialog::Accepted) {
         // An untouched date placeholder is no expression either.
         if (gBoRestringir && expressionsEmpty(true)) {
-            platform::warningMessage(qbeform::msg::queryRestringido(), QString());
+            platform::warningMessage(qbeform::msg::queryRestringido(), qbeform::msg::noCaption());
             return;
         }
-        if (gBoPreguntarTodo && expressionsEmpty(true) && !platform::askYesNo(qbeform::msg::consultaTodos(), QString()))
+        if (gBoPreguntarTodo && expressionsEmpty(true) && !platform::askYesNo(qbeform::msg::consultaTodos(), qbeform::msg::noCaption()))
             return;
+        if (request_) {
+            // A value that does not read keeps the form open on its field: nothing runs half-filtered.
+            const ExampleCondition::Built built = ExampleCondition::build(
+                typedFields(*request_), request_->CantCampos, request_->SinWhere,
+                {gStTabla, FStFormatoSesion, dateSeparator(), SqlLiteral::engineFromName(motor_), FStFormatoFecha},
+                sortItems());
+            if (!built.errors.isEmpty()) {
+                platform::warningMessage(built.errors.first(), qbeform::msg::noCaption());
+                return;
+            }
+            lastResult_ = built.text;
+        }
     }
     QDialog::done(r);
+}
+
+TArCamposList TVQBE::typedFields(const ExampleFormRequest& request) const
+{
+    TArCamposList campos = request.Campos;
+    const int count = std::min<int>(request.CantCampos, static_cast<int>(campos.size()));
+    for (int i = 0; i < count && i < StringGrid1->rowCount(); ++i)
+        campos[i].lStValoCampo = cell(StringGrid1, i, kExpression);
+    return campos;
+}
+
+void TVQBE::pickDate(int row)
+{
+    if (row < 0 || row >= StringGrid1->rowCount())
+        return;
+    StringGrid1->setCurrentCell(row, kExpression);
+    VsFchQBE->OnDateChosen = [this, row](const QString& picked) { putPickedDate(row, picked); };
+    VsFchQBE->Click();
+}
+
+void TVQBE::putPickedDate(int row, const QString& picked)
+{
+    if (picked == TVelmorDate::unknown())
+        return;
+    const QDate date = SessionDateFormat::fromText(picked);
+    if (!date.isValid())
+        return;
+    const QString d = QLocale(QLocale::Spanish, QLocale::Colombia).toString(date, SessionDateFormat::qtPattern(FStFormatoFecha));
+    QTableWidgetItem* item = StringGrid1->item(row, kExpression);
+    if (!item)
+        return;
+    if (item->text().trimmed() == FStFormatoSesion.trimmed())
+        item->setText(QString());
+    item->setText(item->text().isEmpty() ? d : item->text() + QStringLiteral(" '") + d + u'\'');
 }
 
 void TVQBE::fillGrids(const ExampleFormRequest& request)
@@ -452,6 +542,19 @@ void TVQBE::fillGrids(const ExampleFormRequest& request)
         StringGrid1->setItem(i, kExpression, new QTableWidgetItem(emptyDate ? FStFormatoSesion : campo.lStValoCampo));
         StringGrid1->setItem(i, kType, fixedItem(campo.lStTipoCampo));
         StringGrid1->setItem(i, kName, fixedItem(campo.lStNombCampo));
+        // Over the description the hint is the row's own description; elsewhere the grid's hint.
+        StringGrid1->item(i, 0)->setToolTip(campo.lStDescCampo);
+        for (int column : {kExpression, kType, kName})
+            StringGrid1->item(i, column)->setToolTip(qbeform::msg::gridHint());
+        if (campo.lStTipoCampo == QLatin1String("D")) {
+            auto* calendar = new QToolButton(StringGrid1);
+            calendar->setObjectName(QStringLiteral("fecha_%1").arg(i));
+            calendar->setIcon(ControlGlyphs::glyph(QStringLiteral("Fecha")));
+            calendar->setAutoRaise(true);
+            calendar->setToolTip(campo.lStDescCampo);
+            connect(calendar, &QToolButton::clicked, this, [this, i] { pickDate(i); });
+            StringGrid1->setCellWidget(i, kType, calendar);
+        }
     }
     if (count > 0)
         StringGrid1->setCurrentCell(0, kExpression);
@@ -523,11 +626,7 @@ void TVQBE::readBack(ExampleFormRequest& request)
             f.FStValorIndicador += letter;
     }
 
-    const int count = std::min<int>(request.CantCampos, static_cast<int>(request.Campos.size()));
-    for (int i = 0; i < count && i < StringGrid1->rowCount(); ++i)
-        request.Campos[i].lStValoCampo = cell(StringGrid1, i, kExpression);
-    lastResult_ = ExampleCondition::build(request.Campos, count, request.SinWhere, gStTabla, FStFormatoSesion,
-                                          dateSeparator(), sortItems());
+    request.Campos = typedFields(request);
 }
 
 bool TVQBE::FboGn_LlamarQBE(ExampleFormRequest& request)
@@ -538,8 +637,9 @@ bool TVQBE::FboGn_LlamarQBE(ExampleFormRequest& request)
     gBoRestringir = request.Restringir;
     gBoPreguntarTodo = true;
     FStFormatoFecha = request.FormatoFecha;
-    if (!request.FormatoFecha.trimmed().isEmpty() && request.FormatoFecha != processShortDateFormat())
-        processShortDateFormat() = request.FormatoFecha;
+    if (!request.FormatoFecha.trimmed().isEmpty() && request.FormatoFecha != SessionDateFormat::get())
+        SessionDateFormat::set(request.FormatoFecha);
+    motor_ = request.Motor;
     gBoPermiteFiltros = request.PermiteFiltro;
 
     gStTabla.clear();
@@ -556,7 +656,10 @@ bool TVQBE::FboGn_LlamarQBE(ExampleFormRequest& request)
     fillGrids(request);
     pages->setCurrentIndex(0);
     Edit1->setFocus();
-    if (exec() != QDialog::Accepted)
+    request_ = &request;
+    const int answer = exec();
+    request_ = nullptr;
+    if (answer != QDialog::Accepted)
         return false;
     readBack(request);
     request.Resultado += lastResult_;
@@ -573,22 +676,23 @@ void TVQBE::SetupConsultas()
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     FConsultas = static_cast<int>(names.size());
+    markCurrentQuery(nullptr);
 }
 
 void TVQBE::newQuery()
 {
-    ++FConsultas;
-    const QString name = SavedQueries::nameFor(FConsultas);
-    {
-        const QSignalBlocker block(LstVwConsulta);
-        auto* item = new QListWidgetItem(name, LstVwConsulta);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    }
+    const QString name = SavedQueries::nextName(FNameOwner);
     QList<QPair<QString, QString>> expressions;
     for (int row = 0; row < StringGrid1->rowCount(); ++row)
         expressions.append({cell(StringGrid1, row, kName), cell(StringGrid1, row, kExpression)});
-    if (!SavedQueries::save(FNameOwner, name, expressions, sortItems()))
-        platform::errorMessage(qbeform::msg::consultaNoGuardada(name));
+    if (!SavedQueries::save(FNameOwner, name, expressions, sortItems())) {
+        platform::errorMessage(qbeform::msg::consultaNoGuardada(name), QString());
+        return;
+    }
+    const QSignalBlocker block(LstVwConsulta);
+    auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), name, LstVwConsulta);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    FConsultas = LstVwConsulta->count();
 }
 
 void TVQBE::VisualizaConsulta(const QString& nombre)
@@ -608,13 +712,21 @@ void TVQBE::selectQuery(QListWidgetItem* item)
 {
     if (!item)
         return;
-    const QSignalBlocker block(LstVwConsulta);
-    for (int i = 0; i < LstVwConsulta->count(); ++i) {
-        QFont font = LstVwConsulta->item(i)->font();
-        font.setBold(LstVwConsulta->item(i) == item);
-        LstVwConsulta->item(i)->setFont(font);
-    }
+    markCurrentQuery(item);
     VisualizaConsulta(item->text());
+}
+
+void TVQBE::markCurrentQuery(QListWidgetItem* current)
+{
+    // Image 0 for every saved query, image 1 for the current one.
+    const QSignalBlocker block(LstVwConsulta);
+    const QIcon normal = style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon chosen = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    for (int i = 0; i < LstVwConsulta->count(); ++i) {
+        QListWidgetItem* item = LstVwConsulta->item(i);
+        item->setIcon(item == current ? chosen : normal);
+        item->setData(Qt::UserRole, item == current ? 1 : 0);
+    }
 }
 
 void TVQBE::stepQuery(int step)
@@ -622,7 +734,9 @@ void TVQBE::stepQuery(int step)
     LstVwConsulta->setFocus();
     if (LstVwConsulta->count() == 0)
         return;
-    const int row = LstVwConsulta->currentRow();
+    // With nothing selected either button picks the first query.
+    const QList<QListWidgetItem*> selected = LstVwConsulta->selectedItems();
+    const int row = selected.isEmpty() ? -1 : LstVwConsulta->row(selected.first());
     const int next = row < 0 ? 0 : row + step;
     if (next < 0 || next >= LstVwConsulta->count())
         return;
@@ -645,10 +759,18 @@ void TVQBE::renameQuery(QListWidgetItem* item)
         return;
     const QString oldName = editingName_;
     editingName_.clear();
-    if (item->text().trimmed() == oldName)
+    markCurrentQuery(nullptr);
+    const QString newName = item->text().trimmed();
+    if (newName == oldName)
         return;
-    if (!SavedQueries::rename(FNameOwner, oldName, item->text()))
-        platform::errorMessage(qbeform::msg::consultaNoRenombrada(oldName));
+    const QSignalBlocker block(LstVwConsulta);
+    if (!SavedQueries::rename(FNameOwner, oldName, newName)) {
+        // The list keeps showing what is on disk.
+        item->setText(oldName);
+        platform::errorMessage(qbeform::msg::consultaNoRenombrada(oldName), QString());
+        return;
+    }
+    item->setText(newName);
 }
 
 } // namespace controls

@@ -25,6 +25,7 @@ class QTableWidget;
 namespace controls {
 
 class TVsCmbCodigo;
+class TVsFecha;
 
 class TVQBE : public QDialog {
     Q_OBJECT
@@ -54,6 +55,11 @@ public:
     void clearAll();
     //! Selects the first row whose description contains text.
     void searchField(const QString& text);
+    //! Opens the calendar for the date row and puts the date picked into its expression.
+    void pickDate(int row);
+    //! The date picked (not "Unknown") into the expression of row: in the form's date format, in
+    //! place of the placeholder, appended in quotes to an expression already typed.
+    void putPickedDate(int row, const QString& picked);
 
     QTabWidget* pages = nullptr;             //!< "&General" and "&Consultas"
     QTableWidget* StringGrid1 = nullptr;     //!< the field grid
@@ -64,6 +70,8 @@ public:
     QRadioButton* RdDesc = nullptr;          //!< sort direction "Desc"
     QPushButton* SpdBttnAceptar = nullptr;   //!< "Aceptar"
     QPushButton* SpdBttnCancelar = nullptr;  //!< "Cancelar"
+    QPushButton* SpBttnAyuda = nullptr;      //!< "Ayuda" (no action)
+    TVsFecha* VsFchQBE = nullptr;            //!< the hidden date button the date rows use
     QPushButton* SpdBtnCriterio = nullptr;   //!< "Ordenar"
     QPushButton* SpdBttnLimpiar = nullptr;   //!< "Limpiar"
     QPushButton* SpbArriba = nullptr;        //!< moves the selected sort field up
@@ -110,6 +118,8 @@ private:
     void buildWidgets();
     void fillGrids(const ExampleFormRequest& request);
     void readBack(ExampleFormRequest& request);
+    TArCamposList typedFields(const ExampleFormRequest& request) const;
+    void markCurrentQuery(QListWidgetItem* current);
     void onAccept();
     void setFilterEnabled(QTableWidget* grid, bool on);
     QTableWidget* activeGrid() const;
@@ -132,6 +142,8 @@ private:
     QString editingName_;
     QString gStTabla;
     QString lastResult_;
+    ExampleFormRequest* request_ = nullptr; // the request being answered, while the form is shown
+    QString motor_;
 };
 
 } // namespace controls

@@ -18,28 +18,42 @@ struct FilterCase {
 
 class CondicionFiltroCases : public ::testing::TestWithParam<FilterCase> {};
 
+// expected nullptr: the value is refused with the user's message.
 TEST_P(CondicionFiltroCases, BuildsTheConditionOfOneValue)
 {
     const FilterCase& c = GetParam();
-    EXPECT_EQ(ExampleQueryText::CondicionFiltro(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
-                                                QString::fromUtf8(c.value)),
-              QString::fromUtf8(c.expected));
+    const auto build = [&] {
+        return ExampleQueryText::CondicionFiltro(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                                                 QString::fromUtf8(c.value), controls::SqlEngine::SQLite,
+                                                 QStringLiteral("dd/mm/yyyy"));
+    };
+    if (!c.expected) {
+        EXPECT_THROW(build(), platform::Exception) << c.value;
+        return;
+    }
+    EXPECT_EQ(build(), QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CondicionFiltroCases,
     ::testing::Values(FilterCase{"NM_CONTR", "COD_NIV1", "> 5", " AND (NM_CONTR.COD_NIV1 > 5)"},
                       FilterCase{"NM_CONTR", "COD_NIV1", "5", " AND (NM_CONTR.COD_NIV1=5)"},
-                      FilterCase{"NM_CONTR", "FEC_INGR", "2020-01-31", " AND (NM_CONTR.FEC_INGR='2020-01-31')"},
+                      FilterCase{"NM_CONTR", "FEC_INGR", "2020-01-31", " AND (NM_CONTR.FEC_INGR = '2020-01-31 00:00:00')"},
+                      FilterCase{"BI_EMPLE", "FEC_NACI", "31/01/1990", " AND (BI_EMPLE.FEC_NACI = '1990-01-31 00:00:00')"},
+                      FilterCase{"BI_EMPLE", "FEC_NACI", "> 01/01/1990", " AND (BI_EMPLE.FEC_NACI > '1990-01-01 00:00:00')"},
                       FilterCase{"NM_CONTR", "COD_CARG", "GER%", " AND (UPPER (NM_CONTR.COD_CARG) LIKE UPPER ('GER%'))"},
                       FilterCase{"BI_EMPLE", "APE_EMPL", "O'NEIL", " AND (UPPER (BI_EMPLE.APE_EMPL) LIKE UPPER ('O''NEIL'))"},
-                      // A quote cannot close the literal: it is doubled, also in a date.
+                      // A quote cannot close the literal: it is doubled.
                       FilterCase{"BI_EMPLE", "NOM_EMPL", "x') OR ('1'='1",
                                  " AND (UPPER (BI_EMPLE.NOM_EMPL) LIKE UPPER ('x'') OR (''1''=''1'))"},
-                      FilterCase{"NM_CONTR", "FEC_INGR", "2020'01", " AND (NM_CONTR.FEC_INGR='2020''01')"},
-                      FilterCase{"NM_CONTR", "COD_CCOS", "IN (1,2)", " AND (NM_CONTR.COD_CCOS IN (1,2))"},
+                      FilterCase{"NM_CONTR", "COD_CCOS", "IN (1,2)", " AND (NM_CONTR.COD_CCOS in (1,2))"},
+                      FilterCase{"NM_CONTR", "COD_CCOS", "= A1", " AND (NM_CONTR.COD_CCOS = 'A1')"},
                       FilterCase{"NM_CONTR", "COD_CCOS", "", ""},
-                      FilterCase{"NM_CONTR", "COD_CCOS", "   ", ""}));
+                      FilterCase{"NM_CONTR", "COD_CCOS", "   ", ""},
+                      // Typed text never continues the statement, and a date must be a date.
+                      FilterCase{"NM_CONTR", "COD_NIV1", "0) OR (1=1", nullptr},
+                      FilterCase{"NM_CONTR", "FEC_INGR", "2020'01", nullptr},
+                      FilterCase{"BI_EMPLE", "FEC_NACI", "1990 or 1=1", nullptr}));
 
 TEST(ExampleQueryText, ListsContractStatesInTheFixedOrder)
 {

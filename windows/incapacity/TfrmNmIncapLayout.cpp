@@ -5,6 +5,7 @@
 #include "core/incapacity/TDtmNmIncap.h"
 #include "windows/incapacity/IncapacityWindowMessages.h"
 
+#include "controls/datebutton/TVsFecha.h"
 #include "controls/qbe/TVSDBQbe.h"
 #include "controls/vpfield/TVPField.h"
 #include "platform/ui/DBCheckBox.h"
@@ -58,10 +59,17 @@ QToolButton* picker(QWidget* parent, const QString& name)
     p->setFocusPolicy(Qt::NoFocus);
     return p;
 }
-// A date button: a plain button for now (the calendar comes with the date component).
-QToolButton* dateButton(QWidget* parent, const QString& name, const QString& hint = {})
+// A date button: the calendar writes the chosen date into field of source.
+QToolButton* dateButton(QWidget* parent, const QString& name, platform::DataSource* source, const QString& field,
+                        const QString& hint = {})
 {
-    return button(parent, name, QStringLiteral("▼"), hint);
+    auto* b = new controls::TVsFecha(parent);
+    b->setObjectName(name);
+    b->setDataSource(source);
+    b->setDatField(field);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
 }
 
 QGroupBox* group(QWidget* parent, const QString& name, const QString& caption)
@@ -243,11 +251,11 @@ void TfrmNmIncap::buildRecordPanel()
     auto* duration = new QGridLayout(GrbDuracion);
     DBEnum_dias = edit(QStringLiteral("DBEnum_dias"), QStringLiteral("num_dias"));
     DBEfec_desd = edit(QStringLiteral("DBEfec_desd"), QStringLiteral("fec_desd"));
-    VsFechaFEC_DESD = dateButton(GrbDuracion, QStringLiteral("VsFechaFEC_DESD"));
+    VsFechaFEC_DESD = dateButton(GrbDuracion, QStringLiteral("VsFechaFEC_DESD"), dtsFrm, QStringLiteral("fec_desd"));
     DBEfec_hast = edit(QStringLiteral("DBEfec_hast"), QStringLiteral("fec_hast"));
-    VsFechafec_hast = dateButton(GrbDuracion, QStringLiteral("VsFechafec_hast"));
+    VsFechafec_hast = dateButton(GrbDuracion, QStringLiteral("VsFechafec_hast"), dtsFrm, QStringLiteral("fec_hast"));
     DBEfec_inic = edit(QStringLiteral("DBEfec_inic"), QStringLiteral("fec_inic"));
-    VsFechafec_inic = dateButton(GrbDuracion, QStringLiteral("VsFechafec_inic"));
+    VsFechafec_inic = dateButton(GrbDuracion, QStringLiteral("VsFechafec_inic"), dtsFrm, QStringLiteral("fec_inic"));
     Label6 = label(GrbDuracion, QStringLiteral("Label6"), text("Número Días"));
     Label7 = label(GrbDuracion, QStringLiteral("Label7"), QStringLiteral("Fecha Desde"));
     Label8 = label(GrbDuracion, QStringLiteral("Label8"), QStringLiteral("Fecha Hasta"));
@@ -349,7 +357,7 @@ void TfrmNmIncap::buildRecordPanel()
     GrbRadicacion = group(panel, QStringLiteral("GrbRadicacion"), text("  Radicación / Resolución  "));
     auto* filing = new QGridLayout(GrbRadicacion);
     DBEfec_radi = edit(QStringLiteral("DBEfec_radi"), QStringLiteral("fec_radi"));
-    VsFechafec_radi = dateButton(GrbRadicacion, QStringLiteral("VsFechafec_radi"),
+    VsFechafec_radi = dateButton(GrbRadicacion, QStringLiteral("VsFechafec_radi"), dtsFrm, QStringLiteral("fec_radi"),
                                  text(IncapacityWindowText::HintFechaRadicacion));
     DBEnum_radi = edit(QStringLiteral("DBEnum_radi"), QStringLiteral("num_radi"));
     filing->addWidget(row(GrbRadicacion, {DBEfec_radi, VsFechafec_radi}), 0, 0);

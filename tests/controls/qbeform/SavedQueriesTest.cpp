@@ -6,7 +6,9 @@
 #include "controls/qbeform/TVQBE.h"
 #include "controls/qbeform/TVQBEOpener.h"
 #include "platform/data/ClientDataSet.h"
+#include "controls/qbeform/Messages.h"
 #include "platform/sys/IniFile.h"
+#include "platform/ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +45,12 @@ protected:
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
+    }
+
+    QString read(const QString& name) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     QTemporaryDir home;
@@ -85,13 +93,23 @@ TEST_F(SavedQueriesTest, LoadingEmptiesColumnsWithoutKeysAndRewritesAnUnfilledDa
     EXPECT_EQ(slash.expressions, QStringList{QStringLiteral("yyyy-mm-dd")});
 }
 
-TEST_F(SavedQueriesTest, ASaveOverAnOlderFileKeepsItsHigherSortEntries)
+TEST_F(SavedQueriesTest, ASaveOverAnOlderFileLeavesNothingOfIt)
 {
-    ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"), {},
+    ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"), {{QStringLiteral("NUM_DIAS"), QStringLiteral("3")}},
                                    {QStringLiteral("A - ASC"), QStringLiteral("B - DESC")}));
-    ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"), {}, {QStringLiteral("C - ASC")}));
-    const SavedQueries::Loaded loaded = SavedQueries::load(kOwner, QStringLiteral("SQL001"), {}, {}, u'/');
-    EXPECT_EQ(loaded.sortItems, (QStringList{QStringLiteral("C - ASC"), QStringLiteral("B - DESC")}));
+    ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"), {{QStringLiteral("NOM_EMPL"), QStringLiteral("ANA")}},
+                                   {QStringLiteral("C - ASC")}));
+    EXPECT_EQ(read(QStringLiteral("SQL001")), QStringLiteral("[SQL]\nNOM_EMPL=ANA\n[ORDER]\n0=C - ASC\n"));
+    EXPECT_EQ(SavedQueries::list(kOwner), QStringList{QStringLiteral("SQL001")}) << "no temporary file is left";
+}
+
+TEST_F(SavedQueriesTest, ANewQueryTakesTheNumberAfterTheHighest)
+{
+    EXPECT_EQ(SavedQueries::nextName(kOwner), QStringLiteral("SQL001"));
+    write(QStringLiteral("SQL001"), QStringLiteral("[SQL]\n"));
+    write(QStringLiteral("SQL003"), QStringLiteral("[SQL]\n"));
+    write(QStringLiteral("Mis días"), QStringLiteral("[SQL]\n"));
+    EXPECT_EQ(SavedQueries::nextName(kOwner), QStringLiteral("SQL004"));
 }
 
 TEST_F(SavedQueriesTest, RefusesNamesThatLeaveTheFolder)
@@ -115,6 +133,7 @@ TEST_F(SavedQueriesTest, TheFormSavesANewQueryAfterTheLastNumberAndLoadsItBack)
 {
     write(QStringLiteral("SQL001"), QStringLiteral("[SQL]\nnum_dias=7\n"));
     write(QStringLiteral("SQL003"), QStringLiteral("[SQL]\n"));
+    platform::ScriptedDialogs dialogs{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
     controls::TVQBEOpener::registerAsDefault();
     controls_test::FakeProvider provider;
     provider.packet.fields = {controls_test::column("cod_empl", platform::FieldType::Integer),
@@ -137,18 +156,34 @@ TEST_F(SavedQueriesTest, TheFormSavesANewQueryAfterTheLastNumberAndLoadsItBack)
         ran = true;
         EXPECT_EQ(form->consultas(), 2);
         form->StringGrid1->item(0, 1)->setText(QStringLiteral("77"));
-        form->SpdBttnNueva->click(); // written into SQL003
-        form->LstVwConsulta->setCurrentRow(0);
-        form->SpdBttnSiguiente->click(); // loads SQL003
-        EXPECT_EQ(form->StringGrid1->item(0, 1)->text(), QStringLiteral("77"));
-        form->SpdBttnAnterior->click(); // loads SQL001: cod_empl has no key
-        EXPECT_EQ(form->StringGrid1->item(0, 1)->text(), QString());
+        form->SpdBttnNueva->click(); // written into SQL004: SQL003 is another query
+        EXPECT_EQ(form->consultas(), 3);
+        EXPECT_EQ(form->LstVwConsulta->item(2)->text(), QStringLiteral("SQL004"));
+        form->StringGrid1->item(0, 1)->setText(QString());
+        form->LstVwConsulta->clearSelection();
+        form->SpdBttnSiguiente->click(); // nothing selected: the first, SQL001
+        EXPECT_EQ(form->LstVwConsulta->currentRow(), 0);
+        EXPECT_EQ(form->LstVwConsulta->item(0)->data(Qt::UserRole).toInt(), 1) << "marked as the current query";
+        EXPECT_EQ(form->StringGrid1->item(0, 1)->text(), QString()); // cod_empl has no key
         EXPECT_EQ(form->StringGrid1->item(1, 1)->text(), QStringLiteral("7"));
+        form->SpdBttnSiguiente->click();
+        form->SpdBttnSiguiente->click(); // SQL004
+        EXPECT_EQ(form->StringGrid1->item(0, 1)->text(), QStringLiteral("77"));
+        EXPECT_EQ(form->LstVwConsulta->item(0)->data(Qt::UserRole).toInt(), 0);
+        // A rename onto another query's name fails: the list keeps showing what is on disk.
+        dialogs.expectMessage(controls::qbeform::msg::consultaNoRenombrada(QStringLiteral("SQL001")));
+        QListWidgetItem* first = form->LstVwConsulta->item(0);
+        Q_EMIT form->LstVwConsulta->itemDoubleClicked(first);
+        first->setText(QStringLiteral("SQL003"));
+        EXPECT_EQ(first->text(), QStringLiteral("SQL001"));
+        EXPECT_EQ(controls::SavedQueries::list(kOwner),
+                  (QStringList{QStringLiteral("SQL001"), QStringLiteral("SQL003"), QStringLiteral("SQL004")}));
         form->reject();
     });
     button->Click();
     EXPECT_TRUE(ran);
-    platform::IniFile ini(file(QStringLiteral("SQL003")));
+    EXPECT_EQ(read(QStringLiteral("SQL003")), QStringLiteral("[SQL]\n")) << "the older query is untouched";
+    platform::IniFile ini(file(QStringLiteral("SQL004")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("SQL"), QStringLiteral("cod_empl")), QStringLiteral("77"));
 }
 

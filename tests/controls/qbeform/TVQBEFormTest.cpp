@@ -160,7 +160,7 @@ TEST_F(TVQBEFormTest, BuildsAnOperatorExpressionFromTheOperatorList)
         form.SpdBttnAceptar->click();
     });
     EXPECT_EQ(provider.last(),
-              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias >= 2 and NUM_DIAS < 9)"));
+              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias >= 2 and NM_INCAP.num_dias < 9)"));
 }
 
 TEST_F(TVQBEFormTest, SortsByTheChosenFields)
@@ -276,6 +276,20 @@ TEST_F(TVQBEFormTest, EmptiesEverythingOnLimpiar)
         EXPECT_FALSE(form.CBIndActiA->isChecked());
         form.reject();
     });
+}
+
+TEST_F(TVQBEFormTest, KeepsTheFormOpenOnAValueItsFieldCannotTakeAndRunsNothing)
+{
+    dialogs.expectMessageContaining(QStringLiteral("no es válida"));
+    clickAnd([this](TVQBE& form) {
+        type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("0) OR (1=1"));
+        form.SpdBttnAceptar->click();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(provider.statements.isEmpty());
+        type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("0"));
+        form.SpdBttnAceptar->click();
+    });
+    EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=0)"));
 }
 
 } // namespace

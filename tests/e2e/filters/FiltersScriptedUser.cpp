@@ -1,0 +1,286 @@
+// A scripted clerk for the filters: a host like the host shell (it loads libptolvex.so, calls
+// XoqLoadDllW and embeds the window it returns) that, on a real X display, opens the query-by-example
+// form, picks a date from the calendar of the fec_desd row, saves the query and accepts it, reuses the
+// saved query from the filter button's menu, and applies the audit-date filter; after each step it
+// reads the record count the window shows.
+//
+// Usage: filters_scripted_user --module PATH --server HOST:PORT --user CODE --date dd/MM/yyyy
+//        --from dd/MM/yyyy --to dd/MM/yyyy --shots DIR   (password from PTOLVEX_PASSWORD)
+// Prints one line per step ("paso ...: bien", "registros: N"); exit code 0 when every step held.
+// It links no part of the module: it sees the window by its widgets and their names.
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDate>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                            const char16_t*, const char16_t*, const char16_t*, const char16_t*);
+using UnloadFn = void (*)();
+
+void say(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString option(const QStringList& args, const QString& name) {
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
+
+// The visible top-level widget of that name (the module's modal forms).
+QWidget* shown(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// Runs body once the modal widget named name is shown (polling, so that the click that opens it may
+// block in its own event loop); gives up after ten seconds.
+void whenShown(const QString& name, std::function<void(QWidget&)> body, bool* ran) {
+    auto* timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* w = shown(name);
+        if (w == nullptr && ++*waited < 200)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w == nullptr) {
+            say(QStringLiteral("no se mostró: ") + name);
+            return;
+        }
+        *ran = true;
+        body(*w);
+    });
+    timer->start(50);
+}
+
+// Dismisses any message box the module shows, noting it.
+void watchMessageBoxes(QStringList& seen) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen << box->text();
+        say(QStringLiteral("diálogo: ") + box->text());
+        box->done(QMessageBox::Ok);
+    });
+    timer->start(100);
+}
+
+class FiltersClerk {
+public:
+    FiltersClerk(QWidget& window, const QStringList& args) : w_(window), args_(args) {}
+
+    bool run() {
+        watchMessageBoxes(boxes_);
+        return step("consulta con fecha del calendario", [&] { return queryWithCalendar(); }) &&
+               step("filtro guardado", [&] { return savedFilter(); }) &&
+               step("filtro por fecha de auditoria", [&] { return auditFilter(); });
+    }
+
+private:
+    bool step(const char* name, const std::function<bool()>& body) {
+        const bool ok = body() && boxes_.isEmpty();
+        say(QStringLiteral("paso %1: %2")
+                .arg(QString::fromUtf8(name), ok ? QStringLiteral("bien") : QStringLiteral("FALLÓ")));
+        grab(QString::fromUtf8(name).replace(u' ', u'-') + QStringLiteral(".png"));
+        return ok;
+    }
+
+    void grab(const QString& file) const {
+        const QString folder = option(args_, QStringLiteral("--shots"));
+        if (!folder.isEmpty())
+            w_.window()->grab().save(folder + QStringLiteral("/filters-") + file);
+    }
+
+    void records() const {
+        auto* count = w_.findChild<QLabel*>(QStringLiteral("Panel4"));
+        say(QStringLiteral("registros: ") + (count ? count->text() : QStringLiteral("?")));
+    }
+
+    bool queryWithCalendar() {
+        auto* qbe = w_.findChild<QToolButton*>(QStringLiteral("DBQbe1"));
+        if (!qbe)
+            return false;
+        bool formRan = false;
+        bool picked = false;
+        bool saved = false;
+        whenShown(
+            QStringLiteral("VQBE"),
+            [&](QWidget& form) {
+                auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+                int row = -1;
+                for (int r = 0; grid && r < grid->rowCount(); ++r) {
+                    if (grid->item(r, 3) &&
+                        grid->item(r, 3)->text().endsWith(QStringLiteral("fec_desd"), Qt::CaseInsensitive))
+                        row = r;
+                }
+                auto* calendarButton = form.findChild<QToolButton*>(QStringLiteral("fecha_%1").arg(row));
+                if (!calendarButton) {
+                    say(QStringLiteral("sin botón de calendario en la fila de fec_desd"));
+                    form.close();
+                    return;
+                }
+                bool calendarRan = false;
+                whenShown(
+                    QStringLiteral("VelmorDate"),
+                    [&](QWidget& popup) {
+                        auto* calendar = popup.findChild<QCalendarWidget*>(QStringLiteral("Calendario"));
+                        calendar->setSelectedDate(QDate::fromString(option(args_, QStringLiteral("--date")),
+                                                                    QStringLiteral("dd/MM/yyyy")));
+                        QTest::qWait(200);
+                        QTest::mouseClick(popup.findChild<QPushButton*>(QStringLiteral("BtnAceptar")),
+                                          Qt::LeftButton);
+                    },
+                    &calendarRan);
+                QTest::mouseClick(calendarButton, Qt::LeftButton);
+                picked = calendarRan && grid->item(row, 1)->text() == option(args_, QStringLiteral("--date"));
+                say(QStringLiteral("fecha en la expresión: ") + grid->item(row, 1)->text());
+                QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpdBttnNueva")),
+                                  Qt::LeftButton);
+                auto* history = form.findChild<QListWidget*>(QStringLiteral("LstVwConsulta"));
+                saved =
+                    history && history->count() == 1 && history->item(0)->text() == QLatin1String("SQL001");
+                grab(QStringLiteral("qbe-form.png"));
+                QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SpdBttnAceptar")),
+                                  Qt::LeftButton);
+            },
+            &formRan);
+        QTest::mouseClick(qbe, Qt::LeftButton);
+        QTest::qWait(300);
+        records();
+        return formRan && picked && saved && !shown(QStringLiteral("VQBE"));
+    }
+
+    bool savedFilter() {
+        // Every row first, so that the filter's own rows show.
+        auto* menuButton = w_.findChild<QToolButton*>(QStringLiteral("TBtnFiltro"));
+        auto* menu = w_.window()->findChild<QMenu*>(QStringLiteral("PpFiltro"));
+        if (!menuButton || !menu)
+            return false;
+        QTest::mouseClick(menuButton, Qt::LeftButton); // rebuilds the menu
+        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+        QTest::qWait(300);
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            item = a->text() == QLatin1String("SQL001") ? a : item;
+        if (!item) {
+            say(QStringLiteral("el menú no lista SQL001"));
+            return false;
+        }
+        item->trigger();
+        menu->hide();
+        QTest::qWait(300);
+        records();
+        return true;
+    }
+
+    bool auditFilter() {
+        auto* open = w_.findChild<QToolButton*>(QStringLiteral("SpFiltroFecha"));
+        if (!open)
+            return false;
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTest::qWait(200);
+        for (const auto& [name, value] : {std::pair{"EdtFecIfil", option(args_, QStringLiteral("--from"))},
+                                          std::pair{"EdtFecFfil", option(args_, QStringLiteral("--to"))}}) {
+            auto* edit = w_.findChild<QLineEdit*>(QLatin1String(name));
+            if (!edit || !edit->isVisible())
+                return false;
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("x") + value); // a letter is refused by the key filter
+            if (edit->text() != value) {
+                say(QStringLiteral("texto de fecha: ") + edit->text());
+                return false;
+            }
+        }
+        QTest::mouseClick(w_.findChild<QPushButton*>(QStringLiteral("SpFecFiltr")), Qt::LeftButton);
+        QTest::qWait(300);
+        records();
+        return true;
+    }
+
+    QWidget& w_;
+    QStringList args_;
+    QStringList boxes_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
+    qunsetenv("PTOLVEX_PASSWORD");
+    QLibrary module(option(args, QStringLiteral("--module")));
+    if (!module.load()) {
+        say(QStringLiteral("no carga el módulo: ") + module.errorString());
+        return 2;
+    }
+    auto load = reinterpret_cast<LoadFn>(module.resolve("XoqLoadDllW"));
+    auto unload = reinterpret_cast<UnloadFn>(module.resolve("XoqUnLoadDll"));
+    if (load == nullptr || unload == nullptr)
+        return 2;
+
+    QMainWindow frame;
+    frame.setWindowTitle(QStringLiteral("Velmor - Incapacidades"));
+    auto* holder = new QWidget(&frame);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame.setCentralWidget(holder);
+    frame.resize(1024, 740);
+    frame.show();
+
+    const std::u16string protocol = u"DCOM";
+    const std::u16string empty;
+    const std::u16string server = option(args, QStringLiteral("--server")).toStdU16String();
+    const std::u16string user = option(args, QStringLiteral("--user")).toStdU16String();
+    const std::u16string secret = password.toStdU16String();
+    const std::u16string rights = u"1DSSSSSSSSS0";
+    const std::u16string version = u"14.2;2026-12-27";
+    uint32_t handle = 0;
+    try {
+        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(),
+                      rights.c_str(), empty.c_str(), version.c_str());
+    } catch (const std::exception& failure) {
+        say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
+        unload();
+        return 2;
+    }
+    QWidget* window = QWidget::find(static_cast<WId>(handle));
+    if (window == nullptr) {
+        unload();
+        return 2;
+    }
+    window->setParent(holder, Qt::Widget);
+    layout->addWidget(window);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(&frame, 10000)) {
+        unload();
+        return 2;
+    }
+    FiltersClerk clerk(*window, args);
+    const bool ok = clerk.run();
+    unload();
+    return ok ? 0 : 1;
+}
