@@ -4,7 +4,7 @@
 #include "core/ModuleApplication.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "platform/data/SqlLiteral.h"
+#include "controls/qbe/SqlLiteral.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/ExceptionGuard.h"
 
@@ -183,7 +183,7 @@ QString TVelmorDBgrid::linkCondition(int column) const
     if (text.isEmpty())
         return {};
     if (isStringField(*f))
-        return QStringLiteral("AND UPPER(%1) = UPPER (%2)").arg(f->FieldName(), platform::quotedLiteral(text));
+        return QStringLiteral("AND UPPER(%1) = UPPER (%2)").arg(f->FieldName(), controls::SqlLiteral::quoted(text));
     return QStringLiteral("AND %1=%2").arg(f->FieldName(), text);
 }
 

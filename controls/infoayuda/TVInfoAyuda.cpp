@@ -4,7 +4,7 @@
 #include "core/ModuleApplication.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "platform/data/SqlLiteral.h"
+#include "controls/qbe/SqlLiteral.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/ExceptionGuard.h"
@@ -151,7 +151,7 @@ QString TVInfoAyuda::GenerarFiltro(const QLabel* label, bool& found) const
         filter += QStringLiteral(" AND ");
         if (!f->IsNull()) {
             if (isStringField(*f))
-                filter += QStringLiteral(" UPPER(%1) = UPPER (%2)").arg(column, platform::quotedLiteral(f->AsString().trimmed()));
+                filter += QStringLiteral(" UPPER(%1) = UPPER (%2)").arg(column, controls::SqlLiteral::quoted(f->AsString().trimmed()));
             else
                 filter += column + QStringLiteral(" =  ") + f->AsString();
         } else if (isStringField(*f)) {
@@ -176,7 +176,7 @@ QString TVInfoAyuda::labelFilter(const QLabel* label) const
     if (f == nullptr || f->IsNull() || f->AsString().isEmpty())
         return {};
     if (isStringField(*f))
-        return QStringLiteral("AND UPPER(%1) = UPPER(%2)").arg(f->FieldName(), platform::quotedLiteral(f->AsString().trimmed()));
+        return QStringLiteral("AND UPPER(%1) = UPPER(%2)").arg(f->FieldName(), controls::SqlLiteral::quoted(f->AsString().trimmed()));
     return QStringLiteral("AND %1 = %2").arg(f->FieldName(), f->AsString());
 }
 
