@@ -356,8 +356,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         appserver::AppServerOptions options;
-        options.loginThrottle.firstDelayMs = 1000;
-        options.loginThrottle.maxDelayMs = 4000;
+        options.loginThrottle.firstDelayMs = 2000;
+        options.loginThrottle.maxDelayMs = 8000;
         options.loginThrottle.freeAddressFailures = 100;
         server_ = std::make_unique<testsupport::ServerFixture>(fresh_->config(), testsupport::ServerFixture::Setup{}, options);
         QString error;
@@ -400,16 +400,18 @@ TEST_P(LoginSafetyTest, WrongPasswordsWaitLongerAndLockNobodyElsewhereOut)
     const std::string attacker = open("127.0.0.3");
     ASSERT_FALSE(attacker.empty());
     EXPECT_EQ(login("127.0.0.3", attacker, "admin", "mala-1").result, 1);
+    const quint64 checks = appserver::PasswordHash::verifications();
     const Login early = login("127.0.0.3", attacker, "admin", testdb::demoPassword().toStdString());
     EXPECT_EQ(early.result, 1) << "even the right password waits out the delay";
     EXPECT_NE(early.error.find("intente de nuevo"), std::string::npos) << early.error;
+    EXPECT_EQ(appserver::PasswordHash::verifications(), checks) << "a refusal within the wait checks no password";
 
     // the waits grow: after two failures the first wait is no longer enough
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     const Login second = login("127.0.0.3", attacker, "admin", "mala-2");
     EXPECT_EQ(second.result, 1);
     EXPECT_EQ(second.error.find("intente de nuevo"), std::string::npos) << "the first wait is over: " << second.error;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     EXPECT_NE(login("127.0.0.3", attacker, "admin", "mala-3").error.find("intente de nuevo"), std::string::npos);
 
     // the clerk at her own computer is not locked out
@@ -473,6 +475,23 @@ TEST(LoginThrottleSchedule, ThirtyWrongPasswordsTakeAtLeastThirtySeconds)
     EXPECT_EQ(appserver::LoginThrottle::delayMs(1, defaults), 1000);
     EXPECT_EQ(appserver::LoginThrottle::delayMs(2, defaults), 2000);
     EXPECT_EQ(appserver::LoginThrottle::delayMs(30, defaults), 30000) << "capped";
+}
+
+TEST(LoginThrottleRules, GuessesWaitPerUserAndAddressAndAnAddressAfterItsAllowance)
+{
+    appserver::LoginThrottle t({60000, 60000, 2, 900});
+    const QString a = QStringLiteral("10.0.0.1"), b = QStringLiteral("10.0.0.2");
+    EXPECT_EQ(t.begin(a, QStringLiteral("ana")), 0);
+    EXPECT_EQ(t.begin(a, QStringLiteral("ANA")), 60) << "a guess sent alongside the first one waits too";
+    EXPECT_EQ(t.begin(b, QStringLiteral("ana")), 0) << "the same user elsewhere does not wait";
+    t.succeeded(b, QStringLiteral("ana"));
+    EXPECT_EQ(t.begin(b, QStringLiteral("ana")), 0) << "a right password clears the wait";
+    t.succeeded(b, QStringLiteral("ana"));
+
+    EXPECT_EQ(t.begin(a, QStringLiteral("luis")), 0); // the address's second failure: still allowed
+    EXPECT_EQ(t.begin(a, QStringLiteral("pedro")), 0); // its third: the address waits from now on
+    EXPECT_GT(t.begin(a, QStringLiteral("maria")), 0);
+    EXPECT_EQ(t.begin(b, QStringLiteral("maria")), 0);
 }
 
 } // namespace
