@@ -2,6 +2,7 @@
 
 #include "appserver/ApplyService.h"
 #include "appserver/Database.h"
+#include "appserver/HttpConnection.h"
 #include "appserver/Messages.h"
 #include "appserver/RecordsService.h"
 #include "appserver/ServerError.h"
@@ -95,19 +96,6 @@ QString optionalText(const json& request, const char* key)
     return QString::fromStdString(it->get_ref<const std::string&>());
 }
 
-// The largest request header accepted (the client sends a few hundred bytes).
-constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
-
-QString portInUse() { return QStringLiteral("El puerto %1 de %2 ya está en uso: ¿hay otro servidor de aplicaciones en marcha?"); }
-QString cannotListen() { return QStringLiteral("No se pudo escuchar en %1:%2: %3"); }
-QString plainRefused()
-{
-    return QStringLiteral("No se escucha sin TLS en %1: las contraseñas viajarían sin cifrar por la red. Indique "
-                          "--tls-cert y --tls-key, o --allow-plain si de verdad lo quiere así");
-}
-QString badTls() { return QStringLiteral("No se pudo cargar el certificado o la llave TLS (%1): %2"); }
-QString halfTls() { return QStringLiteral("Para TLS se necesitan el certificado y la llave"); }
-
 // True for an address only this computer reaches.
 bool isLoopback(const QString& host)
 {
@@ -118,23 +106,6 @@ bool isLoopback(const QString& host)
     return !ec && address.is_loopback();
 }
 
-// What a finished reading of one request hands to the handlers.
-struct RawRequest {
-    http::verb method = http::verb::unknown;
-    std::string path;
-    std::string token;
-    std::string body;
-    bool keepAlive = true;
-    unsigned version = 11;
-};
-
-// A parser set to the server's limits.
-void limitParser(http::request_parser<http::string_body>& parser)
-{
-    parser.header_limit(kMaxHeaderBytes);
-    parser.body_limit(std::uint64_t(protocol::kMaxRequestBytes));
-}
-
 } // namespace
 
 QVector<QPair<QString, QString>> AppServerOptions::defaultIdentities()
@@ -143,7 +114,7 @@ QVector<QPair<QString, QString>> AppServerOptions::defaultIdentities()
             {QStringLiteral("VPtolvexBD.VPtolvex"), QStringLiteral("{B84E2D17-5C69-4A3F-8E0D-2C71F9A6B345}")}};
 }
 
-struct AppServer::Impl {
+struct AppServer::Impl final : HttpConnectionHost {
     explicit Impl(AppServerOptions o)
         : options(std::move(o)), sessions(options.sessionIdleSeconds), throttle(options.loginThrottle)
     {
@@ -160,6 +131,8 @@ struct AppServer::Impl {
     quint64 id = nextServerId++;
     std::mutex logMutex;
 
+    ConnectionTimeouts connectionTimeouts{options.headerTimeoutSeconds, options.bodyTimeoutSeconds,
+                                          options.idleTimeoutSeconds, options.writeTimeoutSeconds};
     // connections per client address
     std::mutex addressMutex;
     std::map<std::string, int> connectionsOf;
@@ -172,11 +145,7 @@ struct AppServer::Impl {
     std::unique_ptr<net::steady_timer> acceptRetry;
     std::vector<std::thread> ioThreads;
 
-    // A reply on its way back.
-    struct Reply {
-        int status = 200;
-        std::string body;
-    };
+    using Reply = HttpReply;
 
     // What one request carries through its handler.
     struct Call {
@@ -237,7 +206,7 @@ struct AppServer::Impl {
 
     // Runs a handler with the request's JSON, its session (unless open) and this thread's database,
     // and turns every failure into an error reply.
-    void serve(const Route& route, const RawRequest& req, const std::string& peer, Reply& res)
+    void serve(const Route& route, const HttpRequest& req, const std::string& peer, Reply& res)
     {
         QElapsedTimer timer;
         timer.start();
@@ -294,7 +263,7 @@ struct AppServer::Impl {
     }
 
     // Answers a complete request: the route's handler, or 404 for a call not in the contract.
-    Reply dispatch(const RawRequest& req, const std::string& peer)
+    Reply dispatch(const HttpRequest& req, const std::string& peer)
     {
         Reply res;
         std::string_view path = req.path;
@@ -465,7 +434,17 @@ struct AppServer::Impl {
         return true;
     }
 
-    void release(const std::string& address)
+    // HttpConnectionHost
+    const ConnectionTimeouts& timeouts() const override { return connectionTimeouts; }
+    void runOnWorker(std::function<void()> work) override { net::post(*workers, std::move(work)); }
+    HttpReply answer(const HttpRequest& request, const std::string& peer) override { return dispatch(request, peer); }
+    HttpReply refusal(int status, const std::string& path) override
+    {
+        Reply reply;
+        refuse(reply, status, QString::fromStdString(path));
+        return reply;
+    }
+    void connectionClosed(const std::string& address) override
     {
         std::lock_guard lock(addressMutex);
         const auto it = connectionsOf.find(address);
@@ -473,177 +452,9 @@ struct AppServer::Impl {
             connectionsOf.erase(it);
     }
 
-    static http::response<http::string_body> httpReply(Reply&& reply, unsigned version, bool keepAlive)
-    {
-        http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
-        res.set(http::field::content_type, protocol::kContentType);
-        res.body() = std::move(reply.body);
-        res.keep_alive(keepAlive);
-        res.prepare_payload();
-        return res;
-    }
-
     void accept();
     void onAccepted(tcp::socket socket);
 };
-
-namespace {
-
-// One client connection: waits for a request without holding a thread, reads it under its
-// deadlines, hands it to a worker, writes the reply, and loops while the client keeps it alive.
-template <class Stream>
-class Connection : public std::enable_shared_from_this<Connection<Stream>> {
-public:
-    template <class... StreamArgs>
-    Connection(AppServer::Impl& server, std::string peer, StreamArgs&&... streamArgs)
-        : server_(server), peer_(std::move(peer)), stream_(std::forward<StreamArgs>(streamArgs)...)
-    {
-    }
-
-    ~Connection() { server_.release(peer_); }
-
-    void run()
-    {
-        if constexpr (kTls) {
-            lowest().expires_after(std::chrono::seconds(server_.options.headerTimeoutSeconds));
-            stream_.async_handshake(net::ssl::stream_base::server,
-                                    [self = this->shared_from_this()](beast::error_code ec) {
-                                        if (!ec)
-                                            self->waitForRequest();
-                                    });
-        } else {
-            waitForRequest();
-        }
-    }
-
-private:
-    static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
-
-    beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
-
-    // An idle connection: one pending read of a few bytes, under the idle deadline.
-    void waitForRequest()
-    {
-        if (buffer_.size() > 0) {
-            readHeader();
-            return;
-        }
-        lowest().expires_after(std::chrono::seconds(server_.options.idleTimeoutSeconds));
-        stream_.async_read_some(buffer_.prepare(4096),
-                                [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
-                                    if (ec || n == 0)
-                                        return; // closed, idle too long: the connection ends with its last reference
-                                    self->buffer_.commit(n);
-                                    self->readHeader();
-                                });
-    }
-
-    void readHeader()
-    {
-        parser_.emplace();
-        limitParser(*parser_);
-        lowest().expires_after(std::chrono::seconds(server_.options.headerTimeoutSeconds));
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                                    if (ec)
-                                        return self->readFailed(ec);
-                                    self->readBody();
-                                });
-    }
-
-    void readBody()
-    {
-        lowest().expires_after(std::chrono::seconds(server_.options.bodyTimeoutSeconds));
-        http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec)
-                return self->readFailed(ec);
-            self->handOver();
-        });
-    }
-
-    // A request that cannot be read: too large or malformed get their error reply; a deadline or a
-    // closed socket end the connection.
-    void readFailed(beast::error_code ec)
-    {
-        if (ec.category() == http::make_error_code(http::error::bad_method).category()) {
-            if (ec == http::error::end_of_stream || ec == http::error::partial_message)
-                return;
-            AppServer::Impl::Reply reply;
-            const std::string path = parser_ && parser_->is_header_done() ? std::string(parser_->get().target()) : std::string();
-            server_.refuse(reply, ec == http::error::body_limit ? 413 : 400, QString::fromStdString(path));
-            write(AppServer::Impl::httpReply(std::move(reply), 11, false));
-        }
-    }
-
-    // The request is complete: a worker runs its handler; the socket waits meanwhile.
-    void handOver()
-    {
-        auto& message = parser_->get();
-        auto request = std::make_shared<RawRequest>();
-        request->method = message.method();
-        request->path = std::string(message.target());
-        request->token = std::string(message[protocol::kTokenHeader]);
-        request->body = std::move(message.body());
-        request->keepAlive = message.keep_alive();
-        request->version = message.version();
-        parser_.reset();
-        lowest().expires_never();
-        net::post(*server_.workers, [self = this->shared_from_this(), request] {
-            auto reply = std::make_shared<http::response<http::string_body>>(
-                AppServer::Impl::httpReply(self->server_.dispatch(*request, self->peer_), request->version, request->keepAlive));
-            net::post(self->stream_.get_executor(), [self, reply] { self->write(std::move(*reply)); });
-        });
-    }
-
-    void write(http::response<http::string_body>&& res)
-    {
-        response_ = std::move(res);
-        lowest().expires_after(std::chrono::seconds(server_.options.writeTimeoutSeconds));
-        http::async_write(stream_, response_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec)
-                return;
-            if (self->response_.keep_alive()) {
-                self->response_ = {};
-                self->waitForRequest();
-            } else {
-                self->finish();
-            }
-        });
-    }
-
-    void finish()
-    {
-        if constexpr (kTls) {
-            lowest().expires_after(std::chrono::seconds(2));
-            stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
-        } else {
-            beast::error_code ignored;
-            lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
-            lowest().expires_after(std::chrono::seconds(2));
-            drain();
-        }
-    }
-
-    // After a refusal the client may still be sending: read and drop it for a moment, so that
-    // closing does not reset the connection before the client has read the reply.
-    void drain()
-    {
-        buffer_.clear();
-        stream_.async_read_some(buffer_.prepare(16384), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (!ec)
-                self->drain();
-        });
-    }
-
-    AppServer::Impl& server_;
-    std::string peer_;
-    Stream stream_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
-    http::response<http::string_body> response_;
-};
-
-} // namespace
 
 void AppServer::Impl::accept()
 {
@@ -678,11 +489,11 @@ void AppServer::Impl::onAccepted(tcp::socket socket)
     }
     socket.set_option(tcp::no_delay(true), ec);
     if (tls) {
-        auto conn = std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer),
+        auto conn = std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer),
                                                                                         std::move(socket), *tls);
         conn->run();
     } else {
-        auto conn = std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(peer), std::move(socket));
+        auto conn = std::make_shared<HttpConnection<beast::tcp_stream>>(*this, std::move(peer), std::move(socket));
         conn->run();
     }
 }
@@ -721,9 +532,9 @@ bool AppServer::start(QString* error)
     const AppServerOptions& o = d->options;
     const bool wantsTls = !o.tlsCertificateFile.isEmpty() || !o.tlsKeyFile.isEmpty();
     if (wantsTls && (o.tlsCertificateFile.isEmpty() || o.tlsKeyFile.isEmpty()))
-        return failed(halfTls());
+        return failed(messages::halfTls());
     if (!wantsTls && !o.allowPlain && !isLoopback(o.host))
-        return failed(plainRefused().arg(o.host));
+        return failed(messages::plainRefused().arg(o.host));
     if (wantsTls) {
         d->tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
         d->tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
@@ -733,10 +544,10 @@ bool AppServer::start(QString* error)
         boost::system::error_code ec;
         d->tls->use_certificate_chain_file(o.tlsCertificateFile.toStdString(), ec);
         if (ec)
-            return failed(badTls().arg(o.tlsCertificateFile, QString::fromStdString(ec.message())));
+            return failed(messages::badTls().arg(o.tlsCertificateFile, QString::fromStdString(ec.message())));
         d->tls->use_private_key_file(o.tlsKeyFile.toStdString(), net::ssl::context::pem, ec);
         if (ec)
-            return failed(badTls().arg(o.tlsKeyFile, QString::fromStdString(ec.message())));
+            return failed(messages::badTls().arg(o.tlsKeyFile, QString::fromStdString(ec.message())));
     }
 
     d->io = std::make_unique<net::io_context>(std::max(1, o.ioThreads));
@@ -744,7 +555,7 @@ bool AppServer::start(QString* error)
     boost::system::error_code ec;
     const auto address = net::ip::make_address(o.host.toStdString() == "localhost" ? "127.0.0.1" : o.host.toStdString(), ec);
     if (ec)
-        return failed(cannotListen().arg(o.host).arg(o.port).arg(QStringLiteral("dirección no válida")));
+        return failed(messages::cannotListen().arg(o.host).arg(o.port).arg(QStringLiteral("dirección no válida")));
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(std::max(0, o.port)));
     d->acceptor = std::make_unique<tcp::acceptor>(*d->io);
     d->acceptor->open(endpoint.protocol(), ec);
@@ -755,13 +566,13 @@ bool AppServer::start(QString* error)
     if (!ec)
         d->acceptor->bind(endpoint, ec);
     if (ec == net::error::address_in_use)
-        return failed(portInUse().arg(o.port).arg(o.host));
+        return failed(messages::portInUse().arg(o.port).arg(o.host));
     if (!ec)
         d->acceptor->listen(net::socket_base::max_listen_connections, ec);
     if (ec == net::error::address_in_use)
-        return failed(portInUse().arg(o.port).arg(o.host));
+        return failed(messages::portInUse().arg(o.port).arg(o.host));
     if (ec)
-        return failed(cannotListen().arg(o.host).arg(o.port).arg(QString::fromStdString(ec.message())));
+        return failed(messages::cannotListen().arg(o.host).arg(o.port).arg(QString::fromStdString(ec.message())));
     d->port = d->acceptor->local_endpoint().port();
     d->workers = std::make_unique<net::thread_pool>(std::size_t(std::max(2, o.threads)));
     d->accept();
@@ -807,7 +618,7 @@ void AppServer::stop()
 std::string AppServer::serveBytes(std::string_view bytes, const QString& clientAddress)
 {
     http::request_parser<http::string_body> parser;
-    limitParser(parser);
+    limitHttpParser(parser);
     parser.eager(true);
     beast::error_code ec;
     std::size_t used = 0;
@@ -827,7 +638,7 @@ std::string AppServer::serveBytes(std::string_view bytes, const QString& clientA
         d->refuse(reply, ec == http::error::body_limit ? 413 : 400, QString::fromStdString(path));
     } else {
         auto& message = parser.get();
-        RawRequest request;
+        HttpRequest request;
         request.method = message.method();
         request.path = std::string(message.target());
         request.token = std::string(message[protocol::kTokenHeader]);
@@ -836,7 +647,7 @@ std::string AppServer::serveBytes(std::string_view bytes, const QString& clientA
         version = request.version = message.version();
         reply = d->dispatch(request, clientAddress.toStdString());
     }
-    auto res = Impl::httpReply(std::move(reply), version, keepAlive);
+    auto res = makeHttpResponse(std::move(reply), version, keepAlive);
     std::ostringstream out;
     out << res;
     return out.str();

@@ -65,12 +65,6 @@ LoginAnswer loadRights(Database& db, const QString& user, const QString& userTyp
     return a;
 }
 
-QString tryLater(int seconds)
-{
-    return seconds == 1 ? QStringLiteral("Demasiados intentos fallidos; intente de nuevo en 1 segundo")
-                        : QStringLiteral("Demasiados intentos fallidos; intente de nuevo en %1 segundos").arg(seconds);
-}
-
 } // namespace
 
 QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList& args)
@@ -103,7 +97,7 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
         const int wait = throttle->begin(address, user);
         if (wait > 0) {
             throttle->log(QStringLiteral("appserver: log-in refused user=%1 address=%2 wait=%3s").arg(user, address).arg(wait));
-            return fail(tryLater(wait));
+            return fail(msg::loginTryLater(wait));
         }
     }
     auto failed = [&] {

@@ -25,17 +25,6 @@ enum class ErrorFamily { Connection, Provider };
     throw EOleError(message, detail);
 }
 
-QString plainRefused()
-{
-    return QStringLiteral("No se permite conectar sin cifrar (TLS) con el servidor %1: la contraseña viajaría "
-                          "sin protección por la red. Configure https y el certificado de la autoridad");
-}
-QString certificateRefused()
-{
-    return QStringLiteral("No se pudo verificar el certificado del servidor de aplicaciones %1:%2");
-}
-QString tlsFailed() { return QStringLiteral("No se pudo establecer la conexión segura (TLS) con %1:%2"); }
-
 } // namespace
 
 struct RemoteServer::Impl {
@@ -80,9 +69,9 @@ struct RemoteServer::Impl {
             if (err == httplib::Error::Connection || err == httplib::Error::ConnectionTimeout)
                 throw EOleError(msg::cannotConnect().arg(host).arg(port), what);
             if (err == httplib::Error::SSLServerVerification)
-                throw EOleError(certificateRefused().arg(host).arg(port), what);
+                throw EOleError(msg::certificateRefused().arg(host).arg(port), what);
             if (err == httplib::Error::SSLConnection || err == httplib::Error::SSLLoadingCerts)
-                throw EOleError(tlsFailed().arg(host).arg(port), what);
+                throw EOleError(msg::tlsFailed().arg(host).arg(port), what);
             if (err == httplib::Error::Read && timeouts.readMs > 0)
                 throw EOleError(msg::connectionLost().arg(what), what);
             throw EOleError(msg::connectionLost().arg(what), what);
@@ -127,7 +116,7 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
     d->host = host;
     d->port = port;
     if (!d->security.tls && !d->security.allowPlainRemote && !isLoopbackHost(host))
-        throw EOleError(plainRefused().arg(host));
+        throw EOleError(msg::plainRefused().arg(host));
     d->makeClient();
     const json request{{"program", serverName.toStdString()}, {"classId", serverGuid.toStdString()}};
     json reply;
