@@ -159,6 +159,7 @@ TEST_P(ConnectionTest, IdleAndSlowClientsDoNotKeepARealRequestWaiting)
     options.threads = 4; // far fewer workers than hostile connections
     options.maxConnectionsPerAddress = 1000;
     options.headerTimeoutSeconds = 3;
+    options.bodyTimeoutSeconds = 4;
     startServer(options);
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -190,8 +191,10 @@ TEST_P(ConnectionTest, IdleAndSlowClientsDoNotKeepARealRequestWaiting)
     EXPECT_NO_THROW(answer = realCall());
     EXPECT_EQ(answer.toString(), QStringLiteral("eco"));
 
-    // a header that never ends is cut at its deadline, however steadily it drips
+    // a header or a body that never ends is cut at its deadline, however steadily it drips
     EXPECT_TRUE(slowHeader.front()->closedByServer(8000));
+    EXPECT_TRUE(slowBody.front()->closedByServer(8000));
+    EXPECT_FALSE(idle.front()->closedByServer(0)) << "an idle connection waits for its next request";
     done = true;
     drip.join();
 }
