@@ -65,6 +65,16 @@ LoginAnswer loadRights(Database& db, const QString& user, const QString& userTyp
     return a;
 }
 
+// The typed user name as it may go into a log line (no control characters to forge lines with).
+QString forLog(QString text)
+{
+    for (QChar& ch : text) {
+        if (ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('?');
+    }
+    return text.left(64);
+}
+
 } // namespace
 
 QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList& args)
@@ -96,14 +106,14 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
     if (throttle) {
         const int wait = throttle->begin(address, user);
         if (wait > 0) {
-            throttle->log(QStringLiteral("appserver: log-in refused user=%1 address=%2 wait=%3s").arg(user, address).arg(wait));
+            throttle->log(QStringLiteral("appserver: log-in refused user=%1 address=%2 wait=%3s").arg(forLog(user), address).arg(wait));
             return fail(msg::loginTryLater(wait));
         }
     }
     auto failed = [&] {
         if (throttle)
             throttle->log(QStringLiteral("appserver: log-in failed user=%1 address=%2 failures=%3")
-                              .arg(user, address).arg(throttle->failures(address, user)));
+                              .arg(forLog(user), address).arg(throttle->failures(address, user)));
         return fail(msg::loginFailed());
     };
 
