@@ -230,6 +230,22 @@ TEST_P(ConnectionTest, LimitsTheConnectionsOfOneAddressOnly)
     EXPECT_TRUE(served) << "a freed slot takes a new connection";
 }
 
+TEST_P(ConnectionTest, AClientCarriesOnAfterTheServerClosedItsIdleConnection)
+{
+    appserver::AppServerOptions options;
+    options.idleTimeoutSeconds = 1;
+    startServer(options);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    platform::RemoteServer client;
+    client.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid);
+    QVariantList login{QStringLiteral("ana"), 1};
+    client.callMethod(QStringLiteral("FxLogin"), login);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    QVariantList args{QStringLiteral("otra vez")};
+    EXPECT_EQ(client.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("otra vez"));
+}
+
 TEST_P(ConnectionTest, ASecondServerOnATakenPortRefusesToStart)
 {
     startServer({});
@@ -322,6 +338,7 @@ TEST_P(TlsTest, TheClientTrustsOnlyTheConfiguredAuthority)
     appserver::AppServerOptions options;
     options.tlsCertificateFile = certs.path("server.pem");
     options.tlsKeyFile = certs.path("server.key");
+    options.idleTimeoutSeconds = 1;
     startServer(options);
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -333,6 +350,8 @@ TEST_P(TlsTest, TheClientTrustsOnlyTheConfiguredAuthority)
     QVariantList login{QStringLiteral("ana"), 1};
     trusted.callMethod(QStringLiteral("FxLogin"), login);
     QVariantList args{QStringLiteral("cifrado")};
+    EXPECT_EQ(trusted.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("cifrado"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600)); // the server closes the idle connection
     EXPECT_EQ(trusted.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("cifrado"));
 
     platform::RemoteServer stranger;
@@ -348,7 +367,7 @@ TEST_P(TlsTest, TheClientTrustsOnlyTheConfiguredAuthority)
     EXPECT_THROW(plain.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid), platform::EOleError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TlsTest, testing::Values(testsupport::Backend::SQLite), testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, TlsTest, testing::ValuesIn(testsupport::allBackends()), testsupport::backendName);
 
 // The real log-in over the demo data, with short waits.
 class LoginSafetyTest : public testdb::DemoDatabaseTest {
