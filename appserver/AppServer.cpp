@@ -437,7 +437,17 @@ struct AppServer::Impl final : HttpConnectionHost {
     // HttpConnectionHost
     const ConnectionTimeouts& timeouts() const override { return connectionTimeouts; }
     void runOnWorker(std::function<void()> work) override { net::post(*workers, std::move(work)); }
-    HttpReply answer(const HttpRequest& request, const std::string& peer) override { return dispatch(request, peer); }
+    HttpReply answer(const HttpRequest& request, const std::string& peer) override
+    {
+        try {
+            return dispatch(request, peer);
+        } catch (...) {
+            // serve() turns every std::exception into a reply; anything else must not end the worker
+            Reply reply;
+            setError(reply, 500, c(code::kInternal), messages::internalError(), {});
+            return reply;
+        }
+    }
     HttpReply refusal(int status, const std::string& path) override
     {
         Reply reply;
