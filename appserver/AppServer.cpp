@@ -2,6 +2,7 @@
 
 #include "appserver/ApplyService.h"
 #include "appserver/Database.h"
+#include "appserver/HttpConnection.h"
 #include "appserver/Messages.h"
 #include "appserver/RecordsService.h"
 #include "appserver/ServerError.h"
@@ -15,12 +16,25 @@
 
 #include <QElapsedTimer>
 
-#include <httplib.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <nlohmann/json.hpp>
+
+#include <openssl/ssl.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 
@@ -31,6 +45,10 @@ namespace code = platform::protocol::code;
 namespace protocol = platform::protocol;
 using platform::MessageCodec;
 using platform::ValueCodec;
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+using tcp = boost::asio::ip::tcp;
 
 namespace {
 
@@ -79,6 +97,16 @@ QString optionalText(const json& request, const char* key)
     return QString::fromStdString(it->get_ref<const std::string&>());
 }
 
+// True for an address only this computer reaches.
+bool isLoopback(const QString& host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    boost::system::error_code ec;
+    const auto address = net::ip::make_address(host.toStdString(), ec);
+    return !ec && address.is_loopback();
+}
+
 } // namespace
 
 QVector<QPair<QString, QString>> AppServerOptions::defaultIdentities()
@@ -87,19 +115,38 @@ QVector<QPair<QString, QString>> AppServerOptions::defaultIdentities()
             {QStringLiteral("VPtolvexBD.VPtolvex"), QStringLiteral("{B84E2D17-5C69-4A3F-8E0D-2C71F9A6B345}")}};
 }
 
-struct AppServer::Impl {
-    explicit Impl(AppServerOptions o) : options(std::move(o)), sessions(options.sessionIdleSeconds) {}
+struct AppServer::Impl final : HttpConnectionHost {
+    explicit Impl(AppServerOptions o)
+        : options(std::move(o)), sessions(options.sessionIdleSeconds), throttle(options.loginThrottle)
+    {
+        throttle.setLog([this](const QString& line) { log(line); });
+    }
 
     AppServerOptions options;
     MethodRegistry methods;
     ProviderRegistry providers;
     DemoFiller demoFiller;
     SessionStore sessions;
-    httplib::Server http;
-    std::thread thread;
+    LoginThrottle throttle;
     int port = 0;
     quint64 id = nextServerId++;
     std::mutex logMutex;
+
+    ConnectionTimeouts connectionTimeouts{options.headerTimeoutSeconds, options.bodyTimeoutSeconds,
+                                          options.idleTimeoutSeconds, options.writeTimeoutSeconds};
+    // connections per client address
+    std::mutex addressMutex;
+    std::map<std::string, int> connectionsOf;
+
+    // the network side (declared last: destroyed first, while the rest is still alive)
+    std::unique_ptr<net::ssl::context> tls;
+    std::unique_ptr<net::thread_pool> workers;
+    std::unique_ptr<net::io_context> io;
+    std::unique_ptr<tcp::acceptor> acceptor;
+    std::unique_ptr<net::steady_timer> acceptRetry;
+    std::vector<std::thread> ioThreads;
+
+    using Reply = HttpReply;
 
     // What one request carries through its handler.
     struct Call {
@@ -109,6 +156,25 @@ struct AppServer::Impl {
         QString what;   // provider or method for the log
         QString extra;  // rows, errors for the log
     };
+
+    using Handler = void (Impl::*)(Call&, Reply&);
+    struct Route {
+        const char* path;
+        const char* name;
+        bool needsSession;
+        Handler handler;
+    };
+    static const std::vector<Route>& routes()
+    {
+        static const std::vector<Route> all{
+            {protocol::kPathOpen, "open", false, &Impl::onOpen},
+            {protocol::kPathRecords, "records", true, &Impl::onRecords},
+            {protocol::kPathApply, "apply", true, &Impl::onApply},
+            {protocol::kPathCall, "call", true, &Impl::onCall},
+            {protocol::kPathPut, "put", true, &Impl::onPut},
+            {protocol::kPathClose, "close", true, &Impl::onClose}};
+        return all;
+    }
 
     void log(const QString& line)
     {
@@ -133,10 +199,15 @@ struct AppServer::Impl {
         return *slot;
     }
 
+    static void setError(Reply& res, int status, const QString& errorCode, const QString& message, const QString& detail)
+    {
+        res.status = status;
+        res.body = errorBody(errorCode, message, detail);
+    }
+
     // Runs a handler with the request's JSON, its session (unless open) and this thread's database,
     // and turns every failure into an error reply.
-    void serve(const char* name, bool needsSession, const httplib::Request& req, httplib::Response& res,
-               const std::function<void(Call&, httplib::Response&)>& handler)
+    void serve(const Route& route, const HttpRequest& req, const std::string& peer, Reply& res)
     {
         QElapsedTimer timer;
         timer.start();
@@ -148,45 +219,39 @@ struct AppServer::Impl {
             if (call.request.is_discarded() || !call.request.is_object())
                 throw ServerError(c(code::kBadRequest), messages::badJson());
             std::unique_lock<std::mutex> sessionLock;
-            if (needsSession) {
-                call.session = sessions.find(QString::fromStdString(req.get_header_value(protocol::kTokenHeader)));
+            if (route.needsSession) {
+                call.session = sessions.find(QString::fromStdString(req.token));
                 if (!call.session)
                     throw ServerError(c(code::kSession), messages::noSession());
                 sessionLock = std::unique_lock(call.session->requestLock());
+                call.session->clientAddress = QString::fromStdString(peer);
+                call.session->loginThrottle = &throttle;
                 call.db = &database();
             }
-            handler(call, res);
+            (this->*route.handler)(call, res);
             if (call.db && call.db->inTransaction())
                 call.db->rollback(); // a handler must never leave a transaction open
         } catch (const ServerError& e) {
             errorCode = e.code();
             status = statusOf(e.code());
-            res.status = status;
-            res.body = errorBody(e.code(), e.message(), e.detail());
-            res.set_header("Content-Type", protocol::kContentType);
+            setError(res, status, e.code(), e.message(), e.detail());
         } catch (const platform::Exception& e) {
             errorCode = c(code::kMethod);
             status = statusOf(errorCode);
-            res.status = status;
-            res.body = errorBody(errorCode, e.message(), e.detail());
-            res.set_header("Content-Type", protocol::kContentType);
+            setError(res, status, errorCode, e.message(), e.detail());
         } catch (const json::exception& e) {
             errorCode = c(code::kBadRequest);
             status = 400;
-            res.status = status;
-            res.body = errorBody(errorCode, messages::badField().arg(QString::fromUtf8(e.what())), {});
-            res.set_header("Content-Type", protocol::kContentType);
+            setError(res, status, errorCode, messages::badField().arg(QString::fromUtf8(e.what())), {});
         } catch (const std::exception& e) {
             errorCode = c(code::kInternal);
             status = 500;
-            res.status = status;
-            res.body = errorBody(errorCode, messages::internalError(), QString::fromUtf8(e.what()));
-            res.set_header("Content-Type", protocol::kContentType);
+            setError(res, status, errorCode, messages::internalError(), QString::fromUtf8(e.what()));
         }
         if (call.db && call.db->inTransaction())
             call.db->rollback();
         QString line = QStringLiteral("appserver: %1 session=%2 %3 status=%4")
-                           .arg(QString::fromLatin1(name))
+                           .arg(QString::fromLatin1(route.name))
                            .arg(call.session ? QString::number(call.session->serial) : QStringLiteral("-"))
                            .arg(call.what)
                            .arg(status);
@@ -198,11 +263,45 @@ struct AppServer::Impl {
         log(line);
     }
 
-    void setJson(httplib::Response& res, const json& body)
+    // Answers a complete request: the route's handler, or 404 for a call not in the contract.
+    Reply dispatch(const HttpRequest& req, const std::string& peer)
+    {
+        Reply res;
+        std::string_view path = req.path;
+        if (const auto q = path.find('?'); q != std::string_view::npos)
+            path = path.substr(0, q);
+        if (req.method == http::verb::post) {
+            for (const Route& route : routes()) {
+                if (path == route.path) {
+                    serve(route, req, peer, res);
+                    return res;
+                }
+            }
+        }
+        refuse(res, 404, QString::fromStdString(std::string(path)));
+        return res;
+    }
+
+    // An error reply of the transport (unknown call, too large, unreadable), logged.
+    void refuse(Reply& res, int status, const QString& path)
+    {
+        QString errorCode = c(code::kBadRequest);
+        QString message = messages::badJson();
+        if (status == 404) {
+            errorCode = c(code::kUnknownCall);
+            message = messages::unknownCall().arg(path);
+        } else if (status == 413) {
+            errorCode = c(code::kTooLarge);
+            message = messages::tooLarge();
+        }
+        setError(res, status, errorCode, message, {});
+        log(QStringLiteral("appserver: refused %1 status=%2 error=%3").arg(path).arg(status).arg(errorCode));
+    }
+
+    static void setJson(Reply& res, const json& body)
     {
         res.status = 200;
         res.body = body.dump();
-        res.set_header("Content-Type", protocol::kContentType);
     }
 
     const ProviderDef& provider(Call& call)
@@ -215,7 +314,7 @@ struct AppServer::Impl {
         return *def;
     }
 
-    void onOpen(Call& call, httplib::Response& res)
+    void onOpen(Call& call, Reply& res)
     {
         const QString program = requiredText(call.request, "program");
         const QString classId = optionalText(call.request, "classId");
@@ -233,7 +332,7 @@ struct AppServer::Impl {
                           {"version", protocol::kVersion}});
     }
 
-    void onRecords(Call& call, httplib::Response& res)
+    void onRecords(Call& call, Reply& res)
     {
         const ProviderDef& def = provider(call);
         const QString commandText = optionalText(call.request, "commandText");
@@ -246,10 +345,9 @@ struct AppServer::Impl {
         call.extra = QStringLiteral("rows=%1").arg(rows);
         res.status = 200;
         res.body = std::move(body);
-        res.set_header("Content-Type", protocol::kContentType);
     }
 
-    void onApply(Call& call, httplib::Response& res)
+    void onApply(Call& call, Reply& res)
     {
         const ProviderDef& def = provider(call);
         const QString commandText = optionalText(call.request, "commandText");
@@ -280,7 +378,7 @@ struct AppServer::Impl {
         setJson(res, MessageCodec::encodeApplyResult(result));
     }
 
-    void onCall(Call& call, httplib::Response& res)
+    void onCall(Call& call, Reply& res)
     {
         const QString name = requiredText(call.request, "method");
         call.what = QStringLiteral("method=") + name;
@@ -300,7 +398,7 @@ struct AppServer::Impl {
         setJson(res, json{{"result", ValueCodec::encode(result)}, {"args", ValueCodec::encodeList(args)}});
     }
 
-    void onPut(Call& call, httplib::Response& res)
+    void onPut(Call& call, Reply& res)
     {
         const QString name = requiredText(call.request, "name");
         call.what = QStringLiteral("property=") + name;
@@ -319,67 +417,101 @@ struct AppServer::Impl {
         setJson(res, json::object());
     }
 
-    void onClose(Call& call, httplib::Response& res)
+    void onClose(Call& call, Reply& res)
     {
         sessions.close(call.session->token);
         setJson(res, json::object());
     }
 
-    void route()
+    // Counts a new connection of an address; false when the address holds its limit already.
+    bool admit(const std::string& address)
     {
-        http.set_tcp_nodelay(true);
-        http.set_payload_max_length(protocol::kMaxRequestBytes);
-        http.set_keep_alive_max_count(1000000);
-        http.set_keep_alive_timeout(5); // an idle client reconnects by itself; stop() waits at most this long
-        http.set_read_timeout(30, 0);
-        http.set_write_timeout(60, 0);
-        const int threads = std::max(2, options.threads);
-        http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-        auto bind = [this](const char* path, const char* name, bool needsSession,
-                           void (Impl::*member)(Call&, httplib::Response&)) {
-            http.Post(path, [this, name, needsSession, member](const httplib::Request& req, httplib::Response& res) {
-                serve(name, needsSession, req, res, [this, member](Call& call, httplib::Response& r) { (this->*member)(call, r); });
-            });
-        };
-        bind(protocol::kPathOpen, "open", false, &Impl::onOpen);
-        bind(protocol::kPathRecords, "records", true, &Impl::onRecords);
-        bind(protocol::kPathApply, "apply", true, &Impl::onApply);
-        bind(protocol::kPathCall, "call", true, &Impl::onCall);
-        bind(protocol::kPathPut, "put", true, &Impl::onPut);
-        bind(protocol::kPathClose, "close", true, &Impl::onClose);
-        http.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty())
-                return;
-            QString errorCode = c(code::kInternal);
-            QString message = messages::internalError();
-            if (res.status == 404) {
-                errorCode = c(code::kUnknownCall);
-                message = messages::unknownCall().arg(QString::fromStdString(req.path));
-            } else if (res.status == 413) {
-                errorCode = c(code::kTooLarge);
-                message = messages::tooLarge();
-            } else if (res.status == 400) {
-                errorCode = c(code::kBadRequest);
-                message = messages::badJson();
-            }
-            res.body = errorBody(errorCode, message, {});
-            res.set_header("Content-Type", protocol::kContentType);
-            log(QStringLiteral("appserver: refused %1 status=%2 error=%3")
-                    .arg(QString::fromStdString(req.path)).arg(res.status).arg(errorCode));
-        });
-        http.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.body = errorBody(c(code::kInternal), messages::internalError(), {});
-            res.set_header("Content-Type", protocol::kContentType);
-        });
+        std::lock_guard lock(addressMutex);
+        int& count = connectionsOf[address];
+        if (count >= std::max(1, options.maxConnectionsPerAddress))
+            return false;
+        ++count;
+        return true;
     }
+
+    // HttpConnectionHost
+    const ConnectionTimeouts& timeouts() const override { return connectionTimeouts; }
+    void runOnWorker(std::function<void()> work) override { net::post(*workers, std::move(work)); }
+    HttpReply answer(const HttpRequest& request, const std::string& peer) override
+    {
+        try {
+            return dispatch(request, peer);
+        } catch (...) {
+            // serve() turns every std::exception into a reply; anything else must not end the worker
+            Reply reply;
+            setError(reply, 500, c(code::kInternal), messages::internalError(), {});
+            return reply;
+        }
+    }
+    HttpReply refusal(int status, const std::string& path) override
+    {
+        Reply reply;
+        refuse(reply, status, QString::fromStdString(path));
+        return reply;
+    }
+    void connectionClosed(const std::string& address) override
+    {
+        std::lock_guard lock(addressMutex);
+        const auto it = connectionsOf.find(address);
+        if (it != connectionsOf.end() && --it->second <= 0)
+            connectionsOf.erase(it);
+    }
+
+    void accept();
+    void onAccepted(tcp::socket socket);
 };
+
+void AppServer::Impl::accept()
+{
+    acceptor->async_accept(net::make_strand(*io), [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor->is_open())
+            return;
+        if (ec) {
+            // out of descriptors or similar: try again shortly instead of spinning
+            acceptRetry->expires_after(std::chrono::milliseconds(50));
+            acceptRetry->async_wait([this](beast::error_code waitEc) {
+                if (!waitEc)
+                    accept();
+            });
+            return;
+        }
+        onAccepted(std::move(socket));
+        accept();
+    });
+}
+
+void AppServer::Impl::onAccepted(tcp::socket socket)
+{
+    beast::error_code ec;
+    const auto remote = socket.remote_endpoint(ec);
+    if (ec)
+        return;
+    std::string peer = remote.address().to_string();
+    if (!admit(peer)) {
+        log(QStringLiteral("appserver: refused connection address=%1 (too many connections)").arg(QString::fromStdString(peer)));
+        socket.close(ec);
+        return;
+    }
+    socket.set_option(tcp::no_delay(true), ec);
+    if (tls) {
+        auto conn = std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer),
+                                                                                        std::move(socket), *tls);
+        conn->run();
+    } else {
+        auto conn = std::make_shared<HttpConnection<beast::tcp_stream>>(*this, std::move(peer), std::move(socket));
+        conn->run();
+    }
+}
 
 AppServer::AppServer(AppServerOptions options) : d(std::make_unique<Impl>(std::move(options)))
 {
     ServerParts parts{d->methods, d->providers, d->demoFiller};
     Registration::applyAll(parts);
-    d->route();
 }
 
 AppServer::~AppServer()
@@ -393,39 +525,142 @@ const DemoFiller& AppServer::demoFiller() const { return d->demoFiller; }
 int AppServer::port() const { return d->port; }
 QString AppServer::host() const { return d->options.host; }
 int AppServer::sessionCount() const { return d->sessions.count(); }
+bool AppServer::usesTls() const { return d->tls != nullptr; }
 
 bool AppServer::start(QString* error)
 {
-    const std::string host = d->options.host.toStdString();
-    if (d->options.port > 0) {
-        if (!d->http.bind_to_port(host, d->options.port)) {
-            if (error)
-                *error = QStringLiteral("no se pudo escuchar en %1:%2").arg(d->options.host).arg(d->options.port);
-            return false;
-        }
-        d->port = d->options.port;
-    } else {
-        d->port = d->http.bind_to_any_port(host);
-        if (d->port <= 0) {
-            if (error)
-                *error = QStringLiteral("no se pudo escuchar en %1").arg(d->options.host);
-            return false;
-        }
+    auto failed = [&](const QString& text) {
+        if (error)
+            *error = text;
+        d->acceptor.reset();
+        d->io.reset();
+        d->tls.reset();
+        return false;
+    };
+    if (d->io)
+        return failed(QStringLiteral("El servidor ya está en marcha"));
+    const AppServerOptions& o = d->options;
+    const bool wantsTls = !o.tlsCertificateFile.isEmpty() || !o.tlsKeyFile.isEmpty();
+    if (wantsTls && (o.tlsCertificateFile.isEmpty() || o.tlsKeyFile.isEmpty()))
+        return failed(messages::halfTls());
+    if (!wantsTls && !o.allowPlain && !isLoopback(o.host))
+        return failed(messages::plainRefused().arg(o.host));
+    if (wantsTls) {
+        d->tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
+        d->tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                            net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1 |
+                            net::ssl::context::single_dh_use);
+        SSL_CTX_set_min_proto_version(d->tls->native_handle(), TLS1_2_VERSION);
+        boost::system::error_code ec;
+        d->tls->use_certificate_chain_file(o.tlsCertificateFile.toStdString(), ec);
+        if (ec)
+            return failed(messages::badTls().arg(o.tlsCertificateFile, QString::fromStdString(ec.message())));
+        d->tls->use_private_key_file(o.tlsKeyFile.toStdString(), net::ssl::context::pem, ec);
+        if (ec)
+            return failed(messages::badTls().arg(o.tlsKeyFile, QString::fromStdString(ec.message())));
     }
-    d->thread = std::thread([this] { d->http.listen_after_bind(); });
-    for (int waited = 0; !d->http.is_running() && waited < 5000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    d->log(QStringLiteral("appserver: serving %1 on %2:%3")
-               .arg(d->options.database.describe(), d->options.host).arg(d->port));
+
+    d->io = std::make_unique<net::io_context>(std::max(1, o.ioThreads));
+    d->acceptRetry = std::make_unique<net::steady_timer>(*d->io);
+    boost::system::error_code ec;
+    const auto address = net::ip::make_address(o.host.toStdString() == "localhost" ? "127.0.0.1" : o.host.toStdString(), ec);
+    if (ec)
+        return failed(messages::cannotListen().arg(o.host).arg(o.port).arg(QStringLiteral("dirección no válida")));
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(std::max(0, o.port)));
+    d->acceptor = std::make_unique<tcp::acceptor>(*d->io);
+    d->acceptor->open(endpoint.protocol(), ec);
+    // SO_REUSEADDR lets a restarted server bind while old connections linger in TIME_WAIT; it never
+    // lets two servers listen on one port (SO_REUSEPORT would, and they would split the clients)
+    if (!ec)
+        d->acceptor->set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec)
+        d->acceptor->bind(endpoint, ec);
+    if (ec == net::error::address_in_use)
+        return failed(messages::portInUse().arg(o.port).arg(o.host));
+    if (!ec)
+        d->acceptor->listen(net::socket_base::max_listen_connections, ec);
+    if (ec == net::error::address_in_use)
+        return failed(messages::portInUse().arg(o.port).arg(o.host));
+    if (ec)
+        return failed(messages::cannotListen().arg(o.host).arg(o.port).arg(QString::fromStdString(ec.message())));
+    d->port = d->acceptor->local_endpoint().port();
+    d->workers = std::make_unique<net::thread_pool>(std::size_t(std::max(2, o.threads)));
+    d->accept();
+    for (int i = 0; i < std::max(1, o.ioThreads); ++i)
+        d->ioThreads.emplace_back([this] {
+            for (;;) {
+                try {
+                    d->io->run();
+                    return;
+                } catch (const std::exception& e) {
+                    // one connection's failure must not take the server down: log it and go on
+                    d->log(QStringLiteral("appserver: connection error %1").arg(QString::fromUtf8(e.what())));
+                }
+            }
+        });
+    d->log(QStringLiteral("appserver: serving %1 on %2:%3%4")
+               .arg(o.database.describe(), o.host)
+               .arg(d->port)
+               .arg(d->tls ? QStringLiteral(" (TLS)") : QString()));
     return true;
 }
 
 void AppServer::stop()
 {
-    if (!d->thread.joinable())
+    if (!d->io)
         return;
-    d->http.stop();
-    d->thread.join();
+    d->io->stop();
+    for (std::thread& t : d->ioThreads)
+        t.join();
+    d->ioThreads.clear();
+    beast::error_code ignored;
+    d->acceptor->close(ignored);
+    // running handlers finish; queued ones are dropped with their connections
+    d->workers->stop();
+    d->workers->join();
+    d->workers.reset(); // the workers' database connections close with their threads
+    d->acceptor.reset();
+    d->acceptRetry.reset();
+    d->io.reset(); // destroys the pending operations and with them every connection
+    d->tls.reset();
+}
+
+std::string AppServer::serveBytes(std::string_view bytes, const QString& clientAddress)
+{
+    http::request_parser<http::string_body> parser;
+    limitHttpParser(parser);
+    parser.eager(true);
+    beast::error_code ec;
+    std::size_t used = 0;
+    while (!ec && used < bytes.size() && !parser.is_done()) {
+        const std::size_t n = parser.put(net::buffer(bytes.data() + used, bytes.size() - used), ec);
+        if (n == 0 && !ec)
+            break;
+        used += n;
+    }
+    if (!ec && !parser.is_done())
+        parser.put_eof(ec);
+    Impl::Reply reply;
+    bool keepAlive = false;
+    unsigned version = 11;
+    if (ec) {
+        const std::string path = parser.is_header_done() ? std::string(parser.get().target()) : std::string();
+        d->refuse(reply, ec == http::error::body_limit ? 413 : 400, QString::fromStdString(path));
+    } else {
+        auto& message = parser.get();
+        HttpRequest request;
+        request.method = message.method();
+        request.path = std::string(message.target());
+        request.token = std::string(message[protocol::kTokenHeader]);
+        request.body = std::move(message.body());
+        keepAlive = request.keepAlive = message.keep_alive();
+        version = request.version = message.version();
+        reply = d->dispatch(request, clientAddress.toStdString());
+    }
+    auto res = makeHttpResponse(std::move(reply), version, keepAlive);
+    std::ostringstream out;
+    out << res;
+    return out.str();
 }
 
 } // namespace appserver

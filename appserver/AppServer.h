@@ -2,14 +2,23 @@
 // the ptolvex-appserver process.
 //
 // Rules of use: construct with options, adjust methods()/providers() if needed (tests add their
-// own), then start(); the server serves on its own threads (cpp-httplib's pool, one database
-// connection per thread, opened on first use) until stop() or destruction. The registries are
+// own), then start(); the server serves until stop() or destruction. Sockets are read and written
+// asynchronously (Boost.Beast on Asio, a few io threads), so an idle or slow connection costs a
+// socket and a buffer, never a thread; a complete request runs on a bounded pool of worker threads
+// (each with its own database connection, opened on first use), since handlers block on the
+// database. Each request must send its header within headerTimeoutSeconds and its body within
+// bodyTimeoutSeconds; a keep-alive connection may wait idleTimeoutSeconds for the next request; an
+// address may hold maxConnectionsPerAddress connections at once (more are closed on accept). With
+// tlsCertificateFile and tlsKeyFile the server speaks only TLS; without them it refuses to listen on
+// an address other than loopback unless allowPlain is set. The port must be free: the server never
+// shares it with another process. The registries are
 // filled from every Registration at construction and must not change after start(). Requests are
 // logged (call, provider or method, status, time, session number) without tokens, passwords or
 // parameter values.
 #pragma once
 
 #include "appserver/DatabaseConfig.h"
+#include "appserver/LoginThrottle.h"
 #include "appserver/MethodRegistry.h"
 #include "appserver/ProviderRegistry.h"
 #include "appserver/Registration.h"
@@ -20,6 +29,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace appserver {
 
@@ -28,7 +39,17 @@ struct AppServerOptions {
     DatabaseConfig database;
     QString host = QStringLiteral("127.0.0.1");
     int port = 0;                 //!< 0: any free port (see AppServer::port())
-    int threads = 48;             //!< worker threads (each keep-alive connection holds one)
+    int threads = 48;             //!< worker threads running the handlers (connections hold none)
+    int ioThreads = 2;            //!< threads reading and writing the sockets
+    int headerTimeoutSeconds = 10; //!< from a request's first byte to the end of its header (also the TLS hand-shake)
+    int bodyTimeoutSeconds = 60;  //!< from the end of the header to the end of the body
+    int idleTimeoutSeconds = 60;  //!< a keep-alive connection waiting for its next request
+    int writeTimeoutSeconds = 60; //!< sending one reply
+    int maxConnectionsPerAddress = 64; //!< open connections of one client address
+    QString tlsCertificateFile;   //!< PEM certificate chain; with tlsKeyFile the server speaks TLS only
+    QString tlsKeyFile;           //!< PEM private key of the certificate
+    bool allowPlain = false;      //!< serve without TLS on an address other than loopback (passwords in the clear)
+    LoginThrottleOptions loginThrottle; //!< waits after failed log-ins
     int sessionIdleSeconds = 8 * 3600;
     //! Served identities (program identifier, class identifier); others are refused at `open`.
     QVector<QPair<QString, QString>> identities = defaultIdentities();
@@ -66,9 +87,17 @@ public:
     QString host() const;
     //! Number of open sessions.
     int sessionCount() const;
+    //! True when the server speaks TLS.
+    bool usesTls() const;
+
+    //! Serves one raw HTTP request on the calling thread (the same reading limits and handlers as a
+    //! connection) and answers the raw reply; for fuzzing the request reading without sockets.
+    std::string serveBytes(std::string_view request, const QString& clientAddress = QStringLiteral("127.0.0.1"));
+
+    //! The implementation (named here so that the connection classes of AppServer.cpp may use it).
+    struct Impl;
 
 private:
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 

@@ -30,6 +30,16 @@ inline QString temporalTable() { return QStringLiteral("Los cambios por DtsPTemp
 inline QString databaseError() { return QStringLiteral("Error de la base de datos: %1"); }
 inline QString internalError() { return QStringLiteral("Error interno del servidor de aplicaciones"); }
 inline QString busy() { return QStringLiteral("La base de datos está ocupada; intente de nuevo"); }
+// starting the server
+inline QString portInUse() { return QStringLiteral("El puerto %1 de %2 ya está en uso: ¿hay otro servidor de aplicaciones en marcha?"); }
+inline QString cannotListen() { return QStringLiteral("No se pudo escuchar en %1:%2: %3"); }
+inline QString plainRefused()
+{
+    return QStringLiteral("No se escucha sin TLS en %1: las contraseñas viajarían sin cifrar por la red. Indique "
+                          "--tls-cert y --tls-key, o --allow-plain si de verdad lo quiere así");
+}
+inline QString badTls() { return QStringLiteral("No se pudo cargar el certificado o la llave TLS (%1): %2"); }
+inline QString halfTls() { return QStringLiteral("Para TLS se necesitan el certificado y la llave"); }
 // per record
 inline QString recordNotFound() { return QStringLiteral("El registro ya no existe: otro usuario lo borró o cambió su llave"); }
 inline QString recordChanged() { return QStringLiteral("Otro usuario modificó el registro (%1) después de leerlo"); }

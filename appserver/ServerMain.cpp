@@ -55,8 +55,16 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("No registra las solicitudes"));
     const QCommandLineOption stallOption(QStringLiteral("test-stall-apply"),
         QStringLiteral("Solo para pruebas: detiene cada aplicación tras N registros"), QStringLiteral("n"));
+    const QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
+        QStringLiteral("Certificado TLS del servidor (PEM, con la cadena)"), QStringLiteral("archivo"));
+    const QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
+        QStringLiteral("Llave privada del certificado TLS (PEM)"), QStringLiteral("archivo"));
+    const QCommandLineOption plainOption(QStringLiteral("allow-plain"),
+        QStringLiteral("Permite escuchar sin TLS fuera de 127.0.0.1 (las contraseñas viajan sin cifrar)"));
+    const QCommandLineOption perAddressOption(QStringLiteral("max-connections-per-address"),
+        QStringLiteral("Conexiones abiertas a la vez desde una misma dirección"), QStringLiteral("n"));
     parser.addOptions({dbOption, listenOption, createOption, demoOption, scaleOption, identityOption, threadsOption,
-                       quietOption, stallOption});
+                       quietOption, stallOption, tlsCertOption, tlsKeyOption, plainOption, perAddressOption});
     parser.process(app);
 
     if (!parser.isSet(dbOption))
@@ -88,6 +96,15 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
         options.log = [](const QString&) {};
     if (parser.isSet(stallOption))
         options.stallApplyAfterRecords = parser.value(stallOption).toInt();
+    options.tlsCertificateFile = parser.value(tlsCertOption);
+    options.tlsKeyFile = parser.value(tlsKeyOption);
+    options.allowPlain = parser.isSet(plainOption);
+    if (parser.isSet(perAddressOption)) {
+        bool ok = false;
+        options.maxConnectionsPerAddress = parser.value(perAddressOption).toInt(&ok);
+        if (!ok || options.maxConnectionsPerAddress < 1)
+            return fail(QStringLiteral("--max-connections-per-address inválido: ") + parser.value(perAddressOption));
+    }
 
     appserver::AppServer server(options);
     if (adjust)

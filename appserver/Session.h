@@ -7,6 +7,7 @@
 // method (ProgramLogin); providers other than the log-in's own refuse an unauthenticated session.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -16,6 +17,8 @@
 #include <mutex>
 
 namespace appserver {
+
+class LoginThrottle;
 
 class Session {
 public:
@@ -37,6 +40,9 @@ public:
     QString clientHost;        //!< Set_Appserver: host text the client announced
     QDateTime openedAt;        //!< server time of `open` (UTC)
     QDateTime lastUsedAt;      //!< server time of the last request (UTC)
+    QString clientAddress;     //!< network address the current request came from (set by the server)
+    LoginThrottle* loginThrottle = nullptr; //!< the server's guard against password guessing (set by the server)
+    QByteArray passwordDigest; //!< keyed digest of the password checked at log-in (PasswordHash::sessionDigest)
 
     //! True when the company is one of the user's companies.
     bool mayUseCompany(int company) const { return companies.contains(company); }

@@ -58,7 +58,30 @@ void AppServerConnection::connectNow() {
     const Endpoint endpoint = endpointOf(computerName_);
     if (!endpoint.ok)
         throw platform::EOleError(QString::fromUtf8(ClientText::EquipoNoValido).arg(computerName_));
+    remote_.setSecurity(securityOf(endpoint));
     remote_.connectTo(endpoint.host, endpoint.port, serverName_, serverGuid_);
+}
+
+namespace {
+bool isYes(const QString& text)
+{
+    const QString t = text.trimmed().toUpper();
+    return t == QLatin1String("S") || t == QLatin1String("SI") || t == QLatin1String("1") || t == QLatin1String("TRUE");
+}
+} // namespace
+
+platform::RemoteSecurity AppServerConnection::securityOf(const Endpoint& endpoint) {
+    QSettings settings(platform::SuiteFolder::versionFolder() + QStringLiteral("/ptolvex.ini"),
+                       QSettings::IniFormat);
+    platform::RemoteSecurity security;
+    security.tls = endpoint.tls || isYes(settings.value(QStringLiteral("Servidor/TLS")).toString()) ||
+                   isYes(qEnvironmentVariable("PTOLVEX_TLS"));
+    security.caFile = qEnvironmentVariable("PTOLVEX_CA_FILE");
+    if (security.caFile.isEmpty())
+        security.caFile = settings.value(QStringLiteral("Servidor/CertificadoCA")).toString().trimmed();
+    security.allowPlainRemote = isYes(settings.value(QStringLiteral("Servidor/PermitirSinCifrar")).toString()) ||
+                                isYes(qEnvironmentVariable("PTOLVEX_ALLOW_PLAIN"));
+    return security;
 }
 
 int AppServerConnection::defaultPort() {
@@ -70,7 +93,22 @@ int AppServerConnection::defaultPort() {
 }
 
 AppServerConnection::Endpoint AppServerConnection::endpointOf(const QString& computerName) {
-    const QString name = computerName.trimmed();
+    QString name = computerName.trimmed();
+    bool tls = false;
+    if (name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        tls = true;
+        name = name.mid(8);
+    } else if (name.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) {
+        name = name.mid(7);
+    }
+    if (name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    Endpoint endpoint = parseHostPort(name);
+    endpoint.tls = tls;
+    return endpoint;
+}
+
+AppServerConnection::Endpoint AppServerConnection::parseHostPort(const QString& name) {
     if (name.isEmpty())
         return {true, QStringLiteral("127.0.0.1"), defaultPort()};
 

@@ -4,7 +4,11 @@
 // Rules of use: one instance per maintenance window, used on the UI thread only. `ComputerName` is
 // the server's host with an optional ":port" ("srv01", "10.0.0.5:8450", "[::1]:8450"); an empty or
 // blank name means this computer (127.0.0.1). Without a port the deployment's port is used: key
-// Puerto of group [Servidor] in <suite folder>/Version/ptolvex.ini, default kDefaultPort.
+// Puerto of group [Servidor] in <suite folder>/Version/ptolvex.ini, default kDefaultPort. A name
+// starting with "https://" (or TLS=S in [Servidor], or PTOLVEX_TLS=1) connects with TLS, verifying
+// the server's certificate against the authority file PTOLVEX_CA_FILE or CertificadoCA of
+// [Servidor] (the system's authorities when neither is set). Without TLS only this computer may be
+// reached, unless PermitirSinCifrar=S of [Servidor] or PTOLVEX_ALLOW_PLAIN=1 allows it explicitly.
 // `ServerName` (program identifier) and `ServerGUID` (class identifier) name the server object the
 // session opens; the server refuses an identity it does not serve. Changing the computer or the
 // identity disconnects first (except while the owner is being loaded from its resource). Client
@@ -73,11 +77,14 @@ public:
         bool ok = false;
         QString host;
         int port = 0;
+        bool tls = false; //!< the name asked for https://
     };
     //! Parses a computer name into host and port; !ok for a bad port or a malformed bracket form.
     static Endpoint endpointOf(const QString& computerName);
     //! The deployment's default port (setting Puerto of [Servidor] in Version/ptolvex.ini).
     static int defaultPort();
+    //! TLS, authority file and plain-text rule of a connection to the endpoint (settings and environment).
+    static platform::RemoteSecurity securityOf(const Endpoint& endpoint);
 
     //! IProvider: the provider's records, through the open session.
     platform::DataPacket getRecords(const QString& providerName, const QString& commandText,
@@ -93,6 +100,7 @@ protected:
 
 private:
     void connectNow();
+    static Endpoint parseHostPort(const QString& name);
 
     platform::RemoteServer remote_;
     QString computerName_;

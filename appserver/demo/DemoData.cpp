@@ -146,14 +146,17 @@ private:
 
     void users()
     {
-        const QString hash = PasswordHash::hash(password_);
-        if (hash.isEmpty())
-            throw Failed("password hashing failed");
+        auto hash = [this] { // one hash per user: each carries its own salt
+            const QString h = PasswordHash::hash(password_);
+            if (h.isEmpty())
+                throw Failed("password hashing failed");
+            return h;
+        };
         rows(QStringLiteral("gn_usuar"), {"cod_usua", "nom_usua", "tip_usua", "cod_empl", "usu_mbox"},
              {{"admin", "Administrador de Nómina", "D", kNull, "admin@demo.local"},
               {"consulta", "Analista de Nómina", "C", kNull, "consulta@demo.local"},
               {"auditor", "Auditor Interno", "A", kNull, "auditor@demo.local"}});
-        rows(QStringLiteral("gn_clave"), {"cod_usua", "pas_usua"}, {{"admin", hash}, {"consulta", hash}, {"auditor", hash}});
+        rows(QStringLiteral("gn_clave"), {"cod_usua", "pas_usua"}, {{"admin", hash()}, {"consulta", hash()}, {"auditor", hash()}});
         rows(QStringLiteral("gn_uempr"), {"cod_usua", "cod_empr"},
              {{"admin", 1}, {"admin", 2}, {"consulta", 1}, {"auditor", 1}, {"auditor", 2}});
         const QString prog = DemoData::programCode();

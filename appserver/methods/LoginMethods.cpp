@@ -1,6 +1,7 @@
 #include "appserver/methods/LoginMethods.h"
 
 #include "appserver/Database.h"
+#include "appserver/LoginThrottle.h"
 #include "appserver/Registration.h"
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
@@ -64,6 +65,16 @@ LoginAnswer loadRights(Database& db, const QString& user, const QString& userTyp
     return a;
 }
 
+// The typed user name as it may go into a log line (no control characters to forge lines with).
+QString forLog(QString text)
+{
+    for (QChar& ch : text) {
+        if (ch.category() == QChar::Other_Control)
+            ch = QLatin1Char('?');
+    }
+    return text.left(64);
+}
+
 } // namespace
 
 QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList& args)
@@ -72,6 +83,7 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
         args.append(QVariant());
     const QVariantList in = VariantArray::toList(args[0]);
     session.authenticated = false;
+    session.passwordDigest.clear();
     auto fail = [&](const QString& text) {
         args[1] = QVariantList{};
         args[2] = text;
@@ -81,8 +93,29 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
     const QString password = VariantArray::text(in, 2);
     const int company = VariantArray::integer(in, 4, QStringLiteral("empresa"));
     const QString program = VariantArray::text(in, 5).trimmed();
+    // the by-reference input travels back to the client: never with the password in it
+    QVariantList echoed = in;
+    if (echoed.size() > 2)
+        echoed[2] = QString();
+    args[0] = echoed;
     if (user.isEmpty() || password.isEmpty())
         return fail(msg::loginMissingData());
+
+    LoginThrottle* throttle = session.loginThrottle;
+    const QString address = session.clientAddress;
+    if (throttle) {
+        const int wait = throttle->begin(address, user);
+        if (wait > 0) {
+            throttle->log(QStringLiteral("appserver: log-in refused user=%1 address=%2 wait=%3s").arg(forLog(user), address).arg(wait));
+            return fail(msg::loginTryLater(wait));
+        }
+    }
+    auto failed = [&] {
+        if (throttle)
+            throttle->log(QStringLiteral("appserver: log-in failed user=%1 address=%2 failures=%3")
+                              .arg(forLog(user), address).arg(throttle->failures(address, user)));
+        return fail(msg::loginFailed());
+    };
 
     const SqlOutcome u = mustRun(db, QStringLiteral("SELECT u.cod_usua, u.tip_usua, c.pas_usua FROM gn_usuar u LEFT JOIN gn_clave c ON c.cod_usua = u.cod_usua WHERE u.cod_usua = :usua"),
                                  {{QStringLiteral("usua"), user}});
@@ -90,10 +123,13 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
         // an unknown user costs the same check as a known one, so the answer's time tells nothing
         static const QString unknownUserHash = PasswordHash::hash(QStringLiteral("sin-usuario"));
         (void)PasswordHash::verify(unknownUserHash, password);
-        return fail(msg::loginFailed());
+        return failed();
     }
     if (!PasswordHash::verify(VariantArray::text(u.rows.first(), 2), password))
-        return fail(msg::loginFailed());
+        return failed();
+    if (throttle)
+        throttle->succeeded(address, user);
+    session.passwordDigest = PasswordHash::sessionDigest(password);
     QString userType = VariantArray::text(u.rows.first(), 1).trimmed().toUpper();
     const bool typeKnown = userType == QLatin1String("A") || userType == QLatin1String("C") || userType == QLatin1String("D");
 

@@ -3,7 +3,10 @@
 // Rules of use: registered by LoginMethods.cpp; the handlers follow MethodRegistry::Handler. A log-in
 // checks the user of GN_USUAR and the password against its hash in GN_CLAVE, answers the companies of
 // GN_UEMPR and the rights string built from GN_UPROG for the program; a blocked access answers
-// success with the blocked flag and message, and leaves the session unauthenticated.
+// success with the blocked flag and message, and leaves the session unauthenticated. Failed log-ins
+// make later ones wait (the server's LoginThrottle, by address and by user at that address): an
+// attempt within the wait is refused without checking the password, with the seconds to wait. The
+// input travels back without the password; the session keeps only a keyed digest of it.
 #pragma once
 
 #include <QVariant>

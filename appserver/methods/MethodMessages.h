@@ -11,6 +11,11 @@ namespace appserver::msg {
 // log-in and session
 inline QString loginFailed() { return QStringLiteral("Usuario o contraseña no válidos."); }
 inline QString loginMissingData() { return QStringLiteral("Faltan el usuario o la contraseña para iniciar sesión."); }
+inline QString loginTryLater(int seconds)
+{
+    return seconds == 1 ? QStringLiteral("Demasiados intentos fallidos; intente de nuevo en 1 segundo")
+                        : QStringLiteral("Demasiados intentos fallidos; intente de nuevo en %1 segundos").arg(seconds);
+}
 inline QString programNotGranted() { return QStringLiteral("El usuario %1 no tiene permisos para el programa %2."); }
 inline QString programBlocked() { return QStringLiteral("Acceso bloqueado al programa %1."); }
 inline QString companyNotGranted() { return QStringLiteral("El usuario no tiene acceso a la empresa %1."); }

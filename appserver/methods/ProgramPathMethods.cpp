@@ -25,11 +25,8 @@ QVariant ProgramPathMethods::BuscarPathProgramaArreglo(Session& session, Databas
     const QString password = cred.value(1);
     if (user.compare(session.userCode, Qt::CaseInsensitive) != 0)
         throw ServerError(rights, msg::badCredentials());
-    const SqlOutcome u = db.exec(QStringLiteral("SELECT pas_usua FROM gn_clave WHERE cod_usua = :usua"),
-                                 QVariantMap{{QStringLiteral("usua"), session.userCode}});
-    if (!u.ok)
-        throw ServerError(database, msg::statementFailed(), u.error);
-    if (u.rows.isEmpty() || !PasswordHash::verify(VariantArray::text(u.rows.first(), 0), password))
+    // the log-in verified this password already: compare with its digest, no second Argon2 run
+    if (!PasswordHash::digestMatches(session.passwordDigest, password))
         throw ServerError(rights, msg::badCredentials());
 
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));

@@ -33,11 +33,20 @@ struct RemoteServer::Impl {
     QString host;
     int port = 0;
     RemoteTimeouts timeouts;
+    RemoteSecurity security;
     RemoteErrorInfo lastError;
 
     void makeClient()
     {
-        client = std::make_unique<httplib::Client>(host.toStdString(), port);
+        if (security.tls) {
+            const QString bracketed = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+            client = std::make_unique<httplib::Client>(QStringLiteral("https://%1:%2").arg(bracketed).arg(port).toStdString());
+            client->enable_server_certificate_verification(true);
+            if (!security.caFile.isEmpty())
+                client->set_ca_cert_path(security.caFile.toStdString());
+        } else {
+            client = std::make_unique<httplib::Client>(host.toStdString(), port);
+        }
         client->set_keep_alive(true);
         client->set_tcp_nodelay(true);
         client->set_connection_timeout(std::chrono::milliseconds(timeouts.connectMs));
@@ -59,6 +68,10 @@ struct RemoteServer::Impl {
             const QString what = QString::fromStdString(httplib::to_string(err));
             if (err == httplib::Error::Connection || err == httplib::Error::ConnectionTimeout)
                 throw EOleError(msg::cannotConnect().arg(host).arg(port), what);
+            if (err == httplib::Error::SSLServerVerification)
+                throw EOleError(msg::certificateRefused().arg(host).arg(port), what);
+            if (err == httplib::Error::SSLConnection || err == httplib::Error::SSLLoadingCerts)
+                throw EOleError(msg::tlsFailed().arg(host).arg(port), what);
             if (err == httplib::Error::Read && timeouts.readMs > 0)
                 throw EOleError(msg::connectionLost().arg(what), what);
             throw EOleError(msg::connectionLost().arg(what), what);
@@ -102,6 +115,8 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
     disconnect();
     d->host = host;
     d->port = port;
+    if (!d->security.tls && !d->security.allowPlainRemote && !isLoopbackHost(host))
+        throw EOleError(msg::plainRefused().arg(host));
     d->makeClient();
     const json request{{"program", serverName.toStdString()}, {"classId", serverGuid.toStdString()}};
     json reply;
@@ -193,6 +208,35 @@ ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QStrin
 void RemoteServer::setTimeouts(const RemoteTimeouts& timeouts)
 {
     d->timeouts = timeouts;
+}
+
+void RemoteServer::setSecurity(const RemoteSecurity& security)
+{
+    d->security = security;
+}
+
+const RemoteSecurity& RemoteServer::security() const
+{
+    return d->security;
+}
+
+bool RemoteServer::isLoopbackHost(const QString& host)
+{
+    QString h = host.trimmed().toLower();
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
+        h = h.mid(1, h.size() - 2);
+    if (h == QLatin1String("localhost") || h == QLatin1String("::1") || h == QLatin1String("0:0:0:0:0:0:0:1"))
+        return true;
+    const QStringList parts = h.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts.first() != QLatin1String("127"))
+        return false;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || n < 0 || n > 255)
+            return false;
+    }
+    return true;
 }
 
 const RemoteErrorInfo& RemoteServer::lastError() const

@@ -8,6 +8,10 @@
 // exception, keeping its code and detail: EDatabaseError for getRecords/applyUpdates, EOleError for
 // callMethod/putProperty/connectTo. Per-record apply rejections come back in the ApplyResult.
 // Calling anything but connectTo() while disconnected throws EOleError.
+// Security (setSecurity(), before connectTo()): with tls the connection speaks TLS and accepts only a
+// server whose certificate chains to caFile (or, when caFile is empty, to the system's authorities)
+// and names the host; without tls, connectTo() refuses a host other than this computer (loopback),
+// since passwords would cross the network in the clear, unless allowPlainRemote says so explicitly.
 #pragma once
 
 #include "platform/data/DataPacket.h"
@@ -24,6 +28,13 @@ struct RemoteTimeouts {
     int connectMs = 5000;  //!< TCP connect
     int readMs = 120000;   //!< waiting for a reply (a settlement or a large open may take a while)
     int writeMs = 30000;   //!< sending a request
+};
+
+//! How the connection protects what it sends.
+struct RemoteSecurity {
+    bool tls = false;               //!< speak TLS and verify the server's certificate
+    QString caFile;                 //!< PEM file of the authorities the server's certificate must chain to
+    bool allowPlainRemote = false;  //!< allow a connection without TLS to a host other than loopback
 };
 
 //! The error code and technical detail of the last server error reply (for logs and tests).
@@ -63,6 +74,12 @@ public:
 
     //! Changes the transport timeouts (takes effect on the next connectTo()).
     void setTimeouts(const RemoteTimeouts& timeouts);
+    //! Changes TLS and the plain-text rule (takes effect on the next connectTo()).
+    void setSecurity(const RemoteSecurity& security);
+    //! The security of the next or current connection.
+    const RemoteSecurity& security() const;
+    //! True for a host only this computer reaches ("localhost", 127.0.0.0/8, ::1).
+    static bool isLoopbackHost(const QString& host);
     //! The code, message and detail of the last error reply received (empty when none).
     const RemoteErrorInfo& lastError() const;
     //! Host and port of the current or last connection.
