@@ -130,6 +130,7 @@ void TfrmFormaMaestro::buildComponents()
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("PnlHerramientas"));
     buildToolbar(bar);
+    buildExports();
     root->addWidget(bar);
 
     PnlGrdFrm = new QWidget(this);

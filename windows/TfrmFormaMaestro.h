@@ -48,6 +48,7 @@ class Field;
 } // namespace platform
 
 namespace controls {
+class TDtmGnArbol;
 class TVNavegador;
 class TVSDBQbe;
 class TVsCmbCodigo;
@@ -195,6 +196,27 @@ public:
     //! The record condition of the flow's initial transition (the workflow window answers; here none).
     virtual void WFCondicionTransicion(const QString& Texto, bool& Hay, QString& Condicion);
 
+    // --- exports (TfrmFormaMaestroExports.cpp) ----------------------------------------------------
+    QMenu* MnuExportar = nullptr;                    //!< "E&xportar"
+    QAction* Texto1 = nullptr;                       //!< "Texto": tab-separated text
+    QAction* MnuIExportXML = nullptr;                //!< "XML": the XML data packet
+    QAction* MnuExportarExcel = nullptr;             //!< "&Exportar a Excel"
+    QAction* MnuExportarAccess = nullptr;            //!< "Exportar a MS Acces&s" (writes an SQLite file)
+    std::unique_ptr<QClientDataSet> CdsExpExcel;     //!< the export query's rows during one Excel export
+    controls::TDtmGnArbol* DtmGnArbol = nullptr;     //!< organisation-tree data module (never created here)
+    //! Excel export of the master dataset (or of the descendant's export query gStSqlExcel).
+    void SpBExcelClick();
+    //! Database-file export of the master dataset.
+    void spAccessExportClick();
+    //! Tab-separated text export of the master dataset.
+    void Texto1Click();
+    //! XML data-packet export of the master dataset.
+    void MnuIExportXMLClick();
+    //! Level names of an export row (OnCalcFields of CdsExpExcel).
+    void ExpExcelOnCalcFields(platform::DataSet& DataSet);
+    //! Enables or disables the four export items with the export right.
+    void habilitarExportaciones(bool enabled);
+
     // --- editing hooks, clipboard, exceptions, close (TfrmFormaMaestroEditing.cpp) ----------------
     //! After open of the master dataset: AutoEdit, Edit button, count panel, then the saved handler.
     void AfterOpenMaestro(platform::DataSet& DataSet);
@@ -261,6 +283,8 @@ private:
     void buildComponents();
     void buildMenus();
     void buildToolbar(QWidget* bar);
+    void buildExports();
+    QString askExportFile(const QString& suffix, const QString& filter);
     void ExisteTareaWF(int CasCont);
     void ColorearPanelesEstado(const QColor& color);
     void AgregarColumnasAuditor();
