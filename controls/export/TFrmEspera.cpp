@@ -74,7 +74,8 @@ void TFrmEspera::start()
     horaInicio_ = QDateTime::currentDateTime();
     Timer1->start();
     QCoreApplication::processEvents();
-    sincePump_.start();
+    // The first pump, after the first record, always lets events run.
+    sincePump_.invalidate();
     if (startedHook())
         startedHook()(*this);
 }
