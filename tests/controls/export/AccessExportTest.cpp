@@ -108,9 +108,9 @@ TEST_F(AccessExport, NamesAreQuotedIdentifiersAndCannotChangeTheStatement)
     platform::ClientDataSet hostile;
     hostile.setName(QStringLiteral("t\"; DROP TABLE x; --"));
     platform::DataPacket packet;
-    packet.fields = {platform::FieldDef{QStringLiteral("a\"b) , c"), platform::FieldType::String, 10},
-                     platform::FieldDef{QStringLiteral("flag"), platform::FieldType::Boolean},
-                     platform::FieldDef{QStringLiteral("big"), platform::FieldType::LargeInt}};
+    packet.fields = {export_test::fieldDef(QStringLiteral("a\"b) , c"), platform::FieldType::String, 10),
+                     export_test::fieldDef(QStringLiteral("flag"), platform::FieldType::Boolean),
+                     export_test::fieldDef(QStringLiteral("big"), platform::FieldType::LargeInt)};
     packet.rows = {{QStringLiteral("v"), true, qlonglong(9007199254740993)}};
     hostile.setData(std::move(packet));
     exporter.Dataset = &hostile;

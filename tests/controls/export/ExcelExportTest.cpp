@@ -160,7 +160,7 @@ TEST_F(ExcelExport, RefusesBeforeShowingAnything)
     platform::ClientDataSet binary;
     binary.setName(QStringLiteral("QryFoto"));
     platform::DataPacket packet;
-    packet.fields = {platform::FieldDef{QStringLiteral("foto"), platform::FieldType::Blob}};
+    packet.fields = {export_test::fieldDef(QStringLiteral("foto"), platform::FieldType::Blob)};
     packet.rows = {{QByteArray("\x01\x02", 2)}};
     binary.setData(std::move(packet));
     exporter.Dataset = &binary;

@@ -14,6 +14,16 @@
 
 namespace export_test {
 
+//! A packet column.
+inline platform::FieldDef fieldDef(const QString& name, platform::FieldType type, int size = 0)
+{
+    platform::FieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = size;
+    return d;
+}
+
 inline const QString& longText()
 {
     static const QString text = QString(40000, u'x').replace(0, 5, QStringLiteral("Largo"));

@@ -84,7 +84,7 @@ TEST(FieldDialog, MovesTheSelectedFieldsInListOrderAndBack)
     ds.setName(QStringLiteral("Q"));
     platform::DataPacket packet;
     for (const char* n : {"A", "B", "C", "D"})
-        packet.fields.append(platform::FieldDef{QString::fromLatin1(n), platform::FieldType::String, 5});
+        packet.fields.append(export_test::fieldDef(QString::fromLatin1(n), platform::FieldType::String, 5));
     packet.rows = {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}};
     ds.setData(std::move(packet));
     TFrmExcelex dialog;
@@ -141,6 +141,24 @@ TEST(FieldDialog, OnlyOkExportsInTheOrderOfTheSelectedList)
     EXPECT_EQ(dialog.scExcelExport1.Dataset, &ds);
     EXPECT_EQ(opened, QStringList{dialog.scExcelExport1.FileName});
     platform::DesktopOpener::reset();
+}
+
+TEST(FieldDialog, TheDatabaseFileExportSaysSQLiteAndWritesTheChosenFields)
+{
+    platform::ClientDataSet ds;
+    fillFixture(ds);
+    QTemporaryDir dir;
+    TFrmExcelex dialog;
+    dialog.VAccessExport1.FileName = dir.filePath(QStringLiteral("salida.sqlite"));
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.LstCdgDatos->item(0)->setSelected(true);
+        dialog.SpdBttnAsociaUno->click();
+        dialog.BitBtn1->click();
+    });
+    dialog.AccessExport(&ds, QStringLiteral("D"));
+    EXPECT_EQ(dialog.windowTitle(), controls::msg::camposExpCaptionBaseDatos());
+    EXPECT_EQ(dialog.VAccessExport1.Campos, QStringList{"cod_empl"});
+    EXPECT_TRUE(readAll(dialog.VAccessExport1.FileName).startsWith("SQLite format 3")) << "an SQLite database file";
 }
 
 TEST(WaitBox, ShowsTheElapsedTimeAsHoursMinutesAndSeconds)

@@ -1,6 +1,7 @@
 // The organisation-tree levels: the chain read once per node from the server, the level names and
 // code text of a row, the fitting of texts and a level number outside 1..7.
 #include "controls/export/TDtmGnArbol.h"
+#include "tests/controls/export/ExportFixture.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Exceptions.h"
 #include "platform/data/Field.h"
@@ -33,7 +34,7 @@ public:
         }
         platform::DataPacket packet;
         const auto def = [](const char* n, platform::FieldType t) {
-            return platform::FieldDef{QString::fromLatin1(n), t, t == platform::FieldType::String ? 90 : 0};
+            return export_test::fieldDef(QString::fromLatin1(n), t, t == platform::FieldType::String ? 90 : 0);
         };
         packet.fields = {def("RMT_ANIV", platform::FieldType::Integer), def("RMT_ANTE", platform::FieldType::Integer),
                          def("NUM_NIVE", platform::FieldType::SmallInt), def("COD_NIVE", platform::FieldType::String),
@@ -52,11 +53,11 @@ public:
 void exportRow(platform::ClientDataSet& ds, const QList<int>& codes, TDtmGnArbol& tree, TreeProvider& provider)
 {
     platform::DataPacket packet;
-    packet.fields.append(platform::FieldDef{QStringLiteral("RMT_NIVE"), platform::FieldType::Integer});
+    packet.fields.append(export_test::fieldDef(QStringLiteral("RMT_NIVE"), platform::FieldType::Integer));
     ds.addField(QStringLiteral("RMT_NIVE"), platform::FieldType::Integer);
     QVector<QVariant> row{QVariant(17)};
     for (int n = 1; n <= 7; ++n) {
-        packet.fields.append(platform::FieldDef{QStringLiteral("COD_NIV%1").arg(n), platform::FieldType::Integer});
+        packet.fields.append(export_test::fieldDef(QStringLiteral("COD_NIV%1").arg(n), platform::FieldType::Integer));
         ds.addField(QStringLiteral("COD_NIV%1").arg(n), platform::FieldType::Integer);
         row.append(codes.value(n - 1));
     }

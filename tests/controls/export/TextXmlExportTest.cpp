@@ -42,7 +42,7 @@ TEST(TextExport, AnEmptyDatasetWritesAnEmptyFileAndTheCodePageHasItsOwnEuro)
 {
     platform::ClientDataSet ds;
     platform::DataPacket packet;
-    packet.fields = {platform::FieldDef{QStringLiteral("nom"), platform::FieldType::String, 10}};
+    packet.fields = {export_test::fieldDef(QStringLiteral("nom"), platform::FieldType::String, 10)};
     ds.setData(packet);
     QBuffer empty;
     empty.open(QIODevice::WriteOnly);
