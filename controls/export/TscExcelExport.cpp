@@ -59,10 +59,10 @@ public:
     }
     ~Workbook()
     {
-        // An unfinished workbook is still closed (libxlsxwriter frees it that way); its file is the
-        // temporary one and goes with it.
+        // An unfinished workbook (a failure, a Cancel) is freed without writing its file: nothing is
+        // zipped for a file that is thrown away.
         if (book_ != nullptr)
-            workbook_close(book_);
+            lxw_workbook_free(book_);
     }
     lxw_workbook* get() const { return book_; }
     void close(const QString& path)
