@@ -42,4 +42,26 @@ inline constexpr const char* CaptionBase = "  Base :";
 inline constexpr const char* CaptionServidor = "  Servidor : ";
 inline constexpr const char* CaptionProtocolo = "     Protocolo: ";
 
+//! Exports (TfrmFormaMaestroExports.cpp).
+inline constexpr const char* SinRegistrosExportar = "No ha seleccionado registros para Exportar.";
+inline constexpr const char* ConsultaExportVacia = "No se han encontrado registros para exportar.";
+inline constexpr const char* CamposMemoYBinarios =
+    "La consulta tiene campos Memo y campos Binarios los cuales no pueden ser exportados a MS Excel.\rValide por favor.";
+inline constexpr const char* CamposBinarios =
+    "La consulta tiene campos Binarios los cuales no pueden ser exportados a MS Excel.\rValide por favor.";
+inline constexpr const char* CamposMemo =
+    "La consulta tiene campos Memo los cuales no pueden ser exportados a MS Excel.\rValide por favor.";
+inline constexpr const char* EstructuraExportacion =
+    "La estructura de Dataset de exportación no es igual al Dataset principal. Valide por favor.";
+inline constexpr const char* SinArbolNomina =
+    "El DataModule del Árbol de Nómina no ha sido asignado. Valide por favor.";
+inline constexpr const char* TituloExportar = "Velmor - Exportar ";
+inline constexpr const char* FiltroTexto = "Texto (*.txt)";
+inline constexpr const char* FiltroXml = "Archivos XML (*.xml)";
+inline constexpr const char* MenuExportar = "E&xportar";
+inline constexpr const char* MenuTexto = "Texto";
+inline constexpr const char* MenuXml = "XML";
+inline constexpr const char* MenuExportarExcel = "&Exportar a Excel";
+inline constexpr const char* MenuExportarAccess = "Exportar a MS Acces&s";
+
 } // namespace MasterFormText

@@ -132,6 +132,7 @@ void TfrmFormaMaestro::buildComponents()
     bar->setObjectName(QStringLiteral("PnlHerramientas"));
     buildToolbar(bar);
     buildToolWidgets(bar);
+    buildExports();
     root->addWidget(bar);
 
     PnlGrdFrm = new QWidget(this);

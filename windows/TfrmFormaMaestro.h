@@ -57,6 +57,7 @@ class Field;
 } // namespace platform
 
 namespace controls {
+class TDtmGnArbol;
 class TVNavegador;
 class TVSDBQbe;
 class TVsCmbCodigo;
@@ -262,6 +263,27 @@ public:
     //! the date buttons (called by the log-in).
     void applySessionFormats(const QString& Motor, const QString& format);
 
+    // --- exports (TfrmFormaMaestroExports.cpp) ----------------------------------------------------
+    QMenu* MnuExportar = nullptr;                    //!< "E&xportar"
+    QAction* Texto1 = nullptr;                       //!< "Texto": tab-separated text
+    QAction* MnuIExportXML = nullptr;                //!< "XML": the XML data packet
+    QAction* MnuExportarExcel = nullptr;             //!< "&Exportar a Excel"
+    QAction* MnuExportarAccess = nullptr;            //!< "Exportar a MS Acces&s" (writes an SQLite file)
+    std::unique_ptr<QClientDataSet> CdsExpExcel;     //!< the export query's rows during one Excel export
+    controls::TDtmGnArbol* DtmGnArbol = nullptr;     //!< organisation-tree data module (never created here)
+    //! Excel export of the master dataset (or of the descendant's export query gStSqlExcel).
+    void SpBExcelClick();
+    //! Database-file export of the master dataset.
+    void spAccessExportClick();
+    //! Tab-separated text export of the master dataset.
+    void Texto1Click();
+    //! XML data-packet export of the master dataset.
+    void MnuIExportXMLClick();
+    //! Level names of an export row (OnCalcFields of CdsExpExcel).
+    void ExpExcelOnCalcFields(platform::DataSet& DataSet);
+    //! Enables or disables the four export items with the export right.
+    void habilitarExportaciones(bool enabled);
+
     // --- editing hooks, clipboard, exceptions, close (TfrmFormaMaestroEditing.cpp) ----------------
     //! After open of the master dataset: AutoEdit, Edit button, count panel, then the saved handler.
     void AfterOpenMaestro(platform::DataSet& DataSet);
@@ -421,6 +443,8 @@ private:
                        const std::function<void()>& edit, const std::function<void(const QString&)>& open);
     XoqObject* xoq(const void* object) const { return reinterpret_cast<XoqObject*>(const_cast<void*>(object)); }
     quint32 appHandle() const;
+    void buildExports();
+    QString askExportFile(const QString& suffix, const QString& filter);
     void ExisteTareaWF(int CasCont);
     void ColorearPanelesEstado(const QColor& color);
     void AgregarColumnasAuditor();

@@ -137,6 +137,7 @@ void TfrmFormaMaestro::AplicarPermisos(const std::array<QString, 9>& given)
             button->setEnabled(false);
         Imprimir3->setEnabled(false);
         Imprimir1->setEnabled(false);
+        habilitarExportaciones(false);
     }
     AplicarPermisosNavegadores(ScBFrm, {F[0], F[1], F[2], F[3]});
     if (isNo(F[0]) && isNo(F[1]) && isNo(F[2])) {

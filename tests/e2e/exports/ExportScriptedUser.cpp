@@ -1,0 +1,230 @@
+// A scripted payroll clerk who exports: a host like the host shell (it loads libptolvex.so, calls
+// XoqLoadDllW, embeds the window it returns) that queries every incapacity of the company through the
+// query-by-example button, then exports them from the real window: "Exportar / Texto" and the toolbar's
+// "Exportar a Excel" (every field chosen in the field dialog), answering the real file dialogs.
+//
+// Usage: export_scripted_user --module PATH --server HOST:PORT --user CODE --out DIR (password from
+// PTOLVEX_PASSWORD). Prints "registros: N" and one line per step; exit code 0 when every step held.
+// It links no part of the module: it sees the window as any host does, by its widgets and their names.
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLibrary>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                            const char16_t*, const char16_t*, const char16_t*, const char16_t*);
+using UnloadFn = void (*)();
+
+void say(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Answers whatever modal window the module shows: the query-by-example form (accepted without
+// conditions), its "all records?" question (Yes), the save dialog (the next file), the export field
+// dialog (every field, then Aceptar). Any other message is noted and dismissed.
+class Driver : public QObject {
+public:
+    Driver()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start(30);
+    }
+    QString nextFile;
+    QStringList unexpected;
+
+private:
+    void tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (busy_ || modal == nullptr || !modal->isVisible())
+            return;
+        if (modal != last_) {
+            last_ = modal;
+            say(QStringLiteral("ventana modal: %1 (%2)").arg(modal->objectName(), QLatin1String(modal->metaObject()->className())));
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            const QString text = box->text();
+            QAbstractButton* answer = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
+            if (!text.contains(QStringLiteral("Consulta Todos los Registros"))
+                && !text.contains(QStringLiteral("no fue posible abrirlo")))
+                unexpected << text;
+            say(QStringLiteral("mensaje: ") + text);
+            if (answer)
+                later([answer] { answer->click(); });
+            else
+                later([box] { box->reject(); });
+            return;
+        }
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            say(QStringLiteral("archivo elegido: ") + nextFile);
+            files->selectFile(nextFile);
+            later([files] { static_cast<QDialog*>(files)->accept(); }); // QFileDialog::accept, as its Save button does
+            return;
+        }
+        if (modal->objectName() == QLatin1String("VQBE")) {
+            // The form's Aceptar with no condition written: every record of the company.
+            for (QPushButton* button : modal->findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("Aceptar") && button->isVisible() && button->isEnabled()) {
+                    say(QStringLiteral("consulta aceptada"));
+                    later([button] { button->click(); });
+                    return;
+                }
+            return;
+        }
+        if (modal->objectName() == QLatin1String("FrmExcelex")) {
+            auto* all = modal->findChild<QToolButton*>(QStringLiteral("SpdBttnAsociaTodo"));
+            auto* ok = modal->findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+            if (all && ok) {
+                say(QStringLiteral("campos elegidos"));
+                later([all, ok] {
+                    QTest::mouseClick(all, Qt::LeftButton);
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                });
+            }
+        }
+    }
+
+    // The answer runs after this tick returns: a click may open the next modal window, whose own loop
+    // must find this timer free to fire again.
+    void later(std::function<void()> action)
+    {
+        busy_ = true;
+        QTimer::singleShot(0, this, [this, action = std::move(action)] {
+            busy_ = false;
+            action();
+        });
+    }
+
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+    bool busy_ = false;
+};
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QString option(const QStringList& args, const QString& name)
+{
+    const int i = int(args.indexOf(name));
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+}
+
+bool exportAll(QWidget& w, const QString& out)
+{
+    Driver driver;
+    auto* qbe = w.findChild<QToolButton*>(QStringLiteral("DBQbe1"));
+    auto* grid = w.findChild<QTableView*>(QStringLiteral("DBGFrm"));
+    auto* text = w.findChild<QAction*>(QStringLiteral("Texto1"));
+    auto* excel = w.findChild<QToolButton*>(QStringLiteral("SpExportaExcel"));
+    if (!qbe || !grid || !text || !excel) {
+        say(QStringLiteral("faltan controles de la ventana"));
+        return false;
+    }
+    QTest::mouseClick(qbe, Qt::LeftButton);
+    if (!waitFor([&] { return grid->model() && grid->model()->rowCount() > 0; })) {
+        say(QStringLiteral("la consulta no trajo registros"));
+        return false;
+    }
+    say(QStringLiteral("registros: %1").arg(grid->model()->rowCount()));
+
+    driver.nextFile = QDir(out).filePath(QStringLiteral("incapacidades.txt"));
+    text->trigger();
+    if (!waitFor([&] { return QFile::exists(driver.nextFile); }))
+        return false;
+    say(QStringLiteral("texto exportado"));
+
+    driver.nextFile = QDir(out).filePath(QStringLiteral("incapacidades.xlsx"));
+    QTest::mouseClick(excel, Qt::LeftButton);
+    if (!waitFor([&] { return QFile::exists(driver.nextFile); }))
+        return false;
+    QTest::qWait(300);
+    say(QStringLiteral("excel exportado"));
+    return driver.unexpected.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
+    qunsetenv("PTOLVEX_PASSWORD");
+    QLibrary module(option(args, QStringLiteral("--module")));
+    if (!module.load()) {
+        say(QStringLiteral("no carga el módulo: ") + module.errorString());
+        return 2;
+    }
+    auto load = reinterpret_cast<LoadFn>(module.resolve("XoqLoadDllW"));
+    auto unload = reinterpret_cast<UnloadFn>(module.resolve("XoqUnLoadDll"));
+    if (load == nullptr || unload == nullptr)
+        return 2;
+
+    QMainWindow frame;
+    frame.setWindowTitle(QStringLiteral("Velmor - Incapacidades"));
+    auto* holder = new QWidget(&frame);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame.setCentralWidget(holder);
+    frame.resize(1024, 740);
+    frame.show();
+
+    const std::u16string protocol = u"DCOM";
+    const std::u16string empty;
+    const std::u16string server = option(args, QStringLiteral("--server")).toStdU16String();
+    const std::u16string user = option(args, QStringLiteral("--user")).toStdU16String();
+    const std::u16string secret = password.toStdU16String();
+    const std::u16string rights = u"1DSSSSSSSSS0";
+    const std::u16string version = u"14.2;2026-12-27";
+    uint32_t handle = 0;
+    try {
+        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(), rights.c_str(),
+                      empty.c_str(), version.c_str());
+    } catch (const std::exception& failure) {
+        say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
+        unload();
+        return 2;
+    }
+    QWidget* window = QWidget::find(static_cast<WId>(handle));
+    if (window == nullptr) {
+        unload();
+        return 2;
+    }
+    window->setParent(holder, Qt::Widget);
+    layout->addWidget(window);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(&frame, 10000)) {
+        unload();
+        return 2;
+    }
+    const bool ok = exportAll(*window, option(args, QStringLiteral("--out")));
+    unload();
+    return ok ? 0 : 1;
+}
