@@ -21,6 +21,7 @@ inline QString unknownProperty() { return QStringLiteral("La propiedad %1 no exi
 inline QString propertyNotBoolean() { return QStringLiteral("La propiedad %1 solo admite un valor lógico"); }
 inline QString emptyStatement() { return QStringLiteral("El proveedor %1 no tiene sentencia"); }
 inline QString batchRefused() { return QStringLiteral("Solo se permite una sentencia por consulta"); }
+inline QString statementRefused() { return QStringLiteral("Sentencia no permitida: solo se admite una consulta de lectura de los datos del usuario"); }
 inline QString writeRefused() { return QStringLiteral("Solo se permiten consultas de lectura (SELECT)"); }
 inline QString missingParameter() { return QStringLiteral("Falta el valor del parámetro %1"); }
 inline QString readOnlyProvider() { return QStringLiteral("El proveedor %1 no admite cambios"); }
