@@ -129,6 +129,21 @@ public:
 
     ClientOutcome run(const ClientCall& call, const SqliteEngine& engine);
 
+    // True when the engine reads sql as a statement that writes or that no client may run
+    // (prepared only, never run).
+    bool writes(const QString& sql)
+    {
+        refusal_.clear();
+        writes_.clear();
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
+        const bool writing = !writes_.isEmpty() || !refusal_.isEmpty() || (rc == SQLITE_OK && stmt && !sqlite3_stmt_readonly(stmt));
+        sqlite3_finalize(stmt);
+        writes_.clear();
+        return writing;
+    }
+
 private:
     bool fail(QString* error)
     {
@@ -418,8 +433,14 @@ public:
     }
     ClientOutcome run(QSqlDatabase&, const ClientCall& call) override
     {
-        if (call.readOnly)
-            return reader_.run(call, engine_);
+        if (call.readOnly) {
+            ClientOutcome out = reader_.run(call, engine_);
+            if (out.status == ClientOutcome::Status::Failed && writer_.writes(call.sql)) {
+                out.status = ClientOutcome::Status::Refused; // a write the reader's views could not even prepare
+                out.error = QStringLiteral("escritura en una lectura");
+            }
+            return out;
+        }
         ClientOutcome out = writer_.run(call, engine_);
         if (!writer_.wasRead)
             return out;
