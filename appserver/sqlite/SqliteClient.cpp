@@ -166,6 +166,9 @@ private:
         const bool direct = inside == nullptr; // not through one of this connection's views or triggers
         switch (action) {
         case SQLITE_SELECT:
+            if (direct) // not the subqueries of this connection's own triggers
+                ++selects_;
+            return SQLITE_OK;
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_READ: {
@@ -237,6 +240,7 @@ private:
     QString writeTable_;
     ClientOperation writeOp_ = ClientOperation::Select;
     QSet<QString> directCompanyReads_;
+    int selects_ = 0; // SELECTs (subqueries included) the statement holds
 
 public:
     bool wasRead = false; // the writer prepared a statement that only reads: it belongs to the reader
@@ -283,6 +287,7 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
     writes_.clear();
     writeTable_.clear();
     directCompanyReads_.clear();
+    selects_ = 0;
     const QByteArray text = call.sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -323,6 +328,14 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
                 out.error = QStringLiteral("lectura directa de %1").arg(t);
                 return out;
             }
+        }
+        // a write to a company table reads its rows unfiltered (the triggers only guard what it
+        // changes), so no subquery may read a company table there: it could copy another
+        // company's rows into the session's own
+        if (companyTables_.contains(writeTable_) && selects_ > 0 && !directCompanyReads_.isEmpty()) {
+            out.status = ClientOutcome::Status::Refused;
+            out.error = QStringLiteral("lectura de %1 dentro de la escritura").arg(writeTable_);
+            return out;
         }
     } else if (readOnly && role_ == Role::Writer) {
         wasRead = true;
