@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <QHash>
@@ -217,6 +218,16 @@ const Engine& Database::engine() const { return *d->engine; }
 QStringList Database::placeholderNames(const QString& sql)
 {
     return SqlText::placeholderNames(sql);
+}
+
+bool Database::isScalar(const QVariant& value)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::QVariantList || type == QMetaType::QStringList || type == QMetaType::QVariantMap)
+        return false;
+    if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(value.toDouble()))
+        return false;
+    return true;
 }
 
 ClientOutcome Database::runClient(const ClientCall& call)

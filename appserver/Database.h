@@ -105,6 +105,8 @@ public:
     //! text and comments.
     static QStringList placeholderNames(const QString& sql);
 
+    //! True for a value a placeholder can take: not an array, not a NaN (an infinity neither).
+    static bool isScalar(const QVariant& value);
     //! Runs a statement a client sent under the engine's guards (see Engine.h: ClientCall), on
     //! the thread's client connection (opened on first use).
     ClientOutcome runClient(const ClientCall& call);

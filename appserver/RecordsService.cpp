@@ -49,6 +49,8 @@ QVariantMap RecordsService::bindParameters(const QString& statement, const platf
         }
         if (!found || platform::isUnassigned(found->value))
             throw ServerError(c(code::kParameter), messages::missingParameter().arg(name));
+        if (!Database::isScalar(found->value))
+            throw ServerError(c(code::kParameter), messages::parameterNotScalar().arg(name));
         bound.insert(name, found->value);
     }
     return bound;

@@ -49,6 +49,8 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
         const QVariant v = in.at(i + 1);
         if (!v.isValid())
             return answer(args, 1, {}, msg::parameterUnassigned().arg(names.at(i)));
+        if (!Database::isScalar(v))
+            return answer(args, 1, {}, msg::parameterNotScalar().arg(names.at(i)));
         params.insert(names.at(i), v);
     }
 

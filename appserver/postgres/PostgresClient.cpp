@@ -331,15 +331,13 @@ private:
         const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
         out->busy = state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03");
         // a privilege the role lacks, a write in a read, row security: the engine refused it
-        if (state == QLatin1String("42501") || state == QLatin1String("25006"))
-            out->status = ClientOutcome::Status::Refused;
+        out->status = state == QLatin1String("42501") || state == QLatin1String("25006") ? ClientOutcome::Status::Refused
+                                                                                           : ClientOutcome::Status::Failed;
         if (state == QLatin1String("42501")) { // "... for table gn_usuar": which one, for the user's message
             const QString table = out->error.trimmed().section(QLatin1Char(' '), -1).toLower();
             if (ClientAccess::serverManagedTables().contains(table))
                 out->protectedTable = table;
         }
-        else
-            out->status = ClientOutcome::Status::Failed;
         if (out->error.isEmpty() && !r)
             out->error = QStringLiteral("sin respuesta de PostgreSQL");
     }

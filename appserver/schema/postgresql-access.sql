@@ -35,12 +35,12 @@ REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC, ptolvex_lectura, ptolvex_
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
 GRANT USAGE ON SCHEMA public TO ptolvex_lectura;
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO ptolvex_lectura;
-REVOKE SELECT ON gn_clave, ptolvex_alcance FROM ptolvex_lectura;
+DO $$ DECLARE t text; BEGIN FOR t IN SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND table_name IN ('gn_clave', 'ptolvex_alcance') LOOP EXECUTE format('REVOKE SELECT ON %I FROM ptolvex_lectura', t); END LOOP; END $$;
 GRANT EXECUTE ON FUNCTION ptolvex_empresas() TO ptolvex_lectura;
 GRANT INSERT ON ALL TABLES IN SCHEMA public TO ptolvex_alta;
 GRANT UPDATE ON ALL TABLES IN SCHEMA public TO ptolvex_cambio;
 GRANT DELETE ON ALL TABLES IN SCHEMA public TO ptolvex_baja;
-REVOKE INSERT, UPDATE, DELETE ON gn_clave, gn_usuar, gn_uempr, gn_uprog, gn_cormt, ptolvex_alcance FROM ptolvex_alta, ptolvex_cambio, ptolvex_baja;
+DO $$ DECLARE t text; BEGIN FOR t IN SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND table_name IN ('gn_clave', 'gn_usuar', 'gn_uempr', 'gn_uprog', 'gn_cormt', 'ptolvex_alcance') LOOP EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I FROM ptolvex_alta, ptolvex_cambio, ptolvex_baja', t); END LOOP; END $$;
 GRANT ptolvex_lectura TO ptolvex_alta, ptolvex_cambio, ptolvex_baja;
 GRANT ptolvex_alta, ptolvex_cambio, ptolvex_baja TO ptolvex_plan;
 GRANT ptolvex_lectura, ptolvex_alta, ptolvex_cambio, ptolvex_baja, ptolvex_plan TO ptolvex_cliente;

@@ -10,6 +10,7 @@
 #include "platform/data/FieldType.h"
 #include "platform/remote/RecordWriter.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -383,10 +384,28 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
         declared.push_back(decl ? QString::fromUtf8(decl).toLower() : QString());
     }
     platform::RecordWriter* writer = call.writer;
+    // an expression (count(*), min(fec_desd)) has no declared type: its first value tells it
+    int rc = sqlite3_step(stmt);
+    for (int i = 0; i < n && rc == SQLITE_ROW; ++i) {
+        if (!declared[i].isEmpty())
+            continue;
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: declared[i] = QStringLiteral("bigint"); break;
+        case SQLITE_FLOAT: declared[i] = QStringLiteral("double"); break;
+        case SQLITE_BLOB: declared[i] = QStringLiteral("blob"); break;
+        case SQLITE_TEXT: {
+            static const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d(\\.\\d+)?)?$"));
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            if (dateTime.match(text).hasMatch())
+                declared[i] = QStringLiteral("timestamp");
+            break;
+        }
+        default: break;
+        }
+    }
     if (writer && call.columnsReady)
         call.columnsReady(out.columns, declared);
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         if (writer) {
             writer->beginRow();
             for (int i = 0; i < n; ++i) {

@@ -104,7 +104,7 @@ TEST_P(Providers, RefusesBatchesAndWritesThroughTemporal)
             client->getRecords(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql), {});
             ADD_FAILURE() << "ran " << sql;
         } catch (const platform::EDatabaseError& e) {
-            EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kStatement)) << sql;
+            EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kStatement)) << sql << " " << client->lastError().detail.toStdString();
             EXPECT_FALSE(e.message().isEmpty());
         }
     }

@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
+
 using namespace testdb;
 
 namespace {
@@ -297,6 +299,29 @@ TEST_P(ClientStatementSafety, RightsDecideTheOperationTheEngineFound)
     ASSERT_EQ(ejecutar(*client, {"select cod_empl from nm_incap -- :viejo\n where cod_empr = :e and rmt_inca = 1", 1}, args), 0)
         << args.value(2).toString().toStdString();
     EXPECT_EQ(args.value(1).toList().value(0).toInt(), 1);
+}
+
+TEST_P(ClientStatementSafety, ExpressionsArriveTypedAndParametersMustBeScalars)
+{
+    auto client = consulta();
+    const platform::DataPacket p = client->getRecords(
+        QStringLiteral("DtsPTemporal"), QStringLiteral("select count(*) as n, min(fec_desd) as desde, avg(num_dias) as media from nm_incap"), {});
+    ASSERT_EQ(p.fields.size(), 3);
+    EXPECT_EQ(p.fields[0].type, platform::FieldType::LargeInt);
+    EXPECT_EQ(p.fields[1].type, platform::FieldType::DateTime);
+    EXPECT_EQ(p.fields[2].type, platform::FieldType::Float);
+    ASSERT_EQ(p.rows.size(), 1);
+    EXPECT_EQ(p.rows[0][0].toInt(), 40);
+    EXPECT_TRUE(p.rows[0][1].toDateTime().isValid());
+
+    const QString sql = QStringLiteral("select * from nm_incap where cod_empr = :e");
+    for (const QVariant& bad : {QVariant(QVariantList{1, 2}), QVariant(std::nan(""))}) {
+        EXPECT_THROW(client->getRecords(QStringLiteral("DtsPTemporal"), sql, {{"e", platform::FieldType::SmallInt, bad}}),
+                     platform::EDatabaseError);
+        EXPECT_EQ(client->lastError().code, QStringLiteral("parametro"));
+        QVariantList args;
+        EXPECT_EQ(ejecutar(*client, {sql, bad}, args), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClientStatementSafety, kBothEngines, engineLabel);
