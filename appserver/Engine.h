@@ -111,8 +111,9 @@ public:
     //! How streamRows() went.
     enum class StreamOutcome { Streamed, Unsupported, Failed };
     using ColumnsReady = appserver::ColumnsReady;
-    //! Runs a read statement with bound named parameters and writes its rows straight from the
-    //! engine into writer (the fast path of "get records"); Unsupported when the engine has none.
+    //! Runs a read statement of the server's own with bound named parameters on the server's
+    //! connection and writes its rows straight into writer; Unsupported when the engine has none.
+    //! Never for client text: that goes through openClient()'s connection.
     virtual StreamOutcome streamRows(QSqlDatabase& db, const QString& sql, const QVariantMap& params,
                                      const ColumnsReady& columnsReady, platform::RecordWriter& writer,
                                      int* rows, QString* error) const

@@ -230,6 +230,8 @@ private:
             return true;
         const int pid = PQbackendPID(conn_);
         QSqlQuery q(server);
+        if (!scoped_) // rows of backends that are gone, so that a later backend of that number starts with none
+            q.exec(QStringLiteral("DELETE FROM ptolvex_alcance WHERE pid NOT IN (SELECT pid FROM pg_stat_activity)"));
         q.prepare(QStringLiteral("DELETE FROM ptolvex_alcance WHERE pid = ?"));
         q.addBindValue(pid);
         bool ok = q.exec();
