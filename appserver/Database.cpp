@@ -1,10 +1,12 @@
 #include "appserver/Database.h"
 
+#include "appserver/SqlText.h"
 #include "platform/data/FieldType.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <QHash>
@@ -53,6 +55,7 @@ struct Database::Impl {
     // prepared statements by text: a statement is prepared once per connection, then only executed
     // (on PostgreSQL that saves two round trips per statement)
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
+    std::unique_ptr<ClientConnection> client; // opened on the first client statement
 
     std::shared_ptr<QSqlQuery> preparedQuery(const QString& sql, QSqlError* error)
     {
@@ -123,33 +126,13 @@ struct Database::Impl {
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-// Positions of placeholders outside quoted text; names empty for '?'.
+// Positions of placeholders outside quoted text and comments; names empty for '?'.
 QVector<QPair<int, QString>> scanPlaceholders(const QString& sql)
 {
     QVector<QPair<int, QString>> out;
-    QChar quote;
-    const int n = int(sql.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('?')) {
-            out.push_back({i, QString()});
-        } else if (c == QLatin1Char(':') && (i == 0 || sql[i - 1] != QLatin1Char(':')) && i + 1 < n
-                   && isNameChar(sql[i + 1])) {
-            int j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
-            out.push_back({i, sql.mid(i + 1, j - i - 1)});
-            i = j - 1;
-        }
+    for (const SqlText::Token& t : SqlText::tokens(sql)) {
+        if (t.kind == SqlText::Kind::Placeholder)
+            out.push_back({t.start, t.text});
     }
     return out;
 }
@@ -185,6 +168,7 @@ Database::Database() : d(std::make_unique<Impl>()) {}
 
 Database::~Database()
 {
+    d->client.reset();
     d->prepared.clear();
     if (d->db.isOpen()) {
         rollback();
@@ -233,12 +217,31 @@ const Engine& Database::engine() const { return *d->engine; }
 
 QStringList Database::placeholderNames(const QString& sql)
 {
-    QStringList names;
-    for (const auto& [pos, name] : scanPlaceholders(sql)) {
-        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
-            names.push_back(name);
+    return SqlText::placeholderNames(sql);
+}
+
+bool Database::isScalar(const QVariant& value)
+{
+    const int type = value.metaType().id();
+    if (type == QMetaType::QVariantList || type == QMetaType::QStringList || type == QMetaType::QVariantMap)
+        return false;
+    if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(value.toDouble()))
+        return false;
+    return true;
+}
+
+ClientOutcome Database::runClient(const ClientCall& call)
+{
+    if (!d->client) {
+        QString error;
+        d->client = d->engine->openClient(d->db, d->config, ClientAccess::companyTables(*this), &error);
+        if (!d->client) {
+            ClientOutcome out;
+            out.error = error;
+            return out;
+        }
     }
-    return names;
+    return d->client->run(d->db, call);
 }
 
 QDateTime Database::dateTimeOf(const QVariant& value)
@@ -381,6 +384,7 @@ SqlOutcome Database::runScript(const QString& ddl)
     }
     d->prepared.clear();
     d->catalog->clear();
+    d->client.reset(); // its guards follow the schema
     return commit();
 }
 
@@ -391,7 +395,13 @@ SqlOutcome Database::createSchema()
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("no se encontró el esquema %1").arg(path));
-    return runScript(QString::fromUtf8(f.readAll()));
+    SqlOutcome created = runScript(QString::fromUtf8(f.readAll()));
+    if (!created.ok)
+        return created;
+    const QString access = d->engine->accessScript(d->config);
+    if (access.isEmpty())
+        return created;
+    return runScript(access);
 }
 
 bool Database::tableExists(const QString& table)

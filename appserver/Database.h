@@ -101,8 +101,15 @@ public:
     //! A column of that name in any table (the first found), cached; name empty when none has it.
     ColumnInfo findColumn(const QString& name);
 
-    //! Names of the placeholders (":name") of a statement, in order of first use, skipping quoted text.
+    //! Names of the placeholders (":name") of a statement, in order of first use, skipping quoted
+    //! text and comments.
     static QStringList placeholderNames(const QString& sql);
+
+    //! True for a value a placeholder can take: not an array, not a NaN (an infinity neither).
+    static bool isScalar(const QVariant& value);
+    //! Runs a statement a client sent under the engine's guards (see Engine.h: ClientCall), on
+    //! the thread's client connection (opened on first use).
+    ClientOutcome runClient(const ClientCall& call);
 
     //! The underlying Qt connection (for the engine's own code; prefer exec()).
     QSqlDatabase& connection();

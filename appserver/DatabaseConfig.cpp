@@ -1,6 +1,8 @@
 #include "appserver/DatabaseConfig.h"
 
 #include <QUrl>
+#include <QRegularExpression>
+#include <QUrlQuery>
 
 namespace appserver {
 
@@ -31,6 +33,27 @@ ParsedDatabaseConfig DatabaseConfig::parse(const QString& text)
         if (p.value.password.isEmpty())
             p.value.password = qEnvironmentVariable("PGPASSWORD");
         p.value.database = url.path().mid(1);
+        p.value.clientPassword = qEnvironmentVariable("PTOLVEX_CLIENT_PASSWORD");
+        const QUrlQuery query(url);
+        if (query.hasQueryItem(QStringLiteral("roles")))
+            p.value.rolePrefix = query.queryItemValue(QStringLiteral("roles"));
+        static const QRegularExpression roleName(QStringLiteral("^[a-z_][a-z0-9_]{0,30}$"));
+        if (!roleName.match(p.value.rolePrefix).hasMatch()) {
+            p.error = QStringLiteral("roles inválido: letras minúsculas, cifras y '_'");
+            return p;
+        }
+        for (const auto& [key, target] : {std::pair{QStringLiteral("statement_timeout"), &p.value.statementTimeoutMs},
+                                          std::pair{QStringLiteral("idle_timeout"), &p.value.idleTimeoutMs}}) {
+            if (!query.hasQueryItem(key))
+                continue;
+            bool ok = false;
+            const int seconds = query.queryItemValue(key).toInt(&ok);
+            if (!ok || seconds <= 0 || seconds > 86400) {
+                p.error = QStringLiteral("%1 inválido: use segundos entre 1 y 86400").arg(key);
+                return p;
+            }
+            *target = seconds * 1000;
+        }
         p.ok = true;
         return p;
     }

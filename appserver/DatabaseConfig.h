@@ -2,7 +2,8 @@
 //
 // Rules of use: parse() accepts "sqlite:PATH" and "postgresql://user[:password]@host:port/database"
 // (the password may instead come from the environment variable PGPASSWORD; it is never logged:
-// use describe() in logs).
+// use describe() in logs). PostgreSQL takes optional query items: roles=PREFIX (the client
+// statement roles, default "ptolvex"), statement_timeout=SECONDS and idle_timeout=SECONDS (30 each).
 #pragma once
 
 #include <QString>
@@ -20,6 +21,12 @@ struct DatabaseConfig {
     QString user;      //!< PostgreSQL user
     QString password;  //!< PostgreSQL password (may be empty: trust or PGPASSWORD)
     QString database;  //!< PostgreSQL database
+    //! PostgreSQL: prefix of the client statement roles ("ptolvex": ptolvex_cliente, ptolvex_lectura, ...)
+    QString rolePrefix = QStringLiteral("ptolvex");
+    //! PostgreSQL: password of the client login role (environment PTOLVEX_CLIENT_PASSWORD; empty: trust)
+    QString clientPassword;
+    int statementTimeoutMs = 30000; //!< PostgreSQL: longest run of one client statement
+    int idleTimeoutMs = 30000;      //!< PostgreSQL: longest idle time inside a client transaction
 
     //! Parses a "--db" value.
     static struct ParsedDatabaseConfig parse(const QString& text);

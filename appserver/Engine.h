@@ -6,6 +6,7 @@
 // appserver/sqlite and appserver/postgres, with the same set of files.
 #pragma once
 
+#include "appserver/ClientAccess.h"
 #include "appserver/DatabaseConfig.h"
 
 #include <QSqlDatabase>
@@ -31,6 +32,51 @@ struct ColumnInfo {
     int size = 0;         //!< characters of a text column, 0 otherwise
     bool notNull = false;
     int keyPosition = 0;  //!< 1-based position in the primary key, 0 when not part of it
+};
+
+//! Called once before the first row with the result's column names and declared types
+//! (empty when the engine does not know); it must call writer.begin().
+using ColumnsReady = std::function<void(const QStringList& names, const QStringList& declaredTypes)>;
+
+//! One statement a client sent (a provider's command text or EjecutarSQL's text).
+struct ClientCall {
+    QString sql;                 //!< the client's text, ":name" placeholders
+    QVariantMap params;          //!< values by placeholder name (any letter case)
+    bool readOnly = true;        //!< a read: refused unless the engine finds it only reads
+    //! Asked once the engine knows what the statement does, before it runs; false refuses it.
+    std::function<bool(ClientOperation)> mayRun;
+    QList<int> companies;        //!< the session's companies: the only rows of company tables it sees
+    ColumnsReady columnsReady;   //!< with writer: rows are streamed into writer
+    platform::RecordWriter* writer = nullptr;
+};
+
+//! How a client statement went.
+struct ClientOutcome {
+    enum class Status {
+        Done,
+        Refused,      //!< the engine refused what the statement does (a write, a protected table, a batch ...)
+        NotPermitted, //!< mayRun answered false
+        Failed        //!< the database failed running it (syntax, constraint, timeout ...)
+    };
+    Status status = Status::Failed;
+    QString error;               //!< technical text
+    bool busy = false;
+    ClientOperation operation = ClientOperation::Select;
+    bool batch = false;          //!< refused or failed because the text holds more than one statement
+    QString protectedTable;      //!< refused for touching this server-managed table (lower case)
+    int rowsAffected = -1;       //!< for a write
+    int rowCount = 0;            //!< rows read
+    QStringList columns;         //!< result names (when not streamed)
+    QVector<QVariantList> rows;  //!< result rows (when not streamed; Null as platform::nullValue())
+};
+
+//! The engine's own connection for client statements (one per thread, next to the server's).
+class ClientConnection {
+public:
+    virtual ~ClientConnection() = default;
+    //! Runs one client statement under the engine's guards; server is the thread's server
+    //! connection (for the bookkeeping the guards need).
+    virtual ClientOutcome run(QSqlDatabase& server, const ClientCall& call) = 0;
 };
 
 class Engine {
@@ -64,11 +110,10 @@ public:
     virtual bool isBusy(const QSqlError& error) const = 0;
     //! How streamRows() went.
     enum class StreamOutcome { Streamed, Unsupported, Failed };
-    //! Called once before the first row with the result's column names and declared types
-    //! (empty when the engine does not know); it must call writer.begin().
-    using ColumnsReady = std::function<void(const QStringList& names, const QStringList& declaredTypes)>;
-    //! Runs a read statement with bound named parameters and writes its rows straight from the
-    //! engine into writer (the fast path of "get records"); Unsupported when the engine has none.
+    using ColumnsReady = appserver::ColumnsReady;
+    //! Runs a read statement of the server's own with bound named parameters on the server's
+    //! connection and writes its rows straight into writer; Unsupported when the engine has none.
+    //! Never for client text: that goes through openClient()'s connection.
     virtual StreamOutcome streamRows(QSqlDatabase& db, const QString& sql, const QVariantMap& params,
                                      const ColumnsReady& columnsReady, platform::RecordWriter& writer,
                                      int* rows, QString* error) const
@@ -78,6 +123,13 @@ public:
     }
     //! "SQLITE" or "PG".
     virtual QString engineName() const = 0;
+    //! Opens the connection client statements run on; companyTables are the tables whose rows
+    //! belong to companies (ClientAccess::companyTables). nullptr with error text on failure.
+    virtual std::unique_ptr<ClientConnection> openClient(QSqlDatabase& server, const DatabaseConfig& config,
+                                                         const QStringList& companyTables, QString* error) const = 0;
+    //! Statements that give the schema its access rules for client statements (roles, grants,
+    //! row security), run by createSchema() after the DDL; empty when the engine needs none.
+    virtual QString accessScript(const DatabaseConfig& config) const { (void)config; return {}; }
 };
 
 } // namespace appserver

@@ -21,7 +21,9 @@ inline QString unknownProperty() { return QStringLiteral("La propiedad %1 no exi
 inline QString propertyNotBoolean() { return QStringLiteral("La propiedad %1 solo admite un valor lógico"); }
 inline QString emptyStatement() { return QStringLiteral("El proveedor %1 no tiene sentencia"); }
 inline QString batchRefused() { return QStringLiteral("Solo se permite una sentencia por consulta"); }
+inline QString statementRefused() { return QStringLiteral("Sentencia no permitida: solo se admite una consulta de lectura de los datos del usuario"); }
 inline QString writeRefused() { return QStringLiteral("Solo se permiten consultas de lectura (SELECT)"); }
+inline QString parameterNotScalar() { return QStringLiteral("El parámetro %1 no admite ese valor: se espera un solo valor"); }
 inline QString missingParameter() { return QStringLiteral("Falta el valor del parámetro %1"); }
 inline QString readOnlyProvider() { return QStringLiteral("El proveedor %1 no admite cambios"); }
 inline QString wrongTable() { return QStringLiteral("El proveedor %1 solo admite cambios en la tabla %2"); }

@@ -6,7 +6,7 @@
 #include "appserver/Messages.h"
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
-#include "appserver/StatementCheck.h"
+#include "appserver/SqlText.h"
 #include "platform/remote/RecordWriter.h"
 
 #include <QSqlError>
@@ -25,40 +25,15 @@ namespace {
 
 QString c(const char* code) { return QString::fromLatin1(code); }
 
-// Wraps a statement so that only rows of the user's companies come back.
-QString companyFiltered(const QString& statement, const ProviderDef& provider, const Session& session)
-{
-    QStringList codes;
-    for (int company : session.companies)
-        codes.push_back(QString::number(company));
-    const QString condition = codes.isEmpty()
-        ? QStringLiteral("1 = 0")
-        : QStringLiteral("ptolvex_q.%1 IN (%2)").arg(provider.companyColumn, codes.join(QLatin1Char(',')));
-    QString inner = statement.trimmed();
-    while (inner.endsWith(QLatin1Char(';')))
-        inner.chop(1);
-    return QStringLiteral("SELECT * FROM (%1) ptolvex_q WHERE %2").arg(inner, condition);
-}
-
 } // namespace
 
 QString RecordsService::statementFor(const ProviderDef& provider, const QString& commandText)
 {
     if (!provider.fixedStatement.isEmpty())
         return provider.fixedStatement;
-    switch (StatementCheck::checkRead(commandText)) {
-    case StatementCheck::Verdict::Ok:
-        if (StatementCheck::readsServerOnlyTable(commandText))
-            throw ServerError(c(code::kStatement), messages::serverOnlyTable());
-        return commandText;
-    case StatementCheck::Verdict::Empty:
+    if (commandText.trimmed().isEmpty())
         throw ServerError(c(code::kStatement), messages::emptyStatement().arg(provider.name));
-    case StatementCheck::Verdict::Batch:
-        throw ServerError(c(code::kStatement), messages::batchRefused());
-    case StatementCheck::Verdict::NotRead:
-        break;
-    }
-    throw ServerError(c(code::kStatement), messages::writeRefused());
+    return commandText; // what it may do is the engine's to decide (Database::runClient)
 }
 
 QVariantMap RecordsService::bindParameters(const QString& statement, const platform::ParamList& params)
@@ -74,6 +49,8 @@ QVariantMap RecordsService::bindParameters(const QString& statement, const platf
         }
         if (!found || platform::isUnassigned(found->value))
             throw ServerError(c(code::kParameter), messages::missingParameter().arg(name));
+        if (!Database::isScalar(found->value))
+            throw ServerError(c(code::kParameter), messages::parameterNotScalar().arg(name));
         bound.insert(name, found->value);
     }
     return bound;
@@ -86,14 +63,12 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
         throw ServerError(c(code::kRights), messages::notLoggedIn());
     QString statement = statementFor(provider, commandText);
     const QVariantMap bound = bindParameters(statement, params);
-    if (provider.companyKeyed)
-        statement = companyFiltered(statement, provider, session);
 
-    const QString mainTable = provider.temporal ? StatementCheck::singleTable(statement) : provider.mainTable;
+    const QString mainTable = provider.temporal ? SqlText::singleTable(statement) : provider.mainTable;
     QVector<ColumnInfo> tableColumns = mainTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(mainTable);
     // a read-only provider's columns take their types from the one table its statement reads before any
     // other table with a column of that name (so_codia.cod_diag is text, nm_incap.cod_diag a number)
-    const QString sourceTable = mainTable.isEmpty() ? StatementCheck::singleTable(statement) : QString();
+    const QString sourceTable = mainTable.isEmpty() ? SqlText::singleTable(statement) : QString();
     const QVector<ColumnInfo> sourceColumns = sourceTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(sourceTable);
 
     // the catalogue is read before the statement runs: a PostgreSQL connection streams the rows of a
@@ -153,45 +128,26 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
     };
 
     platform::RecordWriter writer(body);
-    int rows = 0;
-    QString streamError;
-    const Engine::StreamOutcome streamed = db.engine().streamRows(
-        db.connection(), statement, bound,
-        [&](const QStringList& names, const QStringList& declared) { writer.begin(describe(names, declared, {}), keyFields); },
-        writer, &rows, &streamError);
-    if (streamed == Engine::StreamOutcome::Failed)
-        throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name), streamError);
-    if (streamed == Engine::StreamOutcome::Streamed) {
-        writer.end();
-        return rows;
-    }
-
-    QSqlQuery query;
-    const SqlOutcome run = db.execQuery(&query, statement, bound);
-    if (!run.ok)
+    ClientCall call;
+    call.sql = statement;
+    call.params = bound;
+    call.readOnly = true;
+    call.companies = session.companies;
+    call.writer = &writer;
+    call.columnsReady = [&](const QStringList& names, const QStringList& declared) {
+        writer.begin(describe(names, declared, {}), keyFields);
+    };
+    const ClientOutcome run = db.runClient(call);
+    if (run.batch)
+        throw ServerError(c(code::kStatement), messages::batchRefused(), run.error);
+    if (run.status == ClientOutcome::Status::Refused)
+        throw ServerError(c(code::kStatement), !run.protectedTable.isEmpty() ? messages::serverOnlyTable() : messages::statementRefused(),
+                          run.error);
+    if (run.status != ClientOutcome::Status::Done)
         throw ServerError(c(code::kDatabase), run.busy ? messages::busy() : messages::databaseError().arg(provider.name),
                           run.error);
-    const QSqlRecord record = query.record();
-    QStringList names;
-    QVector<QMetaType> driverTypes;
-    for (int i = 0; i < record.count(); ++i) {
-        names.push_back(record.fieldName(i));
-        driverTypes.push_back(record.field(i).metaType());
-    }
-    const QVector<FieldDef> fields = describe(names, {}, driverTypes);
-    writer.begin(fields, keyFields);
-    const int n = int(fields.size());
-    while (query.next()) {
-        writer.beginRow();
-        for (int i = 0; i < n; ++i)
-            writer.value(query.value(i));
-        writer.endRow();
-        ++rows;
-    }
-    if (query.lastError().isValid())
-        throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name), query.lastError().text());
     writer.end();
-    return rows;
+    return run.rowCount;
 }
 
 } // namespace appserver

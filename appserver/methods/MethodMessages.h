@@ -39,6 +39,7 @@ inline QString statementNotAllowed() { return QStringLiteral("Sentencia no permi
 inline QString statementProtectedTable() { return QStringLiteral("La sentencia no puede modificar la tabla %1."); }
 inline QString rightMissing() { return QStringLiteral("El usuario no tiene permiso para la operación %1."); }
 inline QString parameterCount() { return QStringLiteral("La sentencia espera %1 parámetros y recibió %2."); }
+inline QString parameterNotScalar() { return QStringLiteral("El parámetro %1 no admite ese valor: se espera un solo valor."); }
 inline QString parameterUnassigned() { return QStringLiteral("Falta el valor del parámetro %1."); }
 inline QString statementFailed() { return QStringLiteral("La base de datos rechazó la sentencia."); }
 inline QString remoteFunctionUnknown() { return QStringLiteral("La función remota '%1' no existe."); }

@@ -5,7 +5,7 @@
 #include "appserver/Session.h"
 #include "appserver/methods/MethodMessages.h"
 #include "appserver/methods/RightsString.h"
-#include "appserver/methods/ClientStatement.h"
+#include "appserver/SqlText.h"
 #include "appserver/methods/VariantArray.h"
 
 #include <QRegularExpression>
@@ -13,14 +13,6 @@
 namespace appserver {
 
 namespace {
-
-// Tables that hold who may do what: never written through a client's statement.
-const QStringList& protectedTables()
-{
-    static const QStringList t{QStringLiteral("GN_USUAR"), QStringLiteral("GN_UEMPR"), QStringLiteral("GN_UPROG"), QStringLiteral("GN_CLAVE"),
-                               QStringLiteral("GN_CORMT")};
-    return t;
-}
 
 QVariant answer(QVariantList& args, int result, const QVariantList& out, const QString& error)
 {
@@ -31,36 +23,24 @@ QVariant answer(QVariantList& args, int result, const QVariantList& out, const Q
     return result;
 }
 
+RightsString::Flag rightFor(ClientOperation op)
+{
+    switch (op) {
+    case ClientOperation::Select: return RightsString::Browse;
+    case ClientOperation::Insert: return RightsString::Insert;
+    case ClientOperation::Update: return RightsString::GroupUpdate;
+    case ClientOperation::Delete: return RightsString::GroupDelete;
+    }
+    return RightsString::Browse;
+}
+
 } // namespace
 
 QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& args)
 {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
-    std::optional<QString> sql = ClientStatement::singleStatement(VariantArray::text(in, 0));
-    if (!sql)
-        return answer(args, 1, {}, msg::oneStatementOnly());
-    sql = ClientStatement::withDeleteFrom(*sql);
-    const QString op = ClientStatement::operation(*sql);
-    RightsString::Flag needed;
-    if (op == QLatin1String("SELECT"))
-        needed = RightsString::Browse;
-    else if (op == QLatin1String("INSERT"))
-        needed = RightsString::Insert;
-    else if (op == QLatin1String("UPDATE"))
-        needed = RightsString::GroupUpdate;
-    else if (op == QLatin1String("DELETE"))
-        needed = RightsString::GroupDelete;
-    else
-        return answer(args, 1, {}, msg::statementNotAllowed());
-    if (!RightsString::effectiveFlags(session.rights).has(needed))
-        return answer(args, 1, {}, msg::rightMissing().arg(op));
-    for (const QString& t : ClientStatement::tablesNamed(*sql)) {
-        const bool secret = t == QLatin1String("GN_CLAVE"); // password hashes: never read nor written
-        if (secret || (needed != RightsString::Browse && protectedTables().contains(t)))
-            return answer(args, 1, {}, msg::statementProtectedTable().arg(t));
-    }
-
-    const QStringList names = Database::placeholderNames(*sql);
+    const QString sql = SqlText::withDeleteFrom(VariantArray::text(in, 0));
+    const QStringList names = Database::placeholderNames(sql);
     const int given = in.size() - 1;
     if (names.size() != given)
         return answer(args, 1, {}, msg::parameterCount().arg(names.size()).arg(given));
@@ -69,12 +49,35 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
         const QVariant v = in.at(i + 1);
         if (!v.isValid())
             return answer(args, 1, {}, msg::parameterUnassigned().arg(names.at(i)));
+        if (!Database::isScalar(v))
+            return answer(args, 1, {}, msg::parameterNotScalar().arg(names.at(i)));
         params.insert(names.at(i), v);
     }
-    const SqlOutcome r = db.exec(*sql, params);
-    if (!r.ok)
-        return answer(args, 1, {}, msg::statementFailed());
-    if (needed == RightsString::Browse) {
+
+    // the engine prepares the statement, tells what it does and refuses what no client may do;
+    // the session's rights decide whether it runs
+    const RightsString::Flags rights = RightsString::effectiveFlags(session.rights);
+    ClientCall call;
+    call.sql = sql;
+    call.params = params;
+    call.readOnly = false;
+    call.companies = session.companies;
+    call.mayRun = [&](ClientOperation op) { return rights.has(rightFor(op)); };
+    const ClientOutcome r = db.runClient(call);
+    switch (r.status) {
+    case ClientOutcome::Status::Done:
+        break;
+    case ClientOutcome::Status::NotPermitted:
+        return answer(args, 1, {}, msg::rightMissing().arg(ClientAccess::keyword(r.operation)));
+    case ClientOutcome::Status::Refused:
+    case ClientOutcome::Status::Failed:
+        if (r.batch)
+            return answer(args, 1, {}, msg::oneStatementOnly());
+        if (!r.protectedTable.isEmpty())
+            return answer(args, 1, {}, msg::statementProtectedTable().arg(r.protectedTable.toUpper()));
+        return answer(args, 1, {}, r.status == ClientOutcome::Status::Refused ? msg::statementNotAllowed() : msg::statementFailed());
+    }
+    if (r.operation == ClientOperation::Select) {
         QVariantList rows;
         for (const QVariantList& row : r.rows)
             rows.append(QVariant(row));

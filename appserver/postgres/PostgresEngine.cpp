@@ -3,6 +3,7 @@
 #include "platform/data/FieldType.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSqlQuery>
 
 namespace appserver {
@@ -65,7 +66,8 @@ QStringList PostgresEngine::tables(QSqlDatabase& db) const
     QStringList out;
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
-                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")))
+                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                               "AND table_name NOT LIKE 'ptolvex\\_%'")))
         return out;
     while (q.next())
         out.push_back(q.value(0).toString());
@@ -110,6 +112,20 @@ bool PostgresEngine::lockForNumbering(QSqlDatabase& db, const QString& table, co
         return false;
     }
     return true;
+}
+
+QString PostgresEngine::accessScript(const DatabaseConfig& config) const
+{
+    QFile f(QStringLiteral(":/appserver/schema/postgresql-access.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString script = QString::fromUtf8(f.readAll());
+    // longest names first: "ptolvex_cliente" is not a prefix of another role name, but keep it safe
+    for (Role role : {Role::Client, Role::Read, Role::Insert, Role::Update, Role::Delete, Role::Plan}) {
+        DatabaseConfig defaults;
+        script.replace(roleName(defaults, role), roleName(config, role));
+    }
+    return script;
 }
 
 bool PostgresEngine::isBusy(const QSqlError& error) const

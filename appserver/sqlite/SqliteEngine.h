@@ -27,6 +27,8 @@ public:
                              const ColumnsReady& columnsReady, platform::RecordWriter& writer, int* rows,
                              QString* error) const override;
     QString engineName() const override;
+    std::unique_ptr<ClientConnection> openClient(QSqlDatabase& server, const DatabaseConfig& config,
+                                                 const QStringList& companyTables, QString* error) const override;
 };
 
 } // namespace appserver

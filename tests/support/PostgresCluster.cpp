@@ -87,6 +87,11 @@ int PostgresCluster::runTool(const QString& program, const QStringList& argument
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+QString PostgresCluster::ownerRole()
+{
+    return QStringLiteral("ptolvex_esquema");
+}
+
 bool PostgresCluster::start(const QStringList& settings)
 {
     if (running_)
@@ -125,9 +130,21 @@ bool PostgresCluster::start(const QStringList& settings)
                                                       QStringLiteral("-l"), folder_ + QStringLiteral("/log"),
                                                       QStringLiteral("-w"), QStringLiteral("start")}, &out) == 0;
     }
-    if (!running_)
+    if (!running_) {
         error_ = QStringLiteral("pg_ctl start failed: ") + out;
-    return running_;
+        return false;
+    }
+    // the server owns the schema as a login role that may create roles but is no superuser
+    if (runTool(QStringLiteral("psql"), {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_),
+                                         QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), QStringLiteral("postgres"),
+                                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                                         QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE NOSUPERUSER").arg(ownerRole())},
+                &out) != 0) {
+        error_ = QStringLiteral("could not create the owner role: ") + out;
+        stop();
+        return false;
+    }
+    return true;
 }
 
 void PostgresCluster::stop()
@@ -154,7 +171,7 @@ bool PostgresCluster::createDatabase(const QString& name, QString* error)
                              QString::number(port_), QStringLiteral("-U"), QStringLiteral("postgres")};
     runTool(QStringLiteral("dropdb"), common + QStringList{QStringLiteral("--if-exists"), name});
     QString out;
-    if (runTool(QStringLiteral("createdb"), common + QStringList{name}, &out) != 0) {
+    if (runTool(QStringLiteral("createdb"), common + QStringList{QStringLiteral("-O"), ownerRole(), name}, &out) != 0) {
         if (error)
             *error = out;
         return false;
@@ -168,7 +185,7 @@ appserver::DatabaseConfig PostgresCluster::config(const QString& database) const
     c.dialect = appserver::Dialect::PostgreSQL;
     c.host = QStringLiteral("127.0.0.1");
     c.port = port_;
-    c.user = QStringLiteral("postgres");
+    c.user = ownerRole();
     c.database = database;
     return c;
 }

@@ -4,7 +4,9 @@
 // Rules of use: PostgresCluster::shared() starts the cluster on first use and keeps it for the whole
 // test binary (stopped and deleted at process exit); createDatabase() gives each test its own
 // database. When the machine has no PostgreSQL, available() is false and error() says why (tests
-// then skip). The cluster trusts local connections as user "postgres": never use it for real data.
+// then skip). The cluster trusts local connections: never use it for real data. Each database is
+// owned by ownerRole(), a login role with CREATEROLE that is not a superuser, and config() connects
+// as that role, as the server does in production; the tools of runTool() connect as "postgres".
 #pragma once
 
 #include "appserver/DatabaseConfig.h"
@@ -39,7 +41,9 @@ public:
 
     //! Creates a fresh database (dropping one of that name first); false with error text.
     bool createDatabase(const QString& name, QString* error = nullptr);
-    //! A configuration for the server to reach a database of this cluster.
+    //! The login role that owns the test databases (CREATEROLE, not a superuser).
+    static QString ownerRole();
+    //! A configuration for the server to reach a database of this cluster, as its owner.
     appserver::DatabaseConfig config(const QString& database) const;
     //! Runs a program of binFolder() as the cluster's owner; answers its exit code (output in *output).
     int runTool(const QString& program, const QStringList& arguments, QString* output = nullptr) const;

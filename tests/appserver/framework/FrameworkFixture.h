@@ -103,6 +103,12 @@ protected:
         ASSERT_TRUE(db) << error.toStdString();
         const appserver::SqlOutcome created = db->runScript(schemaDdl());
         ASSERT_TRUE(created.ok) << created.error.toStdString();
+        // the access rules of client statements, as --create-schema gives them to the real schema
+        const QString access = db->engine().accessScript(database_->config());
+        if (!access.isEmpty()) {
+            const appserver::SqlOutcome granted = db->runScript(access);
+            ASSERT_TRUE(granted.ok) << granted.error.toStdString();
+        }
         db.reset();
         server_ = std::make_unique<testsupport::ServerFixture>(database_->config(), &registerFixture);
         ASSERT_TRUE(server_->start(&error)) << error.toStdString();

@@ -74,7 +74,7 @@ TEST_P(Providers, LimitsCompanyKeyedRowsToTheUsersCompanies)
 TEST_P(Providers, RunsTheFixedStatementInsteadOfTheClientText)
 {
     seed();
-    auto client = login();
+    auto client = login(QStringLiteral("ana"), {1, 2});
     const auto p = client->getRecords(QStringLiteral("DtsPFxFixed"), QStringLiteral("select * from fx_log"), fixture::companyParam(2));
     ASSERT_EQ(p.fields.size(), 2);
     ASSERT_EQ(p.rows.size(), 1);
@@ -104,7 +104,7 @@ TEST_P(Providers, RefusesBatchesAndWritesThroughTemporal)
             client->getRecords(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql), {});
             ADD_FAILURE() << "ran " << sql;
         } catch (const platform::EDatabaseError& e) {
-            EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kStatement)) << sql;
+            EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kStatement)) << sql << " " << client->lastError().detail.toStdString();
             EXPECT_FALSE(e.message().isEmpty());
         }
     }
