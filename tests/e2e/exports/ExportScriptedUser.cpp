@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -75,8 +76,23 @@ private:
             return;
         }
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            // a loaded machine may still be filling the dialog's folder view: a dialog that stays open
+            // is answered again after a pause, through its file-name edit as a user would
+            if (files == lastFiles_ && !sinceFiles_.hasExpired())
+                return;
+            const bool again = files == lastFiles_;
+            lastFiles_ = files;
+            sinceFiles_ = QDeadlineTimer(1500);
             say(QStringLiteral("archivo elegido: ") + nextFile);
             files->selectFile(nextFile);
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (again && name != nullptr) {
+                later([name, file = nextFile] {
+                    name->setText(file);
+                    QTest::keyClick(name, Qt::Key_Return);
+                });
+                return;
+            }
             later([files] { static_cast<QDialog*>(files)->accept(); }); // QFileDialog::accept, as its Save button does
             return;
         }
@@ -116,6 +132,8 @@ private:
 
     QTimer timer_;
     QWidget* last_ = nullptr;
+    QFileDialog* lastFiles_ = nullptr;
+    QDeadlineTimer sinceFiles_;
     bool busy_ = false;
 };
 
