@@ -167,17 +167,29 @@ TEST_F(ScreenRulesTest, ChangingTheDaysOfARecordWithABasePressesTheValueButton)
     q().Cancel();
 }
 
-TEST_F(ScreenRulesTest, CheckingTheExtensionWithoutAnInitialDateUnchecksItAndSaysWhy)
+// The window's own date checks speak first: the box's click handler runs before the field's rules.
+TEST_F(ScreenRulesTest, CheckingTheExtensionWithoutADateUnchecksItAndNamesTheMissingDate)
 {
-    openWindow();
-    loadCompanyRows();
-    q().Edit();
-    q().FieldByName(QStringLiteral("fec_inic")).Clear();
-    dialogs_.expectMessageContaining(QStringLiteral("Fecha Inicio/Pago No Válida"));
-    window_->DBChckBxind_prga->click();
-    EXPECT_FALSE(window_->DBChckBxind_prga->Checked());
-    EXPECT_EQ(q().FieldByName(QStringLiteral("ind_prga")).AsString(), QStringLiteral("N"));
-    q().Cancel();
+    struct Case {
+        const char* cleared;
+        const char* message;
+    };
+    for (const Case c : {Case{"fec_inic", "Fecha Inicio/Pago No Válida"}, Case{"fec_desd", "Fecha Desde No Válida"},
+                         Case{"fec_hast", "Fecha Hasta No Válida"}}) {
+        window_.reset();
+        dtm_.reset();
+        openWindow();
+        loadCompanyRows();
+        q().Edit();
+        q().FieldByName(QString::fromLatin1(c.cleared)).Clear();
+        dialogs_.expectMessageContaining(QString::fromUtf8(c.message));
+        window_->DBChckBxind_prga->click();
+        EXPECT_FALSE(window_->DBChckBxind_prga->Checked()) << c.cleared;
+        EXPECT_EQ(q().FieldByName(QStringLiteral("ind_prga")).AsString(), QStringLiteral("N")) << c.cleared;
+        q().UpdateRecord(); // the refused click left nothing pending
+        EXPECT_EQ(q().FieldByName(QStringLiteral("ind_prga")).AsString(), QStringLiteral("N")) << c.cleared;
+        q().Cancel();
+    }
 }
 
 TEST_F(ScreenRulesTest, CheckingTheExtensionWithTheThreeDatesStoresItAndPressesTheValueButton)
