@@ -82,8 +82,10 @@ TEST_P(WireTest, SettlementAndServerStatementsTravelWithTheirTypes)
     QVariantList value{QVariantList{1, 1001002.0, "C00003", 3000000.0, "IGE", 1050, 10.0, from, from.addDays(9), "N", "N", 10, false},
                        QVariant()};
     EXPECT_TRUE(client->callMethod(QStringLiteral("CalculoValor"), value).toBool());
-    EXPECT_EQ(value.value(1).toList().value(0).toLongLong(), 666667);
-    EXPECT_TRUE(platform::isNullValue(value.value(1).toList().value(1)));
+    // the demo concept pays 66.67 %: 10 x 66,670
+    EXPECT_EQ(value.value(1).toList().value(0).toLongLong(), 666700);
+    EXPECT_EQ(value.value(1).toList().value(1).toString(),
+              QStringLiteral("Liquidación: 2 días a cargo del empleador al 66,67 %; 8 días a cargo de la entidad al 66,67 %."));
 
     platform::ParamList params{
         {"PSM_COD_EMPR", platform::FieldType::SmallInt, 1},
