@@ -166,9 +166,14 @@ TEST_F(IncapacityWindowListingTest, PageSetUpItemSitsBetweenPreviewAndPrintAndRu
 TEST_F(IncapacityWindowListingTest, FailingHeaderQueryShowsNoListing)
 {
     ASSERT_TRUE(server_.sql(QStringLiteral("alter table gn_empre rename to gn_empre_fuera")));
-    dialogs_.expectMessageContaining(QStringLiteral("Error de la base de datos"));
+    // what was refused and why, in the user's words; the driver's text stays out of the box
+    dialogs_.expectMessageContaining(QStringLiteral("La base de datos rechazó la operación: falta en la base de datos "
+                                                    "una tabla o columna que la operación necesita."));
     window_->spbPreview->click(); // the error reaches the window's handler, not out of the slot
     dialogs_.verify();
+    ASSERT_FALSE(dialogs_.requests().isEmpty());
+    EXPECT_FALSE(dialogs_.requests().last().text.contains(QStringLiteral("gn_empre"), Qt::CaseInsensitive));
+    EXPECT_FALSE(dialogs_.requests().last().text.contains(QStringLiteral("DtsP")));
     EXPECT_TRUE(seam.calls().isEmpty()) << seam.calls().join(u',').toStdString();
     EXPECT_FALSE(QFileInfo::exists(seam.previewPdfPath));
 }
