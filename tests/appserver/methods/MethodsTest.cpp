@@ -54,14 +54,14 @@ TEST_P(MethodsTest, LoginWithTheRightPasswordAnswersCompaniesRightsAndEngine)
     EXPECT_EQ(o[0].toString(), GetParam() == Backend::SQLite ? QStringLiteral("SQLITE") : QStringLiteral("PG"));
     EXPECT_FALSE(o[4].toBool()) << "access not blocked";
     EXPECT_TRUE(o[6].toBool()) << "the user has companies";
-    EXPECT_EQ(o[7].toString(), QStringLiteral("1\n2"));
-    EXPECT_EQ(o[8].toString().split('\n').size(), 2);
+    EXPECT_EQ(o[7].toString(), QStringLiteral("1\n2\n3"));
+    EXPECT_EQ(o[8].toString().split('\n').size(), 3);
     EXPECT_EQ(o[11].toString(), QStringLiteral("1DSSSSSSSSS0"));
     EXPECT_FALSE(o[13].toString().isEmpty());
     EXPECT_TRUE(s.authenticated);
     EXPECT_EQ(s.userCode, QStringLiteral("admin"));
     EXPECT_EQ(s.userType, QStringLiteral("D"));
-    EXPECT_EQ(s.companies, (QList<int>{1, 2}));
+    EXPECT_EQ(s.companies, (QList<int>{1, 2, 3}));
 }
 
 TEST_P(MethodsTest, LoginAnswersTheStoredRightsOfATypeCUser)
@@ -212,6 +212,37 @@ TEST_P(MethodsTest, SettlementValuesMatchTheHandComputedTable)
         EXPECT_TRUE(res.value(1).toString().contains(QString::fromUtf8(c.observation)))
             << res.value(1).toString().toStdString();
     }
+}
+
+// The scenario company of the demo holds a case for every rule.
+TEST_P(MethodsTest, TheDemoScenarioCompanyHoldsACaseForEveryRule)
+{
+    struct Case {
+        const char* what;
+        const char* sql;
+        int atLeast;
+    };
+    const Case cases[] = {
+        {"country 6", "select count(*) from gn_empre where cod_empr = 3 and pai_empr = 6", 1},
+        {"an ATEP form linked to its incapacity", "select count(*) from so_inarp i join so_epact a on a.cod_empr = i.cod_empr "
+                                                   "and a.rmt_acci = i.rmt_acci join nm_incap n on n.cod_empr = i.cod_empr and "
+                                                   "n.num_reso = i.num_reso where i.cod_empr = 3", 1},
+        {"a record pending in the workflow", "select count(*) from nm_incap where cod_empr = 3 and est_inca = 'P'", 1},
+        {"a period open per user", "select count(*) from nm_perio where cod_empr = 3 and blo_nove = 'P'", 1},
+        {"a paternity-leave concept", "select count(*) from nm_painc where cod_empr = 3 and lic_pate = 'S'", 1},
+        {"an employee with two contracts", "select count(*) from (select cod_empl from nm_contr where cod_empr = 3 "
+                                           "group by cod_empl having count(*) > 1) t", 1},
+        {"a chain past 360 days", "select count(*) from nm_incap where cod_empr = 3 and ind_prga = 'S' and num_diat > 360", 1},
+        {"a chain past 180 days", "select count(*) from nm_incap where cod_empr = 3 and ind_prga = 'S' and num_diat > 180 "
+                                  "and num_diat <= 360", 1},
+        {"half days", "select count(*) from nm_incap where cod_empr = 3 and num_dias in (2.5, 4.5)", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_GE(db().exec(QString::fromLatin1(c.sql)).scalar().toInt(), c.atLeast) << c.what;
+    // the half days are settled as half days: 2.5 days of a 4,500,000 base at the concept's 66.67 %,
+    // 2.5 x 100,005 = 250,012.5 (not 3 x 100,005)
+    EXPECT_NEAR(db().exec("select val_inca from nm_incap where cod_empr = 3 and num_reso = 'ESC-1-M1'").scalar().toDouble(),
+                250012.5, 0.5);
 }
 
 TEST_P(MethodsTest, BaseIsTheContractSalaryOrTheMinimumWageWhenHigher)

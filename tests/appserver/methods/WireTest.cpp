@@ -52,7 +52,8 @@ TEST_P(WireTest, LogInRightOpensTheIncapacitiesOfTheUsersCompanies)
     QVariantList args;
     ASSERT_EQ(login(*admin, "admin", demoPassword(), args), 0) << args.value(2).toString().toStdString();
     EXPECT_EQ(args.value(1).toList().value(11).toString(), QStringLiteral("1DSSSSSSSSS0"));
-    EXPECT_EQ(admin->getRecords("DtsPNmIncap", "select * from nm_incap    ", {}).rows.size(), 43);
+    // 40 of company 1, 3 of company 2, 23 of the scenario company 3
+    EXPECT_EQ(admin->getRecords("DtsPNmIncap", "select * from nm_incap    ", {}).rows.size(), 66);
 
     auto consulta = connect();
     ASSERT_EQ(login(*consulta, "consulta", demoPassword(), args), 0);
