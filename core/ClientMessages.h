@@ -43,4 +43,18 @@ inline constexpr const char* ReconcileCorregir = "Corregir";
 inline constexpr const char* ReconcileCancelar = "Cancelar";
 inline constexpr const char* ReconcileRefrescar = "Refrescar";
 
+//! A database failure the server reported: what was refused, then the reason in the user's words.
+inline constexpr const char* BaseDatosRechazo = "La base de datos rechazó la operación: ";
+inline constexpr const char* RazonDuplicado = "ya existe un registro con la misma llave.";
+inline constexpr const char* RazonObligatorio = "falta un valor obligatorio.";
+inline constexpr const char* RazonRelacion = "un valor no existe en la tabla relacionada.";
+inline constexpr const char* RazonPermiso = "el usuario no tiene permiso para esa operación.";
+inline constexpr const char* RazonLectura = "la consulta solo admite lectura.";
+inline constexpr const char* RazonOcupada = "la base de datos está ocupada; intente de nuevo.";
+inline constexpr const char* RazonTiempo = "la operación tardó demasiado y fue cancelada.";
+inline constexpr const char* RazonEsquema = "falta en la base de datos una tabla o columna que la operación necesita.";
+inline constexpr const char* RazonSentencia = "la sentencia no es válida.";
+inline constexpr const char* RazonValor = "un valor no es válido.";
+inline constexpr const char* RazonGeneral = "no pudo completarse; consulte al administrador del sistema.";
+
 } // namespace ClientText

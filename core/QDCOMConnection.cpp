@@ -3,6 +3,7 @@
 #include "core/AppServerClassRegistry.h"
 #include "core/ClientMessages.h"
 #include "platform/data/Exceptions.h"
+#include "platform/remote/Protocol.h"
 
 #include <exception>
 #include <optional>
@@ -81,4 +82,60 @@ void QDCOMConnection::SetConnected(bool value) {
         caught = QString::fromUtf8(ClientText::ErrorDesconocido);
     }
     throw platform::Exception(connectionFailureMessage(Name(), ComputerName(), ServerName(), caught));
+}
+
+QString QDCOMConnection::databaseFailureText(const QString& message, const QString& detail)
+{
+    const QString databaseCode = QString::fromLatin1(platform::protocol::code::kDatabase) + QLatin1Char(':');
+    if (!detail.startsWith(databaseCode))
+        return message;
+    const QString t = detail.mid(databaseCode.size()).toLower();
+    const auto has = [&](std::initializer_list<const char*> words) {
+        for (const char* w : words)
+            if (t.contains(QLatin1String(w)))
+                return true;
+        return false;
+    };
+    const char* reason = ClientText::RazonGeneral;
+    if (has({"unique", "duplicate"}))
+        reason = ClientText::RazonDuplicado;
+    else if (has({"not null", "null value"}))
+        reason = ClientText::RazonObligatorio;
+    else if (has({"foreign key"}))
+        reason = ClientText::RazonRelacion;
+    else if (has({"not authorized", "permission denied", "row-level security", "row level security"}))
+        reason = ClientText::RazonPermiso;
+    else if (has({"read-only", "readonly", "read only"}))
+        reason = ClientText::RazonLectura;
+    else if (has({"locked", "busy", "could not serialize", "deadlock"}))
+        reason = ClientText::RazonOcupada;
+    else if (has({"timeout", "canceling statement", "interrupted"}))
+        reason = ClientText::RazonTiempo;
+    else if (has({"no such table", "no such column", "does not exist"}))
+        reason = ClientText::RazonEsquema;
+    else if (has({"syntax error"}))
+        reason = ClientText::RazonSentencia;
+    else if (has({"check constraint", "violates check", "invalid input", "datatype mismatch"}))
+        reason = ClientText::RazonValor;
+    return QString::fromUtf8(ClientText::BaseDatosRechazo) + QString::fromUtf8(reason);
+}
+
+platform::DataPacket QDCOMConnection::getRecords(const QString& providerName, const QString& commandText,
+                                                 const platform::ParamList& params)
+{
+    try {
+        return AppServerConnection::getRecords(providerName, commandText, params);
+    } catch (const platform::EDatabaseError& e) {
+        throw platform::EDatabaseError(databaseFailureText(e.message(), e.detail()), e.detail());
+    }
+}
+
+platform::ApplyResult QDCOMConnection::applyUpdates(const QString& providerName, const QString& commandText,
+                                                    const platform::Delta& delta, int maxErrors)
+{
+    try {
+        return AppServerConnection::applyUpdates(providerName, commandText, delta, maxErrors);
+    } catch (const platform::EDatabaseError& e) {
+        throw platform::EDatabaseError(databaseFailureText(e.message(), e.detail()), e.detail());
+    }
 }

@@ -43,6 +43,18 @@ public:
     static QString connectionFailureMessage(const QString& componentName, const QString& computerName,
                                             const QString& serverName, const QString& caughtMessage);
 
+    //! The user's text for a database failure the server reported with its generic message: what was
+    //! refused and why, the reason read from the technical detail (which never reaches the text).
+    //! Any other message is answered unchanged. detail is the exception's "code: detail".
+    static QString databaseFailureText(const QString& message, const QString& detail);
+
+    //! The inherited read; a database failure raises databaseFailureText (the detail kept apart).
+    platform::DataPacket getRecords(const QString& providerName, const QString& commandText,
+                                    const platform::ParamList& params) override;
+    //! The inherited apply; a database failure raises databaseFailureText (the detail kept apart).
+    platform::ApplyResult applyUpdates(const QString& providerName, const QString& commandText,
+                                       const platform::Delta& delta, int maxErrors) override;
+
 protected:
     //! The inherited connect or disconnect; any failure is replaced by the message above.
     void SetConnected(bool value) override;

@@ -29,6 +29,8 @@
 #include <QProcess>
 #include <QScrollArea>
 
+#include <optional>
+
 using platform::DataSet;
 
 namespace {
@@ -249,28 +251,50 @@ void TfrmFormaMaestro::SpeedButton4Click()
     if (!resolvePendingEdit())
         return;
     ds->Insert();
-    QVariant serverNow;
-    bool serverAsked = false;
-    const int n = ds->FieldCount();
-    for (int i = 0; i < n; ++i) {
-        platform::Field* field = ds->Fields().at(i);
-        const QString name = field->FieldName().toUpper();
-        if (name == QLatin1String("ACT_USUA")) {
-            field->setValue(gStCodUsua);
-        } else if (name == QLatin1String("ACT_HORA")) {
-            if (!serverAsked) {
-                serverNow = DCOMCnction->AppServer().BuscarFechaServidor();
-                serverAsked = true;
+    // A paste either completes or leaves nothing: a field rule that refuses its copied value (the
+    // incapacity number already exists, say) does not stop the copy of the fields after it; the
+    // refusal is shown once the rest is copied. Anything else (the buffer, the server's clock) drops
+    // the new record again.
+    std::optional<platform::Exception> refusal;
+    try {
+        QVariant serverNow;
+        bool serverAsked = false;
+        const int n = ds->FieldCount();
+        for (int i = 0; i < n; ++i) {
+            platform::Field* field = ds->Fields().at(i);
+            const QString name = field->FieldName().toUpper();
+            QVariant value;
+            if (name == QLatin1String("ACT_USUA")) {
+                value = gStCodUsua;
+            } else if (name == QLatin1String("ACT_HORA")) {
+                if (!serverAsked) {
+                    serverNow = DCOMCnction->AppServer().BuscarFechaServidor();
+                    serverAsked = true;
+                }
+                value = serverNow;
+            } else if (name == QLatin1String("ACT_ESTA")) {
+                value = QStringLiteral("A");
+            } else {
+                if (i >= gVrPortapapeles.size())
+                    throw platform::Exception(QStringLiteral("Índice de arreglo fuera de rango"));
+                value = gVrPortapapeles.at(i);
             }
-            field->setValue(serverNow);
-        } else if (name == QLatin1String("ACT_ESTA")) {
-            field->setValue(QStringLiteral("A"));
-        } else {
-            if (i >= gVrPortapapeles.size())
-                throw platform::Exception(QStringLiteral("Índice de arreglo fuera de rango"));
-            field->setValue(gVrPortapapeles.at(i));
+            try {
+                field->setValue(value);
+            } catch (const platform::EConvertError&) {
+                throw;
+            } catch (const platform::Exception& e) {
+                if (!refusal)
+                    refusal.emplace(e.message(), e.detail());
+            }
         }
+    } catch (...) {
+        if (ds->State() == platform::dsInsert)
+            ds->Cancel();
+        throw;
     }
+    if (refusal)
+        throw *refusal;
 }
 
 bool TfrmFormaMaestro::resolvePendingEdit()

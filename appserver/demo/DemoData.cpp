@@ -40,6 +40,8 @@ const ConceptDef kConcepts[] = {
     {1054, "Accidente de Trabajo", "ATR", 0, "S62"},
 };
 const int kVacationConcept = 1100;
+const int kPaternityConcept = 1055; // the scenario company's paternity leave: its end date from the calendar
+const int kScenarioCompany = 3;     // country 6: every rule's case, by hand and for the tests
 
 struct DiagnosisDef {
     const char* code;
@@ -96,6 +98,7 @@ public:
         incapacities(1, employees_, incapacities_);
         incapacities(2, 3, 3);
         workflow();
+        scenarios(kScenarioCompany);
     }
 
 private:
@@ -113,9 +116,11 @@ private:
     {
         rows(QStringLiteral("gn_empre"), {"cod_empr", "ini_empr", "nom_empr", "nit_empr", "pai_empr", "emp_defa", "cod_difl"},
              {{1, "DEMO", "Empresa de Demostración S.A.", "900123456-1", 1, "S", 1},
-              {2, "ANDINA", "Compañía Andina Ltda.", "800987654-3", 2, "N", 2}});
+              {2, "ANDINA", "Compañía Andina Ltda.", "800987654-3", 2, "N", 2},
+              {kScenarioCompany, "ESCENA", "Escenarios de Incapacidad S.A.S.", "901555777-2", 6, "N", 3}});
         rows(QStringLiteral("nm_eparc"), {"cod_empr", "des_diin", "inc_d31n", "sal_mini"},
-             {{1, "N", "S", DemoData::minimumWage()}, {2, "N", "S", DemoData::minimumWage()}});
+             {{1, "N", "S", DemoData::minimumWage()}, {2, "N", "S", DemoData::minimumWage()},
+              {kScenarioCompany, "N", "S", DemoData::minimumWage()}});
         rows(QStringLiteral("gn_digif"), {"cod_vari", "pai_vari", "emp_vari", "val_vari", "tip_dato"},
              {{"V0000017", 0, 0, "N", "S"}, {"V0000019", 0, 0, "0", "N"}});
         QList<QVariantList> programs;
@@ -158,7 +163,8 @@ private:
               {"auditor", "Auditor Interno", "A", kNull, "auditor@demo.local"}});
         rows(QStringLiteral("gn_clave"), {"cod_usua", "pas_usua"}, {{"admin", hash()}, {"consulta", hash()}, {"auditor", hash()}});
         rows(QStringLiteral("gn_uempr"), {"cod_usua", "cod_empr"},
-             {{"admin", 1}, {"admin", 2}, {"consulta", 1}, {"auditor", 1}, {"auditor", 2}});
+             {{"admin", 1}, {"admin", 2}, {"admin", kScenarioCompany}, {"consulta", 1}, {"auditor", 1}, {"auditor", 2},
+              {"auditor", kScenarioCompany}});
         const QString prog = DemoData::programCode();
         rows(QStringLiteral("gn_uprog"), {"cod_usua", "cod_prog", "per_prog", "blo_acce", "men_bloq"},
              {{"admin", prog, "SSSSSSSSS", "N", kNull}, {"consulta", prog, "SSNSSNNNN", "N", kNull},
@@ -264,15 +270,52 @@ private:
         done(cuent);
     }
 
+    static QStringList incapacityColumns()
+    {
+        return {"cod_empr", "rmt_inca", "rmt_dias", "cod_empl", "nro_cont", "cod_conc", "ind_prga", "ind_pago",
+                "num_reso", "num_inpr", "num_dias", "num_diat", "tip_inca", "fec_desd", "fec_hast", "bas_liqu",
+                "val_inca", "cod_enti", "cod_diag", "fec_inic", "fec_radi", "num_radi", "des_di31", "liq_100p",
+                "obs_erva", "cod_diar", "ind_irec", "num_irec", "gru_enfe", "sus_patr", "cod_coip", "cas_cont", "est_inca"};
+    }
+
+    // One NM_INCAP row (without the audit columns), its value settled by the server's own rules with the
+    // demo concept's terms; daysBefore is what an extension's chain held before it.
+    QVariantList incapacityRow(int e, int rmt, int i, const ConceptDef& c, const QDate& start, double days,
+                               const QVariant& numInpr, double numDiat, const QString& reso, bool extension,
+                               const char* state, int number) const
+    {
+        (void)number;
+        const QString type = QString::fromLatin1(c.type);
+        const QDate end = start.addDays(qint64(std::ceil(days)) - 1);
+        const double base = double(Settlement::base(salary(i), DemoData::minimumWage()));
+        const bool full = type != QLatin1String("IGE") && type != QLatin1String("IGH");
+        Settlement::ValueInput v;
+        v.base = base;
+        v.type = type;
+        v.days = days;
+        v.daysBefore = Settlement::daysBefore(extension, days, numDiat);
+        v.startDate = start;
+        v.minimumWage = DemoData::minimumWage();
+        v.terms.employerDays = c.employerDays;
+        v.terms.employerPercent = full ? 100.0 : 66.67;
+        v.terms.entityPercent = full ? 100.0 : 66.67;
+        const qint64 value = Settlement::value(v).amount;
+        const bool eps = type == QLatin1String("IGE") || type == QLatin1String("IGH") || type == QLatin1String("LMA") ||
+                         (e == 2 && type == QLatin1String("ATR"));
+        const DiagnosisDef* diag = std::find_if(std::begin(kDiagnoses), std::end(kDiagnoses),
+                                                [&](const DiagnosisDef& d) { return qstrcmp(d.code, c.diagnosis) == 0; });
+        return QVariantList{e, rmt, kNull, employeeCode(e, i), contractNumber(i), c.code, extension ? "S" : "N",
+                            e == 2 ? "N" : "S", reso, numInpr, days, numDiat, type, start, end, e == 2 ? 0.0 : base,
+                            e == 2 ? 0.0 : double(value), eps ? 10 + i % 2 : 20 + i % 2, kNull, start, end.addDays(2),
+                            QStringLiteral("R%1").arg(rmt), "N", "N", QStringLiteral("REG. INCAP ") + reso, c.diagnosis, "N",
+                            kNull, diag->group, "N", "IPS001", kNull, QString::fromLatin1(state)};
+    }
+
     void incapacities(int e, int employees, int count)
     {
         if (employees <= 0 || count <= 0)
             return;
-        const QStringList cols{"cod_empr", "rmt_inca", "rmt_dias", "cod_empl", "nro_cont", "cod_conc", "ind_prga", "ind_pago",
-                               "num_reso", "num_inpr", "num_dias", "num_diat", "tip_inca", "fec_desd", "fec_hast", "bas_liqu",
-                               "val_inca", "cod_enti", "cod_diag", "fec_inic", "fec_radi", "num_radi", "des_di31", "liq_100p",
-                               "obs_erva", "cod_diar", "ind_irec", "num_irec", "gru_enfe", "sus_patr", "cod_coip", "cas_cont", "est_inca"};
-        BatchInsert b(db_, QStringLiteral("nm_incap"), withAudit(cols), 100);
+        BatchInsert b(db_, QStringLiteral("nm_incap"), withAudit(incapacityColumns()), 100);
         const int perEmployeeSpan = 12; // days between two incapacities of one employee
         for (int n = 0; n < count; ++n) {
             const int i = n % employees;
@@ -281,27 +324,88 @@ private:
             const QString type = QString::fromLatin1(c.type);
             const int days = type == QLatin1String("LMA") ? 10 : 1 + (n * 7) % 10;
             const QDate start = QDate(2025, 1, 6).addDays((round * perEmployeeSpan + i % 7) % 1000);
-            const QDate end = start.addDays(days - 1);
-            const double base = double(Settlement::base(salary(i), DemoData::minimumWage()));
-            Settlement::ValueInput v;
-            v.base = base;
-            v.type = type;
-            v.days = days;
-            v.startDate = start;
-            v.minimumWage = DemoData::minimumWage();
-            const qint64 value = Settlement::value(v).amount;
-            const bool eps = type == QLatin1String("IGE") || type == QLatin1String("IGH") || type == QLatin1String("LMA") ||
-                             (e == 2 && type == QLatin1String("ATR"));
             const QString reso = QStringLiteral("INC-%1-%2").arg(e).arg(n + 1, 6, 10, QLatin1Char('0'));
-            const DiagnosisDef* diag = std::find_if(std::begin(kDiagnoses), std::end(kDiagnoses),
-                                                    [&](const DiagnosisDef& d) { return qstrcmp(d.code, c.diagnosis) == 0; });
-            run(b, QVariantList{e, n + 1, kNull, employeeCode(e, i), contractNumber(i), c.code, "N", e == 2 ? "N" : "S",
-                                reso, kNull, days, days, type, start, end, e == 2 ? 0.0 : base, e == 2 ? 0.0 : double(value),
-                                eps ? 10 + i % 2 : 20 + i % 2, kNull, start, end.addDays(2), QStringLiteral("R%1").arg(n + 1),
-                                "N", "N", QStringLiteral("REG. INCAP ") + reso, c.diagnosis, "N", kNull, diag->group, "N",
-                                "IPS001", kNull, "A"} + audit());
+            run(b, incapacityRow(e, n + 1, i, c, start, days, kNull, days, reso, false, "A", 0) + audit());
         }
         done(b);
+    }
+
+    // The scenario company (country 6): a case for every rule, grown with the demo's scale (one set per
+    // 40 incapacities asked for): an ATEP form and its link, a record pending in the workflow ("P"), the
+    // current month's pay period open per user with the users' deadline past, a paternity-leave concept
+    // over the working calendar, an employee with a retired and an active contract, extension chains
+    // past 180 and past 360 days, and half-day incapacities.
+    void scenarios(int e)
+    {
+        catalogues(e);
+        rows(QStringLiteral("nm_conce"), {"cod_empr", "cod_conc", "nom_conc", "tip_conc"},
+             {{e, kPaternityConcept, "Licencia de Paternidad", "I"}});
+        rows(QStringLiteral("nm_painc"), {"cod_empr", "cod_conc", "dia_empl", "tip_inca", "con_suel", "por_reco", "por_enti",
+                                          "liq_serp", "gen_unpa", "lic_pate", "res_atep", "val_cale"},
+             {{e, kPaternityConcept, 0, "LMA", 1, 100.0, 100.0, "N", "N", "S", "N", "N"}});
+        calendar(e);
+        periods(e);
+        // the current month: open per user, every user's deadline already past (the 1st)
+        const QDate month(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        exec(QStringLiteral("UPDATE nm_perio SET blo_nove = 'P' WHERE cod_empr = :e AND fec_desd = :d"), {{"e", e}, {"d", month}});
+        exec(QStringLiteral("UPDATE nm_dpeus SET fec_hast = :d WHERE cod_empr = :e AND fec_pdes = :d"), {{"e", e}, {"d", month}});
+
+        const int sets = std::max(1, incapacities_ / 40);
+        const int perSet = 4; // employees of one set: two contracts, chain past 360, chain past 180, half days
+        staff(e, sets * perSet);
+        BatchInsert contr(db_, QStringLiteral("nm_contr"),
+                          withAudit({"cod_empr", "cod_empl", "nro_cont", "cod_gpro", "cod_carg", "cod_ccos", "ind_acti", "tip_remu",
+                                     "sue_basi", "con_fij1", "con_fij2", "con_fij3", "fec_ingr", "fec_cont", "tip_cont", "for_pago",
+                                     "fec_deja", "fec_revi"}));
+        BatchInsert epact(db_, QStringLiteral("so_epact"),
+                          withAudit({"cod_empr", "rmt_acci", "cod_empl", "nro_cont", "num_form", "fec_atep", "est_regi"}));
+        BatchInsert inarp(db_, QStringLiteral("so_inarp"), withAudit({"cod_empr", "num_reso", "rmt_acci"}));
+        BatchInsert incap(db_, QStringLiteral("nm_incap"), withAudit(incapacityColumns()), 100);
+        int rmt = 0;
+        const auto add = [&](int i, int conceptIndex, const QDate& start, double days, const QVariant& numInpr, double numDiat,
+                             const QString& reso, const char* state, bool extension) {
+            const ConceptDef& c = kConcepts[conceptIndex];
+            run(incap, incapacityRow(e, ++rmt, i, c, start, days, numInpr, numDiat, reso, extension, state, 0) + audit());
+        };
+        for (int set = 0; set < sets; ++set) {
+            const int base = set * perSet;
+            // two contracts: the one the employee left in 2019 and the active one
+            run(contr, QVariantList{e, employeeCode(e, base), QStringLiteral("R%1").arg(base + 1, 5, 10, QLatin1Char('0')), 1, 1,
+                                    10, "R", "M", salary(base), 0.0, 0.0, 0.0, QDate(2015, 3, 1), QDate(2015, 3, 1), "IN", "TR",
+                                    QDate(2019, 6, 30), QDate(2015, 3, 1)} + audit());
+            // a work accident with its ATEP form and link, pending in the workflow
+            const QString atepReso = QStringLiteral("ESC-%1-ATR").arg(set + 1);
+            const int acci = 300 + set;
+            run(epact, QVariantList{e, acci, employeeCode(e, base), contractNumber(base), QStringLiteral("FORM-%1").arg(acci),
+                                    QDate(2026, 2, 2), "A"} + audit());
+            run(inarp, QVariantList{e, atepReso, acci} + audit());
+            add(base, 4, QDate(2026, 2, 3), 5, kNull, 5, atepReso, "P", false);
+            // chains of 30-day extensions of general illness: past 360 days, and past 180 days
+            for (const auto& [offset, links] : {std::pair{1, 13}, std::pair{2, 7}}) {
+                const int i = base + offset;
+                const QString first = QStringLiteral("ESC-%1-%2-01").arg(set + 1).arg(offset);
+                for (int k = 0; k < links; ++k) {
+                    const QString reso = QStringLiteral("ESC-%1-%2-%3").arg(set + 1).arg(offset).arg(k + 1, 2, 10, QLatin1Char('0'));
+                    add(i, 0, QDate(2025, 1, 6).addDays(30 * k), 30, k == 0 ? kNull : QVariant(first), 30.0 * (k + 1), reso,
+                        "A", k > 0);
+                }
+            }
+            // half days: 2.5 and then 4.5 days of general illness
+            const int half = base + 3;
+            add(half, 0, QDate(2026, 3, 2), 2.5, kNull, 2.5, QStringLiteral("ESC-%1-M1").arg(set + 1), "A", false);
+            add(half, 0, QDate(2026, 4, 6), 4.5, kNull, 4.5, QStringLiteral("ESC-%1-M2").arg(set + 1), "A", false);
+        }
+        done(contr);
+        done(epact);
+        done(inarp);
+        done(incap);
+    }
+
+    void exec(const QString& sql, const QVariantMap& params)
+    {
+        const SqlOutcome r = db_.exec(sql, params);
+        if (!r.ok)
+            throw Failed(r.error.toStdString());
     }
 
     Database& db_;

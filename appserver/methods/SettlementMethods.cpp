@@ -84,11 +84,12 @@ QVariant SettlementMethods::CalculoValor(Session& session, Database& db, QVarian
         const double base = VariantArray::number(in, 3);
         QString type = VariantArray::text(in, 4).trimmed().toUpper();
         const int conceptCode = VariantArray::integer(in, 5, QStringLiteral("concepto"));
-        const int days = static_cast<int>(std::lround(VariantArray::number(in, 6)));
+        // Half days are real (4.5 days): the count is taken as it comes, never rounded.
+        const double days = VariantArray::number(in, 6);
         const QDate start = VariantArray::date(in, 7);
         const bool discard31 = VariantArray::text(in, 9).trimmed().toUpper() == QLatin1String("S");
         const bool extension = VariantArray::text(in, 10).trimmed().toUpper() == QLatin1String("S");
-        const int accumulated = static_cast<int>(std::lround(VariantArray::number(in, 11)));
+        const double accumulated = VariantArray::number(in, 11);
         const bool fullPay = VariantArray::at(in, 12).toBool();
 
         if (base <= 0)
@@ -98,7 +99,7 @@ QVariant SettlementMethods::CalculoValor(Session& session, Database& db, QVarian
         if (!start.isValid())
             throw Failure{msg::startDateMissing()};
         const SqlOutcome p = mustRun(db,
-            QStringLiteral("SELECT tip_inca, dia_empl FROM nm_painc WHERE cod_empr = :empr AND cod_conc = :conc"),
+            QStringLiteral("SELECT tip_inca, dia_empl, por_reco, por_enti FROM nm_painc WHERE cod_empr = :empr AND cod_conc = :conc"),
             {{QStringLiteral("empr"), company}, {QStringLiteral("conc"), conceptCode}});
         if (p.rows.isEmpty())
             throw Failure{msg::conceptNotParameterised().arg(conceptCode).arg(company)};
@@ -111,13 +112,23 @@ QVariant SettlementMethods::CalculoValor(Session& session, Database& db, QVarian
         v.base = base;
         v.type = type;
         v.days = days;
-        v.firstDayIndex = Settlement::firstDayIndex(extension, days, accumulated);
+        v.daysBefore = Settlement::daysBefore(extension, days, accumulated);
+        const QVariantList& row = p.rows.first();
+        const auto column = [&](int i) -> std::optional<double> {
+            const QVariant c = VariantArray::at(row, i);
+            if (VariantArray::isEmpty(c))
+                return std::nullopt;
+            return c.toDouble();
+        };
+        v.terms.employerDays = column(1);
+        v.terms.employerPercent = column(2);
+        v.terms.entityPercent = column(3);
         v.startDate = start;
         v.discardDay31 = discard31;
         v.fullPay = fullPay;
         v.minimumWage = minimumWage(db, company);
         const Settlement::Value value = Settlement::value(v);
-        return resultArgs(args, {double(value.amount), platform::nullValue(), QString()}, true);
+        return resultArgs(args, {double(value.amount), value.observation, QString()}, true);
     } catch (const Failure& f) {
         return resultArgs(args, {platform::nullValue(), platform::nullValue(), f.text}, false);
     }

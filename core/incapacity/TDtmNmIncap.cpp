@@ -82,7 +82,8 @@ QList<QClientDataSet*> TDtmNmIncap::dataSets() {
             &QryNmGprot,         &QryConceptos, &QryContratos,  &QryEmpleado,   &QryNmAusen,   &Qry_GnEmpre,
             &QryNmDiasnV,        &QryNmAusenV,  &QryNmNovedV,   &QryGnEmpre,    &QryNmEparc,   &QrySoInarp,
             &QryGnCalenLicPate,  &QrySoEpact,   &QryNmPasso,    &QryGnInfno,    &QryGnCorno,   &QryCalenEmpl,
-            &QryGnCalenLicPate1, &QryNmParss,   &QryNmPocof,    &QryNmCoips,    &QryTemporal,  &QryDiasAtep};
+            &QryGnCalenLicPate1, &QryNmParss,   &QryNmPocof,    &QryNmCoips,    &QryTemporal,  &QryDiasAtep,
+            &QryNmVacac,         &QryUpdateDiasVacaciones};
 }
 
 // --- operations ------------------------------------------------------------------------------------

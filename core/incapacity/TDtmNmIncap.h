@@ -89,6 +89,8 @@ public:
     QClientDataSet QryNmNovedV;        //!< NM_NOVED rows of a contract and concept
     QClientDataSet QryGnEmpre;         //!< tax number and country of the company
     QClientDataSet QryNmEparc;         //!< company payroll parameters (DES_DIIN, INC_D31N)
+    QClientDataSet QryNmVacac;         //!< vacations of a contract from a date (AbrirVacaciones)
+    QClientDataSet QryUpdateDiasVacaciones; //!< NM_DIASN rows of a contract and concept from a start date
     QClientDataSet QrySoInarp;         //!< ATEP record of an incapacity number
     QClientDataSet QryGnCalenLicPate;  //!< working holiday-type days of a calendar in a range
     QClientDataSet QrySoEpact;         //!< ATEP registration date and form

@@ -184,6 +184,16 @@ void TDtmNmIncap::declareDataSets() {
     setUp(QryNmEparc, QStringLiteral("QryNmEparc"),
           QStringLiteral("select * from nm_eparc where cod_empr = :pcodempr"), {{"pcodempr", SmallInt}},
           QStringLiteral("cod_empr > 0"));
+    setUp(QryNmVacac, QStringLiteral("QryNmVacac"),
+          QStringLiteral("select * from nm_vacac where cod_empr = :pCodEmpr and cod_empl = :pCodEmpl and nro_cont = "
+                         ":pNroCont and fec_dis1 >= :pFecDis1 order by fec_dis1"),
+          {{"pCodEmpr", SmallInt}, {"pCodEmpl", Float}, {"pNroCont", String}, {"pFecDis1", DateTime}});
+    setUp(QryUpdateDiasVacaciones, QStringLiteral("QryUpdateDiasVacaciones"),
+          QStringLiteral("select rmt_dias, fec_desd, fec_hast, num_dias, dia_real, num_hora from nm_diasn where cod_empr "
+                         "= :pCodEmpr and cod_empl = :pCodEmpl and nro_cont = :pNroCont and fec_desd >= :pFecDesd and "
+                         "cod_conc = :pCodConc order by fec_desd"),
+          {{"pCodEmpr", SmallInt}, {"pCodEmpl", Float}, {"pNroCont", String}, {"pFecDesd", DateTime},
+           {"pCodConc", SmallInt}});
     setUp(QrySoInarp, QStringLiteral("QrySoInarp"),
           QStringLiteral(
               "SELECT RMT_ACCI FROM SO_INARP WHERE COD_EMPR = :P_COD_EMPR AND NUM_RESO = :P_NUM_RESO"),

@@ -3,6 +3,7 @@
 // dataset applies the row, so the flags are in place for the apply), the controls that follow the
 // cursor, and the translation of the ATEP start-date post error.
 #include "core/incapacity/TDtmNmIncap.h"
+#include "core/incapacity/calc/IncapacityCalcFields.h"
 
 #include "core/incapacity/IncapacityMessages.h"
 #include "platform/data/TDateTime.h"
@@ -94,6 +95,8 @@ void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapBeforeEdit(platform::DataSet& DataSet) {
+    if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
+        calc->forgetPick();
     (void)DataSet;
     gBoCambiosDatos = false;
     putCambioDatos(false);
@@ -159,6 +162,8 @@ void TDtmNmIncap::QryNmIncapBeforePost(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
+    if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
+        calc->forgetPick();
     (void)DataSet;
     QryVerificar.Close();
     putCambioDatos(gBoCambiosDatos);
@@ -168,6 +173,8 @@ void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
+    if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
+        calc->forgetPick();
     (void)DataSet;
     gBoCambiosDatos = false;
     putCambioDatos(false);

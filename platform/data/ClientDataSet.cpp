@@ -85,6 +85,20 @@ void ClientDataSet::InternalOpen()
     buildIndexDefs(keyFields_);
     deleted_.clear();
     loadPacket(std::move(packet));
+    if (!indexFieldNames_.isEmpty()) {
+        sortStore(indexFieldNames_);
+        setCursorSilently(0);
+    }
+}
+
+void ClientDataSet::setIndexFieldNames(const QString& names)
+{
+    indexFieldNames_ = names;
+    if (!Active() || names.trimmed().isEmpty())
+        return;
+    CheckBrowseMode();
+    sortStore(names);
+    notifyDataSetChanged();
 }
 
 void ClientDataSet::InternalClose()
@@ -119,6 +133,7 @@ void ClientDataSet::Refresh()
     keyFields_ = packet.keyFields;
     buildIndexDefs(keyFields_);
     loadPacket(std::move(packet));
+    sortStore(indexFieldNames_);
     const bool sameKeys = !keyValues.isEmpty() && keyValues.size() == oldKeys.size() && oldKeys == keyFields_;
     const QVariant key = keyValues.size() == 1 ? keyValues.front() : QVariant(keyValues);
     if (!sameKeys || !positionSilently(keyFields_.join(QLatin1Char(';')), key))

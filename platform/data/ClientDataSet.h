@@ -80,6 +80,12 @@ public:
     Delta buildDelta() const;
     //! Index definitions (the primary key from the provider's key fields).
     const QList<IndexDef>& IndexDefs() const { return indexDefs_; }
+    //! The fields the records are ordered by ("cod_empl;fec_desd"; empty: the provider's order).
+    const QString& IndexFieldNames() const { return indexFieldNames_; }
+    //! Orders the records by those fields, ascending, now and at every open and refresh; the cursor
+    //! stays on its record and the data sources show the new order. Records posted later keep the
+    //! place they were posted at until the next open, refresh or setIndexFieldNames.
+    void setIndexFieldNames(const QString& names);
 
     //! Rejected records of ApplyUpdates.
     ReconcileErrorEvent OnReconcileError;
@@ -104,6 +110,7 @@ private:
     platform::Params params_;
     IProvider* provider_ = nullptr;
     QList<IndexDef> indexDefs_;
+    QString indexFieldNames_;
     QStringList keyFields_;
     std::vector<std::unique_ptr<DataRecord>> deleted_; // deleted records not yet applied
     std::unique_ptr<DataPacket> pendingData_;          // setData before InternalOpen

@@ -268,6 +268,9 @@ protected:
     void setCursorSilently(int index);
     //! Rebuilds the visible records (filter) keeping the cursor on the same record when visible.
     void rebuildView();
+    //! Orders the stored records by the fields named ("a;b"; unknown names are ignored), ascending
+    //! and stable, Null first; the cursor stays on its record. Empty names keep the order.
+    void sortStore(const QString& fieldNames);
     //! A new record id.
     quint64 nextRecordId() { return ++lastRecordId_; }
     //! The next position in the change log.

@@ -212,6 +212,60 @@ void DataSet::rebuildView()
     bof_ = eof_ = view_.empty();
 }
 
+namespace {
+
+// Ascending order of two stored values of one field: Null first, numbers by value, dates by time,
+// text as text.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool aNull = ValueConvert::isEmpty(a), bNull = ValueConvert::isEmpty(b);
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    const auto numeric = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) && numeric(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return a.toString().compare(b.toString());
+}
+
+} // namespace
+
+void DataSet::sortStore(const QString& fieldNames)
+{
+    if (fieldNames.trimmed().isEmpty())
+        return;
+    std::vector<const Field*> keys;
+    for (const QString& name : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (const Field* f = FindField(name.trimmed()))
+            keys.push_back(f);
+    }
+    if (keys.empty())
+        return;
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const std::unique_ptr<DataRecord>& a, const std::unique_ptr<DataRecord>& b) {
+        for (const Field* f : keys) {
+            const int c = compareValues(valueOfRecord(*a, *f), valueOfRecord(*b, *f));
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    rebuildView();
+}
+
 void DataSet::setFilter(const QString& text)
 {
     if (!Active()) {

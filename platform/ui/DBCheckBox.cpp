@@ -29,6 +29,10 @@ DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent)
         platform::Field* f = Field();
         if (!f)
             return;
+        // A box whose click handler already stored its state leaves the field alone: the field's
+        // rules run once per click, not again when the control is left.
+        if (!f->IsNull() && fieldChecked() == isChecked())
+            return;
         if (f->DataType() == FieldType::Boolean)
             f->setAsBoolean(isChecked());
         else
@@ -92,13 +96,17 @@ void DBCheckBox::nextCheckState()
     guarded([&] { editing = link_.Edit(); });
     if (!editing)
         return;
-    // Written first, OnClick afterwards (the toggled signal): the handler sees the field changed.
+    // OnClick first, on the new state of the box; the field is written afterwards, when the control
+    // is left or the record is written, so the handler's own checks speak before the field's rules.
+    // A handler that refuses the click leaves nothing pending: the field keeps its value.
     showing_ = true;
     QCheckBox::nextCheckState();
     showing_ = false;
-    link_.Modified();
-    if (controlsupport::writeRecord(link_))
-        controlsupport::fire(OnClick, *this);
+    const bool accepted = !OnClick || guarded([&] { OnClick(*this); });
+    if (accepted)
+        link_.Modified();
+    else
+        guarded([&] { link_.Reset(); });
 }
 
 void DBCheckBox::focusInEvent(QFocusEvent* event)

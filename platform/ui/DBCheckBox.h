@@ -6,9 +6,11 @@
 //   ';' ("S;Si"); a text field whose value matches one of ValueChecked (any letter case) shows checked,
 //   anything else unchecked. A Boolean field shows its value. The first value of the list is written.
 // - A click by the user first asks for edit mode (nothing changes when the field cannot be modified),
-//   then writes the new state into the field at once and runs OnClick (which therefore sees the field
-//   already changed). A refused value goes to the application exception handler and the box shows the
-//   field again.
+//   then runs OnClick on the box's new state with the field not yet written; the field is written when
+//   the control is left or the record is written (and not at all when it already holds that state,
+//   for instance because OnClick stored it). When OnClick raises, the box shows the field again and
+//   nothing is written. A refused value goes to the application exception handler and the box shows
+//   the field again.
 // - setChecked() changes the box from code without touching the field and runs OnClick when the state
 //   changes; showing the field's value runs no OnClick.
 #pragma once

@@ -1,10 +1,12 @@
 #include "platform/ui/DBGrid.h"
 
+#include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/ExceptionGuard.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace platform {
 
@@ -119,6 +121,59 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
         if (current.isValid())
             fire(OnColEnter);
     }
+}
+
+bool DBGrid::appendsOn(const QKeyEvent& event) const
+{
+    platform::DataSet* ds = model_->DataSet();
+    if (ds == nullptr || !ds->Active() || ReadOnly() || !ds->CanModify() || ds->State() == dsInsert)
+        return false;
+    const bool down = event.key() == Qt::Key_Down && !(event.modifiers() & Qt::ControlModifier);
+    const bool lastColumn = SelectedIndex() == model_->columnCount() - 1;
+    const bool tab = event.key() == Qt::Key_Tab && event.modifiers() == Qt::NoModifier && lastColumn;
+    if (!down && !tab)
+        return false;
+    return ds->IsEmpty() || ds->RecNo() >= ds->RecordCount();
+}
+
+bool DBGrid::event(QEvent* event)
+{
+    // Tab is taken for focus moves before keyPressEvent sees it: the last cell's Tab is caught here.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab
+        && appendOrLeave(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QTableView::event(event);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (!appendOrLeave(*event))
+        QTableView::keyPressEvent(event);
+}
+
+bool DBGrid::appendOrLeave(QKeyEvent& ev)
+{
+    QKeyEvent* event = &ev;
+    platform::DataSet* ds = model_->DataSet();
+    if (appendsOn(*event)) {
+        const int column = SelectedIndex();
+        guarded([&] {
+            ds->CheckBrowseMode(); // a pending change is posted before the new row
+            ds->Append();
+        });
+        if (column >= 0)
+            setSelectedIndex(event->key() == Qt::Key_Tab ? 0 : column);
+        event->accept();
+        return true;
+    }
+    const bool leaving = event->key() == Qt::Key_Up || event->key() == Qt::Key_Escape;
+    if (leaving && ds != nullptr && ds->State() == dsInsert && !ds->Modified()) {
+        // an appended row nobody typed into goes away again
+        guarded([&] { ds->Cancel(); });
+        event->accept();
+        return true;
+    }
+    return false;
 }
 
 void DBGrid::applyWidths()

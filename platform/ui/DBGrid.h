@@ -7,6 +7,10 @@
 // dataset refuses (a pending post that fails) leaves the selection on the dataset's record. OnColEnter,
 // OnColExit, OnCellClick and OnDblClick run guarded. Subclasses (the suite's grid) may replace the model
 // with one that paints row colours (setModel with a DataSetTableModel subclass before binding).
+// Appending: Down on the last record, or Tab on the last column of the last record, appends a new
+// record (a pending change is posted first) when the grid and the dataset allow changes; Up or Escape
+// on an appended record nobody typed into cancels it. A window that must not append swallows those
+// keys before the grid sees them (an event filter), as the master form does without the insert right.
 #pragma once
 
 #include "platform/ui/DataSetTableModel.h"
@@ -62,12 +66,16 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followCursor(int row);
     void applyWidths();
     void fire(const NotifyEvent& event);
     void connectModel();
+    bool appendsOn(const QKeyEvent& event) const;
+    bool appendOrLeave(QKeyEvent& event);
 
     DataSetTableModel* model_;
     TColor color_ = clWindow;

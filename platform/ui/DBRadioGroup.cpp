@@ -5,6 +5,7 @@
 #include "platform/ui/ExceptionGuard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -17,10 +18,23 @@ DBRadioGroup::DBRadioGroup(QWidget* parent)
     buttons_->setExclusive(true);
     link_.OnDataChange = [this] { showField(); };
     link_.OnUpdateData = [this] {
-        if (Field())
-            Field()->setText(Value());
+        platform::Field* f = Field();
+        // A choice the click handler already stored is not written again when the group is left.
+        if (f && (f->IsNull() || controlsupport::fieldText(link_, true) != Value()))
+            f->setText(Value());
     };
     connect(buttons_, &QButtonGroup::idClicked, this, guardedSlot([this](int id) { userClicked(id); }));
+    // The focus sits on the buttons, not on the group: leaving the group is a focus move out of it.
+    if (qApp)
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) { focusMoved(from, to); });
+}
+
+void DBRadioGroup::focusMoved(QWidget* from, QWidget* to)
+{
+    const bool wasInside = from && (from == this || isAncestorOf(from));
+    const bool isInside = to && (to == this || isAncestorOf(to));
+    if (wasInside && !isInside && link_.IsModified())
+        controlsupport::writeRecord(link_);
 }
 
 void DBRadioGroup::setItems(const QStringList& items)
@@ -104,9 +118,12 @@ void DBRadioGroup::userClicked(int index)
         return;
     }
     select(index); // edit mode may have shown the field again
-    link_.Modified();
-    if (controlsupport::writeRecord(link_))
-        controlsupport::fire(OnClick, *this);
+    // OnClick first; the choice reaches the field when the group is left or the record is written.
+    const bool accepted = !OnClick || guarded([&] { OnClick(*this); });
+    if (accepted)
+        link_.Modified();
+    else
+        guarded([&] { link_.Reset(); });
 }
 
 } // namespace platform

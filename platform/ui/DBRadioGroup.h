@@ -4,8 +4,10 @@
 // Rules of use: Items are the captions; Values, when given, the stored value of each item by position
 // (without Values the caption itself is stored). The item whose value equals the field's text is
 // selected; none when no value matches. A click by the user asks for edit mode (the choice is undone
-// when the field cannot be modified), writes the value at once and runs OnClick; a refused value goes
-// to the application exception handler and the group shows the field again. ItemIndex -1 is no choice.
+// when the field cannot be modified), runs OnClick with the field not yet written, and writes the value
+// when the focus leaves the group or the record is written (not at all when the field already holds it);
+// when OnClick raises, the group shows the field again. A refused value goes to the application
+// exception handler and the group shows the field again. ItemIndex -1 is no choice.
 #pragma once
 
 #include "platform/ui/ControlEvents.h"
@@ -65,6 +67,7 @@ public:
 private:
     void showField();
     void userClicked(int index);
+    void focusMoved(QWidget* from, QWidget* to);
     QString valueAt(int index) const;
     void select(int index);
 

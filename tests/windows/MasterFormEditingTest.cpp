@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTest>
 
 namespace {
 
@@ -147,6 +148,73 @@ TEST_F(MasterFormEditingTest, DownOnTheLastRecordWithoutTheInsertRightDoesNotApp
     w.DBGFrmKeyDown(key, Qt::NoModifier);
     EXPECT_EQ(key, int(Qt::Key_Down)) << "elsewhere the grid moves as usual";
     EXPECT_EQ(w.master.RecNo(), 1);
+}
+
+// A field rule refusing its copied value does not leave the fields after it empty.
+TEST_F(MasterFormEditingTest, APasteCopiesEveryFieldAndShowsTheRefusalOfARule)
+{
+    TestMasterWindow& w = adminWindowWithRows();
+    w.master.Last();
+    w.SpeedButton2Click();
+    const QString refusal = QStringLiteral("Número de Incapacidad Ya Existe en la Base de Datos");
+    w.master.FieldByName(QStringLiteral("num_reso")).OnValidate = [&](platform::Field&) {
+        throw platform::Exception(refusal);
+    };
+    QString shown;
+    try {
+        w.SpeedButton4Click();
+    } catch (const platform::Exception& e) {
+        shown = e.message();
+    }
+    EXPECT_EQ(shown, refusal);
+    ASSERT_EQ(w.master.State(), platform::dsInsert);
+    const int reso = w.master.FieldByName(QStringLiteral("num_reso")).Index();
+    int compared = 0;
+    for (int i = reso + 1; i < w.master.FieldCount(); ++i) {
+        const platform::Field* f = w.master.Fields().at(i);
+        const QString name = f->FieldName().toUpper();
+        if (f->FieldKind() != platform::FieldKind::Data || name.startsWith(QLatin1String("ACT_")))
+            continue;
+        EXPECT_EQ(f->Value(), gVrPortapapeles.at(i)) << f->FieldName().toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+    w.master.Cancel();
+    w.master.FieldByName(QStringLiteral("num_reso")).OnValidate = nullptr;
+
+    // a paste that cannot complete leaves no half-copied record
+    gVrPortapapeles = QVariantList(2);
+    EXPECT_THROW(w.SpeedButton4Click(), platform::Exception);
+    EXPECT_EQ(w.master.State(), platform::dsBrowse);
+}
+
+TEST_F(MasterFormEditingTest, DownOrTabAtTheEndAppendsOnlyWithTheInsertRight)
+{
+    struct Case {
+        const char* name;
+        const char* right;
+        Qt::Key key;
+        bool appends;
+    };
+    for (const Case c : {Case{"Down with the right", "S", Qt::Key_Down, true},
+                         Case{"Tab on the last column with the right", "S", Qt::Key_Tab, true},
+                         Case{"Down without the right", "N", Qt::Key_Down, false},
+                         Case{"Tab without the right", "N", Qt::Key_Tab, false}}) {
+        SCOPED_TRACE(c.name);
+        TestMasterWindow& w = adminWindowWithRows();
+        gStPermAgregar = QString::fromLatin1(c.right);
+        const int count = w.master.RecordCount();
+        w.master.Last();
+        w.DBGFrm->setSelectedIndex(w.DBGFrm->model()->columnCount() - 1);
+        QTest::keyClick(w.DBGFrm, c.key);
+        EXPECT_EQ(w.master.State() == platform::dsInsert, c.appends);
+        if (c.appends) {
+            // Up on the untouched new row takes it away again
+            QTest::keyClick(w.DBGFrm, Qt::Key_Up);
+            EXPECT_EQ(w.master.State(), platform::dsBrowse);
+        }
+        EXPECT_EQ(w.master.RecordCount(), count);
+    }
 }
 
 TEST_F(MasterFormEditingTest, AnEmptyResultDisablesEditing)

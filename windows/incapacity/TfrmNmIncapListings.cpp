@@ -10,6 +10,7 @@
 #include "windows/report/ConfigurarReporte.h"
 #include "windows/report/ReportMessages.h"
 #include "windows/report/TRptPtolve2.h"
+#include "windows/report/VerOrd.h"
 
 #include "platform/ui/ExceptionGuard.h"
 
@@ -75,6 +76,7 @@ void TfrmNmIncap::PrepararPgina1Click() { listing().PrinterSetupDialog1Execute(t
 
 void TfrmNmIncap::Manrepo(QObject* Sender)
 {
+    VerOrd(dtm_->QryNmIncap); // the listing groups by employee; the grid shows that order afterwards
     TRptPtolve2& rpt = listing();
     rpt.QCKReporte.setTitle(reportmsg::tituloNomina());
     rpt.QRLblDescripcion->text = reportmsg::descripcionIncapacidades();

@@ -313,8 +313,24 @@ void IncapacityCalcFields::pickedAtep(DataSet& ds)
     setCalc(ds, "DtfFecAtep", f.fecAtep);
 }
 
+void IncapacityCalcFields::rememberPick()
+{
+    if (dtm_.FState != platform::dsEdit)
+        return;
+    const platform::Field& number = dtm_.QryNmIncap.FieldByName(QStringLiteral("rmt_inca"));
+    pickedFor_ = number.IsNull() ? -1 : qint64(number.AsInteger());
+}
+
 void IncapacityCalcFields::atep(DataSet& ds)
 {
+    // A pick made while editing a stored record outlives the recalculations of that edit.
+    if (dtm_.FState == platform::dsEdit && pickedFor_ >= 0) {
+        const platform::Field& number = fieldOf(ds, "rmt_inca");
+        if (!number.IsNull() && qint64(number.AsInteger()) == pickedFor_) {
+            pickedAtep(ds);
+            return;
+        }
+    }
     if (dtm_.FState == platform::dsInsert) {
         // Only the new record shows what the ATEP picker chose for it; the others wait for the save.
         const platform::Field& number = fieldOf(ds, "rmt_inca");

@@ -10,7 +10,8 @@
 //   company change (or forget()) drops them. Catalogues are searched without moving their current
 //   row, which the field rules use.
 // - A new incapacity (insert, not yet numbered) shows the ATEP record picked in the window
-//   (gInRmtAcci, gStNroForm) when its own concept asks for one; stored records show their own.
+//   (gInRmtAcci, gStNroForm) when its own concept asks for one; stored records show their own, except
+//   the record being edited after a pick for it (rememberPick): it shows the pick until the edit ends.
 // - AutoCalcFields is off during the computation and on afterwards; any failure is raised again as a
 //   platform::Exception with the same message. User-interface thread only.
 #pragma once
@@ -40,6 +41,11 @@ public:
 
     //! Drops every kept look-up (the next computations ask the server again).
     void forget();
+    //! The window's ATEP picker chose a record for the record being edited: its computations show the
+    //! pick (not the stored link) until forgetPick(). Nothing outside the edit state.
+    void rememberPick();
+    //! The edit ended (post, cancel, a new edit): stored records show their own ATEP data again.
+    void forgetPick() { pickedFor_ = -1; }
 
 private:
     struct Employee {
@@ -66,6 +72,7 @@ private:
     void diagnosis(platform::DataSet& ds);
     void atep(platform::DataSet& ds);
     void pickedAtep(platform::DataSet& ds);
+    qint64 pickedFor_ = -1; // rmt_inca of the edited record the pick belongs to
     void daysInNextYear(platform::DataSet& ds);
     void provider(platform::DataSet& ds);
 

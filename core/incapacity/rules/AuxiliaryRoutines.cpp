@@ -4,6 +4,7 @@
 #include "core/AbrirConsultaParametros.h"
 #include "core/DateRoutines.h"
 #include "core/QClientDataSet.h"
+#include "core/AppServerObject.h"
 #include "core/QDCOMConnection.h"
 #include "core/incapacity/TDtmNmIncap.h"
 #include "core/incapacity/rules/DateRulesMessages.h"
@@ -168,10 +169,19 @@ bool AuxiliaryRoutines::ExisteDia31enFechas(const TDateTime& pFecInic, const TDa
         AbrirConsultaParametros(params, {dtm_.currentCompany()});
     if (params.IsEmpty() || params.FieldByName(QStringLiteral("INC_D31N")).AsString() != QLatin1String("S"))
         return false;
-    const TDateTime monthEnd = UltimoDiaMes(pFecInic);
-    if (DiaDe(monthEnd) == 31 && monthEnd <= pFecFina)
-        return true;
-    return DiaDe(pFecFina) == 31;
+    // Every month from the start's to the end's: a period from February to April holds 31 March.
+    const QDate from = pFecInic.toDateTime().date();
+    const QDate to = pFecFina.toDateTime().date();
+    if (!from.isValid() || !to.isValid() || to < from)
+        return false;
+    for (QDate month(from.year(), from.month(), 1); month <= to; month = month.addMonths(1)) {
+        if (month.daysInMonth() != 31)
+            continue;
+        const QDate day31(month.year(), month.month(), 31);
+        if (day31 >= from && day31 <= to)
+            return true;
+    }
+    return false;
 }
 
 bool AuxiliaryRoutines::VerificaContinuidadEnDias(qint16 pSmCodEmpr, double pExCodEmpl, const QString& pStNroCont,
@@ -232,16 +242,61 @@ bool AuxiliaryRoutines::ExisteNovedadIncapacidad(double pExCodEmpl, const TDateT
 
 QVariant AuxiliaryRoutines::GenerarSecuencialConcepto(qint16 pSmCodConc)
 {
-    const auto rows = query(QStringLiteral("select max(sec_conc) as sec_conc from nm_noved where cod_empr = :P_COD_EMPR "
-                                           "and cod_empl = :P_COD_EMPL and nro_cont = :P_NRO_CONT and cod_conc = "
-                                           ":P_COD_CONC"),
-                            {{QStringLiteral("P_COD_EMPR"), dtm_.currentCompany()},
-                             {QStringLiteral("P_COD_EMPL"), dtm_.QryNmIncap.FieldByName(QStringLiteral("cod_empl")).Value()},
-                             {QStringLiteral("P_NRO_CONT"), dtm_.QryNmIncap.FieldByName(QStringLiteral("nro_cont")).AsString()},
-                             {QStringLiteral("P_COD_CONC"), int(pSmCodConc)}});
-    if (rows->IsEmpty() || isEmpty(rows->FieldByName(QStringLiteral("sec_conc"))))
-        return 1;
-    return rows->FieldByName(QStringLiteral("sec_conc")).AsInteger() + 1;
+    // The number comes from the server's own numbering, taken inside its transaction: a highest-plus-
+    // one read here would let two clerks take the same number. The server's numbers run over the
+    // whole table, so they stay unique for every employee, contract and concept.
+    (void)pSmCodConc;
+    IncapacityWindow* window = dtm_.window();
+    if (!window)
+        throw platform::Exception(msg::sinConexion());
+    QVariantList args{dtm_.currentCompany(), QStringLiteral("NM_NOVED"), QStringLiteral("SEC_CONC")};
+    const QVariant next = window->DCOMCnction().AppServer().GenerarRMT(args);
+    bool ok = false;
+    const qlonglong number = next.toLongLong(&ok);
+    if (!ok || number <= 0)
+        throw platform::Exception(msg::errorSecuencialConcepto());
+    return int(number);
+}
+
+void AuxiliaryRoutines::AbrirVacaciones(const TDateTime& pDtFechaControl)
+{
+    const platform::DataSet& rec = dtm_.QryNmIncap;
+    AbrirConsultaParametros(dtm_.QryNmVacac, {dtm_.currentCompany(), rec.FieldByName(QStringLiteral("cod_empl")).Value(),
+                                              rec.FieldByName(QStringLiteral("nro_cont")).AsString(),
+                                              pDtFechaControl.toDateTime()});
+}
+
+void AuxiliaryRoutines::ActualizarDiasAusentimosVacaciones()
+{
+    const QClientDataSet& days = dtm_.QryUpdateDiasVacaciones;
+    if (!days.Active() || days.IsEmpty())
+        return;
+    IncapacityWindow* window = dtm_.window();
+    if (!window)
+        throw platform::Exception(msg::sinConexion());
+    // The absence row is written through the scratch provider: a one-table statement the server
+    // applies, keyed by the table's own key.
+    QClientDataSet absence;
+    absence.setName(QStringLiteral("QryUpdateAusenVacaciones"));
+    absence.setProviderName(QStringLiteral("DtsPTemporal"));
+    absence.setProvider(&window->DCOMCnction());
+    absence.setQMainTable(QStringLiteral("NM_AUSEN"));
+    absence.setAutoApply(false);
+    absence.setCommandText(QStringLiteral("select * from nm_ausen where cod_empr = :P_COD_EMPR and rmt_dias = :P_RMT_DIAS"));
+    absence.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(dtm_.currentCompany());
+    absence.Params().ParamByName(QStringLiteral("P_RMT_DIAS")).setValue(days.FieldByName(QStringLiteral("rmt_dias")).Value());
+    absence.Open();
+    if (absence.IsEmpty())
+        return;
+    absence.Edit();
+    absence.FieldByName(QStringLiteral("fec_desd")).setValue(days.FieldByName(QStringLiteral("fec_desd")).Value());
+    absence.FieldByName(QStringLiteral("fec_hast")).setValue(days.FieldByName(QStringLiteral("fec_hast")).Value());
+    absence.FieldByName(QStringLiteral("can_ause")).setValue(days.FieldByName(QStringLiteral("num_dias")).Value());
+    absence.FieldByName(QStringLiteral("dia_real")).setValue(days.FieldByName(QStringLiteral("dia_real")).Value());
+    absence.FieldByName(QStringLiteral("num_hora")).setValue(days.FieldByName(QStringLiteral("num_hora")).Value());
+    absence.Post();
+    if (absence.ApplyUpdates(0) > 0)
+        throw platform::Exception(msg::errorActualizarAusentismo());
 }
 
 double AuxiliaryRoutines::ValorOtroConceptoFijo(qint16 pSmNumConc, const TDateTime& pDtFecPago)
@@ -342,7 +397,8 @@ double AuxiliaryRoutines::ValorConcepto(double pReCodEmpl, const QString& pStNro
                 sum += value.AsFloat();
         }
         return sum;
-    } catch (...) {
-        return 0;
+    } catch (const platform::Exception& e) {
+        // a sum that could not be read is no sum of 0: the caller would pay on a wrong value
+        throw platform::Exception(msg::errorValorConcepto(e.message()));
     }
 }

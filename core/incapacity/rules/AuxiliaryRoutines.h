@@ -29,8 +29,14 @@ public:
     //! The routines of dtm.
     explicit AuxiliaryRoutines(TDtmNmIncap& dtm);
 
-    //! The next SEC_CONC of the record's employee and contract for the concept (1 when none).
+    //! The next SEC_CONC for a novelty of the concept, from the server's numbering (unique, never
+    //! handed out twice); raises when the server cannot number.
     QVariant GenerarSecuencialConcepto(qint16 pSmCodConc);
+    //! Opens QryNmVacac on the record's contract's vacations from pDtFechaControl.
+    void AbrirVacaciones(const platform::TDateTime& pDtFechaControl);
+    //! Copies the current NM_DIASN row of QryUpdateDiasVacaciones (opened by the caller) into its
+    //! NM_AUSEN row (same RMT_DIAS), applied to the server at once; nothing when there is none.
+    void ActualizarDiasAusentimosVacaciones();
     //! Working (and, for the configured company, non-working) days between two dates and their hours.
     void CalcularDiasReales(const platform::TDateTime& pDtFecInic, const platform::TDateTime& pDtFecFina,
                             qint16& pSmDiaHabil, double& pExNumHora);
@@ -44,7 +50,7 @@ public:
     platform::TDateTime SumarDiasHabiles(const platform::TDateTime& pDtFecCalc, qint16 pSmNumDias);
     //! True when NM_AUTOL has an incapacity novelty of the employee processed on pDtFecha.
     bool ExisteNovedadIncapacidad(double pExCodEmpl, const platform::TDateTime& pDtFecha);
-    //! True when the company pays day 31 and the period touches a 31st (start month or end date).
+    //! True when the company pays day 31 and a 31st lies between the two dates (both included).
     bool ExisteDia31enFechas(const platform::TDateTime& pFecInic, const platform::TDateTime& pFecFina);
     //! True when the NM_DIASN row ending on pDtFecInic touches a 31st.
     bool VerificaContinuidadEnDias(qint16 pSmCodEmpr, double pExCodEmpl, const QString& pStNroCont,
@@ -63,7 +69,8 @@ public:
     //! The accumulated value of the prototype's concepts between two dates (overtime: the excess only).
     void CalculoBaseExtra(double pReCodEmpl, const QString& pStNroCont, const platform::TDateTime& pDtFecInic,
                           const platform::TDateTime& pDtFecFina, qint16 pSmCodProt, double& pDoValBase);
-    //! The accumulated and pre-payroll value of a concept between two dates (0 on any error).
+    //! The accumulated and pre-payroll value of a concept between two dates; raises when the values
+    //! cannot be read.
     double ValorConcepto(double pReCodEmpl, const QString& pStNroCont, const platform::TDateTime& pDtFecInic,
                          const platform::TDateTime& pDtFecFina, qint16 pSmCodConc);
 

@@ -80,23 +80,33 @@ void DateRules::bind()
 {
     platform::DataSet& rec = dtm_.QryNmIncap;
     Field& desd = rec.FieldByName(QStringLiteral("fec_desd"));
-    desd.OnValidate = [this](Field& f) { QryNmIncapfec_desdValidate(f); };
-    desd.OnChange = [this](Field& f) { QryNmIncapfec_desdChange(f); };
+    using Phase = ExtensionRules::Phase;
+    desd.OnValidate = [this](Field& f) { inAction(f, Phase::Validation, [&] { QryNmIncapfec_desdValidate(f); }); };
+    desd.OnChange = [this](Field& f) { inAction(f, Phase::Change, [&] { QryNmIncapfec_desdChange(f); }); };
     Field& hast = rec.FieldByName(QStringLiteral("fec_hast"));
-    hast.OnValidate = [this](Field& f) { QryNmIncapfec_hastValidate(f); };
-    hast.OnChange = [this](Field& f) { QryNmIncapfec_hastChange(f); };
+    hast.OnValidate = [this](Field& f) { inAction(f, Phase::Validation, [&] { QryNmIncapfec_hastValidate(f); }); };
+    hast.OnChange = [this](Field& f) { inAction(f, Phase::Change, [&] { QryNmIncapfec_hastChange(f); }); };
     Field& inic = rec.FieldByName(QStringLiteral("fec_inic"));
-    inic.OnValidate = [this](Field& f) { QryNmIncapfec_inicValidate(f); };
-    inic.OnChange = [this](Field& f) { QryNmIncapfec_inicChange(f); };
+    inic.OnValidate = [this](Field& f) { inAction(f, Phase::Validation, [&] { QryNmIncapfec_inicValidate(f); }); };
+    inic.OnChange = [this](Field& f) { inAction(f, Phase::Change, [&] { QryNmIncapfec_inicChange(f); }); };
     rec.FieldByName(QStringLiteral("fec_radi")).OnValidate = [this](Field& f) { QryNmIncapfec_radiValidate(f); };
     attachDayCountHandlers();
+}
+
+void DateRules::inAction(const Field& sender, ExtensionRules::Phase phase, const std::function<void()>& handler)
+{
+    if (ExtensionRules* extension = ExtensionRules::of(dtm_))
+        extension->runHandler(sender, phase, handler);
+    else
+        handler();
 }
 
 void DateRules::attachDayCountHandlers()
 {
     Field& dias = dtm_.QryNmIncap.FieldByName(QStringLiteral("num_dias"));
-    dias.OnChange = [this](Field& f) { QryNmIncapnum_diasChange(f); };
-    dias.OnValidate = [this](Field& f) { QryNmIncapnum_diasValidate(f); };
+    using Phase = ExtensionRules::Phase;
+    dias.OnChange = [this](Field& f) { inAction(f, Phase::Change, [&] { QryNmIncapnum_diasChange(f); }); };
+    dias.OnValidate = [this](Field& f) { inAction(f, Phase::Validation, [&] { QryNmIncapnum_diasValidate(f); }); };
     dayCountAttached_ = true;
 }
 

@@ -19,6 +19,7 @@
 // - UI thread only; server calls are synchronous.
 #pragma once
 
+#include "core/incapacity/rules/ExtensionRules.h"
 #include "platform/data/Field.h"
 
 #include <QObject>
@@ -70,6 +71,7 @@ public:
     void acumularDiasAnio(YearlyVariant variant);
 
 private:
+    void inAction(const platform::Field& sender, ExtensionRules::Phase phase, const std::function<void()>& handler);
     explicit DateRules(TDtmNmIncap& dtm);
     void bind();
     void setEndFromCount();

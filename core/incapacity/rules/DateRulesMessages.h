@@ -150,6 +150,21 @@ inline QString sinCalendarioDiasHabiles()
 {
     return QStringLiteral("No Existe Calendario Definido para Calculo de Días Habiles!!!");
 }
+//! ValorConcepto could not read the values: followed by CR and the error's message.
+inline QString errorValorConcepto(const QString& detail)
+{
+    return QStringLiteral("Error Calculando Valor del Concepto!!!") + QStringLiteral("\r") + detail;
+}
+//! The server could not hand out the next sequence number of a novelty.
+inline QString errorSecuencialConcepto()
+{
+    return QStringLiteral("No fue posible obtener el secuencial de la novedad del concepto!!!");
+}
+//! The absence row of a vacation could not be written.
+inline QString errorActualizarAusentismo()
+{
+    return QStringLiteral("No fue posible actualizar el ausentismo de las vacaciones!!!");
+}
 //! CalculoBaseExtra failed: followed by CR and the error's message.
 inline QString errorBaseExtra(const QString& detail)
 {

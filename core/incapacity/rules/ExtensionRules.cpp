@@ -60,8 +60,8 @@ ExtensionRules& ExtensionRules::attach(TDtmNmIncap& dtm)
 void ExtensionRules::bind()
 {
     Field& prga = dtm_.QryNmIncap.FieldByName(QStringLiteral("ind_prga"));
-    prga.OnValidate = [this](Field& f) { QryNmIncapind_prgaValidate(f); };
-    prga.OnChange = [this](Field& f) { QryNmIncapind_prgaChange(f); };
+    prga.OnValidate = [this](Field& f) { runHandler(f, Phase::Validation, [&] { QryNmIncapind_prgaValidate(f); }); };
+    prga.OnChange = [this](Field& f) { runHandler(f, Phase::Change, [&] { QryNmIncapind_prgaChange(f); }); };
     Field& pago = dtm_.QryNmIncap.FieldByName(QStringLiteral("ind_pago"));
     pago.OnValidate = [this](Field& f) { QryNmIncapind_pagoValidate(f); };
     pago.OnChange = [this](Field& f) { QryNmIncapind_pagoChange(f); };
@@ -122,12 +122,20 @@ void ExtensionRules::checkEarlierIncapacity(Variant variant)
     p.ParamByName(QStringLiteral("pNroCont")).setAsString(rec.FieldByName(QStringLiteral("nro_cont")).AsString());
     p.ParamByName(QStringLiteral("pFecDesd")).setValue(rec.FieldByName(QStringLiteral("fec_desd")).Value());
     earlier.Open();
-    if (earlier.IsEmpty())
+    // Every variant compares the record with the incapacity it extends: the latest earlier one of the
+    // contract. A saved record being edited finds itself among the rows (same resolution number; the
+    // number is unique per employee and contract) and is passed over. Comparing with the oldest row
+    // instead refused valid extensions of employees whose earlier incapacities mix types, and carried
+    // the oldest row's days as the running total.
+    (void)variant;
+    const QString ownNumber = rec.FieldByName(QStringLiteral("num_reso")).AsString();
+    const bool editingSaved = dtm_.FState == platform::dsEdit && !ownNumber.isEmpty();
+    earlier.First();
+    while (!earlier.Eof() && editingSaved
+           && earlier.FieldByName(QStringLiteral("num_reso")).AsString() == ownNumber)
+        earlier.Next();
+    if (earlier.IsEmpty() || earlier.Eof())
         throw platform::Exception(msg::sinIncapacidadesProrrogar());
-    if (variant == Variant::FirstRowWithQuestions)
-        earlier.First();
-    else
-        earlier.Last();
 
     const QString group = earlier.FieldByName(QStringLiteral("gru_enfe")).AsString();
     const bool groupDiffers = group != rec.FieldByName(QStringLiteral("GRU_ENFE")).AsString();
@@ -247,14 +255,36 @@ bool ExtensionRules::askToKeepPaying(const QString& text, const QString& caption
     return false;
 }
 
+void ExtensionRules::runHandler(const Field& sender, Phase phase, const std::function<void()>& handler)
+{
+    if (handlerDepth_ == 0) {
+        const bool sameAssignment = phase == Phase::Change && outerValidated_ == &sender;
+        if (!sameAssignment)
+            asked180_ = asked360_ = false;
+        outerValidated_ = phase == Phase::Validation ? &sender : nullptr;
+    }
+    ++handlerDepth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{handlerDepth_};
+    handler();
+}
+
 void ExtensionRules::askBeyondLimits()
 {
     const Field& numDiat = dtm_.QryNmIncap.FieldByName(QStringLiteral("num_diat"));
     const double total = isEmpty(numDiat) ? 0.0 : numDiat.AsFloat();
-    if (total > 180 && total <= 360 && !gBoAuEps180)
+    // One edit runs this through several nested handlers: within one action an answer holds.
+    const bool inAction = handlerDepth_ > 0;
+    if (total > 180 && total <= 360 && !gBoAuEps180 && !(inAction && asked180_)) {
+        asked180_ = true;
         askToKeepPaying(msg::pregunta180(), msg::caption180());
-    if (total > 360 && !gBoAuEps180)
+    }
+    if (total > 360 && !gBoAuEps180 && !(inAction && asked360_)) {
+        asked360_ = true;
         askToKeepPaying(msg::pregunta360(), msg::caption360());
+    }
 }
 
 // --- the earlier-incapacity question ---------------------------------------------------------------

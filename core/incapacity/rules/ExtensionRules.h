@@ -11,12 +11,19 @@
 //   extension check refuses is refused before it is stored (ind_prga keeps its value).
 // - QryVerificar stays open after a check, on the earlier incapacity last used; BeforePost reads it.
 // - Questions go through the platform's dialog seam (platform/ui/Dialogs.h). UI thread only.
+// - The 180- and 360-day questions are asked at most once per user action: the field handlers of the
+//   record run through runHandler(), and the outermost one starts an action (the validation of a
+//   value and the change handler of that same value are one action). Inside an action a question
+//   already answered is not asked again by the nested rules; a rule called outside any handler is an
+//   action of its own.
 #pragma once
 
 #include "platform/data/Field.h"
 #include "platform/data/TDateTime.h"
 
 #include <QObject>
+
+#include <functional>
 
 class TDtmNmIncap;
 
@@ -25,10 +32,13 @@ class ExtensionRules : public QObject {
 public:
     //! The three variants of the extension check and carry-over.
     enum class Variant {
-        FirstRowWithQuestions,  //!< the ind_prga change: the latest earlier incapacity, with questions
-        LastRowWithQuestions,   //!< the end-date change: the earliest one, with questions
-        LastRowWithoutQuestions //!< the day-count validation and change: the earliest one, no questions
+        FirstRowWithQuestions,  //!< the ind_prga change: carry-over from the first row of the same concept, with questions
+        LastRowWithQuestions,   //!< the end-date change: carry-over from the extended row, with questions
+        LastRowWithoutQuestions //!< the day-count validation and change: the same, no questions
     };
+
+    //! Which handler of a field runs.
+    enum class Phase { Validation, Change };
 
     //! Creates (once) dtm's extension rules and binds the ind_prga and ind_pago handlers.
     static ExtensionRules& attach(TDtmNmIncap& dtm);
@@ -46,7 +56,9 @@ public:
 
     //! The extension check and carry-over in the given variant (raises to refuse).
     void verificarProrroga(Variant variant);
-    //! Steps 1 to 6 of the check alone (no carry-over): QryVerificar left on the compared row; raises to refuse.
+    //! Steps 1 to 6 of the check alone (no carry-over): every variant compares with the incapacity the
+    //! record extends (the latest earlier one, the record itself passed over); QryVerificar is left on
+    //! it; raises to refuse.
     void checkEarlierIncapacity(Variant variant);
     //! Clears what an extension carries (liq_100p "N", num_inpr and num_diat empty).
     void limpiarProrroga();
@@ -54,6 +66,9 @@ public:
     void PreguntarProrroga();
     //! The pay-period check of a payment date; only on a record being inserted. Read gBoCancel after.
     void ValidarPeriodo(const platform::TDateTime& pDtFecActual);
+
+    //! Runs a field handler of the record as part of the current user action (see the rules above).
+    void runHandler(const platform::Field& sender, Phase phase, const std::function<void()>& handler);
 
 private:
     explicit ExtensionRules(TDtmNmIncap& dtm);
@@ -64,4 +79,8 @@ private:
     bool askToKeepPaying(const QString& text, const QString& caption);
 
     TDtmNmIncap& dtm_;
+    int handlerDepth_ = 0;                          // field handlers of the record now running
+    const platform::Field* outerValidated_ = nullptr; // the field whose validation began the action
+    bool asked180_ = false;                         // asked in the current action
+    bool asked360_ = false;
 };

@@ -15,6 +15,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 #include <set>
 #include <thread>
 #include <vector>
@@ -52,14 +54,14 @@ TEST_P(MethodsTest, LoginWithTheRightPasswordAnswersCompaniesRightsAndEngine)
     EXPECT_EQ(o[0].toString(), GetParam() == Backend::SQLite ? QStringLiteral("SQLITE") : QStringLiteral("PG"));
     EXPECT_FALSE(o[4].toBool()) << "access not blocked";
     EXPECT_TRUE(o[6].toBool()) << "the user has companies";
-    EXPECT_EQ(o[7].toString(), QStringLiteral("1\n2"));
-    EXPECT_EQ(o[8].toString().split('\n').size(), 2);
+    EXPECT_EQ(o[7].toString(), QStringLiteral("1\n2\n3"));
+    EXPECT_EQ(o[8].toString().split('\n').size(), 3);
     EXPECT_EQ(o[11].toString(), QStringLiteral("1DSSSSSSSSS0"));
     EXPECT_FALSE(o[13].toString().isEmpty());
     EXPECT_TRUE(s.authenticated);
     EXPECT_EQ(s.userCode, QStringLiteral("admin"));
     EXPECT_EQ(s.userType, QStringLiteral("D"));
-    EXPECT_EQ(s.companies, (QList<int>{1, 2}));
+    EXPECT_EQ(s.companies, (QList<int>{1, 2, 3}));
 }
 
 TEST_P(MethodsTest, LoginAnswersTheStoredRightsOfATypeCUser)
@@ -116,17 +118,27 @@ TEST_P(MethodsTest, CompanyChangeIsRefusedForACompanyNotGranted)
 
 // --- settlement -----------------------------------------------------------------------------------
 
+// The concept's terms of a case: days paid by the employer, their percentage, the entity's percentage
+// (empty: the legal rule).
+struct Terms {
+    QVariant employerDays = platform::nullValue();
+    QVariant employerPercent = platform::nullValue();
+    QVariant entityPercent = platform::nullValue();
+};
+
 struct ValueCase {
     const char* name;
     double base;
     const char* type;
-    int days;
+    double days;
     QDate start;
     const char* discard31;
     const char* extension;
-    int accumulated;
+    double accumulated;
     bool fullPay;
+    Terms terms;
     qint64 expected;
+    const char* observation; // a part of the observation text
 };
 
 int conceptOf(const QString& type)
@@ -135,21 +147,44 @@ int conceptOf(const QString& type)
     return c.value(type);
 }
 
-// Base 3,000,000 -> 100,000 a day; minimum wage 1,300,000 -> 43,333.33 a day.
+const QVariant kEmpty = platform::nullValue();
+
+// Base 3,000,000 -> 100,000 a day (two thirds: 66,666.67; one half: 50,000); minimum wage 1,300,000
+// -> 43,333.33 a day. Worked out by hand, rounded once at the end.
 const ValueCase kValueCases[] = {
-    {"general illness, 10 days at two thirds", 3000000, "IGE", 10, QDate(2026, 3, 2), "N", "N", 10, false, 666667},
-    {"hospitalisation, 5 days at two thirds", 3000000, "IGH", 5, QDate(2026, 3, 2), "N", "N", 5, false, 333333},
-    {"work accident at 100 %", 3000000, "ATR", 4, QDate(2026, 3, 2), "N", "N", 4, false, 400000},
-    {"occupational disease at 100 %", 3000000, "EPR", 3, QDate(2026, 3, 2), "N", "N", 3, false, 300000},
-    {"maternity at 100 %", 3000000, "LMA", 10, QDate(2026, 3, 2), "N", "N", 10, false, 1000000},
-    {"extension crossing day 90: days 86-90 at 2/3, 91-95 at 1/2", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 95, false, 583333},
-    {"extension crossing day 180: days 176-185 at one half", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 185, false, 500000},
-    {"extension settled at 100 %", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 95, true, 1000000},
-    {"day 31 discarded: 9 of 10 days paid", 3000000, "IGE", 10, QDate(2026, 3, 27), "S", "N", 10, false, 600000},
-    {"day 31 kept when not discarded", 3000000, "IGE", 10, QDate(2026, 3, 27), "N", "N", 10, false, 666667},
-    {"base at the minimum: never below the daily minimum", 1300000, "IGE", 10, QDate(2026, 3, 2), "N", "N", 10, false, 433333},
-    {"one half below the daily minimum is raised to it", 2000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 100, false, 433333},
-    {"accumulated days without extension count from day 1", 3000000, "IGE", 10, QDate(2026, 3, 2), "N", "N", 120, false, 666667},
+    {"2.5 days of work accident are 2.5 days (2.5 x 66,666.67), not 3", 2000000, "ATR", 2.5, QDate(2026, 3, 2), "N", "N",
+     2.5, false, {}, 166667, "2,5 días a cargo de la entidad al 100 %"},
+    {"4.5 days of general illness: 2 employer days at 100 %, 2.5 at two thirds", 3000000, "IGE", 4.5, QDate(2026, 3, 2),
+     "N", "N", 4.5, false, {2, 100.0, kEmpty}, 366667, "2 días a cargo del empleador al 100 %"},
+    {"30 days of general illness at the legal two thirds", 3000000, "IGE", 30, QDate(2026, 3, 2), "N", "N", 30, false,
+     {}, 2000000, "30 días a cargo de la entidad al 66,67 %"},
+    {"the concept's own 66.67 % for employer and entity", 3000000, "IGE", 10, QDate(2026, 3, 2), "N", "N", 10, false,
+     {2, 66.67, 66.67}, 666700, "2 días a cargo del empleador al 66,67 %; 8 días a cargo de la entidad al 66,67 %"},
+    {"91 accumulated: days 82-90 at two thirds, day 91 at one half", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 91,
+     false, {2, kEmpty, kEmpty}, 650000, "1 día a cargo de la entidad desde el día 91 al 50 %"},
+    {"181 accumulated: days 172-181 at one half", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S", 181, false, {}, 500000,
+     "1 día desde el día 181 al 50 %"},
+    {"200 accumulated on the minimum base: one half raised to the daily minimum", 1300000, "IGE", 20, QDate(2026, 6, 1),
+     "N", "S", 200, false, {}, 866667, "elevados al salario mínimo diario"},
+    {"an extension after a half day: day 3's second half is the employer's", 3000000, "IGE", 2, QDate(2026, 3, 5), "N",
+     "S", 4.5, false, {3, 100.0, kEmpty}, 150000, "0,5 días a cargo del empleador al 100 %; 1,5 días"},
+    {"hospitalisation, 30 days at two thirds", 3000000, "IGH", 30, QDate(2026, 3, 2), "N", "N", 30, false, {}, 2000000,
+     "al 66,67 %"},
+    {"maternity, 30 days at 100 %", 3000000, "LMA", 30, QDate(2026, 3, 2), "N", "N", 30, false, {}, 3000000, "al 100 %"},
+    {"occupational disease, 30 days at 100 %", 3000000, "EPR", 30, QDate(2026, 3, 2), "N", "N", 30, false, {}, 3000000,
+     "al 100 %"},
+    {"work accident at the entity's 75 %", 3000000, "ATR", 10, QDate(2026, 3, 2), "N", "N", 10, false,
+     {kEmpty, kEmpty, 75.0}, 750000, "10 días a cargo de la entidad al 75 %"},
+    {"an extension settled at 100 % ignores employer days and the half", 3000000, "IGE", 10, QDate(2026, 6, 1), "N", "S",
+     95, true, {2, kEmpty, kEmpty}, 1000000, "10 días liquidados al 100 %"},
+    {"day 31 discarded: 9 of 10 days paid", 3000000, "IGE", 10, QDate(2026, 3, 27), "S", "N", 10, false, {}, 600000,
+     "día 31 no pagado: 1 día"},
+    {"day 31 kept when not discarded", 3000000, "IGE", 10, QDate(2026, 3, 27), "N", "N", 10, false, {}, 666667,
+     "10 días a cargo de la entidad"},
+    {"half a day 31 discarded", 3000000, "IGE", 3.5, QDate(2026, 3, 28), "S", "N", 3.5, false, {}, 200000,
+     "día 31 no pagado: 0,5 días"},
+    {"accumulated days without extension count from day 1", 3000000, "IGE", 10, QDate(2026, 3, 2), "N", "N", 120, false,
+     {}, 666667, "10 días a cargo de la entidad al 66,67 %"},
 };
 
 TEST_P(MethodsTest, SettlementValuesMatchTheHandComputedTable)
@@ -157,17 +192,57 @@ TEST_P(MethodsTest, SettlementValuesMatchTheHandComputedTable)
     Session s;
     ASSERT_EQ(login(s, "admin", demoPassword()), 0);
     for (const ValueCase& c : kValueCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE nm_painc SET dia_empl = :dias, por_reco = :reco, por_enti = :enti "
+                                             "WHERE cod_empr = 1 AND cod_conc = :conc"),
+                              {{QStringLiteral("dias"), c.terms.employerDays},
+                               {QStringLiteral("reco"), c.terms.employerPercent},
+                               {QStringLiteral("enti"), c.terms.entityPercent},
+                               {QStringLiteral("conc"), conceptOf(QString::fromLatin1(c.type))}})
+                        .ok);
         const QDateTime start(c.start, QTime(0, 0));
         QVariantList in{1, 1001002.0, QStringLiteral("C00003"), c.base, QString::fromLatin1(c.type), conceptOf(c.type),
-                        double(c.days), start, QDateTime(c.start.addDays(c.days - 1), QTime(0, 0)),
+                        c.days, start, QDateTime(c.start.addDays(qint64(std::ceil(c.days)) - 1), QTime(0, 0)),
                         QString::fromLatin1(c.discard31), QString::fromLatin1(c.extension), c.accumulated, c.fullPay};
         QVariantList args{in, QVariant()};
         const QVariant ok = appserver::SettlementMethods::CalculoValor(s, db(), args);
         const QVariantList res = args[1].toList();
-        ASSERT_TRUE(ok.toBool()) << c.name << ": " << res.value(2).toString().toStdString();
-        EXPECT_EQ(res.value(0).toLongLong(), c.expected) << c.name;
-        EXPECT_TRUE(platform::isNullValue(res.value(1))) << "the observations are left as they are";
+        ASSERT_TRUE(ok.toBool()) << res.value(2).toString().toStdString();
+        EXPECT_EQ(res.value(0).toLongLong(), c.expected);
+        EXPECT_TRUE(res.value(1).toString().contains(QString::fromUtf8(c.observation)))
+            << res.value(1).toString().toStdString();
     }
+}
+
+// The scenario company of the demo holds a case for every rule.
+TEST_P(MethodsTest, TheDemoScenarioCompanyHoldsACaseForEveryRule)
+{
+    struct Case {
+        const char* what;
+        const char* sql;
+        int atLeast;
+    };
+    const Case cases[] = {
+        {"country 6", "select count(*) from gn_empre where cod_empr = 3 and pai_empr = 6", 1},
+        {"an ATEP form linked to its incapacity", "select count(*) from so_inarp i join so_epact a on a.cod_empr = i.cod_empr "
+                                                   "and a.rmt_acci = i.rmt_acci join nm_incap n on n.cod_empr = i.cod_empr and "
+                                                   "n.num_reso = i.num_reso where i.cod_empr = 3", 1},
+        {"a record pending in the workflow", "select count(*) from nm_incap where cod_empr = 3 and est_inca = 'P'", 1},
+        {"a period open per user", "select count(*) from nm_perio where cod_empr = 3 and blo_nove = 'P'", 1},
+        {"a paternity-leave concept", "select count(*) from nm_painc where cod_empr = 3 and lic_pate = 'S'", 1},
+        {"an employee with two contracts", "select count(*) from (select cod_empl from nm_contr where cod_empr = 3 "
+                                           "group by cod_empl having count(*) > 1) t", 1},
+        {"a chain past 360 days", "select count(*) from nm_incap where cod_empr = 3 and ind_prga = 'S' and num_diat > 360", 1},
+        {"a chain past 180 days", "select count(*) from nm_incap where cod_empr = 3 and ind_prga = 'S' and num_diat > 180 "
+                                  "and num_diat <= 360", 1},
+        {"half days", "select count(*) from nm_incap where cod_empr = 3 and num_dias in (2.5, 4.5)", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_GE(db().exec(QString::fromLatin1(c.sql)).scalar().toInt(), c.atLeast) << c.what;
+    // the half days are settled as half days: 2.5 days of a 4,500,000 base at the concept's 66.67 %,
+    // 2.5 x 100,005 = 250,012.5 (not 3 x 100,005)
+    EXPECT_NEAR(db().exec("select val_inca from nm_incap where cod_empr = 3 and num_reso = 'ESC-1-M1'").scalar().toDouble(),
+                250012.5, 0.5);
 }
 
 TEST_P(MethodsTest, BaseIsTheContractSalaryOrTheMinimumWageWhenHigher)

@@ -52,7 +52,8 @@ TEST_P(WireTest, LogInRightOpensTheIncapacitiesOfTheUsersCompanies)
     QVariantList args;
     ASSERT_EQ(login(*admin, "admin", demoPassword(), args), 0) << args.value(2).toString().toStdString();
     EXPECT_EQ(args.value(1).toList().value(11).toString(), QStringLiteral("1DSSSSSSSSS0"));
-    EXPECT_EQ(admin->getRecords("DtsPNmIncap", "select * from nm_incap    ", {}).rows.size(), 43);
+    // 40 of company 1, 3 of company 2, 23 of the scenario company 3
+    EXPECT_EQ(admin->getRecords("DtsPNmIncap", "select * from nm_incap    ", {}).rows.size(), 66);
 
     auto consulta = connect();
     ASSERT_EQ(login(*consulta, "consulta", demoPassword(), args), 0);
@@ -82,8 +83,10 @@ TEST_P(WireTest, SettlementAndServerStatementsTravelWithTheirTypes)
     QVariantList value{QVariantList{1, 1001002.0, "C00003", 3000000.0, "IGE", 1050, 10.0, from, from.addDays(9), "N", "N", 10, false},
                        QVariant()};
     EXPECT_TRUE(client->callMethod(QStringLiteral("CalculoValor"), value).toBool());
-    EXPECT_EQ(value.value(1).toList().value(0).toLongLong(), 666667);
-    EXPECT_TRUE(platform::isNullValue(value.value(1).toList().value(1)));
+    // the demo concept pays 66.67 %: 10 x 66,670
+    EXPECT_EQ(value.value(1).toList().value(0).toLongLong(), 666700);
+    EXPECT_EQ(value.value(1).toList().value(1).toString(),
+              QStringLiteral("Liquidación: 2 días a cargo del empleador al 66,67 %; 8 días a cargo de la entidad al 66,67 %."));
 
     platform::ParamList params{
         {"PSM_COD_EMPR", platform::FieldType::SmallInt, 1},

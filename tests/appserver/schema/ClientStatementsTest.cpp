@@ -212,9 +212,10 @@ TEST_P(ClientStatementsTest, DemoFillsBothCompaniesWithUsersOfEveryType)
 {
     const appserver::SqlOutcome c = db().exec("select cod_empr, pai_empr from gn_empre order by cod_empr");
     ASSERT_TRUE(c.ok) << c.error.toStdString();
-    ASSERT_EQ(c.rows.size(), 2);
+    ASSERT_EQ(c.rows.size(), 3);
     EXPECT_EQ(c.rows[0].value(1).toInt(), 1);
     EXPECT_EQ(c.rows[1].value(1).toInt(), 2);
+    EXPECT_EQ(c.rows[2].value(1).toInt(), 6) << "the scenario company";
     const appserver::SqlOutcome u = db().exec("select tip_usua from gn_usuar order by tip_usua");
     ASSERT_EQ(u.rows.size(), 3);
     EXPECT_EQ(u.rows[0].value(0).toString() + u.rows[1].value(0).toString() + u.rows[2].value(0).toString(), QStringLiteral("ACD"));

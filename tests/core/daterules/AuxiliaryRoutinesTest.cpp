@@ -94,7 +94,7 @@ TEST_F(AuxiliaryRoutinesTest, AWalkBeyondTheCalendarIsRefused)
               daterulesmessages::sinCalendarioDiasHabiles());
 }
 
-TEST_F(AuxiliaryRoutinesTest, DayThirtyOneIsFoundInTheStartMonthOrOnTheEndDate)
+TEST_F(AuxiliaryRoutinesTest, DayThirtyOneIsFoundInAnyMonthBetweenTheDates)
 {
     struct Case {
         QDate from, to;
@@ -105,6 +105,9 @@ TEST_F(AuxiliaryRoutinesTest, DayThirtyOneIsFoundInTheStartMonthOrOnTheEndDate)
         {QDate(2026, 2, 15), QDate(2026, 3, 10), false},
         {QDate(2026, 3, 1), QDate(2026, 3, 31), true},
         {QDate(2026, 3, 1), QDate(2026, 3, 30), false},
+        {QDate(2026, 2, 1), QDate(2026, 4, 15), true}, // 31 March lies between: neither start month nor end date
+        {QDate(2026, 4, 1), QDate(2026, 4, 30), false},
+        {QDate(2026, 4, 1), QDate(2026, 6, 30), true}, // 31 May
     };
     for (const Case& c : cases)
         EXPECT_EQ(routinesOf().ExisteDia31enFechas(TDateTime::fromDate(c.from), TDateTime::fromDate(c.to)), c.expected)
@@ -195,6 +198,8 @@ TEST_F(AuxiliaryRoutinesTest, ValuesAndSequenceNumbersOfTheRecordsContract)
                                     "act_esta) values (1, :empl, :cont, 1050, 4, 'admin', 'A')"),
                      p));
     EXPECT_EQ(routinesOf().GenerarSecuencialConcepto(1050).toInt(), 5);
+    // the server hands out each number once: a second clerk asking before the first saves gets the next
+    EXPECT_EQ(routinesOf().GenerarSecuencialConcepto(1050).toInt(), 6);
 
     ASSERT_TRUE(exec(QStringLiteral("insert into nm_acumu (cod_empr, cod_empl, nro_cont, cod_conc, fec_acum, can_acum, "
                                     "val_acum, act_usua, act_esta) values (1, :empl, :cont, 1300, '2026-03-10 00:00:00', "
@@ -209,6 +214,13 @@ TEST_F(AuxiliaryRoutinesTest, ValuesAndSequenceNumbersOfTheRecordsContract)
     EXPECT_DOUBLE_EQ(routinesOf().ValorConcepto(empl, cont, day(2026, 3, 1), day(2026, 3, 31), 1300), 125);
     EXPECT_DOUBLE_EQ(routinesOf().ValorConcepto(empl, cont, day(2026, 3, 11), day(2026, 3, 31), 1300), 25);
     EXPECT_DOUBLE_EQ(routinesOf().ValorConcepto(empl, cont, day(2026, 4, 1), day(2026, 4, 30), 1300), 0);
+    {
+        // a failed read is reported, not answered as a value of 0
+        ASSERT_TRUE(exec(QStringLiteral("alter table nm_preno rename to nm_preno_fuera")));
+        const QString refusal = refusalOf([&] { routinesOf().ValorConcepto(empl, cont, day(2026, 3, 1), day(2026, 3, 31), 1300); });
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Error Calculando Valor del Concepto!!!\r"))) << refusal.toStdString();
+        ASSERT_TRUE(exec(QStringLiteral("alter table nm_preno_fuera rename to nm_preno")));
+    }
 
     ASSERT_TRUE(exec(QStringLiteral("insert into nm_hocof (cod_empr, cod_empl, nro_cont, num_conc, fec_nove, val_conc, "
                                     "act_usua, act_esta) values (1, :empl, :cont, 4, '2026-01-01 00:00:00', 300, 'admin', "
@@ -225,4 +237,41 @@ TEST_F(AuxiliaryRoutinesTest, ValuesAndSequenceNumbersOfTheRecordsContract)
                      {{QStringLiteral("empl"), empl}}));
     EXPECT_TRUE(routinesOf().ExisteNovedadIncapacidad(empl, day(2026, 3, 31)));
     EXPECT_FALSE(routinesOf().ManejaVistaOracle());
+}
+
+TEST_F(AuxiliaryRoutinesTest, VacationsOpenFromADateAndTheirDaysReachTheAbsenceRow)
+{
+    QVariantMap p = keys();
+    ASSERT_TRUE(exec(QStringLiteral("insert into nm_vacac (cod_empr, cod_empl, nro_cont, fec_dis1, act_usua, act_esta) "
+                                    "values (1, :empl, :cont, '2026-01-10 00:00:00', 'admin', 'A'), (1, :empl, :cont, "
+                                    "'2026-06-01 00:00:00', 'admin', 'A')"),
+                     p));
+    routinesOf().AbrirVacaciones(day(2026, 3, 1));
+    EXPECT_EQ(dtm_->QryNmVacac.RecordCount(), 1);
+    routinesOf().AbrirVacaciones(day(2026, 1, 1));
+    EXPECT_EQ(dtm_->QryNmVacac.RecordCount(), 2);
+
+    ASSERT_TRUE(exec(QStringLiteral("insert into nm_diasn (cod_empr, rmt_dias, cod_empl, nro_cont, cod_conc, fec_desd, "
+                                    "fec_hast, num_dias, dia_real, num_hora, act_usua, act_esta) values (1, 900, :empl, "
+                                    ":cont, 1100, '2026-06-01 00:00:00', '2026-06-15 00:00:00', 15, 11, 88, 'admin', 'A')"),
+                     p));
+    ASSERT_TRUE(exec(QStringLiteral("insert into nm_ausen (cod_empr, rmt_dias, cod_empl, nro_cont, cod_conc, fec_desd, "
+                                    "fec_hast, can_ause, dia_real, num_hora, act_usua, act_esta) values (1, 900, :empl, "
+                                    ":cont, 1100, '2026-06-01 00:00:00', '2026-06-10 00:00:00', 10, 8, 64, 'admin', 'A')"),
+                     p));
+    AbrirConsultaParametros(dtm_->QryUpdateDiasVacaciones, {1, incapacitytest::firstEmployee(),
+                                                            incapacitytest::firstContract(),
+                                                            QDateTime(QDate(2026, 6, 1), QTime(0, 0)), 1100});
+    ASSERT_EQ(dtm_->QryUpdateDiasVacaciones.RecordCount(), 1);
+    routinesOf().ActualizarDiasAusentimosVacaciones();
+    EXPECT_EQ(server_->scalar(QStringLiteral("select can_ause from nm_ausen where rmt_dias = 900")).toDouble(), 15.0);
+    EXPECT_EQ(server_->scalar(QStringLiteral("select dia_real from nm_ausen where rmt_dias = 900")).toDouble(), 11.0);
+    EXPECT_EQ(server_->scalar(QStringLiteral("select num_hora from nm_ausen where rmt_dias = 900")).toDouble(), 88.0);
+    EXPECT_EQ(server_->scalar(QStringLiteral("select fec_hast from nm_ausen where rmt_dias = 900")).toDateTime().date(),
+              QDate(2026, 6, 15));
+
+    // a days row without its absence row changes nothing
+    ASSERT_TRUE(exec(QStringLiteral("delete from nm_ausen")));
+    routinesOf().ActualizarDiasAusentimosVacaciones();
+    EXPECT_EQ(server_->scalar(QStringLiteral("select count(*) from nm_ausen")).toInt(), 0);
 }

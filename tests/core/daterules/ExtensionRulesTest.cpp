@@ -216,6 +216,65 @@ TEST_F(ExtensionRulesTest, TheThreeHundredSixtyDayQuestionComesAloneBeyondThreeH
     EXPECT_FALSE(gBoAuEps180);
 }
 
+// One end-date change runs the carry-over through several nested handlers; the user is asked once.
+TEST_F(ExtensionRulesTest, OneEndDateChangeAsksTheHundredEightyDayQuestionOnce)
+{
+    ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 190, QStringLiteral("IGE"), 1050,
+                              QStringLiteral("R-0")));
+    beginNewFrom(QDate(2026, 3, 2), 5);
+    dialogs_.expectMessage(msg::pregunta180(), platform::mrNo);
+    field("ind_prga").setAsString(QStringLiteral("S"));
+    EXPECT_EQ(dialogs_.requests().size(), 1);
+
+    dialogs_.expectMessage(msg::pregunta180(), platform::mrNo);
+    field("fec_hast").setValue(at(2026, 3, 9));
+    EXPECT_EQ(field("num_diat").AsFloat(), 190.0 + 8);
+    EXPECT_EQ(dialogs_.requests().size(), 2) << "one question for the one change";
+
+    // the next change is a new action: a No lets the question come again, once
+    dialogs_.expectMessage(msg::pregunta180(), platform::mrNo);
+    field("fec_hast").setValue(at(2026, 3, 10));
+    EXPECT_EQ(dialogs_.requests().size(), 3);
+    dtm_->QryNmIncap.Cancel();
+}
+
+// An extension continues the incapacity it extends, however the older history of the contract looks.
+TEST_F(ExtensionRulesTest, AnExtensionIsComparedWithTheIncapacityItExtends)
+{
+    struct Case {
+        const char* name;
+        bool editSavedRecord;
+    };
+    for (const Case c : {Case{"a new extension", false}, Case{"a saved extension being edited", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(server_->exec(QStringLiteral("delete from nm_incap")));
+        // an old occupational disease, then the general illness that the record extends
+        ASSERT_TRUE(addIncapacity(1, QDate(2025, 6, 2), QDate(2025, 6, 11), 10, QStringLiteral("EPR")));
+        ASSERT_TRUE(addIncapacity(2, QDate(2026, 2, 20), QDate(2026, 2, 27), 8));
+        if (c.editSavedRecord) {
+            ASSERT_TRUE(server_->exec(
+                QStringLiteral("insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, "
+                               "ind_pago, num_reso, num_inpr, num_dias, num_diat, tip_inca, fec_desd, fec_hast, bas_liqu, "
+                               "val_inca, cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, act_usua, act_hora, act_esta) "
+                               "select cod_empr, 3, cod_empl, nro_cont, cod_conc, 'S', 'S', 'T-NEW', 'R-2', 5, 13, "
+                               "tip_inca, :desd, :hast, bas_liqu, val_inca, cod_enti, :desd, cod_diar, gru_enfe, "
+                               "est_inca, act_usua, act_hora, act_esta from nm_incap where rmt_inca = 2"),
+                {{QStringLiteral("desd"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+                 {QStringLiteral("hast"), QDateTime(QDate(2026, 3, 6), QTime(0, 0))}}));
+            editSaved(3);
+        } else {
+            beginNewFrom(QDate(2026, 3, 2), 5);
+            field("ind_prga").setAsString(QStringLiteral("S"));
+        }
+        EXPECT_EQ(refusalOf([&] { field("fec_hast").setValue(at(2026, 3, 9)); }), QString());
+        EXPECT_EQ(field("num_dias").AsFloat(), 8.0);
+        EXPECT_EQ(field("num_inpr").AsString(), QStringLiteral("R-2"));
+        EXPECT_EQ(field("num_diat").AsFloat(), 8.0 + 8) << "the running total continues the extended incapacity";
+        EXPECT_EQ(dtm_->gDtFechaInicio.toDate(), QDate(2026, 2, 27));
+        dtm_->QryNmIncap.Cancel();
+    }
+}
+
 // --- the earlier-incapacity question ------------------------------------------------------------------
 
 TEST_F(ExtensionRulesTest, ANewIncapacityCloseToAnEarlierOneIsOfferedAsExtension)

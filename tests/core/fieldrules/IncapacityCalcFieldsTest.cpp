@@ -104,6 +104,35 @@ TEST_F(IncapacityCalcFieldsTest, ANewIncapacityShowsItsDataAndKeepsThePickedAtep
     EXPECT_EQ(text("DtfNmbIPS"), fitted(QStringLiteral("Hospital San Rafael"), 10));
 }
 
+TEST_F(IncapacityCalcFieldsTest, AnAtepRecordPickedWhileEditingAStoredIncapacityOutlivesTheRecalculations)
+{
+    ASSERT_TRUE(dtm_.QryNmIncap.Locate(QStringLiteral("rmt_inca"), 4));
+    ASSERT_EQ(field("DtfRmtAcci").AsInteger(), 41);
+    const double employee = field("cod_empl").AsFloat();
+    sql(QStringLiteral("insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
+                       "values (1, 44, %1, 'C00001', 'F-44', '2026-03-09 00:00:00', 'A')")
+            .arg(QString::number(employee, 'f', 0)));
+    dtm_.QryNmIncap.Edit();
+    dtm_.FState = platform::dsEdit;
+    // What the window's ATEP picker does.
+    dtm_.gInRmtAcci = 44;
+    dtm_.gStNroForm = QStringLiteral("F-44");
+    field("DtfRmtAcci").setAsInteger(44);
+    IncapacityCalcFields::of(dtm_)->rememberPick();
+    field("SUS_PATR").setAsString(QStringLiteral("S")); // recalculates
+    EXPECT_EQ(field("DtfRmtAcci").AsInteger(), 44);
+    EXPECT_EQ(text("DtfNumForm"), QStringLiteral("F-44"));
+    EXPECT_EQ(field("DtfFecAtep").AsDateTime().toDate(), QDate(2026, 3, 9));
+    EXPECT_EQ(dtm_.gInRmtAcci, 44) << "the stored link did not take the pick back";
+
+    dtm_.QryNmIncap.Cancel();
+    dtm_.FState = platform::dsBrowse;
+    dtm_.gStNroForm.clear();
+    dtm_.QryNmIncap.Refresh();
+    ASSERT_TRUE(dtm_.QryNmIncap.Locate(QStringLiteral("rmt_inca"), 4));
+    EXPECT_EQ(field("DtfRmtAcci").AsInteger(), 41) << "after the edit the stored record shows its own again";
+}
+
 TEST_F(IncapacityCalcFieldsTest, TheAtepRecordPickedForANewIncapacityReachesTheBeforePostCheck)
 {
     sql(QStringLiteral("insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "

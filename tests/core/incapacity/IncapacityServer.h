@@ -100,6 +100,14 @@ public:
         return out.ok;
     }
 
+    //! The first value of a query run on the database directly (invalid on error).
+    QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
+        const appserver::SqlOutcome out = db_->exec(sql, params);
+        if (!out.ok)
+            error_ = out.error;
+        return out.ok ? out.scalar() : QVariant();
+    }
+
     //! The session's editing properties as "Name=0|1" pairs, sorted by name, joined by ";".
     static QString sessionProperties(QDCOMConnection& connection) {
         return connection.AppServer().call(QStringLiteral("PropiedadesSesion")).toString();

@@ -174,12 +174,12 @@ TEST_F(IncapacityEndToEnd, AnIncapacityEnteredFromTheListsIsSavedWithTheServersB
         EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
     EXPECT_FALSE(output.contains(kPassword)) << "the password reached the log";
 
-    // Contract C00002 earns 2,000,000 (above the minimum); five days of general illness at two thirds
-    // of the daily salary: 5 x 2,000,000 / 30 x 2 / 3 = 222,222.2, whole pesos.
+    // Contract C00002 earns 2,000,000 (above the minimum); five days of general illness at the demo
+    // concept's 66.67 % of the daily salary: 5 x 2,000,000 / 30 x 0.6667 = 222,233.3, whole pesos.
     const QString row = QStringLiteral(" from nm_incap where cod_empr = 1 and num_reso = 'LISTAS-E2E'");
     ASSERT_EQ(scalar(QStringLiteral("select count(*)") + row).toInt(), 1) << output.toStdString();
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select bas_liqu") + row).toDouble(), 2000000);
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select val_inca") + row).toDouble(), 222222);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select val_inca") + row).toDouble(), 222233);
     EXPECT_EQ(scalar(QStringLiteral("select cod_empl") + row).toDouble(), 1001001.0);
     EXPECT_EQ(scalar(QStringLiteral("select cod_conc") + row).toInt(), 1050);
     EXPECT_FALSE(QImage(before).isNull()) << "no screenshot before the save";

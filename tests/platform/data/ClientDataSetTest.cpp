@@ -380,3 +380,26 @@ TEST(AutoApply, AFailedApplyOfADeleteKeepsTheDeleteInTheLog)
 }
 
 } // namespace
+
+TEST_F(ClientDataSetTest, IndexFieldNamesOrderTheRecordsAndKeepTheCursorAndTheOrderOnReopen)
+{
+    const auto order = [&] {
+        QStringList names;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            names << f("nom_empl").AsString();
+        return names;
+    };
+    ASSERT_TRUE(ds.Locate(QStringLiteral("cod_empl"), 400));
+    ds.setIndexFieldNames(QStringLiteral("cod_empr;sal_basi"));
+    EXPECT_EQ(f("cod_empl").AsFloat(), 400.0) << "the cursor stays on its record";
+    EXPECT_EQ(order(), QStringList({"CARLA", "ANA", "BETO", "ana maria", "DIANA"}));
+
+    ds.setIndexFieldNames(QStringLiteral("fec_ingr"));
+    EXPECT_EQ(order(), QStringList({"CARLA", "BETO", "ANA", "DIANA", "ana maria"}));
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(order(), QStringList({"CARLA", "BETO", "ANA", "DIANA", "ana maria"})) << "an open keeps the order";
+    ds.First();
+    EXPECT_EQ(f("nom_empl").AsString(), QStringLiteral("CARLA"));
+    EXPECT_EQ(ds.IndexFieldNames(), QStringLiteral("fec_ingr"));
+}

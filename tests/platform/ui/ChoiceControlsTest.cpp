@@ -34,8 +34,49 @@ TEST_F(ChoiceControlsTest, CheckBoxShowsAndWritesItsCheckedAndUncheckedValues)
 
     box.click();
     EXPECT_EQ(employees.State(), dsEdit);
+    EXPECT_EQ(clicks, QStringList({"N"})) << "OnClick runs before the field is written";
+    employees.UpdateRecord();
+    EXPECT_EQ(field("ind_prga").AsString(), "S") << "the field is written with the record";
+}
+
+TEST_F(ChoiceControlsTest, CheckBoxAndRadioGroupLeaveTheFieldAloneWhenTheirClickHandlerRefuses)
+{
+    employees.Next(); // LUIS: ind_prga "N"
+    DBCheckBox box;
+    box.setValueChecked("S");
+    box.setValueUnchecked("N");
+    box.setDataSource(&source);
+    box.setDataField("ind_prga");
+    int validations = 0;
+    field("ind_prga").OnValidate = [&](Field&) { ++validations; };
+    box.OnClick = [&](QWidget&) { throw Exception("Fecha Desde No Válida"); };
+    dialogs->expectMessageContaining("Fecha Desde No Válida");
+    box.click();
+    employees.UpdateRecord();
+    EXPECT_FALSE(box.Checked());
+    EXPECT_EQ(field("ind_prga").AsString(), "N");
+    EXPECT_EQ(validations, 0) << "the field's rules never saw the refused click";
+
+    // a handler that stores the state itself: the field's rules run once, not again with the record
+    box.OnClick = [&](QWidget&) { field("ind_prga").setAsString("S"); };
+    box.click();
+    employees.UpdateRecord();
     EXPECT_EQ(field("ind_prga").AsString(), "S");
-    EXPECT_EQ(clicks, QStringList({"S"})) << "OnClick sees the field written";
+    EXPECT_EQ(validations, 1);
+
+    DBRadioGroup group;
+    group.setItems({"Activa", "Inactiva", "Anulada"});
+    group.setValues({"A", "I", "X"});
+    group.setDataSource(&source);
+    group.setDataField("est_inca");
+    const QString before = field("est_inca").AsString();
+    group.OnClick = [&](QWidget&) { throw Exception("no"); };
+    dialogs->expectMessageContaining("no");
+    auto buttons = group.findChildren<QRadioButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
+    employees.UpdateRecord();
+    EXPECT_EQ(field("est_inca").AsString(), before);
 }
 
 TEST_F(ChoiceControlsTest, CheckBoxDoesNotToggleWhenTheFieldCannotBeModified)
@@ -74,6 +115,7 @@ TEST_F(ChoiceControlsTest, RadioGroupSelectsByValueAndWritesTheChosenValue)
     auto buttons = group.findChildren<QRadioButton*>();
     ASSERT_EQ(buttons.size(), 3);
     QTest::mouseClick(buttons[1], Qt::LeftButton);
+    employees.UpdateRecord();
     EXPECT_EQ(field("est_inca").AsString(), "I");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/DataSource.h"
 
 #include <QLabel>
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -167,21 +168,42 @@ TEST_F(ScreenRulesTest, ChangingTheDaysOfARecordWithABasePressesTheValueButton)
     q().Cancel();
 }
 
-TEST_F(ScreenRulesTest, CheckingTheExtensionWithoutAnInitialDateUnchecksItAndSaysWhy)
+// The window's own date checks speak first: the box's click handler runs before the field's rules.
+TEST_F(ScreenRulesTest, CheckingTheExtensionWithoutADateUnchecksItAndNamesTheMissingDate)
 {
-    openWindow();
-    loadCompanyRows();
-    q().Edit();
-    q().FieldByName(QStringLiteral("fec_inic")).Clear();
-    dialogs_.expectMessageContaining(QStringLiteral("Fecha Inicio/Pago No Válida"));
-    window_->DBChckBxind_prga->click();
-    EXPECT_FALSE(window_->DBChckBxind_prga->Checked());
-    EXPECT_EQ(q().FieldByName(QStringLiteral("ind_prga")).AsString(), QStringLiteral("N"));
-    q().Cancel();
+    struct Case {
+        const char* cleared;
+        const char* message;
+    };
+    for (const Case c : {Case{"fec_inic", "Fecha Inicio/Pago No Válida"}, Case{"fec_desd", "Fecha Desde No Válida"},
+                         Case{"fec_hast", "Fecha Hasta No Válida"}}) {
+        window_.reset();
+        dtm_.reset();
+        openWindow();
+        loadCompanyRows();
+        q().Edit();
+        q().FieldByName(QString::fromLatin1(c.cleared)).Clear();
+        dialogs_.expectMessageContaining(QString::fromUtf8(c.message));
+        window_->DBChckBxind_prga->click();
+        EXPECT_FALSE(window_->DBChckBxind_prga->Checked()) << c.cleared;
+        EXPECT_EQ(q().FieldByName(QStringLiteral("ind_prga")).AsString(), QStringLiteral("N")) << c.cleared;
+        q().UpdateRecord(); // the refused click left nothing pending
+        EXPECT_EQ(q().FieldByName(QStringLiteral("ind_prga")).AsString(), QStringLiteral("N")) << c.cleared;
+        q().Cancel();
+    }
 }
 
 TEST_F(ScreenRulesTest, CheckingTheExtensionWithTheThreeDatesStoresItAndPressesTheValueButton)
 {
+    // the incapacity the first record extends: same employee, contract, type and group, ending just before
+    ASSERT_TRUE(server_.sql(QStringLiteral(
+        "insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, ind_pago, num_reso, num_dias, "
+        "num_diat, tip_inca, fec_desd, fec_hast, bas_liqu, val_inca, cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, "
+        "act_usua, act_hora, act_esta) select cod_empr, 900, cod_empl, nro_cont, cod_conc, 'N', 'S', 'PREVIA-900', 5, 5, "
+        "tip_inca, :desd, :hast, bas_liqu, val_inca, cod_enti, :desd, cod_diar, gru_enfe, est_inca, act_usua, act_hora, "
+        "act_esta from nm_incap where cod_empr = 1 and rmt_inca = 1"),
+        {{QStringLiteral("desd"), QDateTime(QDate(2024, 12, 28), QTime(0, 0))},
+         {QStringLiteral("hast"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))}}));
     openWindow();
     loadCompanyRows();
     q().Edit();

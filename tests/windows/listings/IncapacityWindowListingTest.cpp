@@ -3,6 +3,10 @@
 // the window holds, the preview's save writes a PDF, and the page set-up item runs the page dialog.
 #include "tests/windows/incapacity/IncapacityWindowFixture.h"
 
+#include "platform/ui/DBGrid.h"
+
+#include <algorithm>
+
 #include "platform/report/ScriptedPrintSeam.h"
 #include "tests/platform/report/PdfText.h"
 #include "windows/report/ReportMessages.h"
@@ -162,11 +166,45 @@ TEST_F(IncapacityWindowListingTest, PageSetUpItemSitsBetweenPreviewAndPrintAndRu
 TEST_F(IncapacityWindowListingTest, FailingHeaderQueryShowsNoListing)
 {
     ASSERT_TRUE(server_.sql(QStringLiteral("alter table gn_empre rename to gn_empre_fuera")));
-    dialogs_.expectMessageContaining(QStringLiteral("Error de la base de datos"));
+    // what was refused and why, in the user's words; the driver's text stays out of the box
+    dialogs_.expectMessageContaining(QStringLiteral("La base de datos rechazó la operación: falta en la base de datos "
+                                                    "una tabla o columna que la operación necesita."));
     window_->spbPreview->click(); // the error reaches the window's handler, not out of the slot
     dialogs_.verify();
+    ASSERT_FALSE(dialogs_.requests().isEmpty());
+    EXPECT_FALSE(dialogs_.requests().last().text.contains(QStringLiteral("gn_empre"), Qt::CaseInsensitive));
+    EXPECT_FALSE(dialogs_.requests().last().text.contains(QStringLiteral("DtsP")));
     EXPECT_TRUE(seam.calls().isEmpty()) << seam.calls().join(u',').toStdString();
     EXPECT_FALSE(QFileInfo::exists(seam.previewPdfPath));
+}
+
+// The listing groups by employee: the record set, and the grid over it, are in employee order after a print.
+TEST_F(IncapacityWindowListingTest, PrintingOrdersTheRecordsAndTheGridByEmployee)
+{
+    QClientDataSet& q = dtm_->QryNmIncap;
+    const auto employees = [&] {
+        QList<double> codes;
+        for (q.First(); !q.Eof(); q.Next())
+            codes << q.FieldByName(QStringLiteral("cod_empl")).AsFloat();
+        return codes;
+    };
+    QList<double> sorted = employees();
+    ASSERT_GT(sorted.size(), 2);
+    std::stable_sort(sorted.begin(), sorted.end());
+    ASSERT_NE(employees(), sorted) << "the demo rows come in incapacity order, not employee order";
+    window_->spbPreview->click();
+    EXPECT_EQ(employees(), sorted);
+    const QAbstractItemModel* grid = window_->DBGFrm->model();
+    ASSERT_NE(grid, nullptr);
+    int column = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Identificación"))
+            column = c;
+    ASSERT_GE(column, 0);
+    QList<double> shown;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        shown << QLocale(QLocale::Spanish, QLocale::Colombia).toDouble(grid->index(r, column).data().toString().remove(u'.'));
+    EXPECT_EQ(shown, sorted) << "the grid shows the employee order";
 }
 
 } // namespace

@@ -212,9 +212,9 @@ TEST_F(IncapacityPickersTest, CompanyZeroListsEveryCompanyButAsksEntitiesOfCompa
     pickers_.VPFldCod_CoipClick();
     pickers_.VPFldcod_entiClick();
     ASSERT_EQ(shown_.size(), 4);
-    EXPECT_EQ(shown_[0].rows.size(), 6);  // three employees in each demo company
-    EXPECT_EQ(shown_[1].rows.size(), 16); // eight diagnoses each
-    EXPECT_EQ(shown_[2].rows.size(), 4);
+    EXPECT_EQ(shown_[0].rows.size(), 10); // three employees in companies 1 and 2, four in the scenario company
+    EXPECT_EQ(shown_[1].rows.size(), 24); // eight diagnoses each
+    EXPECT_EQ(shown_[2].rows.size(), 6);
     EXPECT_TRUE(shown_[3].rows.isEmpty());
 }
 

@@ -82,10 +82,10 @@ TEST_F(PickersWindowTest, AnIncapacityEnteredFromTheListsIsSavedWithTheServersBa
     window_->SpB6val_inca->click();
     const double base = field("bas_liqu").AsFloat();
     const double value = field("val_inca").AsFloat();
-    // Contract salary 2,000,000 (above the minimum); five days of general illness at two thirds of
-    // the daily salary: 5 x 2,000,000 / 30 x 2 / 3 = 222,222.2, whole pesos.
+    // Contract salary 2,000,000 (above the minimum); five days of general illness at the demo
+    // concept's 66.67 % of the daily salary: 5 x 2,000,000 / 30 x 0.6667 = 222,233.3, whole pesos.
     EXPECT_DOUBLE_EQ(base, 2000000);
-    EXPECT_DOUBLE_EQ(value, 222222);
+    EXPECT_DOUBLE_EQ(value, 222233);
     q().Post();
     captura().VSDBQbe1->setFormOpener(nullptr);
 

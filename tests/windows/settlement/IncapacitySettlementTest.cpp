@@ -111,6 +111,21 @@ TEST_F(IncapacitySettlementTest, ValueObservationReplacesObsErvaOnlyWhenNotNull)
     EXPECT_DOUBLE_EQ(f("val_inca").AsFloat(), 0); // a null value writes 0
 }
 
+TEST_F(IncapacitySettlementTest, TheSettlementNoteJoinsTheClerksObservationsAndReplacesOnlyAnEarlierNote)
+{
+    edit(150000, 0);
+    f("obs_erva").setAsString(QStringLiteral("RESOLUCION 123 DEL 2 DE MARZO"));
+    const QString first = QStringLiteral("Liquidación: 10 días a cargo de la entidad al 66,67 %.");
+    server_.answer(QStringLiteral("CalculoValor"), Reply{true, {1234.0, first, QString()}});
+    settlement_.SpB6val_incaClick();
+    EXPECT_EQ(f("obs_erva").AsString().trimmed(), QStringLiteral("RESOLUCION 123 DEL 2 DE MARZO ") + first);
+
+    const QString second = QStringLiteral("Liquidación: 12 días a cargo de la entidad al 66,67 %.");
+    server_.answer(QStringLiteral("CalculoValor"), Reply{true, {1500.0, second, QString()}});
+    settlement_.SpB6val_incaClick();
+    EXPECT_EQ(f("obs_erva").AsString().trimmed(), QStringLiteral("RESOLUCION 123 DEL 2 DE MARZO ") + second);
+}
+
 TEST_F(IncapacitySettlementTest, RefusedBaseRaisesTheServersTextAndWritesNothing)
 {
     // The contract disappears from the database: the server refuses with its own text.

@@ -5,6 +5,7 @@
 #include "core/AbrirConsultaParametros.h"
 #include "core/QDCOMConnection.h"
 #include "core/incapacity/TDtmNmIncap.h"
+#include "core/incapacity/calc/IncapacityCalcFields.h"
 #include "platform/data/Exceptions.h"
 #include "platform/data/Field.h"
 #include "platform/data/FieldType.h"
@@ -290,6 +291,8 @@ void IncapacityPickers::VPFldAtepClick()
     }
     dtm_.gInRmtAcci = v0.toInt();
     dtm_.gStNroForm = v1;
+    if (IncapacityCalcFields* calc = IncapacityCalcFields::of(dtm_))
+        calc->rememberPick(); // a stored record being edited keeps the pick across recalculations
     platform::DataSet& record = dtm_.QryNmIncap;
     record.FieldByName(QStringLiteral("DtfRmtAcci")).setAsInteger(v0.toInt());
     record.FieldByName(QStringLiteral("DtfNumForm")).setAsString(v1);

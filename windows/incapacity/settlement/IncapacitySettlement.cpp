@@ -1,5 +1,7 @@
 #include "windows/incapacity/settlement/IncapacitySettlement.h"
 
+#include <algorithm>
+
 #include "core/QDCOMConnection.h"
 #include "core/incapacity/TDtmNmIncap.h"
 #include "platform/data/DataSet.h"
@@ -10,6 +12,27 @@
 #include "windows/incapacity/settlement/SettlementMessages.h"
 
 namespace {
+
+// The server's settlement note ("Liquidación: ...") joins what the user wrote instead of replacing it:
+// the clerk's own observations (the resolution asked for beyond 180 days, say) survive every
+// recalculation, and only an earlier settlement note is replaced. Any other observation replaces the
+// text, as before. When the field is too short the note is cut, never the user's text.
+QString withSettlementNote(const QString& current, const QString& observation, int size)
+{
+    static const QString marker = QStringLiteral("Liquidación: ");
+    if (!observation.startsWith(marker))
+        return observation;
+    QString own = current;
+    const qsizetype earlier = own.indexOf(marker);
+    if (earlier >= 0)
+        own.truncate(earlier);
+    own = own.trimmed();
+    QString joined = own.isEmpty() ? observation : own + QLatin1Char(' ') + observation;
+    if (size > 0 && joined.size() > size)
+        joined.truncate(std::max<qsizetype>(size, own.size()));
+    return joined;
+}
+
 
 using Control = IncapacityWindow::Control;
 using platform::ValueConvert;
@@ -155,7 +178,8 @@ void IncapacitySettlement::SpB6val_incaClick()
         throw platform::Exception(refusal(result, 2, SettlementText::ValorNoCalculado));
     const QVariant observation = answer(result, 1);
     if (!ValueConvert::isEmpty(observation))
-        field(record, "obs_erva").setAsString(observation.toString());
+        field(record, "obs_erva").setAsString(withSettlementNote(field(record, "obs_erva").AsString(), observation.toString(),
+                                                                 field(record, "obs_erva").Size()));
     field(record, "val_inca").setAsFloat(amount(result, 0));
 
     if (!valueEditActive_ || !valueEditActive_()) {
