@@ -96,7 +96,9 @@ TfrmNmIncap::TfrmNmIncap(TDtmNmIncap& dtm, QWidget* parent) : TfrmFormaMaestro(p
     tahoma.setFamily(QStringLiteral("Tahoma"));
     setFont(tahoma);
     buildRecordPanel();
+    setRecordTabOrder();
     buildGridColumns();
+    setDisplayFormats();
     connectControlEvents();
     connectSettlement();
     connectPickers();
@@ -161,10 +163,11 @@ void TfrmNmIncap::buildRecordPanel()
     LblNombres = label(top, QStringLiteral("LblNombres"), QStringLiteral("Nombres "));
     Label27 = label(top, QStringLiteral("Label27"), QStringLiteral("Apellidos"));
     LblCodInte = label(top, QStringLiteral("LblCodInte"), QStringLiteral("Cod. Interno"));
-    topLayout->addWidget(LblCodEmpl, 0, 0);
-    topLayout->addWidget(row(top, {DBECod_Empl, VPFieldCOD_EMPL, VNotas1}), 1, 0);
-    topLayout->addWidget(LblNroCont, 0, 1);
-    topLayout->addWidget(DBEdtNro_Cont, 1, 1);
+    topLayout->addWidget(LblNroCont, 0, 0);
+    DBEdtNro_Cont->setParent(top);
+    topLayout->addWidget(DBEdtNro_Cont, 1, 0);
+    topLayout->addWidget(LblCodEmpl, 0, 1);
+    topLayout->addWidget(row(top, {DBECod_Empl, VPFieldCOD_EMPL, VNotas1}), 1, 1);
     topLayout->addWidget(LblNombres, 0, 2);
     topLayout->addWidget(DBENCOD_EMPL, 1, 2);
     topLayout->addWidget(Label27, 0, 3);
@@ -410,6 +413,40 @@ void TfrmNmIncap::buildRecordPanel()
                              text(IncapacityWindowText::Caption));
         if (auto* barLayout = qobject_cast<QHBoxLayout*>(bar->layout()))
             barLayout->insertWidget(barLayout->count() - 1, NotasVelmor);
+    }
+}
+
+// The record panel's tab order: group by group, top to bottom, each group's controls in their own
+// order (the panel's two columns are read row by row). Controls that the panel's rows re-parent would
+// otherwise fall to the end of the focus chain.
+void TfrmNmIncap::setRecordTabOrder()
+{
+    const QList<QWidget*> order = {
+        DBEdtNro_Cont, DBECod_Empl, DBENCOD_EMPL, DBEACOD_EMPL, DBECICOD_EMPL,          // employee
+        DBEcod_conc, DBEDtfNmbConce,                                                  // concept
+        DBChkInd_Irec, DBEdtNum_Irec,                                                 // reclassification
+        DBChckBxind_prga, DBChckBxliq_100p, DBChckBxdes_di31, DBChckBxind_pago, DBChckBxSus_Patr, // flags
+        DBEnum_reso, DBECOD_DIAR, DBEGRU_ENFE, DBEnum_inpr,                           // diagnosis
+        DBEnum_dias, DBEfec_desd, DBEfec_hast, DBEfec_inic,                           // duration
+        DBEdtDtfNumForm, DBEdtDtfFecAtep,                                             // ATEP
+        DBRGEST_INCA, DBRGtip_inca,                                                   // state, type
+        DBEcod_enti, DBEDtfNmbEntidad, DBEdtcod_coip, DBEdtDtfNmbIPS,                 // entity
+        DBEbas_liqu, DBEval_inca,                                                     // values
+        DBEfec_radi, DBEnum_radi,                                                     // filing
+        DBEnum_diat, DBEdit1,                                                         // days
+        DBEobs_erva,                                                                  // observations
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+// Amounts show grouped, with two decimals, in the session's locale (grid and record view alike);
+// what is stored and sent stays the plain number.
+void TfrmNmIncap::setDisplayFormats()
+{
+    for (const char* name : {"bas_liqu", "val_inca"}) {
+        if (platform::Field* f = dtm_->QryNmIncap.FindField(QString::fromLatin1(name)))
+            f->setDisplayFormat(QStringLiteral("#,##0.00"));
     }
 }
 

@@ -109,8 +109,8 @@ TEST_F(BandReportTest, PrintsGroupsInKeyOrderWithValuesAndTotals) {
     EXPECT_LT(anaTotal, luis);
     EXPECT_LT(luis, second);
     EXPECT_LT(second, luisTotal);
-    EXPECT_TRUE(text.contains(QStringLiteral("1,500,000.00")));
-    EXPECT_TRUE(text.contains(QStringLiteral("1,234,567.89")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.500.000,00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.234.567,89")));
     EXPECT_TRUE(text.contains(QStringLiteral("Registros: 3")));
     EXPECT_TRUE(text.contains(QStringLiteral("Días en total: 9.5")));
     EXPECT_EQ(reporttest::linesWith(text, QStringLiteral("1001")).size(), 1) << "one header per employee";

@@ -106,7 +106,7 @@ TEST_F(IncapacityListingTest, PrintsTitlesGroupsValuesAndEmployeeTotals) {
         ASSERT_GT(next, at) << part.toStdString() << "\n" << text.toStdString();
         at = next;
     }
-    EXPECT_TRUE(text.contains(QStringLiteral("1,500,000.00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.500.000,00")));
     EXPECT_TRUE(text.contains(QStringLiteral("185,185.18")));
     EXPECT_TRUE(text.contains(QStringLiteral("980,000.50")));
     const QStringList first = previewLines(QStringLiteral("01/03/2024"));
