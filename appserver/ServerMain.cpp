@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
@@ -73,7 +74,7 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
     const auto config = appserver::DatabaseConfig::parse(parser.value(dbOption));
     if (!config.ok)
         return fail(config.error);
-    if (!config.value.password.isEmpty())
+    if (!QUrl(parser.value(dbOption)).password().isEmpty())
         std::fprintf(stderr, "ptolvex-appserver: aviso: la contraseña escrita en --db la ve cualquiera con ps; "
                              "póngala en un archivo PGPASSFILE (modo 0600) o en PGPASSWORD\n");
     if (parser.isSet(setPasswordOption))
