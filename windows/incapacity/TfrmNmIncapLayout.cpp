@@ -384,28 +384,35 @@ void TfrmNmIncap::buildRecordPanel()
     bottomLayout->addWidget(Label4);
     bottomLayout->addWidget(DBEobs_erva, 1);
 
-    // the panel: top and bottom across, the groups in two columns
+    // the panel: top and bottom across, the groups in two columns read top to bottom (the first
+    // groups down the left one, the rest down the right one), so that Tab never zig-zags
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
     grid->addWidget(top, 0, 0, 1, 2);
-    grid->addWidget(GrbConcepto, 1, 0);
-    grid->addWidget(flags, 1, 1);
-    grid->addWidget(diagnosis, 2, 0);
-    grid->addWidget(GrbDuracion, 2, 1);
-    grid->addWidget(GrbAtep, 3, 0);
-    grid->addWidget(DBRGEST_INCA, 3, 1);
-    grid->addWidget(GrbEntidad, 4, 0);
-    grid->addWidget(DBRGtip_inca, 4, 1);
-    grid->addWidget(GrbValores, 5, 0);
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->setSpacing(4);
+    for (QWidget* g : {static_cast<QWidget*>(GrbConcepto), flags, diagnosis, static_cast<QWidget*>(GrbDuracion),
+                       static_cast<QWidget*>(GrbAtep)})
+        leftColumn->addWidget(g);
+    leftColumn->addStretch(1);
     auto* right = new QWidget(panel);
     auto* rightLayout = new QHBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(GrbRadicacion, 2);
     rightLayout->addWidget(GrbDias, 1);
-    grid->addWidget(right, 5, 1);
-    grid->addWidget(bottom, 6, 0, 1, 2);
-    grid->setRowStretch(7, 1);
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->setSpacing(4);
+    for (QWidget* g : {static_cast<QWidget*>(DBRGEST_INCA), static_cast<QWidget*>(DBRGtip_inca),
+                       static_cast<QWidget*>(GrbEntidad), static_cast<QWidget*>(GrbValores), right})
+        rightColumn->addWidget(g);
+    rightColumn->addStretch(1);
+    grid->addLayout(leftColumn, 1, 0);
+    grid->addLayout(rightColumn, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(bottom, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
 
     // the form-level notes button goes on the toolbar, after the master's buttons
     if (auto* bar = findChild<QWidget*>(QStringLiteral("PnlHerramientas"))) {
