@@ -266,6 +266,14 @@ TEST_F(IncapacityWindowTest, TheRecordPanelTabsGroupByGroupAndShowsColombianAmou
     const QString base = w.DBEbas_liqu->text();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{3})*,\\d{2}$")).match(base).hasMatch()) << base.toStdString();
 
+    // A calculated name follows its code at once, not only when the focus reaches it.
+    platform::DataSet& rows = *w.dtsFrm->DataSet();
+    rows.Edit();
+    rows.FieldByName(QStringLiteral("cod_enti")).setAsString(QStringLiteral("11"));
+    QApplication::processEvents();
+    EXPECT_EQ(w.DBEDtfNmbEntidad->text(), QStringLiteral("EPS Nueva Vida"));
+    rows.Cancel();
+
     const QFontMetrics header = w.DBGFrm->horizontalHeader()->fontMetrics();
     for (int c = 0; c < w.DBGFrm->model()->columnCount(); ++c) {
         const QString title = w.DBGFrm->model()->headerData(c, Qt::Horizontal).toString();
