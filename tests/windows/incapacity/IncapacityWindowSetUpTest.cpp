@@ -279,6 +279,13 @@ TEST_F(IncapacityWindowTest, TheRecordPanelTabsGroupByGroupAndShowsColombianAmou
         const QString title = w.DBGFrm->model()->headerData(c, Qt::Horizontal).toString();
         EXPECT_GE(w.DBGFrm->columnWidth(c), header.horizontalAdvance(title)) << title.toStdString();
     }
+    // The record count follows a delete (and a save), not only the opening of the query.
+    const int count = rows.RecordCount();
+    EXPECT_EQ(w.Panel4->text(), QString::number(count));
+    dialogs_.expectMessage(QStringLiteral("Eliminar Registro ?"), platform::mrOk);
+    rows.Delete();
+    EXPECT_EQ(w.Panel4->text(), QString::number(count - 1));
+
     const int widthBefore = w.DBGFrm->columnWidth(2);
     w.dtsFrm->DataSet()->Close(); // what a failed query leaves
     EXPECT_EQ(w.DBGFrm->columnWidth(2), widthBefore);
