@@ -2,9 +2,12 @@
 
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
+#include "appserver/admin/LogFile.h"
+#include "appserver/admin/PasswordAdmin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
@@ -65,6 +68,13 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
         QStringLiteral("Conexiones abiertas a la vez desde una misma dirección"), QStringLiteral("n"));
     parser.addOptions({dbOption, listenOption, createOption, demoOption, scaleOption, identityOption, threadsOption,
                        quietOption, stallOption, tlsCertOption, tlsKeyOption, plainOption, perAddressOption});
+    // administration: passwords and the log file
+    const QCommandLineOption setPasswordOption(QStringLiteral("set-password"),
+        QStringLiteral("Pone la contraseña del usuario (leída del terminal sin eco o de la entrada estándar) y termina"),
+        QStringLiteral("usuario"));
+    const QCommandLineOption logFileOption(QStringLiteral("log-file"),
+        QStringLiteral("Agrega el registro del servidor a este archivo (creado con permisos 0640)"), QStringLiteral("ruta"));
+    parser.addOptions({setPasswordOption, logFileOption});
     parser.process(app);
 
     if (!parser.isSet(dbOption))
@@ -72,6 +82,18 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
     const auto config = appserver::DatabaseConfig::parse(parser.value(dbOption));
     if (!config.ok)
         return fail(config.error);
+    if (!QUrl(parser.value(dbOption)).password().isEmpty())
+        std::fprintf(stderr, "ptolvex-appserver: aviso: la contraseña escrita en --db la ve cualquiera con ps; "
+                             "póngala en un archivo PGPASSFILE (modo 0600) o en PGPASSWORD\n");
+    if (parser.isSet(setPasswordOption))
+        return appserver::PasswordAdmin::runSetPassword(config.value, parser.values(setPasswordOption));
+    std::function<void(const QString&)> logFile;
+    if (parser.isSet(logFileOption)) {
+        QString logError;
+        logFile = appserver::LogFile::open(parser.value(logFileOption), &logError);
+        if (!logFile)
+            return fail(logError);
+    }
 
     appserver::AppServerOptions options;
     options.database = config.value;
@@ -92,6 +114,8 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
             options.identities.push_back({identity.left(eq), identity.mid(eq + 1)});
         }
     }
+    if (logFile)
+        options.log = logFile;
     if (parser.isSet(quietOption))
         options.log = [](const QString&) {};
     if (parser.isSet(stallOption))
@@ -119,7 +143,8 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
             const appserver::SqlOutcome created = db->createSchema();
             if (!created.ok)
                 return fail(QStringLiteral("no se pudo crear el esquema: ") + created.error);
-            std::fprintf(stderr, "ptolvex-appserver: esquema creado\n");
+            std::fprintf(stderr, "ptolvex-appserver: esquema creado; %s\n",
+                         appserver::PasswordAdmin::firstUserHint().toUtf8().constData());
         }
         if (parser.isSet(demoOption)) {
             if (!server.demoFiller())

@@ -1,5 +1,7 @@
 #include "core/ModuleApplication.h"
 
+#include "platform/ui/QtTranslations.h"
+
 #include <QApplication>
 #include <QMetaObject>
 
@@ -25,6 +27,8 @@ void ModuleApplication::ensureQtApplication()
     static char name[] = "ptolvex";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+    // Qt's own dialogs speak the session's language, as in the host shell's application.
+    platform::installQtTranslations();
 }
 
 void ModuleApplication::reset() { *this = ModuleApplication(); }

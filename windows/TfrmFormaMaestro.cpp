@@ -16,6 +16,7 @@
 #include "controls/qbe/TVSDBQbe.h"
 #include "platform/data/Exceptions.h"
 #include "controls/grid/TVelmorDBgrid.h"
+#include "platform/data/NumberFormat.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
@@ -28,7 +29,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -60,6 +63,51 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hin
     button->setAutoRaise(true);
     return button;
 }
+
+// The scroll area around the toolbar: as tall as the toolbar, plus its scroll bar only while the
+// toolbar is wider than the window.
+class ToolbarArea : public QScrollArea {
+public:
+    explicit ToolbarArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void setToolbar(QWidget* bar)
+    {
+        setWidget(bar);
+        bar->installEventFilter(this);
+        fitHeight();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitHeight();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            fitHeight();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    void fitHeight()
+    {
+        QWidget* bar = widget();
+        if (!bar)
+            return;
+        const bool scrolls = width() < bar->minimumSizeHint().width();
+        const int height = bar->sizeHint().height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+        if (maximumHeight() != height)
+            setFixedHeight(height);
+    }
+};
 
 } // namespace
 
@@ -96,6 +144,9 @@ void TfrmFormaMaestro::buildComponents()
     dtsFrm->setObjectName(QStringLiteral("dtsFrm"));
     dtsFrm->OnDataChange = [this](platform::DataSource& sender, platform::Field* field) {
         dtsFrmDataChange(sender, field);
+        // The record count follows saves and deletes, not only the opening of the query.
+        if (field == nullptr && Panel4 != nullptr && sender.DataSet() != nullptr && sender.DataSet()->Active())
+            Panel4->setText(platform::NumberFormat::formatNumber(sender.DataSet()->RecordCount(), QStringLiteral("#,##0")));
     };
     DtsGnEmpre = new platform::DataSource(this);
     DtsGnEmpre->setObjectName(QStringLiteral("DtsGnEmpre"));
@@ -128,12 +179,17 @@ void TfrmFormaMaestro::buildComponents()
     buildMenus();
     root->setMenuBar(MainMenu);
 
-    auto* bar = new QWidget(this);
+    // The toolbar keeps its buttons at their size and scrolls sideways when the window is narrower
+    // than they are (it never covers the company box).
+    auto* barArea = new ToolbarArea(this);
+    barArea->setObjectName(QStringLiteral("ScBHerramientas"));
+    auto* bar = new QWidget(barArea);
     bar->setObjectName(QStringLiteral("PnlHerramientas"));
     buildToolbar(bar);
     buildToolWidgets(bar);
     buildExports();
-    root->addWidget(bar);
+    barArea->setToolbar(bar);
+    root->addWidget(barArea);
 
     PnlGrdFrm = new QWidget(this);
     PnlGrdFrm->setObjectName(QStringLiteral("PnlGrdFrm"));
@@ -267,7 +323,12 @@ void TfrmFormaMaestro::buildMenus()
 
     QMenu* ayuda = MainMenu->addMenu(QStringLiteral("?"));
     InfoBde = action(ayuda, QStringLiteral("InfoBde"), QString());
+    // The calculator is offered under "Herramientas": here it and its separator stay hidden.
+    QAction* calculatorSeparator = ayuda->addSeparator();
+    calculatorSeparator->setObjectName(QStringLiteral("N2"));
+    calculatorSeparator->setVisible(false);
     zzz1 = action(ayuda, QStringLiteral("zzz1"), QStringLiteral("Calculadora"));
+    zzz1->setVisible(false);
     connect(zzz1, &QAction::triggered, this, platform::guardedSlot([this](bool) { zzz1Click(); }));
 }
 

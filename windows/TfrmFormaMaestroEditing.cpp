@@ -13,6 +13,7 @@
 #include "controls/navigator/TVNavegador.h"
 #include "controls/qbe/TVSDBQbe.h"
 #include "platform/data/Exceptions.h"
+#include "platform/data/NumberFormat.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBImage.h"
 #include "platform/ui/DataSource.h"
@@ -57,7 +58,7 @@ void TfrmFormaMaestro::AfterOpenMaestro(DataSet& DataSet)
         setNavigatorEditEnabled(false);
         dtsFrm->setAutoEdit(false);
     }
-    Panel4->setText(QString::number(count));
+    Panel4->setText(platform::NumberFormat::formatNumber(count, QStringLiteral("#,##0")));
     if (gSavedAfterOpen)
         gSavedAfterOpen(DataSet);
 }

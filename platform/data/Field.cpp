@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Exceptions.h"
 #include "platform/data/Messages.h"
+#include "platform/data/NumberFormat.h"
 #include "platform/data/ValueConvert.h"
 
 #include <cmath>
@@ -192,11 +193,29 @@ QString Field::Text() const
     return text;
 }
 
+namespace {
+
+bool isNumeric(FieldType type)
+{
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt
+           || type == FieldType::Float || type == FieldType::Currency;
+}
+
+} // namespace
+
 QString Field::DisplayText() const
 {
+    QString text;
+    const QVariant value = Value();
+    if (!displayFormat_.isEmpty() && isNumeric(DataType()) && !isUnassigned(value) && !isNullValue(value)) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        text = ok ? NumberFormat::formatNumber(number, displayFormat_) : AsString();
+    } else {
+        text = AsString();
+    }
     if (!OnGetText)
-        return AsString();
-    QString text = AsString();
+        return text;
     const GetTextEvent handler = OnGetText;
     handler(const_cast<Field&>(*this), text, true);
     return text;

@@ -84,6 +84,11 @@ public:
     int DisplayWidth() const;
     //! Sets DisplayWidth.
     void setDisplayWidth(int width) { displayWidth_ = width; }
+    //! Number mask of DisplayText for numeric fields ("#,##0.00", NumberFormat); empty: the plain
+    //! stored form. Editing text, stored and exported values never use it.
+    const QString& DisplayFormat() const { return displayFormat_; }
+    //! Sets DisplayFormat.
+    void setDisplayFormat(const QString& mask) { displayFormat_ = mask; }
     //! Which statements of an apply the field takes part in.
     platform::ProviderFlags ProviderFlags() const { return providerFlags_; }
     //! Sets the provider flags.
@@ -158,7 +163,8 @@ public:
 
     //! The text for editing: OnGetText(displayText = false) when set, else AsString().
     QString Text() const;
-    //! The text for display: OnGetText(displayText = true) when set, else AsString().
+    //! The text for display: OnGetText(displayText = true) when set, else AsString() (a numeric field
+    //! with a DisplayFormat: the number in the session's locale by that mask).
     QString DisplayText() const;
     //! Assigns a typed text: OnSetText when set, else setAsString().
     void setText(const QString& text);
@@ -193,6 +199,7 @@ private:
     int index_ = -1;
     int storageIndex_ = -1;
     int displayWidth_ = 0;
+    QString displayFormat_;
     bool required_ = false;
     bool readOnly_ = false;
     bool visible_ = true;

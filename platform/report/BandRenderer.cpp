@@ -354,6 +354,15 @@ void BandRenderer::drawElement(const ReportElement& element, double bandTopMm) {
         drawFrame(rect, element.frame);
 }
 
+namespace {
+
+bool isNumber(FieldType type) {
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt
+           || type == FieldType::Float || type == FieldType::Currency;
+}
+
+} // namespace
+
 QString BandRenderer::fieldText(const ReportElement& element) {
     Field* field = fieldOf(element);
     if (!field)
@@ -361,15 +370,18 @@ QString BandRenderer::fieldText(const ReportElement& element) {
     const bool rowField = &field->DataSet() == report_.dataSet_ && element.dataSet == nullptr;
     if (rowField && report_.printedRow_ < 0)
         return {};
+    // A number without a mask of its own prints in the general format of the session's locale, as
+    // totals do; a field that shapes its own text keeps it.
+    const bool ownText = field->OnGetText || !field->DisplayFormat().isEmpty() || !isNumber(field->DataType());
     if (rowField) {
-        if (element.displayFormat.isEmpty())
+        if (element.displayFormat.isEmpty() && ownText)
             return report_.dataSet_->displayTextAtRow(report_.printedRow_, *field);
         return ReportFormat::formatValue(report_.dataSet_->valueAtRow(report_.printedRow_, *field),
                                          field->DataType(), element.displayFormat);
     }
     if (!field->DataSet().Active() || field->DataSet().IsEmpty())
         return {};
-    if (element.displayFormat.isEmpty())
+    if (element.displayFormat.isEmpty() && ownText)
         return field->DisplayText();
     return ReportFormat::formatValue(field->Value(), field->DataType(), element.displayFormat);
 }

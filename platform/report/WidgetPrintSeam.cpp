@@ -10,6 +10,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
 
 #include <exception>
@@ -24,6 +26,9 @@ void WidgetPrintSeam::preview(QPrinter& printer, const DrawFunction& draw, const
                               QWidget* parent) {
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(reportmsg::previewCaption());
+    // Without a window manager to maximise it the dialog would keep its small default size.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(screen->availableGeometry().size() * 9 / 10);
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     if (auto* pages = dialog.findChild<QPrintPreviewWidget*>())
         pages->setZoomMode(QPrintPreviewWidget::FitInView);

@@ -179,14 +179,22 @@ bool DBGrid::appendOrLeave(QKeyEvent& ev)
 void DBGrid::applyWidths()
 {
     const int charWidth = std::max(1, fontMetrics().averageCharWidth());
+    const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
     const auto& columns = model_->shownColumns();
     for (int i = 0; i < columns.size(); ++i) {
         int width = columns.at(i).Width;
         if (width <= 0) {
             const platform::Field* f = model_->fieldAt(i);
-            const int chars = f ? std::max(f->DisplayWidth(), int(f->DisplayLabel().size())) : 10;
+            // A closed dataset (a query that failed) has no fields to measure: the column keeps
+            // the width it had.
+            if (!f && columnWidth(i) > 0)
+                continue;
+            const int chars = f ? f->DisplayWidth() : 10;
             width = std::min(400, chars * charWidth + 12);
         }
+        // The heading is never cut.
+        const QString title = model_->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        width = std::max(width, headerMetrics.horizontalAdvance(title) + 2 * charWidth + 8);
         setColumnWidth(i, width);
     }
 }

@@ -55,7 +55,10 @@ void FieldDataLink::EditingChanged()
 
 void FieldDataLink::RecordChanged(platform::Field* field)
 {
-    if (field && field != field_)
+    // A calculated or looked-up field may depend on the field that changed: it is shown again too,
+    // unless the user is typing into it.
+    const bool derived = field_ && (field_->Calculated() || field_->Lookup());
+    if (field && field != field_ && (!derived || modified_))
         return;
     if (OnDataChange)
         OnDataChange();

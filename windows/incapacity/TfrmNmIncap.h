@@ -269,6 +269,8 @@ protected:
 private:
     void buildRecordPanel();
     void buildGridColumns();
+    void setRecordTabOrder();
+    void setDisplayFormats();
     void connectControlEvents();
     QWidget* controlWidget(Control control) const;
     QClientDataSet& master() const;

@@ -104,7 +104,9 @@ TfrmNmIncap::TfrmNmIncap(TDtmNmIncap& dtm, QWidget* parent) : TfrmFormaMaestro(p
     tahoma.setFamily(QStringLiteral("Tahoma"));
     setFont(tahoma);
     buildRecordPanel();
+    setRecordTabOrder();
     buildGridColumns();
+    setDisplayFormats();
     connectControlEvents();
     connectSettlement();
     connectPickers();
@@ -169,10 +171,11 @@ void TfrmNmIncap::buildRecordPanel()
     LblNombres = label(top, QStringLiteral("LblNombres"), QStringLiteral("Nombres "));
     Label27 = label(top, QStringLiteral("Label27"), QStringLiteral("Apellidos"));
     LblCodInte = label(top, QStringLiteral("LblCodInte"), QStringLiteral("Cod. Interno"));
-    topLayout->addWidget(LblCodEmpl, 0, 0);
-    topLayout->addWidget(row(top, {DBECod_Empl, VPFieldCOD_EMPL, VNotas1}), 1, 0);
-    topLayout->addWidget(LblNroCont, 0, 1);
-    topLayout->addWidget(DBEdtNro_Cont, 1, 1);
+    topLayout->addWidget(LblNroCont, 0, 0);
+    DBEdtNro_Cont->setParent(top);
+    topLayout->addWidget(DBEdtNro_Cont, 1, 0);
+    topLayout->addWidget(LblCodEmpl, 0, 1);
+    topLayout->addWidget(row(top, {DBECod_Empl, VPFieldCOD_EMPL, VNotas1}), 1, 1);
     topLayout->addWidget(LblNombres, 0, 2);
     topLayout->addWidget(DBENCOD_EMPL, 1, 2);
     topLayout->addWidget(Label27, 0, 3);
@@ -389,28 +392,35 @@ void TfrmNmIncap::buildRecordPanel()
     bottomLayout->addWidget(Label4);
     bottomLayout->addWidget(DBEobs_erva, 1);
 
-    // the panel: top and bottom across, the groups in two columns
+    // the panel: top and bottom across, the groups in two columns read top to bottom (the first
+    // groups down the left one, the rest down the right one), so that Tab never zig-zags
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
     grid->addWidget(top, 0, 0, 1, 2);
-    grid->addWidget(GrbConcepto, 1, 0);
-    grid->addWidget(flags, 1, 1);
-    grid->addWidget(diagnosis, 2, 0);
-    grid->addWidget(GrbDuracion, 2, 1);
-    grid->addWidget(GrbAtep, 3, 0);
-    grid->addWidget(DBRGEST_INCA, 3, 1);
-    grid->addWidget(GrbEntidad, 4, 0);
-    grid->addWidget(DBRGtip_inca, 4, 1);
-    grid->addWidget(GrbValores, 5, 0);
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->setSpacing(4);
+    for (QWidget* g : {static_cast<QWidget*>(GrbConcepto), flags, diagnosis, static_cast<QWidget*>(GrbDuracion),
+                       static_cast<QWidget*>(GrbAtep)})
+        leftColumn->addWidget(g);
+    leftColumn->addStretch(1);
     auto* right = new QWidget(panel);
     auto* rightLayout = new QHBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(GrbRadicacion, 2);
     rightLayout->addWidget(GrbDias, 1);
-    grid->addWidget(right, 5, 1);
-    grid->addWidget(bottom, 6, 0, 1, 2);
-    grid->setRowStretch(7, 1);
+    auto* rightColumn = new QVBoxLayout;
+    rightColumn->setSpacing(4);
+    for (QWidget* g : {static_cast<QWidget*>(DBRGEST_INCA), static_cast<QWidget*>(DBRGtip_inca),
+                       static_cast<QWidget*>(GrbEntidad), static_cast<QWidget*>(GrbValores), right})
+        rightColumn->addWidget(g);
+    rightColumn->addStretch(1);
+    grid->addLayout(leftColumn, 1, 0);
+    grid->addLayout(rightColumn, 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->addWidget(bottom, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
 
     // the form-level notes button goes on the toolbar, after the master's buttons
     if (auto* bar = findChild<QWidget*>(QStringLiteral("PnlHerramientas"))) {
@@ -418,6 +428,40 @@ void TfrmNmIncap::buildRecordPanel()
                              text(IncapacityWindowText::Caption));
         if (auto* barLayout = qobject_cast<QHBoxLayout*>(bar->layout()))
             barLayout->insertWidget(barLayout->count() - 1, NotasVelmor);
+    }
+}
+
+// The record panel's tab order: group by group, top to bottom, each group's controls in their own
+// order (the panel's two columns are read row by row). Controls that the panel's rows re-parent would
+// otherwise fall to the end of the focus chain.
+void TfrmNmIncap::setRecordTabOrder()
+{
+    const QList<QWidget*> order = {
+        DBEdtNro_Cont, DBECod_Empl, DBENCOD_EMPL, DBEACOD_EMPL, DBECICOD_EMPL,          // employee
+        DBEcod_conc, DBEDtfNmbConce,                                                  // concept
+        DBChkInd_Irec, DBEdtNum_Irec,                                                 // reclassification
+        DBChckBxind_prga, DBChckBxliq_100p, DBChckBxdes_di31, DBChckBxind_pago, DBChckBxSus_Patr, // flags
+        DBEnum_reso, DBECOD_DIAR, DBEGRU_ENFE, DBEnum_inpr,                           // diagnosis
+        DBEnum_dias, DBEfec_desd, DBEfec_hast, DBEfec_inic,                           // duration
+        DBEdtDtfNumForm, DBEdtDtfFecAtep,                                             // ATEP
+        DBRGEST_INCA, DBRGtip_inca,                                                   // state, type
+        DBEcod_enti, DBEDtfNmbEntidad, DBEdtcod_coip, DBEdtDtfNmbIPS,                 // entity
+        DBEbas_liqu, DBEval_inca,                                                     // values
+        DBEfec_radi, DBEnum_radi,                                                     // filing
+        DBEnum_diat, DBEdit1,                                                         // days
+        DBEobs_erva,                                                                  // observations
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+// Amounts show grouped, with two decimals, in the session's locale (grid and record view alike);
+// what is stored and sent stays the plain number.
+void TfrmNmIncap::setDisplayFormats()
+{
+    for (const char* name : {"bas_liqu", "val_inca"}) {
+        if (platform::Field* f = dtm_->QryNmIncap.FindField(QString::fromLatin1(name)))
+            f->setDisplayFormat(QStringLiteral("#,##0.00"));
     }
 }
 

@@ -52,7 +52,8 @@ protected:
     QString serverAddress() const { return QStringLiteral("127.0.0.1:%1").arg(server_.port()); }
 
     //! Runs program under xvfb-run with the module's real window (no placeholder); its merged output.
-    QString runUnderXvfb(const QString& program, const QStringList& arguments, int& exitCode)
+    QString runUnderXvfb(const QString& program, const QStringList& arguments, int& exitCode,
+                         const QString& screen = QStringLiteral("1280x900"))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the real X server of xvfb-run
@@ -63,7 +64,7 @@ protected:
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(xvfbRun_, QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
-                                            QStringLiteral("-screen 0 1280x900x24"), program}
+                                            QStringLiteral("-screen 0 %1x24").arg(screen), program}
                                     + arguments);
         if (!process.waitForFinished(150000)) {
             process.kill();
@@ -226,5 +227,31 @@ TEST_F(IncapacityEndToEnd, TheEmployeeLabelStartsItsProgramWithTheRecordsConditi
                                   QStringLiteral("AND cod_empl = 1001000")}));
     EXPECT_FALSE(QImage(artifactsFolder() + QStringLiteral("/grid-colours.png")).isNull());
 }
+
+// What the clerk sees at the smallest screens the window is made for: the whole toolbar beside the
+// company box, Spanish buttons in a question, in the file dialog and in the preview, Colombian amounts.
+class IncapacityWindowAtScreenSize : public IncapacityEndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IncapacityWindowAtScreenSize, ShowsSpanishDialogsColombianAmountsAndNoOverlap)
+{
+    const QString size = QString::fromLatin1(GetParam());
+    int exitCode = -1;
+    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
+                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
+                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
+                                         QStringLiteral("--scenario"), QStringLiteral("vista"), QStringLiteral("--size"), size},
+                                        exitCode, size);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    for (const char* step : {"paso barra de herramientas sin solapes: bien", "paso pregunta en español: bien",
+                             "paso importes en formato colombiano: bien",
+                             "paso vista preliminar y diálogo de archivo en español: bien"})
+        EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
+    for (const char* shot : {"window", "question", "record", "preview", "file"})
+        EXPECT_FALSE(QImage(artifactsFolder() + QStringLiteral("/fit-%1-%2.png").arg(size, QLatin1String(shot))).isNull())
+            << shot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, IncapacityWindowAtScreenSize, ::testing::Values("1366x768", "1280x720"));
 
 } // namespace

@@ -7,6 +7,10 @@
 // (password from PTOLVEX_PASSWORD). Prints one line per step; exit code 0 when every step held.
 // The "lists" scenario enters a new incapacity from the pickers' lookup dialogs instead: employee and
 // concept chosen from their lists, dates typed, base and value obtained with their buttons, then saved.
+// The "vista" scenario (with --size WxH) checks what the clerk sees at that window size: the toolbar
+// beside the company box, a question, the file dialog and the listing's preview in Spanish, amounts in
+// Colombian format; it saves one screenshot of each (fit-WxH-*.png). Like the host shell, it loads
+// Qt's own Spanish texts.
 // It links no part of the module: it sees the window as any host does, by its widgets and their names.
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -14,11 +18,17 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QLibraryInfo>
+#include <QPrintPreviewDialog>
+#include <QToolBar>
+#include <QTranslator>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -58,6 +68,8 @@ public:
         timer_.start(50);
     }
     void expect(const QString& part) { expected_ << part; }
+    //! Called with each box before it is answered (e.g. to photograph it).
+    std::function<void(QMessageBox&)> onShow;
     //! A question answered Yes (OK) every time it shows, e.g. a list's "query all records?".
     void allow(const QString& part) { allowed_ << part; }
     QStringList unexpected;
@@ -70,6 +82,8 @@ private:
         if (box == nullptr || !box->isVisible())
             return;
         const QString text = box->text();
+        if (onShow)
+            onShow(*box);
         QAbstractButton* answer = nullptr;
         if (!expected_.isEmpty() && text.contains(expected_.first())) {
             expected_.removeFirst();
@@ -197,6 +211,158 @@ public:
                && step("guardar desde las listas", [&] { return saveFromLists(); });
     }
 
+    //! The presentation scenario at the frame's current size (label "WxH").
+    bool runVista(const QString& size)
+    {
+        size_ = size;
+        return step("barra de herramientas sin solapes", [&] { return toolbarFits(); })
+               && step("pregunta en español", [&] { return question(); })
+               && step("importes en formato colombiano", [&] { return amounts(); })
+               && step("vista preliminar y diálogo de archivo en español", [&] { return previewAndFile(); });
+    }
+
+private:
+    QString vistaFile(const char* what) const { return QStringLiteral("fit-%1-%2.png").arg(size_, QLatin1String(what)); }
+
+    // The company box is whole and no other toolbar control covers it; the record panel scrolls.
+    bool toolbarFits()
+    {
+        QWidget* bar = w_.findChild<QWidget*>(QStringLiteral("PnlHerramientas"));
+        QWidget* company = w_.findChild<QWidget*>(QStringLiteral("cmbEmpresa"));
+        if (bar == nullptr || company == nullptr)
+            return false;
+        const QRect box = company->geometry();
+        for (QWidget* other : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != company && other->isVisible() && other->geometry().intersects(box)) {
+                say(QStringLiteral("%1 cubre la caja de empresa").arg(other->objectName()));
+                return false;
+            }
+        }
+        const QRect seen(company->mapTo(&frame_, QPoint(0, 0)), company->size());
+        if (!frame_.rect().contains(seen)) {
+            say(QStringLiteral("la caja de empresa no se ve entera"));
+            return false;
+        }
+        return shot(vistaFile("window"));
+    }
+
+    // The query of all records asks first: a question with Spanish buttons.
+    bool question()
+    {
+        QStringList buttons;
+        watcher_.onShow = [&](QMessageBox& box) {
+            for (QAbstractButton* b : box.buttons())
+                buttons << b->text().remove(QLatin1Char('&'));
+            box.grab().save(shots_ + QLatin1Char('/') + vistaFile("question"), "PNG");
+        };
+        watcher_.allow(QStringLiteral("Consulta Todos los Registros ?"));
+        QTimer acceptQbe;
+        QObject::connect(&acceptQbe, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal->objectName() == QLatin1String("VQBE")) {
+                for (QPushButton* b : modal->findChildren<QPushButton*>())
+                    if (b->isDefault() && b->isVisible() && b->isEnabled()) {
+                        b->click();
+                        return;
+                    }
+            }
+        });
+        acceptQbe.start(50);
+        QWidget* qbe = w_.findChild<QWidget*>(QStringLiteral("DBQbe1"));
+        if (auto* button = qobject_cast<QAbstractButton*>(qbe))
+            QTest::mouseClick(button, Qt::LeftButton);
+        const bool loaded = waitFor([&] { return grid()->model()->rowCount() > 0; });
+        acceptQbe.stop();
+        watcher_.onShow = nullptr;
+        say(QStringLiteral("botones de la pregunta: ") + buttons.join(QStringLiteral(", ")));
+        if (!loaded) {
+            say(QStringLiteral("la consulta no trajo registros"));
+            return false;
+        }
+        return buttons.contains(QString::fromUtf8("Sí")) && buttons.contains(QStringLiteral("No"));
+    }
+
+    // The record view shows the base and the value grouped with '.' and with ',' before the cents.
+    bool amounts()
+    {
+        showRecordView(true);
+        QTest::qWait(200);
+        const QRegularExpression colombian(QStringLiteral("^\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+        const QString base = text("DBEbas_liqu");
+        const QString value = text("DBEval_inca");
+        say(QStringLiteral("base '%1', valor '%2'").arg(base, value));
+        const bool ok = colombian.match(base).hasMatch() && colombian.match(value).hasMatch();
+        shot(vistaFile("record"));
+        showRecordView(false);
+        return ok;
+    }
+
+    // The listing's preview, and the file dialog of its save action, speak Spanish.
+    bool previewAndFile()
+    {
+        QStringList fileTexts;
+        QStringList previewTexts;
+        bool previewSeen = false;
+        bool fileSeen = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* file = qobject_cast<QFileDialog*>(modal)) {
+                if (fileSeen)
+                    return;
+                fileSeen = true;
+                QTest::qWait(300);
+                for (QAbstractButton* b : file->findChildren<QAbstractButton*>())
+                    if (b->isVisible())
+                        fileTexts << b->text().remove(QLatin1Char('&'));
+                for (QLabel* l : file->findChildren<QLabel*>())
+                    if (l->isVisible())
+                        fileTexts << l->text().remove(QLatin1Char('&'));
+                file->grab().save(shots_ + QLatin1Char('/') + vistaFile("file"), "PNG");
+                file->reject();
+                return;
+            }
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+            if (preview == nullptr)
+                return;
+            if (!previewSeen) {
+                previewSeen = true;
+                QTest::qWait(800);
+                for (QToolBar* bar : preview->findChildren<QToolBar*>())
+                    for (QAction* a : bar->actions())
+                        if (!a->isSeparator())
+                            previewTexts << (a->toolTip().isEmpty() ? a->text() : a->toolTip());
+                preview->grab().save(shots_ + QLatin1Char('/') + vistaFile("preview"), "PNG");
+                // the save action the listing adds: it opens the file dialog
+                for (QToolBar* bar : preview->findChildren<QToolBar*>())
+                    if (!bar->actions().isEmpty() && !bar->actions().last()->isSeparator()) {
+                        QMetaObject::invokeMethod(bar->actions().last(), &QAction::trigger, Qt::QueuedConnection);
+                        return;
+                    }
+                return;
+            }
+            if (fileSeen)
+                preview->reject();
+        });
+        driver.start(50);
+        auto* button = w_.findChild<QToolButton*>(QStringLiteral("spbPreview"));
+        const bool pressed = press(button, "spbPreview");
+        const bool closed = waitFor([&] { return previewSeen && fileSeen && QApplication::activeModalWidget() == nullptr; }, 20000);
+        driver.stop();
+        say(QStringLiteral("vista preliminar: ") + previewTexts.join(QStringLiteral(", ")));
+        say(QString::fromUtf8("diálogo de archivo: ") + fileTexts.join(QStringLiteral(", ")));
+        const auto has = [](const QStringList& texts, const char* part) {
+            return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(QString::fromUtf8(part)); });
+        };
+        // Qt's own English words must not show: "Cancel", "Save", "Look in", "File name".
+        const bool spanish = has(fileTexts, "Cancelar") && !fileTexts.contains(QStringLiteral("Cancel")) && !has(fileTexts, "Look in")
+                             && !has(fileTexts, "File name") && !has(previewTexts, "Page setup") && !has(previewTexts, "Print");
+        if (!pressed || !closed || !spanish)
+            say(QStringLiteral("vista preliminar: pulsado %1, cerrada %2, en español %3").arg(pressed).arg(closed).arg(spanish));
+        return pressed && closed && spanish;
+    }
+
+public:
     //! The links scenario: a new incapacity is saved (the grid's colours shot), then its employee label
     //! opens the employee program on that employee.
     bool runLinks()
@@ -583,6 +749,7 @@ private:
     QMainWindow& frame_;
     QWidget& w_;
     QString shots_;
+    QString size_;
     DialogWatcher watcher_;
     LookupDriver lookup_;
 };
@@ -599,6 +766,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // Qt's own texts in Spanish, as the host shell has them.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Colombia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
     qunsetenv("PTOLVEX_PASSWORD");
     QLibrary module(option(args, QStringLiteral("--module")));
@@ -617,7 +789,11 @@ int main(int argc, char** argv)
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     frame.setCentralWidget(holder);
-    frame.resize(1024, 740);
+    const QStringList size = option(args, QStringLiteral("--size")).split(QLatin1Char('x'));
+    if (size.size() == 2)
+        frame.resize(size.at(0).toInt(), size.at(1).toInt());
+    else
+        frame.resize(1024, 740);
     frame.show();
 
     const std::u16string protocol = u"DCOM";
@@ -655,6 +831,7 @@ int main(int argc, char** argv)
     const bool ok = scenario == QLatin1String("lists")   ? clerk.runLists()
                     : scenario == QLatin1String("links") ? clerk.runLinks()
                     : scenario == QLatin1String("menus") ? clerk.runMenus()
+                    : scenario == QLatin1String("vista") ? clerk.runVista(option(args, QStringLiteral("--size")))
                                                          : clerk.run();
     unload();
     return ok ? 0 : 1;

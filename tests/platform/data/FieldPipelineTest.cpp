@@ -3,6 +3,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetObserver.h"
 #include "platform/data/Messages.h"
+#include "platform/data/NumberFormat.h"
 #include "tests/platform/data/FakeProvider.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,31 @@ TEST(FieldValues, DateFieldsStoreQDateTimeAndAnswerTDateTime)
     EXPECT_EQ(f.Value().toDateTime(), QDateTime(QDate(2021, 1, 31), QTime(12, 0)));
     EXPECT_DOUBLE_EQ(f.AsDateTime().value(), TDateTime::encodeDate(2021, 1, 31).value() + 0.5);
     EXPECT_EQ(f.AsString(), QStringLiteral("31/01/2021 12:00:00"));
+}
+
+} // namespace
+
+namespace {
+
+// A display format changes what the clerk sees, in the session's locale, never what is stored, edited
+// or sent.
+TEST_F(FieldPipeline, ADisplayFormatShowsTheNumberInTheSessionLocaleAndOnlyThere)
+{
+    NumberFormat::setLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
+    sal->setDisplayFormat(QStringLiteral("#,##0.00"));
+    ds.Edit();
+    sal->setAsFloat(6000000);
+    EXPECT_EQ(sal->DisplayText(), QStringLiteral("6.000.000,00"));
+    EXPECT_EQ(sal->Text(), sal->AsString()) << "editing keeps the plain number";
+    EXPECT_DOUBLE_EQ(sal->Value().toDouble(), 6000000);
+    sal->setAsFloat(1234.5);
+    EXPECT_EQ(ds.displayTextAtRow(ds.currentRow(), *sal), QStringLiteral("1.234,50")) << "the grid's text";
+    sal->setValue(nullValue());
+    EXPECT_EQ(sal->DisplayText(), QString());
+    nom->setDisplayFormat(QStringLiteral("#,##0.00"));
+    nom->setAsString(QStringLiteral("1500"));
+    EXPECT_EQ(nom->DisplayText(), QStringLiteral("1500")) << "text fields ignore a number mask";
+    ds.Cancel();
 }
 
 } // namespace

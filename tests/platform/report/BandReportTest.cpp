@@ -97,7 +97,7 @@ TEST_F(BandReportTest, PrintsGroupsInKeyOrderWithValuesAndTotals) {
     const qsizetype ana = text.indexOf(QStringLiteral("ANA"));
     const qsizetype first = text.indexOf(QStringLiteral("01/03/2024"));
     const qsizetype third = text.indexOf(QStringLiteral("05/06/2024"));
-    const qsizetype anaTotal = text.indexOf(QStringLiteral("Total días: 7.5"));
+    const qsizetype anaTotal = text.indexOf(QStringLiteral("Total días: 7,5"));
     const qsizetype luis = text.indexOf(QStringLiteral("LUIS"));
     const qsizetype second = text.indexOf(QStringLiteral("10/04/2024"));
     const qsizetype luisTotal = text.indexOf(QStringLiteral("Total días: 2"), anaTotal + 1);
@@ -109,10 +109,10 @@ TEST_F(BandReportTest, PrintsGroupsInKeyOrderWithValuesAndTotals) {
     EXPECT_LT(anaTotal, luis);
     EXPECT_LT(luis, second);
     EXPECT_LT(second, luisTotal);
-    EXPECT_TRUE(text.contains(QStringLiteral("1,500,000.00")));
-    EXPECT_TRUE(text.contains(QStringLiteral("1,234,567.89")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.500.000,00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.234.567,89")));
     EXPECT_TRUE(text.contains(QStringLiteral("Registros: 3")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Días en total: 9.5")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Días en total: 9,5")));
     EXPECT_EQ(reporttest::linesWith(text, QStringLiteral("1001")).size(), 1) << "one header per employee";
 }
 

@@ -45,8 +45,8 @@ protected:
 TEST_F(ReportExportTest, CsvHasOneRecordPerBandWithQuotesDoubled) {
     EXPECT_EQ(ReportExport::toText(report, ExportFormat::Csv).split(QStringLiteral("\r\n")),
               (QStringList{QStringLiteral("\"LISTADO \"\"A\"\" & <B>\""), QStringLiteral("\"1001\",\"ANA\""),
-                           QStringLiteral("\"INC-001\",\"3\""), QStringLiteral("\"INC-003\",\"4.5\""),
-                           QStringLiteral("\"Total: 7.5\""), QStringLiteral("\"2002\",\"LUIS\""),
+                           QStringLiteral("\"INC-001\",\"3\""), QStringLiteral("\"INC-003\",\"4,5\""),
+                           QStringLiteral("\"Total: 7,5\""), QStringLiteral("\"2002\",\"LUIS\""),
                            QStringLiteral("\"INC-002\",\"2\""), QStringLiteral("\"Total: 2\""), QString()}));
 }
 
@@ -55,7 +55,7 @@ TEST_F(ReportExportTest, TextPlacesTheTextsByTheirPosition) {
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines.at(1), QStringLiteral("1001         ANA"));
     EXPECT_EQ(lines.at(2), QStringLiteral("INC-001       3")) << "right-aligned in its column";
-    EXPECT_EQ(lines.at(3), QStringLiteral("INC-003     4.5"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("INC-003     4,5"));
 }
 
 TEST_F(ReportExportTest, HtmlEscapesTheTexts) {

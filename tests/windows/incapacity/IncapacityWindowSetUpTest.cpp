@@ -5,12 +5,18 @@
 
 #include "controls/codelists/TVsCmbCodigo.h"
 #include "platform/data/Exceptions.h"
+#include "platform/data/NumberFormat.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DataSource.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace {
@@ -206,6 +212,90 @@ TEST_F(IncapacityWindowTest, AnyOtherUserPicksOnlyHisOwnConceptsQuotedLiterally)
     w.ArmarSQLConceptos();
     EXPECT_EQ(w.conceptPickerSql().at(6), QStringLiteral("and    c.cod_usua = 'o''neil' "));
     EXPECT_EQ(w.conceptPickerSql().size(), 7) << "company 0 has no company line";
+}
+
+} // namespace
+
+namespace {
+
+// The clerk's view of the window: Tab walks the record panel group by group, amounts show in Colombian
+// form, the headings of the grid are never cut (also once a query failed), the "?" menu hides the
+// calculator, and the toolbar never covers the company box.
+TEST_F(IncapacityWindowTest, TheRecordPanelTabsGroupByGroupAndShowsColombianAmounts)
+{
+    TfrmNmIncap& w = openWindow();
+    w.resize(1280, 680);
+    w.show();
+    // From the employee to the observations, following the panel's groups in their order.
+    const std::vector<QWidget*> order{w.DBECod_Empl, w.DBENCOD_EMPL, w.DBEACOD_EMPL, w.DBECICOD_EMPL, w.DBEcod_conc,
+                                      w.DBEDtfNmbConce, w.DBChkInd_Irec, w.DBEdtNum_Irec, w.DBChckBxind_prga,
+                                      w.DBChckBxliq_100p, w.DBChckBxdes_di31, w.DBChckBxind_pago, w.DBChckBxSus_Patr,
+                                      w.DBEnum_reso, w.DBECOD_DIAR, w.DBEGRU_ENFE, w.DBEnum_inpr, w.DBEnum_dias,
+                                      w.DBEfec_desd, w.DBEfec_hast, w.DBEfec_inic, w.DBEdtDtfNumForm,
+                                      w.DBEdtDtfFecAtep, w.DBRGEST_INCA, w.DBRGtip_inca, w.DBEcod_enti,
+                                      w.DBEDtfNmbEntidad, w.DBEdtcod_coip, w.DBEdtDtfNmbIPS, w.DBEbas_liqu,
+                                      w.DBEval_inca, w.DBEfec_radi, w.DBEnum_radi, w.DBEnum_diat, w.DBEdit1,
+                                      w.DBEobs_erva};
+    for (size_t i = 1; i < order.size(); ++i) {
+        QWidget* next = order[i - 1]->nextInFocusChain();
+        // the hidden edits and the buttons' holders may sit between two controls; never another control
+        while (next && next != order[i]
+               && std::find(order.begin(), order.end(), next) == order.end())
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, order[i]) << order[i - 1]->objectName().toStdString() << " -> "
+                                  << (next ? next->objectName().toStdString() : "nada");
+    }
+
+    // Below the employee the chain goes down one column and then down the other: it changes column once.
+    w.SpeedButton1->click(); // the record view
+    QApplication::processEvents();
+    QWidget* panel = w.ScBFrm->widget();
+    int switches = 0;
+    bool wasRight = false;
+    for (size_t i = 4; i < order.size() - 1; ++i) { // the groups between the employee and the observations
+        const bool isRight = order[i]->mapTo(panel, order[i]->rect().center()).x() > panel->width() / 2;
+        if (i > 4 && isRight != wasRight)
+            ++switches;
+        wasRight = isRight;
+    }
+    EXPECT_LE(switches, 1) << "the tab order zig-zags between the columns";
+
+    platform::NumberFormat::setLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
+    loadCompanyRows();
+    ASSERT_GT(w.DBGFrm->model()->rowCount(), 0);
+    const QString base = w.DBEbas_liqu->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{3})*,\\d{2}$")).match(base).hasMatch()) << base.toStdString();
+
+    // A calculated name follows its code at once, not only when the focus reaches it.
+    platform::DataSet& rows = *w.dtsFrm->DataSet();
+    rows.Edit();
+    rows.FieldByName(QStringLiteral("cod_enti")).setAsString(QStringLiteral("11"));
+    QApplication::processEvents();
+    EXPECT_EQ(w.DBEDtfNmbEntidad->text(), QStringLiteral("EPS Nueva Vida"));
+    rows.Cancel();
+
+    const QFontMetrics header = w.DBGFrm->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < w.DBGFrm->model()->columnCount(); ++c) {
+        const QString title = w.DBGFrm->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(w.DBGFrm->columnWidth(c), header.horizontalAdvance(title)) << title.toStdString();
+    }
+    // The record count follows a delete (and a save), not only the opening of the query.
+    const int count = rows.RecordCount();
+    EXPECT_EQ(w.Panel4->text(), QString::number(count));
+    dialogs_.expectMessage(QStringLiteral("Eliminar Registro ?"), platform::mrOk);
+    rows.Delete();
+    EXPECT_EQ(w.Panel4->text(), QString::number(count - 1));
+
+    const int widthBefore = w.DBGFrm->columnWidth(2);
+    w.dtsFrm->DataSet()->Close(); // what a failed query leaves
+    EXPECT_EQ(w.DBGFrm->columnWidth(2), widthBefore);
+
+    EXPECT_FALSE(w.zzz1->isVisible()) << "the calculator is not in the ? menu";
+    QWidget* bar = w.findChild<QWidget*>(QStringLiteral("PnlHerramientas"));
+    ASSERT_NE(bar, nullptr);
+    for (QWidget* other : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != w.cmbEmpresa && other->isVisible())
+            EXPECT_FALSE(other->geometry().intersects(w.cmbEmpresa->geometry())) << other->objectName().toStdString();
 }
 
 } // namespace

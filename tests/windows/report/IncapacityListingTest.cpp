@@ -97,7 +97,7 @@ TEST_F(IncapacityListingTest, PrintsTitlesGroupsValuesAndEmployeeTotals) {
     // employee groups in order, each with its rows, its type and substitution labels and its own total
     const QStringList order = {QStringLiteral("1001 ANA PEREZ"),  QStringLiteral("01/03/2024"),
                                QStringLiteral("MATERNIDAD"),      QStringLiteral("05/06/2024"),
-                               QStringLiteral("ACCIDENTE"),       QStringLiteral("Total Empleado: 7.5"),
+                               QStringLiteral("ACCIDENTE"),       QStringLiteral("Total Empleado: 7,5"),
                                QStringLiteral("2002 LUIS GÓMEZ"), QStringLiteral("10/04/2024"),
                                QStringLiteral("GENERAL"),         QStringLiteral("Total Empleado: 2")};
     qsizetype at = -1;
@@ -106,9 +106,9 @@ TEST_F(IncapacityListingTest, PrintsTitlesGroupsValuesAndEmployeeTotals) {
         ASSERT_GT(next, at) << part.toStdString() << "\n" << text.toStdString();
         at = next;
     }
-    EXPECT_TRUE(text.contains(QStringLiteral("1,500,000.00")));
-    EXPECT_TRUE(text.contains(QStringLiteral("185,185.18")));
-    EXPECT_TRUE(text.contains(QStringLiteral("980,000.50")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.500.000,00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("185.185,18")));
+    EXPECT_TRUE(text.contains(QStringLiteral("980.000,50")));
     const QStringList first = previewLines(QStringLiteral("01/03/2024"));
     ASSERT_EQ(first.size(), 1);
     EXPECT_TRUE(first.first().contains(QStringLiteral("INC-001")));
@@ -154,7 +154,7 @@ TEST_P(ConfigurarReporteModeTest, PreviewsPrintsOrDoesNothingByMode) {
     if (GetParam().printed)
         EXPECT_TRUE(reporttest::pdfText(seam.printPdfPath)
                         .simplified()
-                        .contains(QStringLiteral("Total Empleado: 7.5")));
+                        .contains(QStringLiteral("Total Empleado: 7,5")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,7 +198,7 @@ TEST_F(IncapacityListingTest, ReadsTheCompanyFromTheTagOrTheDefaultCompany) {
     EXPECT_EQ(server.calls, (QStringList{defaults, header.arg(0)}));
     const QString text = previewText();
     EXPECT_FALSE(text.contains(QStringLiteral("COMPAÑÍA")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Total Empleado: 7.5")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Empleado: 7,5")))
         << "the listing prints without a header";
 }
 
@@ -209,7 +209,7 @@ TEST_F(IncapacityListingTest, ANonAuditorGetsNoAuditColumns) {
     EXPECT_FALSE(text.contains(QStringLiteral("Op.")));
     EXPECT_FALSE(text.contains(QStringLiteral("10:30")));
     EXPECT_TRUE(listing.QRLblACT_USUA->text.isEmpty());
-    EXPECT_TRUE(text.contains(QStringLiteral("Total Empleado: 7.5")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Empleado: 7,5")));
 }
 
 TEST_F(IncapacityListingTest, AnEmptyRecordSetShowsNothing) {
