@@ -70,6 +70,14 @@ QList<ProviderDef> ProviderCatalog::definitions()
     borrar.fixedStatement = ServerStatements::borrar();
     defs.insert(borrar.name, borrar);
 
+    // the vacation routine edits the absence row of a vacation day (keyed as its table is)
+    ProviderDef absence;
+    absence.name = providerName(QStringLiteral("QryUpdateAusenVacaciones"));
+    absence.mainTable = QStringLiteral("NM_AUSEN");
+    absence.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_dias")};
+    absence.companyKeyed = true;
+    defs.insert(absence.name, absence);
+
     auto fixed = [&](const QString& name, const QString& sql) { defs[name].fixedStatement = sql; };
     fixed(QStringLiteral("DtsPDiasAtep"), ServerStatements::diasAtep());
     fixed(QStringLiteral("DtsPIncap"), ServerStatements::incap());

@@ -274,11 +274,11 @@ void AuxiliaryRoutines::ActualizarDiasAusentimosVacaciones()
     IncapacityWindow* window = dtm_.window();
     if (!window)
         throw platform::Exception(msg::sinConexion());
-    // The absence row is written through the scratch provider: a one-table statement the server
-    // applies, keyed by the table's own key.
+    // The absence row is written through its own provider, which the server lets change NM_AUSEN
+    // rows of the session's companies only, keyed by the table's own key.
     QClientDataSet absence;
     absence.setName(QStringLiteral("QryUpdateAusenVacaciones"));
-    absence.setProviderName(QStringLiteral("DtsPTemporal"));
+    absence.setProviderName(QStringLiteral("DtsPUpdateAusenVacaciones"));
     absence.setProvider(&window->DCOMCnction());
     absence.setQMainTable(QStringLiteral("NM_AUSEN"));
     absence.setAutoApply(false);
