@@ -17,6 +17,7 @@
 
 #include "platform/data/Exceptions.h"
 #include "platform/data/Field.h"
+#include "platform/data/NumberFormat.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
@@ -85,20 +86,6 @@ QString sumTail(const QString& commandText)
     if (orderAt >= 0)
         tail = tail.left(orderAt).trimmed();
     return tail;
-}
-
-// "#,###.##": grouped thousands, at most two decimals, no trailing zeros, in the session's separators.
-QString sumText(double value)
-{
-    QString text = QLocale().toString(value, 'f', 2);
-    const QChar point = QLocale().decimalPoint().at(0);
-    if (text.contains(point)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(1);
-    }
-    return text;
 }
 
 bool isSummable(const platform::Field& f)
@@ -364,7 +351,7 @@ void TfrmFormaMaestro::SumatoriaColumnaClick()
     const platform::Field* sum = scratch.Fields().value(0);
     if (sum == nullptr || sum->IsNull())
         return;
-    platform::ShowMessage(field->DisplayLabel() + QStringLiteral(" : ") + sumText(sum->AsFloat()));
+    platform::ShowMessage(field->DisplayLabel() + QStringLiteral(" : ") + platform::NumberFormat::formatNumber(sum->AsFloat(), QStringLiteral("#,###.##")));
 }
 
 // --- dynamic menus ------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "controls/about/TFrmGnAcerc.h"
 
+#include "platform/data/NumberFormat.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -99,14 +101,14 @@ void TFrmGnAcerc::PGn_Acercade(const QString& pApplicationName, const QString& p
 
 QString TFrmGnAcerc::memoryText(quint64 bytes)
 {
-    return QLocale().toString(qulonglong(bytes / 1024)) + QStringLiteral(" KB");
+    return platform::NumberFormat::formatNumber(double(bytes / 1024), QStringLiteral("#,###")) + QStringLiteral(" KB");
 }
 
 QString TFrmGnAcerc::loadText(int percent) { return QStringLiteral("%1 %").arg(percent); }
 
 QString TFrmGnAcerc::freeSpaceText(quint64 bytes)
 {
-    return QLocale().toString(qulonglong(bytes / 1024 / 1024)) + QStringLiteral(" MB libres");
+    return platform::NumberFormat::formatNumber(double(bytes / 1024 / 1024), QStringLiteral("#,#")) + QStringLiteral(" MB libres");
 }
 
 QString TFrmGnAcerc::shownTitle(const QString& applicationName)

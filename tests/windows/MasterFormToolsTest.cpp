@@ -216,7 +216,7 @@ TEST_F(MasterFormToolsTest, TheAboutBoxShowsTheWindowsTitleAfterItsDashAndTheVer
     EXPECT_EQ(shown.mid(0, 4), (QStringList{QStringLiteral("QORB"), QStringLiteral("VPtolvex"), QStringLiteral("1.0"),
                                             QStringLiteral("2026-12-27")}));
     EXPECT_TRUE(shown.at(4).endsWith(QStringLiteral(" KB")));
-    EXPECT_EQ(controls::TFrmGnAcerc::memoryText(17179869184ull), QLocale().toString(16777216ull) + QStringLiteral(" KB"));
+    EXPECT_EQ(controls::TFrmGnAcerc::memoryText(17179869184ull), QStringLiteral("16.777.216 KB"));
 }
 
 TEST_F(MasterFormToolsTest, OnlyATasksWindowOnALowScreenIsScaled)
