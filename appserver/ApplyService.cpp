@@ -318,6 +318,19 @@ std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec)
         return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
     if (out.rowsAffected == 0)
         return diagnose(ctx, rec, *where, keyParams, checked);
+    // rows of the dependent tables that share the deleted row's key go in the same transaction
+    for (const QString& table : ctx.provider.cascadeDeletes) {
+        QStringList parts;
+        for (int k = 0; k < ctx.keyColumns.size(); ++k)
+            parts.push_back(QStringLiteral("%1 = :k%2").arg(ctx.columns[ctx.keyColumns[k]].name).arg(k));
+        QVariantMap dependentParams;
+        for (int k = 0; k < ctx.keyColumns.size(); ++k)
+            dependentParams.insert(QStringLiteral("k%1").arg(k), keyParams.value(QStringLiteral("k%1").arg(k)));
+        const SqlOutcome dependent =
+            run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, parts.join(QStringLiteral(" AND "))), dependentParams);
+        if (!dependent.ok)
+            return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(dependent.error)), dependent.error);
+    }
     return std::nullopt;
 }
 
