@@ -109,7 +109,7 @@ TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner)
     QryEmpleado.Params().ParamByName(QStringLiteral("P_COD_EMPL")).setDataType(platform::FieldType::Float);
 
     QryNotas.OnNewRecord = [this](platform::DataSet&) { noteNewRecord(); };
-    QryNotas.BeforeEdit = [this](platform::DataSet&) { noteBeforeEdit(); };
+    QryNotas.AfterEdit = [this](platform::DataSet&) { noteAfterEdit(); };
     QryNotas.BeforePost = [this](platform::DataSet&) { noteBeforePost(); };
     QryNotas.BeforeDelete = [this](platform::DataSet&) { noteBeforeDelete(); };
     QryNotas.AfterDelete = [this](platform::DataSet&) { gBoModificado = true; };
@@ -144,7 +144,10 @@ TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner)
         QryConot.Open();
     };
     QryNfile.OnNewRecord = [this](platform::DataSet&) { nfileNewRecord(); };
-    QryNfile.BeforeEdit = [this](platform::DataSet&) { nfileBeforeEdit(); };
+    QryNfile.AfterEdit = [this](platform::DataSet&) {
+        nfileAfterEdit();
+        updateFileButtons();
+    };
     QryNfile.AfterPost = [this](platform::DataSet&) {
         QryNfile.ApplyUpdates(-1);
         QryNfile.Close();
@@ -158,8 +161,7 @@ TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner)
             f->setDisplayLabel(QStringLiteral("Descripción"));
         updateFileButtons();
     };
-    for (auto* event : {&QryNfile.AfterScroll, &QryNfile.AfterClose, &QryNfile.AfterCancel, &QryNfile.AfterInsert,
-                        &QryNfile.AfterEdit})
+    for (auto* event : {&QryNfile.AfterScroll, &QryNfile.AfterClose, &QryNfile.AfterCancel, &QryNfile.AfterInsert})
         *event = [this](platform::DataSet&) { updateFileButtons(); };
 
     buildLayout();
@@ -549,7 +551,7 @@ QVariant TFrmNotas::serverNow()
     return server_ ? server_->AppServer().BuscarFechaServidor() : QVariant(QDateTime::currentDateTime());
 }
 
-void TFrmNotas::noteBeforeEdit()
+void TFrmNotas::noteAfterEdit()
 {
     QryNotas.FieldByName(QStringLiteral("ACT_ESTA")).setValue(QStringLiteral("M"));
     QryNotas.FieldByName(QStringLiteral("ACT_HORA")).setValue(serverNow());
@@ -589,6 +591,7 @@ void TFrmNotas::noteAfterServerPost()
     if (!number.IsNull())
         FRMT_NOTA = number.AsInteger();
     gBoModificado = true;
+    reopenDetails();
     if (fieldText(QryNotas, "COR_ALER") == QLatin1String("S")) {
         QryNotas.DisableControls();
         try {
@@ -718,7 +721,7 @@ void TFrmNotas::nfileNewRecord()
     QryNfile.FieldByName(QStringLiteral("RMT_NOTA")).setValue(QryNotas.FieldByName(QStringLiteral("RMT_NOTA")).Value());
 }
 
-void TFrmNotas::nfileBeforeEdit()
+void TFrmNotas::nfileAfterEdit()
 {
     QryNfile.FieldByName(QStringLiteral("ACT_USUA")).setValue(FUsuario);
     QryNfile.FieldByName(QStringLiteral("ACT_HORA")).setValue(serverNow());

@@ -155,7 +155,7 @@ private:
     void hookNoteFields();
     void reopenDetails();
     void noteNewRecord();
-    void noteBeforeEdit();
+    void noteAfterEdit();
     void noteBeforePost();
     void noteBeforeDelete();
     void noteAfterServerPost();
@@ -163,7 +163,7 @@ private:
     void conotNewRecord();
     void conotCodEmplChanged(platform::Field& field);
     void nfileNewRecord();
-    void nfileBeforeEdit();
+    void nfileAfterEdit();
     void chooseFile();
     void openFile();
     void updateFileButtons();
