@@ -41,6 +41,7 @@ TVNotas::~TVNotas() = default;
 void TVNotas::setGlyphName(const QString& name)
 {
     glyph_ = name;
+    setProperty("glyph", name); // what a host or a scripted user can read of the button
     setIcon(ControlGlyphs::glyph(name));
     update();
 }
