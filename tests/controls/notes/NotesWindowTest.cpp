@@ -7,6 +7,7 @@
 #include "controls/notes/NotesMessages.h"
 #include "controls/notes/TFrmNotas.h"
 #include "controls/notes/TVNotas.h"
+#include "controls/navigator/TVNavegador.h"
 #include "tests/controls/notes/SmtpTestServer.h"
 
 #include "appserver/Database.h"
@@ -273,6 +274,36 @@ TEST_F(NotesWindowTest, ANoteIsCheckedNumberedByTheServerAndMailedWithItsAuthors
     EXPECT_TRUE(form.ExistenNotas());
     form.setForma(QStringLiteral("frmOtra"));
     EXPECT_FALSE(form.ExistenNotas());
+}
+
+TEST_F(NotesWindowTest, DeletingANoteWithFilesAsksTwiceAndANoKeepsNoteAndFiles)
+{
+    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_notas (for_nota, rmt_nota, tip_aler, tem_nota, usu_nota, ale_nota) "
+                                      "VALUES ('frmNmIncap', 1, 'U', 'con archivos', 'admin', 'N')"))
+                    .ok);
+    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_nfile (for_nota, rmt_nota, rut_file, act_usua) VALUES ('frmNmIncap', 1, '/tmp/x.txt', 'admin')")).ok);
+    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_conot (for_nota, rmt_nota, cod_empr, cod_empl) VALUES ('frmNmIncap', 1, 1, 1001000)")).ok);
+    platform::ScriptedDialogs dialogs([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
+    controls::TFrmNotas window;
+    whileShown(window, [&] {
+        ASSERT_EQ(window.QryNotas.RecordCount(), 1);
+        EXPECT_EQ(exceptionText([&] { window.BorrarNotaClick(); }), controls::notesmsg::existenDetallesCorreo());
+        dialogs.expectMessage(controls::notesmsg::deseaEliminar(), platform::mrYes)
+            .expectMessage(controls::notesmsg::notaConArchivos(), platform::mrNo);
+        window.NvgNotas->BtnClick(platform::nbDelete);
+        EXPECT_EQ(window.QryNotas.RecordCount(), 1);
+        EXPECT_EQ(window.QryNfile.RecordCount(), 1);
+        dialogs.expectMessage(controls::notesmsg::deseaEliminar(), platform::mrYes)
+            .expectMessage(controls::notesmsg::notaConArchivos(), platform::mrYes);
+        window.NvgNotas->BtnClick(platform::nbDelete);
+        EXPECT_TRUE(window.QryNotas.IsEmpty());
+    });
+    window.PGenerarNotas(nullptr, &connection_, QStringLiteral("admin"), QStringLiteral("frmNmIncap"),
+                         QStringLiteral("Incapacidades - QORB"), QString(), QString(), QString());
+    EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_notas")).scalar().toInt(), 0);
+    EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_nfile")).scalar().toInt(), 0);
+    EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_conot")).scalar().toInt(), 0) << "the mail details went with the note";
+    EXPECT_TRUE(window.gBoModificado);
 }
 
 } // namespace
