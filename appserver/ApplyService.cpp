@@ -114,6 +114,11 @@ std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, 
     // a row of another company is never found, whatever key the record names
     if (!ctx.companyCondition.isEmpty())
         parts.push_back(ctx.companyCondition);
+    // nor a row the session's user does not own, where the provider says so
+    if (!ctx.provider.ownRowsCondition.isEmpty()) {
+        parts.push_back(ctx.provider.ownRowsCondition);
+        params.insert(QStringLiteral("own_user"), ctx.session.userCode);
+    }
     return parts.join(QStringLiteral(" AND "));
 }
 

@@ -41,6 +41,9 @@ struct ProviderDef {
     //! The placeholder of fixedStatement that stands for the session's own user code: the server binds
     //! it to Session::userCode whatever value the client sends (private notes reach only their owner).
     QString sessionUserParameter;
+    //! A condition every UPDATE and DELETE of the provider adds to the key, where :own_user stands for
+    //! the session's user code: a row outside it is not found (another user's private note).
+    QString ownRowsCondition;
 };
 
 class ProviderRegistry {

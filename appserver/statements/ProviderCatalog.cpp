@@ -103,6 +103,7 @@ QList<ProviderDef> ProviderCatalog::definitions()
     list->sessionUserParameter = QStringLiteral("P_USU_NOTA");
     list->numbering = {ServerNumbering{QStringLiteral("rmt_nota"), {QStringLiteral("for_nota")}}};
     list->cascadeDeletes = {QStringLiteral("GN_CONOT")};
+    list->ownRowsCondition = QStringLiteral("(UPPER(usu_nota) = UPPER(:own_user) OR tip_aler = 'G')");
     notes(QStringLiteral("DtsPGnConot"), QStringLiteral("GN_CONOT"),
           {QStringLiteral("for_nota"), QStringLiteral("rmt_nota"), QStringLiteral("cod_empr"), QStringLiteral("cod_empl")});
     notes(QStringLiteral("DtsPGnNfile"), QStringLiteral("GN_NFILE"),

@@ -212,6 +212,36 @@ TEST_P(NotesServerTest, APrivateNoteReachesOnlyItsOwnerWhicheverUserTheClientNam
     }
 }
 
+TEST_P(NotesServerTest, AnotherUserCannotDeleteAPrivateNoteWhoseKeyHeKnows)
+{
+    Session admin;
+    clerk(admin, QStringLiteral("admin"));
+    Session other;
+    clerk(other, QStringLiteral("consulta"));
+    const int mine = saveNote(admin, db(), note(QStringLiteral("admin"), QStringLiteral("U"), QStringLiteral("privada")));
+    const int shared = saveNote(admin, db(), note(QStringLiteral("admin"), QStringLiteral("G"), QStringLiteral("generica")));
+    const platform::DataPacket listed = read(admin, db(), QStringLiteral("DtsPGnNotas"), notesParams(QStringLiteral("admin"), 'F'));
+    ASSERT_EQ(listed.rows.size(), 2);
+    const auto deleteRow = [&](Session& s, int row) {
+        platform::Delta del;
+        del.tableName = QStringLiteral("GN_NOTAS");
+        del.fields = listed.fields;
+        del.keyFields = listed.keyFields;
+        platform::DeltaRecord rec;
+        rec.kind = platform::UpdateKind::Delete;
+        rec.oldValues = QVector<QVariant>(listed.rows[row].begin(), listed.rows[row].end());
+        del.records.push_back(rec);
+        return appserver::ApplyService::apply(s, db(), providerNamed(QStringLiteral("DtsPGnNotas")), QString(), del, -1);
+    };
+    const int number = fieldIndex(listed, QStringLiteral("rmt_nota"));
+    const int privateRow = listed.rows[0][number].toInt() == mine ? 0 : 1;
+    EXPECT_EQ(deleteRow(other, privateRow).errorCount, 1);
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_notas WHERE rmt_nota = :n"), QVariantMap{{"n", mine}}).scalar().toInt(), 1);
+    EXPECT_EQ(deleteRow(other, 1 - privateRow).errorCount, 0) << "a generic note is everybody's";
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_notas WHERE rmt_nota = :n"), QVariantMap{{"n", shared}}).scalar().toInt(), 0);
+    EXPECT_EQ(deleteRow(admin, privateRow).errorCount, 0);
+}
+
 TEST_P(NotesServerTest, TheMailboxPasswordIsSealedAtRestAndHandedOnlyToItsOwnUser)
 {
     const QByteArray hexKey(64, 'a');
