@@ -126,18 +126,37 @@ TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner)
             FRMT_NOTA = n.AsInteger();
         reopenDetails();
     };
+    // the mail details' fields, with the employee's name looked up for each row
+    struct Column {
+        const char* name;
+        platform::FieldType type;
+        int size;
+        const char* label;
+    };
+    static const Column conotColumns[] = {
+        {"ACT_USUA", platform::FieldType::String, 8, ""},       {"ACT_HORA", platform::FieldType::DateTime, 0, ""},
+        {"ACT_ESTA", platform::FieldType::String, 1, ""},       {"FOR_NOTA", platform::FieldType::String, 20, ""},
+        {"RMT_NOTA", platform::FieldType::Integer, 0, ""},      {"COD_EMPR", platform::FieldType::SmallInt, 0, ""},
+        {"COD_EMPL", platform::FieldType::Float, 0, "Identificación"}};
+    for (const Column& c : conotColumns) {
+        Field& f = QryConot.addField(QString::fromLatin1(c.name), c.type, c.size);
+        if (*c.label)
+            f.setDisplayLabel(QString::fromUtf8(c.label));
+    }
+    Field& name = QryConot.addField(QStringLiteral("DtfNmbEmpleado"), platform::FieldType::String, 50, platform::FieldKind::Calculated);
+    name.setDisplayLabel(QStringLiteral("Nombre Empleado"));
+    name.setReadOnly(true);
+    QryConot.FieldByName(QStringLiteral("COD_EMPL")).OnChange = [this](Field& field) { conotCodEmplChanged(field); };
+    QryConot.OnCalcFields = [this](platform::DataSet& ds) {
+        const Field& code = ds.FieldByName(QStringLiteral("COD_EMPL"));
+        ds.FieldByName(QStringLiteral("DtfNmbEmpleado")).setValue(code.IsNull() ? QString() : employeeName(code.Value(), false));
+    };
     QryConot.OnNewRecord = [this](platform::DataSet&) { conotNewRecord(); };
     QryConot.BeforeInsert = [this](platform::DataSet&) {
         if (QryNotas.State() == platform::dsInsert || QryNotas.State() == platform::dsEdit)
             throw platform::EAbort();
     };
     QryConot.BeforeEdit = QryConot.BeforeInsert;
-    QryConot.AfterOpen = [this](platform::DataSet& ds) {
-        if (Field* f = ds.FindField(QStringLiteral("COD_EMPL"))) {
-            f->setDisplayLabel(QStringLiteral("Identificación"));
-            f->OnChange = [this](Field& field) { conotCodEmplChanged(field); };
-        }
-    };
     QryConot.AfterPost = [this](platform::DataSet&) {
         QryConot.ApplyUpdates(-1);
         QryConot.Close();
@@ -695,21 +714,34 @@ void TFrmNotas::conotNewRecord()
     QryConot.FieldByName(QStringLiteral("RMT_NOTA")).setValue(FRMT_NOTA);
 }
 
+QString TFrmNotas::employeeName(const QVariant& code, bool activeOnly, QVariant* company)
+{
+    QryEmpleado.Close();
+    QryEmpleado.Params().ParamByName(QStringLiteral("P_COD_EMPL")).setValue(code);
+    QryEmpleado.Open();
+    QString name;
+    for (QryEmpleado.First(); !QryEmpleado.Eof(); QryEmpleado.Next()) {
+        if (QryEmpleado.FieldByName(QStringLiteral("cod_empl")).AsFloat() != code.toDouble())
+            continue;
+        if (activeOnly && fieldText(QryEmpleado, "ind_acti") != QLatin1String("A"))
+            continue;
+        name = fieldText(QryEmpleado, "ape_empl").trimmed() + u' ' + fieldText(QryEmpleado, "nom_empl").trimmed();
+        if (company)
+            *company = QryEmpleado.FieldByName(QStringLiteral("cod_empr")).Value();
+        break;
+    }
+    QryEmpleado.Close();
+    return name;
+}
+
 void TFrmNotas::conotCodEmplChanged(Field& field)
 {
     if (field.IsNull())
         return;
-    QryEmpleado.Close();
-    QryEmpleado.Params().ParamByName(QStringLiteral("P_COD_EMPL")).setValue(field.Value());
-    QryEmpleado.Open();
-    for (QryEmpleado.First(); !QryEmpleado.Eof(); QryEmpleado.Next()) {
-        if (QryEmpleado.FieldByName(QStringLiteral("cod_empl")).Value() == field.Value()
-            && fieldText(QryEmpleado, "ind_acti") == QLatin1String("A")) {
-            QryConot.FieldByName(QStringLiteral("COD_EMPR")).setValue(QryEmpleado.FieldByName(QStringLiteral("cod_empr")).Value());
-            break;
-        }
-    }
-    QryEmpleado.Close();
+    QVariant company;
+    const QString name = employeeName(field.Value(), true, &company);
+    if (company.isValid() && !name.isEmpty())
+        QryConot.FieldByName(QStringLiteral("COD_EMPR")).setValue(company);
 }
 
 void TFrmNotas::nfileNewRecord()

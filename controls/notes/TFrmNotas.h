@@ -162,6 +162,8 @@ private:
     void aleNotaChanged(platform::Field& field);
     void conotNewRecord();
     void conotCodEmplChanged(platform::Field& field);
+    //! "ape_empl nom_empl" of the employee code (active contracts only when activeOnly), its company in company.
+    QString employeeName(const QVariant& code, bool activeOnly, QVariant* company = nullptr);
     void nfileNewRecord();
     void nfileAfterEdit();
     void chooseFile();

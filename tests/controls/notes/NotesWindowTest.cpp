@@ -233,6 +233,16 @@ TEST_F(NotesWindowTest, ANoteIsCheckedNumberedByTheServerAndMailedWithItsAuthors
         EXPECT_EQ(window.QryNfile.RecordCount(), 3);
         EXPECT_EQ(exceptionText([&] { window.BorrarNotaClick(); }), controls::notesmsg::existenArchivos());
 
+        // a mail detail: the employee's company and name come from the employee tables
+        window.QryConot.Insert();
+        window.QryConot.FieldByName(QStringLiteral("COD_EMPL")).setValue(1001000.0);
+        EXPECT_EQ(window.QryConot.FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 1);
+        window.QryConot.Post();
+        ASSERT_EQ(window.QryConot.RecordCount(), 1);
+        EXPECT_EQ(window.QryConot.FieldByName(QStringLiteral("DtfNmbEmpleado")).AsString(), QStringLiteral("Gómez Pérez Ana María"));
+        EXPECT_EQ(window.QryConot.FieldByName(QStringLiteral("RMT_NOTA")).AsInteger(), 2);
+        EXPECT_EQ(exceptionText([&] { window.BorrarNotaClick(); }), controls::notesmsg::existenDetallesCorreo());
+
         n.Edit();
         n.FieldByName(QStringLiteral("COR_ALER")).setValue(QStringLiteral("S"));
         n.Post();
