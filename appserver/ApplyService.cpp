@@ -114,6 +114,11 @@ std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, 
     // a row of another company is never found, whatever key the record names
     if (!ctx.companyCondition.isEmpty())
         parts.push_back(ctx.companyCondition);
+    // nor a row the session's user does not own, where the provider says so
+    if (!ctx.provider.ownRowsCondition.isEmpty()) {
+        parts.push_back(ctx.provider.ownRowsCondition);
+        params.insert(QStringLiteral("own_user"), ctx.session.userCode);
+    }
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -318,6 +323,19 @@ std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec)
         return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
     if (out.rowsAffected == 0)
         return diagnose(ctx, rec, *where, keyParams, checked);
+    // rows of the dependent tables that share the deleted row's key go in the same transaction
+    for (const QString& table : ctx.provider.cascadeDeletes) {
+        QStringList parts;
+        for (int k = 0; k < ctx.keyColumns.size(); ++k)
+            parts.push_back(QStringLiteral("%1 = :k%2").arg(ctx.columns[ctx.keyColumns[k]].name).arg(k));
+        QVariantMap dependentParams;
+        for (int k = 0; k < ctx.keyColumns.size(); ++k)
+            dependentParams.insert(QStringLiteral("k%1").arg(k), keyParams.value(QStringLiteral("k%1").arg(k)));
+        const SqlOutcome dependent =
+            run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, parts.join(QStringLiteral(" AND "))), dependentParams);
+        if (!dependent.ok)
+            return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(dependent.error)), dependent.error);
+    }
     return std::nullopt;
 }
 

@@ -46,6 +46,7 @@ struct ClientCall {
     //! Asked once the engine knows what the statement does, before it runs; false refuses it.
     std::function<bool(ClientOperation)> mayRun;
     QList<int> companies;        //!< the session's companies: the only rows of company tables it sees
+    QString user;                //!< the session's user: the only author of private notes it sees
     ColumnsReady columnsReady;   //!< with writer: rows are streamed into writer
     platform::RecordWriter* writer = nullptr;
 };

@@ -35,6 +35,15 @@ struct ProviderDef {
     QStringList appendTables;     //!< temporal: the only tables (upper case) its applies may write, by insert only
     bool programRights = true;    //!< applies need the edit/insert/delete flags of the session's rights string
     bool requiresLogin = true;    //!< refused for a session that has not logged in
+    //! Tables (upper case) whose rows sharing the deleted row's key columns are deleted with it, in
+    //! the same transaction (a note's mail details go with the note).
+    QStringList cascadeDeletes;
+    //! The placeholder of fixedStatement that stands for the session's own user code: the server binds
+    //! it to Session::userCode whatever value the client sends (private notes reach only their owner).
+    QString sessionUserParameter;
+    //! A condition every UPDATE and DELETE of the provider adds to the key, where :own_user stands for
+    //! the session's user code: a row outside it is not found (another user's private note).
+    QString ownRowsCondition;
 };
 
 class ProviderRegistry {

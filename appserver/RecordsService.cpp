@@ -6,6 +6,7 @@
 #include "appserver/Messages.h"
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
+#include "appserver/statements/SessionParameters.h"
 #include "appserver/SqlText.h"
 #include "platform/remote/RecordWriter.h"
 
@@ -62,7 +63,8 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
     if (provider.requiresLogin && !session.authenticated)
         throw ServerError(c(code::kRights), messages::notLoggedIn());
     QString statement = statementFor(provider, commandText);
-    const QVariantMap bound = bindParameters(statement, params);
+    // a provider's session-bound parameters (the notes' own user) are the session's, never the client's
+    const QVariantMap bound = bindParameters(statement, SessionParameters::withSessionValues(provider, session, params));
 
     const QString mainTable = provider.temporal ? SqlText::singleTable(statement) : provider.mainTable;
     QVector<ColumnInfo> tableColumns = mainTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(mainTable);
@@ -133,6 +135,7 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
     call.params = bound;
     call.readOnly = true;
     call.companies = session.companies;
+    call.user = session.userCode;
     call.writer = &writer;
     call.columnsReady = [&](const QStringList& names, const QStringList& declared) {
         writer.begin(describe(names, declared, {}), keyFields);

@@ -2,6 +2,7 @@
 // the master query and the change log; the session values and the resize operations.
 #include "windows/TfrmFormaMaestro.h"
 
+#include "controls/notes/TVNotas.h"
 #include "controls/vpfield/TVPField.h"
 #include "core/ModuleApplication.h"
 #include "core/QClientDataSet.h"
@@ -274,8 +275,10 @@ void TfrmFormaMaestro::buildToolbar(QWidget* bar)
     SpdBttnReportes = toolButton(bar, QStringLiteral("SpdBttnReportes"), QStringLiteral("Reportes"));
     SpExportaExcel = toolButton(bar, QStringLiteral("SpExportaExcel"), QStringLiteral("Exportar a Excel"));
     spAccessExport = toolButton(bar, QStringLiteral("spAccessExport"), QStringLiteral("Exportar a MS Access"));
+    NotasVelmor = new controls::TVNotas(bar);
+    NotasVelmor->setObjectName(QStringLiteral("NotasVelmor"));
     for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton4, spbReporte, spbPreview, SpdBttnGraph,
-                           SpdBttnReportes, SpExportaExcel, spAccessExport})
+                           SpdBttnReportes, SpExportaExcel, spAccessExport, static_cast<QToolButton*>(NotasVelmor)})
         layout->addWidget(b);
     layout->addStretch(1);
     buildFilterTools(bar);
@@ -419,6 +422,7 @@ void TfrmFormaMaestro::runLogin()
         VDtstLgFrm->setUsuario(gStCodUsua);
     }
     applySessionFormats(out.value(0).toString(), out.value(13).toString());
+    NotasVelmor->setGlyphName(NotasVelmor->ExistenNotas() ? QStringLiteral("NOTASB") : QStringLiteral("NOTAS"));
     AsignarBitmapsMenu();
     CrearMenusHerramientas();
     CrearMenuColumnas();
@@ -471,6 +475,7 @@ void TfrmFormaMaestro::InicializarSesion()
     if (!session.gStHostUsuario.isEmpty()) {
         gStCodUsua = session.gStHostUsuario;
         pnlUsuario->setText(gStUsuaWin + QLatin1Char(':') + gStCodUsua);
+        NotasVelmor->setUsuario(gStCodUsua);
     }
     if (!session.gStHostAux.isEmpty())
         gStUsuaAux = session.gStHostAux;
@@ -505,6 +510,12 @@ void TfrmFormaMaestro::AsignarServidorComponentes()
     // Every field picker of the window reaches the server through the window's connection.
     for (controls::TVPField* picker : findChildren<controls::TVPField*>())
         picker->setServidor(DCOMCnction);
+    // ... and so does every notes button, under the user and the form's name
+    for (controls::TVNotas* notes : findChildren<controls::TVNotas*>()) {
+        notes->setServidor(DCOMCnction);
+        notes->setUsuario(gStCodUsua);
+        notes->setForma(objectName());
+    }
 }
 
 void TfrmFormaMaestro::EngancharEventos()

@@ -58,6 +58,7 @@ class Field;
 
 namespace controls {
 class TDtmGnArbol;
+class TVNotas;
 class TVNavegador;
 class TVSDBQbe;
 class TVsCmbCodigo;
@@ -111,6 +112,7 @@ public:
     QToolButton* spbPreview = nullptr;               //!< preview
     QToolButton* SpdBttnGraph = nullptr;             //!< graphs
     QToolButton* SpdBttnReportes = nullptr;          //!< dynamic reports
+    controls::TVNotas* NotasVelmor = nullptr;        //!< the form-level notes button
     QToolButton* SpExportaExcel = nullptr;           //!< Excel export
     QToolButton* spAccessExport = nullptr;           //!< Access export
     QToolButton* SpeedButton1 = nullptr;             //!< "Forma / Tabla"

@@ -62,6 +62,7 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
     call.params = params;
     call.readOnly = false;
     call.companies = session.companies;
+    call.user = session.userCode;
     call.mayRun = [&](ClientOperation op) { return rights.has(rightFor(op)); };
     const ClientOutcome r = db.runClient(call);
     switch (r.status) {

@@ -142,7 +142,7 @@ public:
     ClientOutcome run(QSqlDatabase& server, const ClientCall& call) override
     {
         ClientOutcome out;
-        if (!scope(server, call.companies, &out.error))
+        if (!scope(server, call.companies, call.user, &out.error))
             return out;
         const QString sql = SqlText::numberedPlaceholders(call.sql);
         Params params;
@@ -224,17 +224,27 @@ public:
 
 private:
     // Writes the session's companies for this backend through the server's connection.
-    bool scope(QSqlDatabase& server, const QList<int>& companies, QString* error)
+    bool scope(QSqlDatabase& server, const QList<int>& companies, const QString& user, QString* error)
     {
-        if (scoped_ && companies == companies_)
+        if (scoped_ && companies == companies_ && user == user_)
             return true;
         const int pid = PQbackendPID(conn_);
         QSqlQuery q(server);
         if (!scoped_) // rows of backends that are gone, so that a later backend of that number starts with none
+        {
             q.exec(QStringLiteral("DELETE FROM ptolvex_alcance WHERE pid NOT IN (SELECT pid FROM pg_stat_activity)"));
+            q.exec(QStringLiteral("DELETE FROM ptolvex_autor WHERE pid NOT IN (SELECT pid FROM pg_stat_activity)"));
+        }
         q.prepare(QStringLiteral("DELETE FROM ptolvex_alcance WHERE pid = ?"));
         q.addBindValue(pid);
         bool ok = q.exec();
+        if (ok) {
+            q.prepare(QStringLiteral("INSERT INTO ptolvex_autor (pid, cod_usua) VALUES (?, ?) "
+                                     "ON CONFLICT (pid) DO UPDATE SET cod_usua = EXCLUDED.cod_usua"));
+            q.addBindValue(pid);
+            q.addBindValue(user);
+            ok = q.exec();
+        }
         for (int c : companies) {
             if (!ok)
                 break;
@@ -249,6 +259,7 @@ private:
         }
         scoped_ = true;
         companies_ = companies;
+        user_ = user;
         return true;
     }
 
@@ -414,6 +425,7 @@ private:
     PGconn* conn_ = nullptr;
     bool scoped_ = false;
     QList<int> companies_;
+    QString user_;
 };
 
 } // namespace

@@ -26,6 +26,13 @@ CREATE TABLE IF NOT EXISTS ptolvex_alcance (
     cod_empr SMALLINT NOT NULL,
     PRIMARY KEY (pid, cod_empr)
 );
+-- the user each client backend speaks for (the author of the private notes it may see), also the server's
+CREATE TABLE IF NOT EXISTS ptolvex_autor (
+    pid INTEGER PRIMARY KEY,
+    cod_usua VARCHAR(8) NOT NULL
+);
+CREATE OR REPLACE FUNCTION ptolvex_usuario() RETURNS VARCHAR LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ SELECT cod_usua FROM public.ptolvex_autor WHERE pid = pg_backend_pid() $$;
+REVOKE ALL ON FUNCTION ptolvex_usuario() FROM PUBLIC;
 CREATE OR REPLACE FUNCTION ptolvex_empresas() RETURNS SETOF SMALLINT LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ SELECT cod_empr FROM public.ptolvex_alcance WHERE pid = pg_backend_pid() $$;
 REVOKE ALL ON FUNCTION ptolvex_empresas() FROM PUBLIC;
 
@@ -35,15 +42,22 @@ REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC, ptolvex_lectura, ptolvex_
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
 GRANT USAGE ON SCHEMA public TO ptolvex_lectura;
 GRANT SELECT ON ALL TABLES IN SCHEMA public TO ptolvex_lectura;
-DO $$ DECLARE t text; BEGIN FOR t IN SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND table_name IN ('gn_clave', 'ptolvex_alcance') LOOP EXECUTE format('REVOKE SELECT ON %I FROM ptolvex_lectura', t); END LOOP; END $$;
+DO $$ DECLARE t text; BEGIN FOR t IN SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND table_name IN ('gn_clave', 'ptolvex_alcance', 'ptolvex_autor') LOOP EXECUTE format('REVOKE SELECT ON %I FROM ptolvex_lectura', t); END LOOP; END $$;
 GRANT EXECUTE ON FUNCTION ptolvex_empresas() TO ptolvex_lectura;
+GRANT EXECUTE ON FUNCTION ptolvex_usuario() TO ptolvex_lectura;
 GRANT INSERT ON ALL TABLES IN SCHEMA public TO ptolvex_alta;
 GRANT UPDATE ON ALL TABLES IN SCHEMA public TO ptolvex_cambio;
 GRANT DELETE ON ALL TABLES IN SCHEMA public TO ptolvex_baja;
-DO $$ DECLARE t text; BEGIN FOR t IN SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND table_name IN ('gn_clave', 'gn_usuar', 'gn_uempr', 'gn_uprog', 'gn_cormt', 'ptolvex_alcance') LOOP EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I FROM ptolvex_alta, ptolvex_cambio, ptolvex_baja', t); END LOOP; END $$;
+DO $$ DECLARE t text; BEGIN FOR t IN SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND table_name IN ('gn_clave', 'gn_usuar', 'gn_uempr', 'gn_uprog', 'gn_cormt', 'ptolvex_alcance', 'ptolvex_autor') LOOP EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I FROM ptolvex_alta, ptolvex_cambio, ptolvex_baja', t); END LOOP; END $$;
 GRANT ptolvex_lectura TO ptolvex_alta, ptolvex_cambio, ptolvex_baja;
 GRANT ptolvex_alta, ptolvex_cambio, ptolvex_baja TO ptolvex_plan;
 GRANT ptolvex_lectura, ptolvex_alta, ptolvex_cambio, ptolvex_baja, ptolvex_plan TO ptolvex_cliente;
 
 -- row security on the company tables
 DO $$ DECLARE t text; BEGIN FOR t IN SELECT c.table_name FROM information_schema.columns c JOIN information_schema.tables x ON x.table_schema = c.table_schema AND x.table_name = c.table_name AND x.table_type = 'BASE TABLE' WHERE c.table_schema = current_schema() AND c.column_name = 'cod_empr' AND c.table_name NOT IN ('gn_empre') AND c.table_name NOT LIKE 'ptolvex\_%' LOOP EXECUTE format('ALTER TABLE %I ENABLE ROW LEVEL SECURITY', t); EXECUTE format('DROP POLICY IF EXISTS ptolvex_empresas ON %I', t); EXECUTE format('CREATE POLICY ptolvex_empresas ON %I USING (cod_empr IN (SELECT public.ptolvex_empresas())) WITH CHECK (cod_empr IN (SELECT public.ptolvex_empresas()))', t); END LOOP; END $$;
+
+-- Private notes are their author's: a client statement sees and changes another user's notes only when
+-- they are generic (TIP_ALER 'G').
+ALTER TABLE gn_notas ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS ptolvex_notas ON gn_notas;
+CREATE POLICY ptolvex_notas ON gn_notas USING (tip_aler = 'G' OR upper(trim(usu_nota)) = upper(trim(public.ptolvex_usuario()))) WITH CHECK (tip_aler = 'G' OR upper(trim(usu_nota)) = upper(trim(public.ptolvex_usuario())));

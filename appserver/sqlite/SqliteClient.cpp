@@ -20,6 +20,7 @@ namespace appserver {
 namespace {
 
 constexpr const char* kScope = "ptolvex_alcance";
+constexpr const char* kUserScope = "ptolvex_usuario";
 
 // Functions a client statement may call: the built-in scalar, aggregate and window functions that
 // only compute (no files, no extensions, no engine internals).
@@ -81,7 +82,23 @@ public:
             || sqlite3_create_function_v2(db_, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail(error);
         QStringList setup{QStringLiteral("PRAGMA foreign_keys=ON"),
-                          QStringLiteral("CREATE TEMP TABLE %1 (cod_empr INTEGER PRIMARY KEY)").arg(QLatin1String(kScope))};
+                          QStringLiteral("CREATE TEMP TABLE %1 (cod_empr INTEGER PRIMARY KEY)").arg(QLatin1String(kScope)),
+                          QStringLiteral("CREATE TEMP TABLE %1 (cod_usua TEXT)").arg(QLatin1String(kUserScope))};
+        // private notes are their author's: another user sees and touches only the generic ones
+        const QString ownNote = QStringLiteral("(%1.tip_aler = 'G' OR upper(trim(%1.usu_nota)) = (SELECT upper(trim(cod_usua)) FROM temp.%2))");
+        if (role == Role::Reader) {
+            setup << QStringLiteral("CREATE TEMP VIEW gn_notas AS SELECT * FROM main.gn_notas n WHERE %1")
+                         .arg(ownNote.arg(QStringLiteral("n"), QLatin1String(kUserScope)));
+        } else {
+            const QString raise = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'nota de otro usuario'); END");
+            setup << QStringLiteral("CREATE TEMP TRIGGER ptolvex_i_notas BEFORE INSERT ON main.gn_notas WHEN NOT %1 %2")
+                         .arg(ownNote.arg(QStringLiteral("NEW"), QLatin1String(kUserScope)), raise)
+                  << QStringLiteral("CREATE TEMP TRIGGER ptolvex_u_notas BEFORE UPDATE ON main.gn_notas WHEN NOT %1 OR NOT %2 %3")
+                         .arg(ownNote.arg(QStringLiteral("OLD"), QLatin1String(kUserScope)),
+                              ownNote.arg(QStringLiteral("NEW"), QLatin1String(kUserScope)), raise)
+                  << QStringLiteral("CREATE TEMP TRIGGER ptolvex_d_notas BEFORE DELETE ON main.gn_notas WHEN NOT %1 %2")
+                         .arg(ownNote.arg(QStringLiteral("OLD"), QLatin1String(kUserScope)), raise);
+        }
         for (const QString& t : companyTables) {
             const QString scoped = QStringLiteral("cod_empr IN (SELECT cod_empr FROM temp.%1)").arg(QLatin1String(kScope));
             if (role == Role::Reader) {
@@ -107,13 +124,22 @@ public:
         return true;
     }
 
-    // Sets the companies the following statements see.
-    bool scope(const QList<int>& companies, QString* error)
+    // Sets the companies and the user the following statements see.
+    bool scope(const QList<int>& companies, const QString& user, QString* error)
     {
-        if (scoped_ && companies == companies_)
+        if (scoped_ && companies == companies_ && user == user_)
             return true;
         internal_ = true;
-        bool ok = sqlite3_exec(db_, "DELETE FROM temp.ptolvex_alcance", nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool ok = sqlite3_exec(db_, "DELETE FROM temp.ptolvex_alcance", nullptr, nullptr, nullptr) == SQLITE_OK
+                  && sqlite3_exec(db_, "DELETE FROM temp.ptolvex_usuario", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_stmt* insert = nullptr;
+            ok = sqlite3_prepare_v2(db_, "INSERT INTO temp.ptolvex_usuario VALUES (?)", -1, &insert, nullptr) == SQLITE_OK;
+            const QByteArray code = user.toUtf8();
+            ok = ok && sqlite3_bind_text(insert, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT) == SQLITE_OK
+                 && sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_finalize(insert);
+        }
         for (int c : companies) {
             if (!ok)
                 break;
@@ -123,6 +149,7 @@ public:
         internal_ = false;
         scoped_ = ok;
         companies_ = companies;
+        user_ = user;
         if (!ok)
             *error = QString::fromUtf8(sqlite3_errmsg(db_));
         return ok;
@@ -177,11 +204,12 @@ private:
                 protectedTable_ = table;
                 return refuse(QStringLiteral("lectura de %1").arg(table));
             }
-            if (table == QLatin1String(kScope))
+            if (table == QLatin1String(kScope) || table == QLatin1String(kUserScope))
                 return direct ? refuse(QStringLiteral("lectura del alcance")) : SQLITE_OK;
             if (table.startsWith(QLatin1String("sqlite_")))
                 return SQLITE_OK;
-            const bool company = companyTables_.contains(table) && qstrcmp(dbName, "main") == 0;
+            const bool company = (companyTables_.contains(table) || table == QLatin1String("gn_notas"))
+                                 && qstrcmp(dbName, "main") == 0;
             if (company && direct) {
                 if (role_ == Role::Reader)
                     return refuse(QStringLiteral("lectura directa de main.%1").arg(table));
@@ -231,6 +259,7 @@ private:
     Role role_ = Role::Reader;
     QSet<QString> companyTables_;
     QList<int> companies_;
+    QString user_;
     bool scoped_ = false;
     bool internal_ = false;
     bool denyAll_ = false;
@@ -278,7 +307,7 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
 {
     ClientOutcome out;
     QString error;
-    if (!scope(call.companies, &error)) {
+    if (!scope(call.companies, call.user, &error)) {
         out.error = error;
         return out;
     }
@@ -333,7 +362,8 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
         // a write to a company table reads its rows unfiltered (the triggers only guard what it
         // changes), so no subquery may read a company table there: it could copy another
         // company's rows into the session's own
-        if (companyTables_.contains(writeTable_) && selects_ > 0 && !directCompanyReads_.isEmpty()) {
+        const bool guardedTable = companyTables_.contains(writeTable_) || writeTable_ == QLatin1String("gn_notas");
+        if (guardedTable && selects_ > 0 && !directCompanyReads_.isEmpty()) {
             out.status = ClientOutcome::Status::Refused;
             out.error = QStringLiteral("lectura de %1 dentro de la escritura").arg(writeTable_);
             return out;

@@ -89,7 +89,13 @@ QList<ProviderDef> ProviderCatalog::definitions()
     readOnly(QStringLiteral("DtsPGnUempr"));
     readOnly(QStringLiteral("DtsPExpExcel"));
     readOnly(QStringLiteral("DtsPGnUsuar"));
-    readOnly(QStringLiteral("DtsPExiste"));
+    // Notes: every read of GN_NOTAS goes through a fixed statement that shows another user's note only
+    // when it is generic; a note's number is given by the server, per form name, inside the apply.
+    ProviderDef count;
+    count.name = QStringLiteral("DtsPExiste");
+    count.fixedStatement = ServerStatements::notesCount();
+    count.sessionUserParameter = QStringLiteral("P_USU_NOTA");
+    defs.insert(count.name, count);
     auto notes = [&](const QString& name, const QString& table, const QStringList& keys) {
         ProviderDef d;
         d.name = name;
@@ -97,8 +103,15 @@ QList<ProviderDef> ProviderCatalog::definitions()
         d.keyFields = keys;
         d.programRights = false; // notes belong to the user, not to the program's records
         defs.insert(name, d);
+        return &defs[name];
     };
-    notes(QStringLiteral("DtsPGnNotas"), QStringLiteral("GN_NOTAS"), {QStringLiteral("for_nota"), QStringLiteral("rmt_nota")});
+    ProviderDef* list = notes(QStringLiteral("DtsPGnNotas"), QStringLiteral("GN_NOTAS"),
+                              {QStringLiteral("for_nota"), QStringLiteral("rmt_nota")});
+    list->fixedStatement = ServerStatements::notesList();
+    list->sessionUserParameter = QStringLiteral("P_USU_NOTA");
+    list->numbering = {ServerNumbering{QStringLiteral("rmt_nota"), {QStringLiteral("for_nota")}}};
+    list->cascadeDeletes = {QStringLiteral("GN_CONOT")};
+    list->ownRowsCondition = QStringLiteral("(UPPER(usu_nota) = UPPER(:own_user) OR tip_aler = 'G')");
     notes(QStringLiteral("DtsPGnConot"), QStringLiteral("GN_CONOT"),
           {QStringLiteral("for_nota"), QStringLiteral("rmt_nota"), QStringLiteral("cod_empr"), QStringLiteral("cod_empl")});
     notes(QStringLiteral("DtsPGnNfile"), QStringLiteral("GN_NFILE"),

@@ -37,6 +37,28 @@ QString ServerStatements::nmPexu()
         "WHERE cod_empr = :P_COD_EMPR ORDER BY cod_pare, fec_pdes");
 }
 
+namespace {
+QString notesCondition()
+{
+    return QStringLiteral(
+        "WHERE UPPER(for_nota) = UPPER(:P_FOR_NOTA) "
+        "AND (UPPER(usu_nota) = UPPER(:P_USU_NOTA) OR tip_aler = 'G') "
+        "AND ((:P_MODO1 = 'F' AND cam_nota IS NULL) "
+        "  OR (:P_MODO2 = 'C' AND UPPER(cam_nota) = UPPER(:P_CAM_NOTA) AND UPPER(con_camp) = UPPER(:P_CON_CAMP)) "
+        "  OR (:P_MODO3 = 'N' AND rmt_nota = :P_RMT_NOTA))");
+}
+} // namespace
+
+QString ServerStatements::notesList()
+{
+    return QStringLiteral("SELECT * FROM gn_notas ") + notesCondition() + QStringLiteral(" ORDER BY rmt_nota");
+}
+
+QString ServerStatements::notesCount()
+{
+    return QStringLiteral("SELECT COUNT(for_nota) AS CUENTA FROM gn_notas ") + notesCondition();
+}
+
 QString ServerStatements::borrar()
 {
     return QStringLiteral("SELECT * FROM nm_incap WHERE cod_empr = :P_COD_EMPR AND rmt_inca = :P_RMT_INCA");

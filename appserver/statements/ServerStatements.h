@@ -23,6 +23,13 @@ public:
     static QString nmPexu();
     //! QryBorrar: one incapacity by its key, to delete it through the provider.
     static QString borrar();
+    //! The notes window's notes of one form name (P_FOR_NOTA) that the user P_USU_NOTA may see (own or
+    //! generic), by mode: P_MODO1 'F' the form-level notes; P_MODO2 'C' the notes of field P_CAM_NOTA
+    //! about value P_CON_CAMP; P_MODO3 'N' note number P_RMT_NOTA. Text compares ignore case, never
+    //! take wildcards. The server binds P_USU_NOTA to the session's user.
+    static QString notesList();
+    //! The number of notes notesList() would list (one column CUENTA), same parameters.
+    static QString notesCount();
 };
 
 } // namespace appserver

@@ -67,7 +67,7 @@ public:
     platform::DBEdit* DBEACOD_EMPL = nullptr;     //!< DtfApeEmpl
     platform::DBEdit* DBECICOD_EMPL = nullptr;    //!< DtfCodInte
     QToolButton* VPFieldCOD_EMPL = nullptr;       //!< employee picker
-    QToolButton* VNotas1 = nullptr;               //!< notes of cod_empl
+    controls::TVNotas* VNotas1 = nullptr;         //!< notes of cod_empl
     QLabel* LblNroCont = nullptr;                 //!< "Nro. Contrato"
     QLabel* LblCodEmpl = nullptr;                 //!< "Identificación"
     QLabel* LblNombres = nullptr;                 //!< "Nombres "
@@ -93,7 +93,7 @@ public:
     platform::DBCheckBox* DBChckBxSus_Patr = nullptr; //!< "Sustitución Patronal"
 
     platform::DBEdit* DBEnum_reso = nullptr;      //!< num_reso (upper case)
-    QToolButton* VNotas2 = nullptr;               //!< notes of num_reso
+    controls::TVNotas* VNotas2 = nullptr;         //!< notes of num_reso
     platform::DBEdit* DBECOD_DIAR = nullptr;      //!< COD_DIAR (upper case)
     QToolButton* VPFieldcod_diar = nullptr;       //!< diagnosis picker
     platform::DBEdit* DBEGRU_ENFE = nullptr;      //!< GRU_ENFE
@@ -154,7 +154,6 @@ public:
 
     QLabel* Label4 = nullptr;                     //!< observations label (caption set at set-up)
     platform::DBEdit* DBEobs_erva = nullptr;      //!< obs_erva (upper case)
-    QToolButton* NotasVelmor = nullptr;           //!< the form's notes
 
     // --- public fields -------------------------------------------------------------------------
     QString gStCodEmpr;     //!< copy of the session company code, renewed by every company change

@@ -7,6 +7,7 @@
 
 #include "controls/datebutton/TVsFecha.h"
 #include "controls/qbe/TVSDBQbe.h"
+#include "controls/notes/TVNotas.h"
 #include "controls/vpfield/TVPField.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
@@ -37,6 +38,17 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption)
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
     return l;
+}
+
+// A field-level notes button; its dataset is the master's, given at set-up.
+controls::TVNotas* notesButton(QWidget* parent, const QString& name, const QString& field, const QString& hint)
+{
+    auto* b = new controls::TVNotas(parent);
+    b->setObjectName(name);
+    b->setCampo(field);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 QToolButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {})
@@ -165,7 +177,7 @@ void TfrmNmIncap::buildRecordPanel()
     DBEACOD_EMPL = edit(QStringLiteral("DBEACOD_EMPL"), QStringLiteral("DtfApeEmpl"));
     DBECICOD_EMPL = edit(QStringLiteral("DBECICOD_EMPL"), QStringLiteral("DtfCodInte"));
     VPFieldCOD_EMPL = picker(top, QStringLiteral("VPFieldCOD_EMPL"));
-    VNotas1 = button(top, QStringLiteral("VNotas1"), QStringLiteral("N"), text(IncapacityWindowText::HintNotasIdentificacion));
+    VNotas1 = notesButton(top, QStringLiteral("VNotas1"), QStringLiteral("cod_empl"), text(IncapacityWindowText::HintNotasIdentificacion));
     LblNroCont = label(top, QStringLiteral("LblNroCont"), QStringLiteral("Nro. Contrato"));
     LblCodEmpl = label(top, QStringLiteral("LblCodEmpl"), text("Identificación"));
     LblNombres = label(top, QStringLiteral("LblNombres"), QStringLiteral("Nombres "));
@@ -232,7 +244,7 @@ void TfrmNmIncap::buildRecordPanel()
     auto* diagLayout = new QGridLayout(diagnosis);
     diagLayout->setContentsMargins(4, 4, 4, 4);
     DBEnum_reso = edit(QStringLiteral("DBEnum_reso"), QStringLiteral("num_reso"), true);
-    VNotas2 = button(diagnosis, QStringLiteral("VNotas2"), QStringLiteral("N"), text(IncapacityWindowText::HintNotasNumero));
+    VNotas2 = notesButton(diagnosis, QStringLiteral("VNotas2"), QStringLiteral("num_reso"), text(IncapacityWindowText::HintNotasNumero));
     DBECOD_DIAR = edit(QStringLiteral("DBECOD_DIAR"), QStringLiteral("COD_DIAR"), true);
     VPFieldcod_diar = picker(diagnosis, QStringLiteral("VPFieldcod_diar"));
     DBEGRU_ENFE = edit(QStringLiteral("DBEGRU_ENFE"), QStringLiteral("GRU_ENFE"));
@@ -422,13 +434,9 @@ void TfrmNmIncap::buildRecordPanel()
     grid->addWidget(bottom, 2, 0, 1, 2);
     grid->setRowStretch(3, 1);
 
-    // the form-level notes button goes on the toolbar, after the master's buttons
-    if (auto* bar = findChild<QWidget*>(QStringLiteral("PnlHerramientas"))) {
-        NotasVelmor = button(bar, QStringLiteral("NotasVelmor"), QStringLiteral("Notas"),
-                             text(IncapacityWindowText::Caption));
-        if (auto* barLayout = qobject_cast<QHBoxLayout*>(bar->layout()))
-            barLayout->insertWidget(barLayout->count() - 1, NotasVelmor);
-    }
+    // the master's form-level notes button keeps this window's notes
+    NotasVelmor->setTituloForma(QStringLiteral("Incapacidades - QORB"));
+    NotasVelmor->setForma(QStringLiteral("frmNmIncap"));
 }
 
 // The record panel's tab order: group by group, top to bottom, each group's controls in their own

@@ -2,6 +2,8 @@
 // concept statements, sibling-program links and the company's organisation mode.
 #include "windows/incapacity/TfrmNmIncap.h"
 
+#include "controls/notes/TVNotas.h"
+
 #include "core/AbrirConsultaParametros.h"
 #include "core/ModuleApplication.h"
 #include "core/QClientDataSet.h"
@@ -63,6 +65,8 @@ void TfrmNmIncap::FormCreate()
     dtsFrm->setDataSet(&q);
     DBQbe1->setDataset(&q);
     DBQbe1->setExcluirCampos({QStringLiteral("cod_diag"), QStringLiteral("CAS_CONT")});
+    VNotas1->setDataSet(&q);
+    VNotas2->setDataSet(&q);
     ::gStCodProg = QStringLiteral("VPtolvex");
     pStNomPrograma = ::gStCodProg;
 
@@ -80,8 +84,8 @@ void TfrmNmIncap::FormCreate()
     Label4->setText(observations);
     if (platform::Field* field = q.FindField(QStringLiteral("obs_erva")))
         field->setDisplayLabel(observations);
-    VNotas1->setProperty("Usuario", ::gStCodUsua);
-    VNotas2->setProperty("Usuario", ::gStCodUsua);
+    VNotas1->setUsuario(::gStCodUsua);
+    VNotas2->setUsuario(::gStCodUsua);
     DBEdtNro_Cont->setEnabled(false); // the contract comes from the employee
 
     try {

@@ -324,6 +324,43 @@ TEST_P(ClientStatementSafety, ExpressionsArriveTypedAndParametersMustBeScalars)
     }
 }
 
+TEST_P(ClientStatementSafety, AnotherUsersPrivateNotesStayOutOfClientStatements)
+{
+    for (const char* sql : {"INSERT INTO gn_notas (for_nota, rmt_nota, tip_aler, usu_nota, tem_nota) VALUES ('FrmNmIncap', 901, 'U', 'admin', 'privada')",
+                            "INSERT INTO gn_notas (for_nota, rmt_nota, tip_aler, usu_nota, tem_nota) VALUES ('FrmNmIncap', 902, 'G', 'admin', 'generica')",
+                            "INSERT INTO gn_notas (for_nota, rmt_nota, tip_aler, usu_nota, tem_nota) VALUES ('FrmNmIncap', 903, 'U', 'consulta', 'mia')"}) {
+        const auto r = db().exec(QString::fromLatin1(sql));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
+    auto client = consulta(true);
+    const auto notes = [&] {
+        return db().exec(QStringLiteral("SELECT rmt_nota, tem_nota, usu_nota, tip_aler FROM gn_notas WHERE rmt_nota <> 903 ORDER BY 1")).rows;
+    };
+    const auto before = notes();
+    platform::DataPacket seen;
+    EXPECT_EQ(read(*client, "DtsPTemporal", "select rmt_nota from gn_notas where rmt_nota > 900 order by 1", {}, &seen), 2);
+    ASSERT_EQ(seen.rows.size(), 2);
+    EXPECT_EQ(seen.rows.at(0).at(0).toInt(), 902);
+    EXPECT_EQ(seen.rows.at(1).at(0).toInt(), 903);
+    for (const char* sql : {"select * from main.gn_notas where rmt_nota = 901", "select * from public.gn_notas where rmt_nota = 901",
+                            "select tem_nota from gn_notas where usu_nota = 'admin' and tip_aler = 'U'"})
+        EXPECT_LE(read(*client, "DtsPTemporal", QString::fromLatin1(sql)), 0) << sql;
+    QVariantList args;
+    ejecutar(*client, {"select count(*) from gn_notas where rmt_nota = 901"}, args);
+    EXPECT_EQ(args.value(1).toList().value(1).toList().value(0).toList().value(0).toInt(), 0) << "EjecutarSQL counted a private note";
+    for (const char* sql : {"update gn_notas set tem_nota = 'cambiada' where rmt_nota = 901",
+                            "delete from gn_notas where rmt_nota = 901",
+                            "update gn_notas set tem_nota = (select tem_nota from gn_notas where rmt_nota = 901) where rmt_nota = 903",
+                            "update gn_notas set usu_nota = 'admin', tip_aler = 'U' where rmt_nota = 903"})
+        ejecutar(*client, {QString::fromLatin1(sql)}, args);
+    EXPECT_EQ(notes(), before) << "a client statement touched another user's private note";
+    // the user's own note may change, but never take another user's private text or owner
+    const auto own = db().exec(QStringLiteral("SELECT tem_nota, usu_nota FROM gn_notas WHERE rmt_nota = 903")).rows;
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_NE(own.first().value(0).toString().trimmed(), QStringLiteral("privada"));
+    EXPECT_EQ(own.first().value(1).toString().trimmed(), QStringLiteral("consulta"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ClientStatementSafety, kBothEngines, engineLabel);
 
 } // namespace

@@ -2,7 +2,13 @@
 // shell embedding the real incapacity window (its screenshot kept in $PTOLVEX_ARTIFACTS, or the build
 // folder's artifacts), and a scripted clerk who creates, saves, edits and deletes one incapacity through
 // the window's controls, checked afterwards in the database itself.
+#include "tests/controls/notes/SmtpTestServer.h"
 #include "tests/support/ServerProcess.h"
+
+#include "appserver/methods/MailMethods.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +43,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home()));
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
         qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
+        qputenv("PTOLVEX_MAIL_KEY", mailKeyHex()); // the server seals and opens mailbox passwords with it
         QString error;
         const bool started = server_.start(QStringLiteral(PTOLVEX_APPSERVER_PATH),
                                            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_,
@@ -48,6 +55,7 @@ protected:
         ASSERT_TRUE(started) << error.toStdString();
     }
 
+    static QByteArray mailKeyHex() { return QByteArray(64, 'e'); }
     QString home() const { return folder_.filePath(QStringLiteral("velmor")); }
     QString serverAddress() const { return QStringLiteral("127.0.0.1:%1").arg(server_.port()); }
 
@@ -253,5 +261,56 @@ TEST_P(IncapacityWindowAtScreenSize, ShowsSpanishDialogsColombianAmountsAndNoOve
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, IncapacityWindowAtScreenSize, ::testing::Values("1366x768", "1280x720"));
+
+TEST_F(IncapacityEndToEnd, AClerkWritesANoteOnTheEmployeeAndMailsItWithTwoFiles)
+{
+    testsupport::SmtpTestServer smtp;
+    QString error;
+    ASSERT_TRUE(smtp.start(QStringLiteral("plain"), &error)) << error.toStdString();
+    ASSERT_TRUE(QDir().mkpath(home() + QStringLiteral("/Version")));
+    QFile ini(home() + QStringLiteral("/Version/Textos.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[CORREO]\r\nSERVIDOR=127.0.0.1\r\nPERMITIRSINTLS=S\r\nTIEMPOENVIO=20\r\nPORT=" + QByteArray::number(smtp.port()) + "\r\n");
+    ini.close();
+    qputenv("PTOLVEX_MAIL_KEY", mailKeyHex());
+    const auto key = appserver::MailMethods::mailKey();
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(execute(QStringLiteral("update gn_usuar set usu_mbox = 'buzon@ptolvex.test', pas_mbox = '%1' where cod_usua = 'admin'")
+                            .arg(appserver::MailMethods::seal(*key, QStringLiteral("clave-buzon")))));
+    QStringList files;
+    for (const char* name : {"a_soporte.txt", "b_historia.txt"}) {
+        const QString path = folder_.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+        files << path;
+    }
+    int exitCode = -1;
+    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
+                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
+                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
+                                         QStringLiteral("--scenario"), QStringLiteral("notes"), QStringLiteral("--files"),
+                                         files.join(QLatin1Char(','))},
+                                        exitCode);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    for (const char* step : {"paso nueva incapacidad: bien", "paso guardar: bien", "paso nota del empleado: bien"})
+        EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
+    EXPECT_FALSE(output.contains(QLatin1String("clave-buzon"))) << "the mailbox password reached the log";
+
+    const QJsonObject got = smtp.received(1);
+    ASSERT_FALSE(got.isEmpty()) << output.toStdString();
+    EXPECT_EQ(got["subject"].toString(), QStringLiteral("Soporte pendiente"));
+    EXPECT_EQ(got["rcpt_to"].toArray().first().toString(), QStringLiteral("buzon@ptolvex.test"));
+    EXPECT_TRUE(got["body"].toString().contains(QStringLiteral("1: llamar al empleado\r\n")));
+    EXPECT_TRUE(got["body"].toString().contains(QStringLiteral("Archivo: a_soporte.txt\r\nSoporte a_soporte.txt\r\n")));
+    const QJsonArray attachments = got["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 2);
+    EXPECT_EQ(attachments[0].toObject()["name"].toString(), QStringLiteral("a_soporte.txt"));
+    EXPECT_EQ(attachments[1].toObject()["name"].toString(), QStringLiteral("b_historia.txt"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from gn_notas where for_nota = 'frmNmIncap' and cam_nota = 'cod_empl' "
+                                    "and con_camp = '1001000'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from gn_nfile where for_nota = 'frmNmIncap'")).toInt(), 2);
+}
 
 } // namespace

@@ -3,7 +3,7 @@
 // incapacity window's own controls (navigator buttons, record-view edits, grid cells, message boxes),
 // with keyboard and mouse events on a real X display, and saves screenshots of the steps.
 //
-// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario lists|links|menus]
+// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario lists|links|menus|notes [--files A,B]]
 // (password from PTOLVEX_PASSWORD). Prints one line per step; exit code 0 when every step held.
 // The "lists" scenario enters a new incapacity from the pickers' lookup dialogs instead: employee and
 // concept chosen from their lists, dates typed, base and value obtained with their buttons, then saved.
@@ -18,6 +18,8 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -371,6 +373,15 @@ public:
                && step("nueva incapacidad", [&] { return create(); })
                && step("guardar", [&] { return save() && shot(QStringLiteral("grid-colours.png")); })
                && step("vínculo del empleado", [&] { return followEmployeeLink(); });
+    }
+
+    //! The notes scenario: on a saved incapacity the clerk writes a note on its employee (the notes
+    //! button's glyph changes), attaches two files (paths in files) and sends the note by mail.
+    bool runNotes(const QStringList& files)
+    {
+        return step("nueva incapacidad", [&] { return create(); })
+               && step("guardar", [&] { return save(); })
+               && step("nota del empleado", [&] { return writeNote(files); });
     }
 
     //! The menus scenario: the tools menu, the grid's column popup and the about box, each shot as the
@@ -746,6 +757,113 @@ private:
         return shot(QStringLiteral("lists-saved.png"));
     }
 
+    // --- the notes window ---------------------------------------------------------------------------
+
+    static QToolButton* navigatorButton(QWidget& dialog, const char* name, int index)
+    {
+        QWidget* bar = dialog.findChild<QWidget*>(QLatin1String(name));
+        const QList<QToolButton*> buttons = bar ? bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)
+                                                : QList<QToolButton*>{};
+        return index < buttons.size() ? buttons.at(index) : nullptr;
+    }
+
+    bool typeInto(QWidget& dialog, const char* name, const QString& text)
+    {
+        auto* edit = dialog.findChild<QLineEdit*>(QLatin1String(name));
+        if (edit == nullptr || !edit->isEnabled() || !edit->isVisible()) {
+            say(QStringLiteral("campo de la nota no disponible: ") + QLatin1String(name));
+            return false;
+        }
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        return true;
+    }
+
+    // Types into a cell of the files grid (F2 opens its editor).
+    bool typeFileCell(QTableView& files, int column, const QString& text)
+    {
+        const int row = files.currentIndex().row() < 0 ? 0 : files.currentIndex().row();
+        const QModelIndex index = files.model()->index(row, column);
+        files.setFocus();
+        files.setCurrentIndex(index);
+        QTest::keyClick(&files, Qt::Key_F2);
+        QTest::qWait(100);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : files.viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        if (editor == nullptr) {
+            say(QStringLiteral("la celda de archivos no se deja editar"));
+            return false;
+        }
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(50);
+        return true;
+    }
+
+    // What the clerk does inside the modal notes window.
+    bool fillNotes(QWidget& dialog, const QStringList& files)
+    {
+        if (!press(navigatorButton(dialog, "NvgNotas", 4), "Insertar nota") || !typeInto(dialog, "EdtTema", QStringLiteral("Soporte pendiente"))
+            || !typeInto(dialog, "EdtNota1", QStringLiteral("llamar al empleado")) || !press(navigatorButton(dialog, "NvgNotas", 7), "Aplicar nota"))
+            return false;
+        auto* pages = dialog.findChild<QTabWidget*>(QStringLiteral("PgcNotas"));
+        auto* grid = dialog.findChild<QTableView*>(QStringLiteral("GrdArchivos"));
+        if (pages == nullptr || grid == nullptr)
+            return false;
+        pages->setCurrentIndex(2);
+        QTest::qWait(100);
+        for (const QString& path : files) {
+            if (!press(navigatorButton(dialog, "NvgArchivos", 4), "Insertar archivo") || !typeFileCell(*grid, 0, QStringLiteral("Soporte ") + QFileInfo(path).fileName())
+                || !typeFileCell(*grid, 1, path) || !press(navigatorButton(dialog, "NvgArchivos", 7), "Aplicar archivo"))
+                return false;
+        }
+        QTest::qWait(200);
+        dialog.grab().save(shots_ + QStringLiteral("/notes-files.png"), "PNG");
+        pages->setCurrentIndex(0);
+        QTest::qWait(100);
+        auto* mail = dialog.findChild<QCheckBox*>(QStringLiteral("ChkCorreo"));
+        if (mail == nullptr || !mail->isEnabled())
+            return false;
+        QTest::mouseClick(mail, Qt::LeftButton, {}, QPoint(8, mail->height() / 2));
+        return press(navigatorButton(dialog, "NvgNotas", 7), "Aplicar nota con correo");
+    }
+
+    bool writeNote(const QStringList& files)
+    {
+        auto* button = w_.findChild<QToolButton*>(QStringLiteral("VNotas1"));
+        if (button == nullptr || button->property("glyph").toString() != QLatin1String("NOTAS")) {
+            say(QStringLiteral("el botón de notas no muestra NOTAS: ") + (button ? button->property("glyph").toString() : QString()));
+            return false;
+        }
+        bool filled = false;
+        bool seen = false;
+        QTimer::singleShot(300, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->objectName() != QLatin1String("FrmNotas")) {
+                say(QStringLiteral("no se abrió la ventana de notas"));
+                if (dialog)
+                    dialog->reject();
+                return;
+            }
+            seen = true;
+            say(QStringLiteral("ventana de notas: ") + dialog->windowTitle());
+            filled = fillNotes(*dialog, files);
+            dialog->accept();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        waitFor([&] { return seen && QApplication::activeModalWidget() == nullptr; });
+        frame_.activateWindow();
+        QTest::qWaitForWindowActive(&frame_, 5000);
+        const QString glyph = button->property("glyph").toString();
+        say(QStringLiteral("glifo de notas: ") + glyph);
+        return filled && glyph == QLatin1String("NOTASB");
+    }
+
     QMainWindow& frame_;
     QWidget& w_;
     QString shots_;
@@ -828,7 +946,8 @@ int main(int argc, char** argv)
 
     ScriptedUser clerk(frame, *window, option(args, QStringLiteral("--shots")));
     const QString scenario = option(args, QStringLiteral("--scenario"));
-    const bool ok = scenario == QLatin1String("lists")   ? clerk.runLists()
+    const bool ok = scenario == QLatin1String("notes")   ? clerk.runNotes(option(args, QStringLiteral("--files")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    : scenario == QLatin1String("lists")   ? clerk.runLists()
                     : scenario == QLatin1String("links") ? clerk.runLinks()
                     : scenario == QLatin1String("menus") ? clerk.runMenus()
                     : scenario == QLatin1String("vista") ? clerk.runVista(option(args, QStringLiteral("--size")))
