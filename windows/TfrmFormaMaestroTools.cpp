@@ -142,7 +142,8 @@ void TfrmFormaMaestro::AsignarBitmapsMenu()
         {QStringLiteral("Cortar Registro"), "cortar"},  {QStringLiteral("QBE"), "qbe"},
         {QStringLiteral("Tabla"), "lista"},             {QStringLiteral("Presentacion Preliminar"), "presentacion"},
         {QStringLiteral("Preparar Página ..."), "confprint"}, {QStringLiteral("Imprimir ..."), "printer"},
-        {QStringLiteral("Ayuda"), "ayuda"}};
+        {QStringLiteral("Ayuda"), "ayuda"},             {QStringLiteral("Exportar a Excel"), "excel"},
+        {QStringLiteral("Exportar a MS Access"), "tvaccessexport"}};
     for (QAction* action : MainMenu->findChildren<QAction*>()) {
         for (const auto& [caption, bitmap] : items) {
             if (withoutAccelerator(action->text()) == caption)

@@ -58,6 +58,4 @@ DO $$ DECLARE t text; BEGIN FOR t IN SELECT c.table_name FROM information_schema
 
 -- Private notes are their author's: a client statement sees and changes another user's notes only when
 -- they are generic (TIP_ALER 'G').
-ALTER TABLE gn_notas ENABLE ROW LEVEL SECURITY;
-DROP POLICY IF EXISTS ptolvex_notas ON gn_notas;
-CREATE POLICY ptolvex_notas ON gn_notas USING (tip_aler = 'G' OR upper(trim(usu_nota)) = upper(trim(public.ptolvex_usuario()))) WITH CHECK (tip_aler = 'G' OR upper(trim(usu_nota)) = upper(trim(public.ptolvex_usuario())));
+DO $$ BEGIN IF EXISTS (SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = 'gn_notas') THEN ALTER TABLE gn_notas ENABLE ROW LEVEL SECURITY; DROP POLICY IF EXISTS ptolvex_notas ON gn_notas; CREATE POLICY ptolvex_notas ON gn_notas USING (tip_aler = 'G' OR upper(trim(usu_nota)) = upper(trim(public.ptolvex_usuario()))) WITH CHECK (tip_aler = 'G' OR upper(trim(usu_nota)) = upper(trim(public.ptolvex_usuario()))); END IF; END $$;

@@ -85,19 +85,21 @@ public:
                           QStringLiteral("CREATE TEMP TABLE %1 (cod_empr INTEGER PRIMARY KEY)").arg(QLatin1String(kScope)),
                           QStringLiteral("CREATE TEMP TABLE %1 (cod_usua TEXT)").arg(QLatin1String(kUserScope))};
         // private notes are their author's: another user sees and touches only the generic ones
-        const QString ownNote = QStringLiteral("(%1.tip_aler = 'G' OR upper(trim(%1.usu_nota)) = (SELECT upper(trim(cod_usua)) FROM temp.%2))");
-        if (role == Role::Reader) {
-            setup << QStringLiteral("CREATE TEMP VIEW gn_notas AS SELECT * FROM main.gn_notas n WHERE %1")
-                         .arg(ownNote.arg(QStringLiteral("n"), QLatin1String(kUserScope)));
-        } else {
-            const QString raise = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'nota de otro usuario'); END");
-            setup << QStringLiteral("CREATE TEMP TRIGGER ptolvex_i_notas BEFORE INSERT ON main.gn_notas WHEN NOT %1 %2")
-                         .arg(ownNote.arg(QStringLiteral("NEW"), QLatin1String(kUserScope)), raise)
-                  << QStringLiteral("CREATE TEMP TRIGGER ptolvex_u_notas BEFORE UPDATE ON main.gn_notas WHEN NOT %1 OR NOT %2 %3")
-                         .arg(ownNote.arg(QStringLiteral("OLD"), QLatin1String(kUserScope)),
-                              ownNote.arg(QStringLiteral("NEW"), QLatin1String(kUserScope)), raise)
-                  << QStringLiteral("CREATE TEMP TRIGGER ptolvex_d_notas BEFORE DELETE ON main.gn_notas WHEN NOT %1 %2")
-                         .arg(ownNote.arg(QStringLiteral("OLD"), QLatin1String(kUserScope)), raise);
+        if (hasTable(QStringLiteral("gn_notas"))) {
+            const QString ownNote = QStringLiteral("(%1.tip_aler = 'G' OR upper(trim(%1.usu_nota)) = (SELECT upper(trim(cod_usua)) FROM temp.%2))");
+            if (role == Role::Reader) {
+                setup << QStringLiteral("CREATE TEMP VIEW gn_notas AS SELECT * FROM main.gn_notas n WHERE %1")
+                             .arg(ownNote.arg(QStringLiteral("n"), QLatin1String(kUserScope)));
+            } else {
+                const QString raise = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'nota de otro usuario'); END");
+                setup << QStringLiteral("CREATE TEMP TRIGGER ptolvex_i_notas BEFORE INSERT ON main.gn_notas WHEN NOT %1 %2")
+                             .arg(ownNote.arg(QStringLiteral("NEW"), QLatin1String(kUserScope)), raise)
+                      << QStringLiteral("CREATE TEMP TRIGGER ptolvex_u_notas BEFORE UPDATE ON main.gn_notas WHEN NOT %1 OR NOT %2 %3")
+                             .arg(ownNote.arg(QStringLiteral("OLD"), QLatin1String(kUserScope)),
+                                  ownNote.arg(QStringLiteral("NEW"), QLatin1String(kUserScope)), raise)
+                      << QStringLiteral("CREATE TEMP TRIGGER ptolvex_d_notas BEFORE DELETE ON main.gn_notas WHEN NOT %1 %2")
+                             .arg(ownNote.arg(QStringLiteral("OLD"), QLatin1String(kUserScope)), raise);
+            }
         }
         for (const QString& t : companyTables) {
             const QString scoped = QStringLiteral("cod_empr IN (SELECT cod_empr FROM temp.%1)").arg(QLatin1String(kScope));
@@ -122,6 +124,20 @@ public:
         }
         sqlite3_set_authorizer(db_, &Guarded::authorize, this);
         return true;
+    }
+
+    // True when the main schema holds the table (a schema without the notes has no notes to guard).
+    bool hasTable(const QString& name)
+    {
+        sqlite3_stmt* q = nullptr;
+        bool found = false;
+        if (sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?", -1, &q, nullptr) == SQLITE_OK) {
+            const QByteArray n = name.toUtf8();
+            sqlite3_bind_text(q, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+            found = sqlite3_step(q) == SQLITE_ROW;
+        }
+        sqlite3_finalize(q);
+        return found;
     }
 
     // Sets the companies and the user the following statements see.
