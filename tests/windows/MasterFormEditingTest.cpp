@@ -20,15 +20,6 @@ namespace {
 
 class MasterFormEditingTest : public MasterFormTest {
 protected:
-    TestMasterWindow& adminWindowWithRows()
-    {
-        TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
-        w.master.Close();
-        w.master.setCommandText(QStringLiteral("select * from nm_incap where cod_empr = 1 order by rmt_inca"));
-        w.master.Open();
-        return w;
-    }
-
     int auditRows(TestMasterWindow& w, const QString& operation)
     {
         QClientDataSet& t = *w.CdsTemporal;

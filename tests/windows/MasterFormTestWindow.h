@@ -83,6 +83,16 @@ protected:
         return *window_;
     }
 
+    //! The admin's window with company 1's incapacities open in the grid.
+    TestMasterWindow& adminWindowWithRows()
+    {
+        TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
+        w.master.Close();
+        w.master.setCommandText(QStringLiteral("select * from nm_incap where cod_empr = 1 order by rmt_inca"));
+        w.master.Open();
+        return w;
+    }
+
     QTemporaryDir home_;
     DemoServer server_;
     platform::ScriptedDialogs dialogs_{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};

@@ -30,15 +30,6 @@ QStringList captions(const QMenu* menu)
 
 class MasterFormToolsTest : public MasterFormTest {
 protected:
-    TestMasterWindow& adminWindowWithRows()
-    {
-        TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
-        w.master.Close();
-        w.master.setCommandText(QStringLiteral("select * from nm_incap where cod_empr = 1 order by rmt_inca"));
-        w.master.Open();
-        return w;
-    }
-
     static int column(TestMasterWindow& w, const char* field)
     {
         return w.DBGFrm->tableModel().columnOfField(QLatin1String(field));
