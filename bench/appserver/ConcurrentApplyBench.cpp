@@ -4,6 +4,7 @@
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
 #include "appserver/Session.h"
+#include "bench/support/GoalTable.h"
 #include "platform/remote/RemoteServer.h"
 #include "tests/support/PostgresCluster.h"
 
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kSessions = 32;
+double pgbenchTps = 0; // measured first, the baseline of the server's rate
 
 int seconds()
 {
@@ -66,6 +68,7 @@ void BM_PgbenchSkipSomeUpdates(benchmark::State& state)
     if (tps <= 0)
         state.SkipWithError(out.right(300).toUtf8().constData());
     state.counters["tps"] = tps;
+    pgbenchTps = tps;
 }
 
 void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
@@ -180,6 +183,8 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
             state.SkipWithError("an apply failed");
     }
     state.counters["applies_per_s"] = rate;
+    benchsupport::GoalTable::get().recordDecided("PostgreSQL: 32 sessions applying, per s, vs. pgbench -N -c 32 tps", rate,
+                                                 pgbenchTps, pgbenchTps > 0 && rate >= 0.8 * pgbenchTps, "/s", ">= 0.8x");
 }
 
 BENCHMARK(BM_PgbenchSkipSomeUpdates)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();

@@ -220,10 +220,17 @@ void TDtmNmIncap::putBoFecPerio(bool value) {
     putFlag(QStringLiteral("BoFecPerio"), value);
 }
 
+void TDtmNmIncap::keepRecordReads(bool on) {
+    if (window_)
+        window_->DCOMCnction().remote().setRecordReadCache(on);
+}
+
 QVariant TDtmNmIncap::BuscarFechaServidor() {
     if (!window_)
         return platform::nullValue();
-    return window_->DCOMCnction().AppServer().BuscarFechaServidor();
+    if (!serverNow_.isValid())
+        serverNow_ = window_->DCOMCnction().AppServer().BuscarFechaServidor();
+    return serverNow_;
 }
 
 void TDtmNmIncap::enableControl(IncapacityWindow::Control control, bool enabled) {

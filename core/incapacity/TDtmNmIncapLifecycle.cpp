@@ -37,6 +37,8 @@ void TDtmNmIncap::attachLifecycleEvents() {
 }
 
 void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
+    keepRecordReads(true);
     (void)DataSet;
     auto field = [this](const char* name) -> platform::Field& {
         return QryNmIncap.FieldByName(QString::fromLatin1(name));
@@ -95,6 +97,8 @@ void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapBeforeEdit(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
+    keepRecordReads(true);
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -162,6 +166,8 @@ void TDtmNmIncap::QryNmIncapBeforePost(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
+    keepRecordReads(false);
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -173,6 +179,8 @@ void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
+    keepRecordReads(false);
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -186,6 +194,9 @@ void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterScroll(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
+    if (QryNmIncap.State() == platform::dsBrowse)
+        keepRecordReads(false);
     (void)DataSet;
     RecargarFlujo();
     HabilitarEstado();

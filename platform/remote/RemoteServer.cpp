@@ -7,7 +7,11 @@
 #include "platform/remote/RecordReader.h"
 #include "platform/remote/ValueCodec.h"
 
+#include <QHash>
+
 #include <httplib.h>
+
+#include <map>
 
 namespace platform {
 
@@ -35,6 +39,13 @@ struct RemoteServer::Impl {
     RemoteTimeouts timeouts;
     RemoteSecurity security;
     RemoteErrorInfo lastError;
+    // What this session's properties were last set to, by lower-case name: the server changes them
+    // only on a put, so a put of the value it already holds is not sent again.
+    QHash<QString, QVariant> sentProperties;
+    bool elidePuts = true;
+    // Replies of reads kept while a record is being entered (setRecordReadCache), by request text.
+    bool cacheReads = false;
+    std::map<std::string, DataPacket> reads;
 
     void makeClient()
     {
@@ -132,6 +143,8 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
         throw EOleError(msg::badReply().arg(QStringLiteral("open")));
     }
     d->token = token.toStdString();
+    d->sentProperties.clear();
+    d->reads.clear();
 }
 
 void RemoteServer::disconnect()
@@ -144,6 +157,8 @@ void RemoteServer::disconnect()
         (void)d->client->Post(protocol::kPathClose, headers, "{}", protocol::kContentType);
     }
     d->token.clear();
+    d->sentProperties.clear();
+    d->reads.clear();
     d->client->stop();
     d->client.reset();
 }
@@ -155,6 +170,7 @@ bool RemoteServer::isConnected() const
 
 QVariant RemoteServer::callMethod(const QString& name, QVariantList& args)
 {
+    d->reads.clear(); // a method may change what a read answers
     const json request{{"method", name.toStdString()}, {"args", ValueCodec::encodeList(args)}};
     const json reply = d->postJson(protocol::kPathCall, request, ErrorFamily::Connection);
     QVariant result;
@@ -175,8 +191,15 @@ QVariant RemoteServer::callMethod(const QString& name, QVariantList& args)
 
 void RemoteServer::putProperty(const QString& name, const QVariant& value)
 {
+    const QString key = name.toLower();
+    const auto held = d->sentProperties.constFind(key);
+    if (d->elidePuts && held != d->sentProperties.constEnd() && held->metaType() == value.metaType() && *held == value && isConnected())
+        return;
+    d->sentProperties.remove(key); // until the server confirms, what it holds is unknown
+    d->reads.clear();
     const json request{{"name", name.toStdString()}, {"value", ValueCodec::encode(value)}};
     (void)d->postJson(protocol::kPathPut, request, ErrorFamily::Connection);
+    d->sentProperties.insert(key, value);
 }
 
 DataPacket RemoteServer::getRecords(const QString& providerName, const QString& commandText, const ParamList& params)
@@ -184,16 +207,26 @@ DataPacket RemoteServer::getRecords(const QString& providerName, const QString& 
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"params", MessageCodec::encodeParams(params)}};
-    const std::string body = d->post(protocol::kPathRecords, request.dump(), ErrorFamily::Provider);
+    std::string text = request.dump();
+    if (d->cacheReads) {
+        const auto kept = d->reads.find(text);
+        if (kept != d->reads.end())
+            return kept->second;
+    }
+    const std::string body = d->post(protocol::kPathRecords, text, ErrorFamily::Provider);
     auto parsed = RecordReader::read(body.data(), body.size());
     if (!parsed.ok)
         throw EOleError(msg::badReply().arg(providerName), parsed.error);
+    constexpr qsizetype kLargestKept = 1000; // rows; a look-up answers a few, a grid's open is not kept
+    if (d->cacheReads && parsed.packet.rows.size() <= kLargestKept)
+        d->reads.emplace(std::move(text), parsed.packet);
     return std::move(parsed.packet);
 }
 
 ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QString& commandText,
                                        const Delta& delta, int maxErrors)
 {
+    d->reads.clear(); // the data read so far may change
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"maxErrors", maxErrors},
@@ -237,6 +270,17 @@ bool RemoteServer::isLoopbackHost(const QString& host)
             return false;
     }
     return true;
+}
+
+void RemoteServer::setPutElision(bool on)
+{
+    d->elidePuts = on;
+}
+
+void RemoteServer::setRecordReadCache(bool on)
+{
+    d->cacheReads = on;
+    d->reads.clear();
 }
 
 const RemoteErrorInfo& RemoteServer::lastError() const
