@@ -157,6 +157,7 @@ struct World {
                                   s.authenticated = true;
                                   s.userCode = QStringLiteral("bench");
                                   s.companies = {1};
+                             s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
                                   return 0;
                               },
                               appserver::MethodAccess::AnySession);
@@ -268,7 +269,6 @@ void BM_OpenedRowsMemory(benchmark::State& state)
     }
     double held = 0;
     for (auto _ : state) {
-        malloc_trim(0);
         const double before = double(mallinfo2().uordblks);
         const platform::DataPacket p = w.client->getRecords(kProvider, kSelect, {});
         held = double(mallinfo2().uordblks) - before;
@@ -283,6 +283,7 @@ void BM_OpenedRowsMemory(benchmark::State& state)
         && sqlite3_step(stmt) == SQLITE_ROW)
         fileBytes = sqlite3_column_double(stmt, 0);
     sqlite3_finalize(stmt);
+    stmt = nullptr;
     if (fileBytes <= 0 && sqlite3_prepare_v2(db, "select page_count * page_size from pragma_page_count, pragma_page_size",
                                              -1, &stmt, nullptr) == SQLITE_OK
         && sqlite3_step(stmt) == SQLITE_ROW)
@@ -388,7 +389,13 @@ void BM_ApplyOneEditThroughServer(benchmark::State& state)
     for (auto _ : state) {
         const QString next = QStringLiteral("edición %1").arg(++n);
         delta.records[0].newValues[obs] = next;
-        const platform::ApplyResult r = w.client->applyUpdates(kProvider, {}, delta, -1);
+        platform::ApplyResult r;
+        try {
+            r = w.client->applyUpdates(kProvider, {}, delta, -1);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
         if (r.errorCount != 0) {
             state.SkipWithError("apply refused");
             return;

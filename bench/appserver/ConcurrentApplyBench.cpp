@@ -106,6 +106,7 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
                              s.authenticated = true;
                              s.userCode = QStringLiteral("bench");
                              s.companies = {1};
+                             s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
                              return 0;
                          },
                          appserver::MethodAccess::AnySession);

@@ -220,11 +220,6 @@ void TDtmNmIncap::putBoFecPerio(bool value) {
     putFlag(QStringLiteral("BoFecPerio"), value);
 }
 
-void TDtmNmIncap::keepRecordReads(bool on) {
-    if (window_)
-        window_->DCOMCnction().remote().setRecordReadCache(on);
-}
-
 QVariant TDtmNmIncap::BuscarFechaServidor() {
     if (!window_)
         return platform::nullValue();

@@ -211,9 +211,6 @@ private:
     void RecargarFlujo();
     void setExtensionControls();
     void putFlag(const QString& property, bool value);
-    // The look-ups the rules repeat for the record being entered or edited are answered from the
-    // client while it lasts (on at append and edit, off at post, cancel and a scroll to another record).
-    void keepRecordReads(bool on);
     void enableControl(IncapacityWindow::Control control, bool enabled);
     void colourControl(IncapacityWindow::Control control, platform::TColor color);
 

@@ -38,7 +38,6 @@ void TDtmNmIncap::attachLifecycleEvents() {
 
 void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
     serverNow_ = QVariant();
-    keepRecordReads(true);
     (void)DataSet;
     auto field = [this](const char* name) -> platform::Field& {
         return QryNmIncap.FieldByName(QString::fromLatin1(name));
@@ -98,7 +97,6 @@ void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
 
 void TDtmNmIncap::QryNmIncapBeforeEdit(platform::DataSet& DataSet) {
     serverNow_ = QVariant();
-    keepRecordReads(true);
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -167,7 +165,6 @@ void TDtmNmIncap::QryNmIncapBeforePost(platform::DataSet& DataSet) {
 
 void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
     serverNow_ = QVariant();
-    keepRecordReads(false);
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -180,7 +177,6 @@ void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
 
 void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
     serverNow_ = QVariant();
-    keepRecordReads(false);
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -196,8 +192,7 @@ void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
 void TDtmNmIncap::QryNmIncapAfterScroll(platform::DataSet& DataSet) {
     serverNow_ = QVariant();
     if (QryNmIncap.State() == platform::dsBrowse)
-        keepRecordReads(false);
-    (void)DataSet;
+        (void)DataSet;
     RecargarFlujo();
     HabilitarEstado();
     setExtensionControls();

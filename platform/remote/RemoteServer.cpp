@@ -11,8 +11,6 @@
 
 #include <httplib.h>
 
-#include <map>
-
 namespace platform {
 
 using nlohmann::json;
@@ -43,9 +41,6 @@ struct RemoteServer::Impl {
     // only on a put, so a put of the value it already holds is not sent again.
     QHash<QString, QVariant> sentProperties;
     bool elidePuts = true;
-    // Replies of reads kept while a record is being entered (setRecordReadCache), by request text.
-    bool cacheReads = false;
-    std::map<std::string, DataPacket> reads;
 
     void makeClient()
     {
@@ -144,7 +139,6 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
     }
     d->token = token.toStdString();
     d->sentProperties.clear();
-    d->reads.clear();
 }
 
 void RemoteServer::disconnect()
@@ -158,7 +152,6 @@ void RemoteServer::disconnect()
     }
     d->token.clear();
     d->sentProperties.clear();
-    d->reads.clear();
     d->client->stop();
     d->client.reset();
 }
@@ -170,7 +163,6 @@ bool RemoteServer::isConnected() const
 
 QVariant RemoteServer::callMethod(const QString& name, QVariantList& args)
 {
-    d->reads.clear(); // a method may change what a read answers
     const json request{{"method", name.toStdString()}, {"args", ValueCodec::encodeList(args)}};
     const json reply = d->postJson(protocol::kPathCall, request, ErrorFamily::Connection);
     QVariant result;
@@ -193,10 +185,10 @@ void RemoteServer::putProperty(const QString& name, const QVariant& value)
 {
     const QString key = name.toLower();
     const auto held = d->sentProperties.constFind(key);
-    if (d->elidePuts && held != d->sentProperties.constEnd() && held->metaType() == value.metaType() && *held == value && isConnected())
+    if (d->elidePuts && isConnected() && held != d->sentProperties.constEnd() && held->metaType() == value.metaType()
+        && *held == value)
         return;
     d->sentProperties.remove(key); // until the server confirms, what it holds is unknown
-    d->reads.clear();
     const json request{{"name", name.toStdString()}, {"value", ValueCodec::encode(value)}};
     (void)d->postJson(protocol::kPathPut, request, ErrorFamily::Connection);
     d->sentProperties.insert(key, value);
@@ -207,26 +199,16 @@ DataPacket RemoteServer::getRecords(const QString& providerName, const QString& 
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"params", MessageCodec::encodeParams(params)}};
-    std::string text = request.dump();
-    if (d->cacheReads) {
-        const auto kept = d->reads.find(text);
-        if (kept != d->reads.end())
-            return kept->second;
-    }
-    const std::string body = d->post(protocol::kPathRecords, text, ErrorFamily::Provider);
+    const std::string body = d->post(protocol::kPathRecords, request.dump(), ErrorFamily::Provider);
     auto parsed = RecordReader::read(body.data(), body.size());
     if (!parsed.ok)
         throw EOleError(msg::badReply().arg(providerName), parsed.error);
-    constexpr qsizetype kLargestKept = 1000; // rows; a look-up answers a few, a grid's open is not kept
-    if (d->cacheReads && parsed.packet.rows.size() <= kLargestKept)
-        d->reads.emplace(std::move(text), parsed.packet);
     return std::move(parsed.packet);
 }
 
 ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QString& commandText,
                                        const Delta& delta, int maxErrors)
 {
-    d->reads.clear(); // the data read so far may change
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"maxErrors", maxErrors},
@@ -275,12 +257,6 @@ bool RemoteServer::isLoopbackHost(const QString& host)
 void RemoteServer::setPutElision(bool on)
 {
     d->elidePuts = on;
-}
-
-void RemoteServer::setRecordReadCache(bool on)
-{
-    d->cacheReads = on;
-    d->reads.clear();
 }
 
 const RemoteErrorInfo& RemoteServer::lastError() const

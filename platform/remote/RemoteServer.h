@@ -76,12 +76,6 @@ public:
     //! Whether a put of the value the session holds is left unsent (on by default); off, every put is
     //! sent, for a test that follows the order of the puts a client makes.
     void setPutElision(bool on);
-    //! While on, a read repeated with the same provider, statement and parameters is answered with
-    //! the reply kept from the first (small replies only); any method call, sent property put, apply,
-    //! reconnection or switching it on or off forgets what was kept. For the look-ups the rules of one
-    //! record repeat: switch it on when the record starts being entered and off when it ends.
-    void setRecordReadCache(bool on);
-
     //! Changes the transport timeouts (takes effect on the next connectTo()).
     void setTimeouts(const RemoteTimeouts& timeouts);
     //! Changes TLS and the plain-text rule (takes effect on the next connectTo()).
