@@ -305,20 +305,27 @@ void BM_ResidentAfterTenOpens(benchmark::State& state)
         state.SkipWithError(w.error.toUtf8().constData());
         return;
     }
-    double afterOne = 0, afterTen = 0;
+    double afterOne = 0, afterTen = 0, heapOne = 0, heapTen = 0;
     for (auto _ : state) {
         for (int i = 1; i <= 10; ++i) {
             {
                 const platform::DataPacket p = w.client->getRecords(kProvider, kSelect, {});
                 benchmark::DoNotOptimize(p.rows.data());
             }
-            if (i == 1)
+            if (i == 1) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the server trims off its strand
                 afterOne = residentBytes();
+                heapOne = double(mallinfo2().uordblks);
+            }
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         afterTen = residentBytes();
+        heapTen = double(mallinfo2().uordblks);
     }
     state.counters["rss_after_1_MB"] = afterOne / 1e6;
     state.counters["rss_after_10_MB"] = afterTen / 1e6;
+    state.counters["heap_in_use_after_1_MB"] = heapOne / 1e6; // live allocations, apart from what is cached
+    state.counters["heap_in_use_after_10_MB"] = heapTen / 1e6;
     benchsupport::GoalTable::get().record("open: resident memory after 10 opens vs. after 1 (server and client process)",
                                           afterTen / 1e6, afterOne / 1e6, 1.10, "MB", "<= 1.1x");
 }
