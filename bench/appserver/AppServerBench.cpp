@@ -34,6 +34,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace benchfigures {
+double loopbackSeconds = 0; // the loopback round trip measured here, a baseline of the PostgreSQL apply too
+}
+
 namespace {
 
 const QString kProgram = QStringLiteral("VPtolvex.VPtolvexDmr");
@@ -361,6 +365,7 @@ void BM_LoopbackRoundTrip(benchmark::State& state)
         (void)::recv(sock, &c, 1, 0);
     }
     figures.loopback = secondsSince(start) / double(state.iterations());
+    benchfigures::loopbackSeconds = figures.loopback;
     c = 'q';
     (void)::send(sock, &c, 1, 0);
     echo.join();
