@@ -20,6 +20,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -75,6 +77,8 @@ public:
 
 //! The largest request header accepted (the client sends a few hundred bytes).
 inline constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
+//! A reply at least this large is followed by returning the heap's free memory to the system.
+inline constexpr std::size_t kTrimAfterReplyBytes = 4 * 1024 * 1024;
 
 //! Sets a request parser to the server's limits (header size, kMaxRequestBytes).
 inline void limitHttpParser(http::request_parser<http::string_body>& parser)
@@ -206,6 +210,12 @@ private:
         http::async_write(stream_, response_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec)
                 return;
+            // A large reply (an open of many rows) leaves freed heap the allocator keeps: hand it back
+            // to the system off the connection's strand, so the server's memory returns to its level.
+            if (self->response_.body().size() >= kTrimAfterReplyBytes) {
+                self->response_.body() = {};
+                self->server_.runOnWorker([] { ::malloc_trim(0); });
+            }
             if (self->response_.keep_alive()) {
                 self->response_ = {};
                 self->waitForRequest();

@@ -1,10 +1,16 @@
-// The application server against the database it stands on, in the same run:
-//  - opening 100,000 NM_INCAP rows through the server on loopback vs. reading them with the SQLite C API;
-//  - one apply of one edited incapacity vs. a bare UPDATE by key (SQLite, WAL, synchronous=NORMAL).
+// The application server against the database it stands on, in the same run (each ratio is printed
+// beside its goal at the end, as GOAL| lines):
+//  - opening NM_INCAP rows through the server on loopback vs. the SQLite C API stepping the same
+//    statement and reading every column (no per-cell object: what a bare reader pays);
+//  - the heap the client holds for the opened rows vs. the bytes the rows take in the SQLite file;
+//  - the process's resident memory after ten opens vs. after one;
+//  - one apply of one edited incapacity vs. a loopback TCP round trip plus two bare UPDATEs by key
+//    (SQLite, WAL, synchronous=NORMAL, autocommit).
 // Sizes: PTOLVEX_BENCH_ROWS (default 100000).
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
 #include "appserver/Session.h"
+#include "bench/support/GoalTable.h"
 #include "platform/remote/RemoteServer.h"
 
 #include <QCoreApplication>
@@ -14,7 +20,23 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace benchfigures {
+double loopbackSeconds = 0; // the loopback round trip measured here, a baseline of the PostgreSQL apply too
+}
 
 namespace {
 
@@ -27,6 +49,41 @@ int rowCount()
 {
     const int n = qEnvironmentVariableIntValue("PTOLVEX_BENCH_ROWS");
     return n > 0 ? n : 100000;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Figures measured in this run, for the ratios printed at the end.
+struct Figures {
+    double bareRead = 0;      // s, median
+    double serverOpen = 0;    // s, median
+    double loopback = 0;      // s per round trip
+    double bareUpdate = 0;    // s per UPDATE
+} figures;
+
+// Resident memory of this process in bytes.
+double residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
 // A value for a column of a declared type, varied by row.
@@ -104,6 +161,7 @@ struct World {
                                   s.authenticated = true;
                                   s.userCode = QStringLiteral("bench");
                                   s.companies = {1};
+                             s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
                                   return 0;
                               },
                               appserver::MethodAccess::AnySession);
@@ -136,12 +194,21 @@ void BM_OpenRowsThroughServer(benchmark::State& state)
         return;
     }
     qsizetype rows = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        const platform::DataPacket p = w.client->getRecords(kProvider, kSelect, {});
-        rows = p.rows.size();
-        benchmark::DoNotOptimize(p.rows.data());
+        const auto start = Clock::now();
+        {
+            const platform::DataPacket p = w.client->getRecords(kProvider, kSelect, {});
+            rows = p.rows.size();
+            benchmark::DoNotOptimize(p.rows.data());
+        }
+        times.push_back(secondsSince(start)); // freeing the rows is part of what a clerk waits for
     }
+    figures.serverOpen = median(times);
     state.counters["rows"] = double(rows);
+    const std::string path = "open " + std::to_string(rowCount()) + " rows through the server vs. SQLite C API read";
+    benchsupport::GoalTable::get().record(path, figures.serverOpen * 1e3, figures.bareRead * 1e3, 2.0, "ms",
+                                          "<= 2x (aim 1.5x)");
 }
 
 void BM_ReadRowsWithSqliteApi(benchmark::State& state)
@@ -154,32 +221,156 @@ void BM_ReadRowsWithSqliteApi(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open_v2(w.config.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     qsizetype rows = 0;
+    std::vector<double> times;
     for (auto _ : state) {
+        const auto start = Clock::now();
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, "select * from nm_incap", -1, &stmt, nullptr);
         const int n = sqlite3_column_count(stmt);
-        QVector<QVector<QVariant>> out;
+        // every column of every row read in its own type, folded into a sum the compiler must keep
+        qint64 ints = 0;
+        double reals = 0;
+        size_t textBytes = 0;
+        unsigned char last = 0;
+        rows = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QVector<QVariant> row(n);
+            ++rows;
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: row[i] = qlonglong(sqlite3_column_int64(stmt, i)); break;
-                case SQLITE_FLOAT: row[i] = sqlite3_column_double(stmt, i); break;
-                case SQLITE_TEXT:
-                    row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                               sqlite3_column_bytes(stmt, i));
+                case SQLITE_INTEGER: ints += sqlite3_column_int64(stmt, i); break;
+                case SQLITE_FLOAT: reals += sqlite3_column_double(stmt, i); break;
+                case SQLITE_TEXT: {
+                    const unsigned char* text = sqlite3_column_text(stmt, i);
+                    const int bytes = sqlite3_column_bytes(stmt, i);
+                    textBytes += size_t(bytes);
+                    if (bytes > 0)
+                        last ^= text[bytes - 1];
                     break;
+                }
                 default: break;
                 }
             }
-            out.push_back(std::move(row));
         }
         sqlite3_finalize(stmt);
-        rows = out.size();
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(ints);
+        benchmark::DoNotOptimize(reals);
+        benchmark::DoNotOptimize(textBytes);
+        benchmark::DoNotOptimize(last);
+        times.push_back(secondsSince(start));
     }
     sqlite3_close(db);
+    figures.bareRead = median(times);
     state.counters["rows"] = double(rows);
+}
+
+// The heap the client holds for the opened rows against the bytes of the table in the SQLite file.
+void BM_OpenedRowsMemory(benchmark::State& state)
+{
+    World& w = World::get();
+    if (!w.ok) {
+        state.SkipWithError(w.error.toUtf8().constData());
+        return;
+    }
+    double held = 0;
+    for (auto _ : state) {
+        const double before = double(mallinfo2().uordblks);
+        const platform::DataPacket p = w.client->getRecords(kProvider, kSelect, {});
+        held = double(mallinfo2().uordblks) - before;
+        benchmark::DoNotOptimize(p.rows.data());
+    }
+    // the table's own pages (dbstat), or the whole file when the engine was built without it
+    double fileBytes = 0;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(w.config.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "select sum(pgsize) from dbstat where name = 'nm_incap'", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        fileBytes = sqlite3_column_double(stmt, 0);
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (fileBytes <= 0 && sqlite3_prepare_v2(db, "select page_count * page_size from pragma_page_count, pragma_page_size",
+                                             -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        fileBytes = sqlite3_column_double(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    const double rows = double(rowCount());
+    state.counters["client_bytes_per_row"] = held / rows;
+    state.counters["file_bytes_per_row"] = fileBytes / rows;
+    benchsupport::GoalTable::get().record("open: client heap per row vs. SQLite file bytes per row", held / rows,
+                                          fileBytes / rows, 2.0, "B", "<= 2x");
+}
+
+// Resident memory after ten opens (each reply released) against after one.
+void BM_ResidentAfterTenOpens(benchmark::State& state)
+{
+    World& w = World::get();
+    if (!w.ok) {
+        state.SkipWithError(w.error.toUtf8().constData());
+        return;
+    }
+    double afterOne = 0, afterTen = 0, heapOne = 0, heapTen = 0;
+    for (auto _ : state) {
+        for (int i = 1; i <= 10; ++i) {
+            {
+                const platform::DataPacket p = w.client->getRecords(kProvider, kSelect, {});
+                benchmark::DoNotOptimize(p.rows.data());
+            }
+            if (i == 1) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the server trims off its strand
+                afterOne = residentBytes();
+                heapOne = double(mallinfo2().uordblks);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        afterTen = residentBytes();
+        heapTen = double(mallinfo2().uordblks);
+    }
+    state.counters["rss_after_1_MB"] = afterOne / 1e6;
+    state.counters["rss_after_10_MB"] = afterTen / 1e6;
+    state.counters["heap_in_use_after_1_MB"] = heapOne / 1e6; // live allocations, apart from what is cached
+    state.counters["heap_in_use_after_10_MB"] = heapTen / 1e6;
+    benchsupport::GoalTable::get().record("open: resident memory after 10 opens vs. after 1 (server and client process)",
+                                          afterTen / 1e6, afterOne / 1e6, 1.10, "MB", "<= 1.1x");
+}
+
+// One byte there and back over a loopback TCP connection (TCP_NODELAY), the floor of any server call.
+void BM_LoopbackRoundTrip(benchmark::State& state)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::thread echo([listener] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        const int one = 1;
+        ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        char c = 0;
+        while (::recv(peer, &c, 1, 0) == 1 && c != 'q')
+            (void)::send(peer, &c, 1, 0);
+        ::close(peer);
+    });
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    char c = 'p';
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        (void)::send(sock, &c, 1, 0);
+        (void)::recv(sock, &c, 1, 0);
+    }
+    figures.loopback = secondsSince(start) / double(state.iterations());
+    benchfigures::loopbackSeconds = figures.loopback;
+    c = 'q';
+    (void)::send(sock, &c, 1, 0);
+    echo.join();
+    ::close(sock);
+    ::close(listener);
 }
 
 void BM_ApplyOneEditThroughServer(benchmark::State& state)
@@ -206,10 +397,17 @@ void BM_ApplyOneEditThroughServer(benchmark::State& state)
     rec.newValues = QVector<QVariant>(p.fields.size());
     delta.records = {rec};
     long n = 0;
+    const auto start = Clock::now();
     for (auto _ : state) {
         const QString next = QStringLiteral("edición %1").arg(++n);
         delta.records[0].newValues[obs] = next;
-        const platform::ApplyResult r = w.client->applyUpdates(kProvider, {}, delta, -1);
+        platform::ApplyResult r;
+        try {
+            r = w.client->applyUpdates(kProvider, {}, delta, -1);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
         if (r.errorCount != 0) {
             state.SkipWithError("apply refused");
             return;
@@ -224,6 +422,9 @@ void BM_ApplyOneEditThroughServer(benchmark::State& state)
             }
         }
     }
+    const double apply = secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    benchsupport::GoalTable::get().record("SQLite: one apply vs. loopback round trip + 2x bare UPDATE by key", apply * 1e6,
+                                          (figures.loopback + 2 * figures.bareUpdate) * 1e6, 1.0, "us", "<= 1x");
 }
 
 void BM_BareUpdateByKey(benchmark::State& state)
@@ -239,6 +440,7 @@ void BM_BareUpdateByKey(benchmark::State& state)
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, "UPDATE nm_incap SET obs_erva = ? WHERE cod_empr = 1 AND rmt_inca = 8", -1, &stmt, nullptr);
     long n = 0;
+    const auto start = Clock::now();
     for (auto _ : state) {
         const QByteArray text = QStringLiteral("edición %1").arg(++n).toUtf8();
         sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -248,12 +450,16 @@ void BM_BareUpdateByKey(benchmark::State& state)
         }
         sqlite3_reset(stmt);
     }
+    figures.bareUpdate = secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_ReadRowsWithSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenRowsThroughServer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadRowsWithSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenRowsThroughServer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenedRowsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResidentAfterTenOpens)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_BareUpdateByKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_ApplyOneEditThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -264,6 +470,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchsupport::GoalTable::get().print();
     benchmark::Shutdown();
     return 0;
 }

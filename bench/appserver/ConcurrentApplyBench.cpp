@@ -4,10 +4,13 @@
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
 #include "appserver/Session.h"
+#include "bench/support/GoalTable.h"
 #include "platform/remote/RemoteServer.h"
 #include "tests/support/PostgresCluster.h"
 
 #include <QRegularExpression>
+
+#include <libpq-fe.h>
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +18,14 @@
 #include <chrono>
 #include <thread>
 
+namespace benchfigures {
+extern double loopbackSeconds; // measured by AppServerBench.cpp, which runs first
+}
+
 namespace {
 
 constexpr int kSessions = 32;
+double pgbenchTps = 0; // measured first, the baseline of the server's rate
 
 int seconds()
 {
@@ -66,6 +74,7 @@ void BM_PgbenchSkipSomeUpdates(benchmark::State& state)
     if (tps <= 0)
         state.SkipWithError(out.right(300).toUtf8().constData());
     state.counters["tps"] = tps;
+    pgbenchTps = tps;
 }
 
 void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
@@ -103,6 +112,7 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
                              s.authenticated = true;
                              s.userCode = QStringLiteral("bench");
                              s.companies = {1};
+                             s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
                              return 0;
                          },
                          appserver::MethodAccess::AnySession);
@@ -180,8 +190,133 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
             state.SkipWithError("an apply failed");
     }
     state.counters["applies_per_s"] = rate;
+    benchsupport::GoalTable::get().recordDecided("PostgreSQL: 32 sessions applying, per s, vs. pgbench -N -c 32 tps", rate,
+                                                 pgbenchTps, pgbenchTps > 0 && rate >= 0.8 * pgbenchTps, "/s", ">= 0.8x");
 }
 
+double pgBareUpdateSeconds = 0;
+
+// One UPDATE by key in autocommit through libpq, prepared once: the floor of an apply on PostgreSQL.
+void BM_PostgresBareUpdateByKey(benchmark::State& state)
+{
+    if (!cluster().available() || !cluster().createDatabase(QStringLiteral("bareupdate"))) {
+        state.SkipWithError("no PostgreSQL cluster");
+        return;
+    }
+    const QByteArray conninfo = QStringLiteral("host=127.0.0.1 port=%1 user=postgres dbname=bareupdate").arg(cluster().port()).toUtf8();
+    PGconn* pg = PQconnectdb(conninfo.constData());
+    auto ok = [&](PGresult* r) {
+        const bool good = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return good;
+    };
+    if (PQstatus(pg) != CONNECTION_OK
+        || !ok(PQexec(pg, "CREATE TABLE t (cod_empr int, rmt_inca int, obs_erva varchar(250), PRIMARY KEY (cod_empr, rmt_inca))"))
+        || !ok(PQexec(pg, "INSERT INTO t SELECT 1, g, 'inicial' FROM generate_series(1, 1000) g"))
+        || !ok(PQprepare(pg, "u", "UPDATE t SET obs_erva = $1 WHERE cod_empr = 1 AND rmt_inca = 8", 1, nullptr))) {
+        state.SkipWithError(PQerrorMessage(pg));
+        PQfinish(pg);
+        return;
+    }
+    long n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const QByteArray text = QStringLiteral("edición %1").arg(++n).toUtf8();
+        const char* values[] = {text.constData()};
+        if (!ok(PQexecPrepared(pg, "u", 1, values, nullptr, nullptr, 0))) {
+            state.SkipWithError("update failed");
+            break;
+        }
+    }
+    pgBareUpdateSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                          / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    PQfinish(pg);
+}
+
+// One apply of one edited incapacity by one session through the server on PostgreSQL.
+void BM_PostgresOneApply(benchmark::State& state)
+{
+    if (!cluster().available() || !cluster().createDatabase(QStringLiteral("oneapply"))) {
+        state.SkipWithError("no PostgreSQL cluster");
+        return;
+    }
+    const appserver::DatabaseConfig config = cluster().config(QStringLiteral("oneapply"));
+    {
+        QString error;
+        auto db = appserver::Database::open(config, QStringLiteral("bench-pg-one"), &error);
+        if (!db || !db->createSchema().ok
+            || !db->exec(QStringLiteral("INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, "
+                                        "val_inca, obs_erva) VALUES (1, 7, 1000, 'C1', 'S', 1300000, 43333, 'inicial')"))
+                    .ok) {
+            state.SkipWithError("schema");
+            return;
+        }
+    }
+    appserver::AppServerOptions options;
+    options.database = config;
+    options.log = [](const QString&) {};
+    appserver::AppServer server(options);
+    server.methods().add(QStringLiteral("BenchLogin"),
+                         [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
+                             s.authenticated = true;
+                             s.userCode = QStringLiteral("bench");
+                             s.companies = {1};
+                             s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
+                             return 0;
+                         },
+                         appserver::MethodAccess::AnySession);
+    appserver::ProviderDef def;
+    def.name = QStringLiteral("DtsPBenchIncap");
+    def.mainTable = QStringLiteral("NM_INCAP");
+    def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
+    server.providers().add(def);
+    QString error;
+    if (!server.start(&error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    platform::RemoteServer client;
+    client.connectTo(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("VPtolvex.VPtolvexDmr"),
+                     QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
+    QVariantList none;
+    client.callMethod(QStringLiteral("BenchLogin"), none);
+    const platform::DataPacket p =
+        client.getRecords(def.name, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
+    int obs = 0;
+    for (int i = 0; i < p.fields.size(); ++i) {
+        if (p.fields[i].name == QLatin1String("obs_erva"))
+            obs = i;
+    }
+    platform::Delta delta;
+    delta.tableName = def.mainTable;
+    delta.fields = p.fields;
+    delta.keyFields = p.keyFields;
+    delta.records = {platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+    long n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const QString next = QStringLiteral("edición %1").arg(++n);
+        delta.records[0].newValues[obs] = next;
+        try {
+            if (client.applyUpdates(def.name, {}, delta, -1).errorCount != 0) {
+                state.SkipWithError("apply refused");
+                return;
+            }
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        delta.records[0].oldValues[obs] = next;
+    }
+    const double apply = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                         / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    benchsupport::GoalTable::get().record("PostgreSQL: one apply vs. loopback round trip + 2x bare UPDATE by key (libpq)",
+                                          apply * 1e6, (benchfigures::loopbackSeconds + 2 * pgBareUpdateSeconds) * 1e6,
+                                          1.0, "us", "<= 1x");
+}
+
+BENCHMARK(BM_PostgresBareUpdateByKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PostgresOneApply)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PgbenchSkipSomeUpdates)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_ThirtyTwoSessionsApplyEdits)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 

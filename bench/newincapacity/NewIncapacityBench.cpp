@@ -8,8 +8,12 @@
 // iteration enters the same incapacity into the same database.
 // Counters per incapacity: round_trips (every request the server answered), records, calls, puts,
 // applies. No question may be asked: a dialog stops the benchmark with an error.
+// Also the start-up's server calls (connect, log-in, the program-path look-up with its credentials
+// check) against one Argon2 check in the same run.
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
+#include "appserver/methods/PasswordHash.h"
+#include "bench/support/GoalTable.h"
 #include "bench/support/DemoServerSession.h"
 #include "core/AbrirConsultaParametros.h"
 #include "core/QDCOMConnection.h"
@@ -22,7 +26,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <chrono>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -55,6 +63,8 @@ struct Requests {
         if (!counting || !line.contains(QLatin1String(" session=")))
             return;
         ++all;
+        if (qEnvironmentVariableIsSet("PTOLVEX_BENCH_LOG")) // set it to see each request counted
+            std::fprintf(stderr, "%s\n", line.toUtf8().constData());
         if (line.contains(QLatin1String(" records ")))
             ++records;
         else if (line.contains(QLatin1String(" call ")))
@@ -173,6 +183,10 @@ void newIncapacity(benchmark::State& state, Rules rules) {
     state.counters["calls"] = double(r.calls - calls) / n;
     state.counters["puts"] = double(r.puts - puts) / n;
     state.counters["applies"] = double(r.applies - applies) / n;
+    if (rules == Rules::Live)
+        benchsupport::GoalTable::get().recordDecided("new incapacity, every rule live: server round trips",
+                                                     double(r.all - all) / n, 12, double(r.all - all) / n <= 12, "",
+                                                     "<= 12");
     dtm.setWindow(nullptr);
 }
 
@@ -183,6 +197,51 @@ void BM_NewIncapacityRulesLive(benchmark::State& state) {
     newIncapacity(state, Rules::Live);
 }
 
+double argon2Seconds = 0;
+
+void BM_OneArgon2Check(benchmark::State& state) {
+    static const QString hash = appserver::PasswordHash::hash(QStringLiteral("clave-banco-2"));
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(appserver::PasswordHash::verify(hash, QStringLiteral("clave-banco-2")));
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    argon2Seconds = times[times.size() / 2];
+}
+
+// What the window's start-up asks of the server: a session, the log-in, the program paths.
+void BM_StartUpServerCalls(benchmark::State& state) {
+    World& world = World::get();
+    if (!world.ok) {
+        state.SkipWithError(world.error.toStdString().c_str());
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QDCOMConnection connection;
+        QString error;
+        if (!benchsupport::loginAsAdmin(connection, world.server->port(), QStringLiteral("clave-banco-2"), &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        QVariant programs = QVariantList{QStringLiteral("\"NMINCAP\"")};
+        QString type, user;
+        QVariant out = QVariantList{QString()};
+        connection.AppServer().BuscarPathProgramaArreglo(programs, QStringLiteral("admin clave-banco-2 1D"), type, user, out);
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    const double startUp = times[times.size() / 2];
+    state.counters["argon2_ms"] = argon2Seconds * 1e3;
+    benchsupport::GoalTable::get().record("start-up server calls (open, log-in, program paths) vs. one Argon2 check + 20 ms",
+                                          startUp * 1e3, (argon2Seconds + 0.020) * 1e3, 1.0, "ms", "<= 1x");
+}
+
+BENCHMARK(BM_OneArgon2Check)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpServerCalls)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NewIncapacityRulesDetached)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_NewIncapacityRulesLive)->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -195,6 +254,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchsupport::GoalTable::get().print();
     benchmark::Shutdown();
     return 0;
 }

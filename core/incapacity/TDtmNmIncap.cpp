@@ -223,7 +223,9 @@ void TDtmNmIncap::putBoFecPerio(bool value) {
 QVariant TDtmNmIncap::BuscarFechaServidor() {
     if (!window_)
         return platform::nullValue();
-    return window_->DCOMCnction().AppServer().BuscarFechaServidor();
+    if (!serverNow_.isValid())
+        serverNow_ = window_->DCOMCnction().AppServer().BuscarFechaServidor();
+    return serverNow_;
 }
 
 void TDtmNmIncap::enableControl(IncapacityWindow::Control control, bool enabled) {

@@ -191,7 +191,9 @@ public:
     void putDia31Pagos(bool value);
     //! BoFecPerio: the user accepted moving the initial date past a closed deadline.
     void putBoFecPerio(bool value);
-    //! BuscarFechaServidor: the server's date and time (Null without a window).
+    //! BuscarFechaServidor: the server's date and time (Null without a window). Asked once per
+    //! record being entered or edited: the rules of one record share the first answer, forgotten when
+    //! a record is appended, edited, posted, cancelled or scrolled to.
     QVariant BuscarFechaServidor();
 
 private:
@@ -213,4 +215,5 @@ private:
     void colourControl(IncapacityWindow::Control control, platform::TColor color);
 
     IncapacityWindow* window_ = nullptr;
+    QVariant serverNow_; //!< the server's date and time for the current record (unassigned: not asked yet)
 };

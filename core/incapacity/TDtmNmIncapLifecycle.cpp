@@ -37,6 +37,7 @@ void TDtmNmIncap::attachLifecycleEvents() {
 }
 
 void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
     (void)DataSet;
     auto field = [this](const char* name) -> platform::Field& {
         return QryNmIncap.FieldByName(QString::fromLatin1(name));
@@ -95,6 +96,7 @@ void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapBeforeEdit(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -162,6 +164,7 @@ void TDtmNmIncap::QryNmIncapBeforePost(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -173,6 +176,7 @@ void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
+    serverNow_ = QVariant();
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -186,7 +190,9 @@ void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterScroll(platform::DataSet& DataSet) {
-    (void)DataSet;
+    serverNow_ = QVariant();
+    if (QryNmIncap.State() == platform::dsBrowse)
+        (void)DataSet;
     RecargarFlujo();
     HabilitarEstado();
     setExtensionControls();

@@ -7,6 +7,8 @@
 #include "platform/remote/RecordReader.h"
 #include "platform/remote/ValueCodec.h"
 
+#include <QHash>
+
 #include <httplib.h>
 
 namespace platform {
@@ -35,6 +37,10 @@ struct RemoteServer::Impl {
     RemoteTimeouts timeouts;
     RemoteSecurity security;
     RemoteErrorInfo lastError;
+    // What this session's properties were last set to, by lower-case name: the server changes them
+    // only on a put, so a put of the value it already holds is not sent again.
+    QHash<QString, QVariant> sentProperties;
+    bool elidePuts = true;
 
     void makeClient()
     {
@@ -132,6 +138,7 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
         throw EOleError(msg::badReply().arg(QStringLiteral("open")));
     }
     d->token = token.toStdString();
+    d->sentProperties.clear();
 }
 
 void RemoteServer::disconnect()
@@ -144,6 +151,7 @@ void RemoteServer::disconnect()
         (void)d->client->Post(protocol::kPathClose, headers, "{}", protocol::kContentType);
     }
     d->token.clear();
+    d->sentProperties.clear();
     d->client->stop();
     d->client.reset();
 }
@@ -175,8 +183,15 @@ QVariant RemoteServer::callMethod(const QString& name, QVariantList& args)
 
 void RemoteServer::putProperty(const QString& name, const QVariant& value)
 {
+    const QString key = name.toLower();
+    const auto held = d->sentProperties.constFind(key);
+    if (d->elidePuts && isConnected() && held != d->sentProperties.constEnd() && held->metaType() == value.metaType()
+        && *held == value)
+        return;
+    d->sentProperties.remove(key); // until the server confirms, what it holds is unknown
     const json request{{"name", name.toStdString()}, {"value", ValueCodec::encode(value)}};
     (void)d->postJson(protocol::kPathPut, request, ErrorFamily::Connection);
+    d->sentProperties.insert(key, value);
 }
 
 DataPacket RemoteServer::getRecords(const QString& providerName, const QString& commandText, const ParamList& params)
@@ -237,6 +252,11 @@ bool RemoteServer::isLoopbackHost(const QString& host)
             return false;
     }
     return true;
+}
+
+void RemoteServer::setPutElision(bool on)
+{
+    d->elidePuts = on;
 }
 
 const RemoteErrorInfo& RemoteServer::lastError() const

@@ -62,7 +62,8 @@ public:
     //! Calls a late-bound method of the server; by-reference arguments are replaced by the
     //! values the server sends back. Returns the method's result (unassigned when it has none).
     QVariant callMethod(const QString& name, QVariantList& args);
-    //! Sets one of the server's per-session properties.
+    //! Sets one of the server's per-session properties. A put of the value the session already holds
+    //! (the last value put on this session) is not sent: the server changes properties only on a put.
     void putProperty(const QString& name, const QVariant& value);
 
     //! IProvider: opens a provider's records.
@@ -72,6 +73,9 @@ public:
     ApplyResult applyUpdates(const QString& providerName, const QString& commandText,
                              const Delta& delta, int maxErrors) override;
 
+    //! Whether a put of the value the session holds is left unsent (on by default); off, every put is
+    //! sent, for a test that follows the order of the puts a client makes.
+    void setPutElision(bool on);
     //! Changes the transport timeouts (takes effect on the next connectTo()).
     void setTimeouts(const RemoteTimeouts& timeouts);
     //! Changes TLS and the plain-text rule (takes effect on the next connectTo()).

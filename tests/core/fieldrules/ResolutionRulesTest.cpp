@@ -15,6 +15,8 @@ protected:
         FieldRulesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // these cases follow every put the rules make, repeated values included
+        window_.connection.remote().setPutElision(false);
         openCompany();
         // A second contract of the first employee, for numbers that repeat across contracts.
         sql(QStringLiteral("insert into nm_contr (cod_empr, cod_empl, nro_cont, cod_gpro, cod_carg, cod_ccos, ind_acti, "

@@ -113,7 +113,8 @@ public:
         return connection.AppServer().call(QStringLiteral("PropiedadesSesion")).toString();
     }
 
-    //! The property puts and the applies of the server's log since mark, as "put Name" / "apply Provider".
+    //! The property puts and the applies of the server's log since mark (with put elision switched off
+    //! on the connection, every put the client makes; with it on, only those that change a value), as "put Name" / "apply Provider".
     QStringList putsAndApplies(int mark = 0) const {
         QStringList events;
         const QStringList lines = server_->logLines();
@@ -128,6 +129,8 @@ public:
         }
         return events;
     }
+    //! The server's log lines so far.
+    QStringList logLines() const { return server_->logLines(); }
     //! The number of log lines so far (a mark for putsAndApplies).
     int logMark() const { return int(server_->logLines().size()); }
 

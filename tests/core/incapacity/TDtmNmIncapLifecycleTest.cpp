@@ -30,6 +30,8 @@ protected:
         QString error;
         ASSERT_TRUE(server_->connect(window_.connection, QStringLiteral("admin"), &error))
             << error.toStdString();
+        // these cases follow every put the data module makes, repeated values included
+        window_.connection.remote().setPutElision(false);
         dtm_.setWindow(&window_);
         open(dtm_);
         ASSERT_EQ(dtm_.QryNmIncap.RecordCount(), 4);
