@@ -2,6 +2,7 @@
 // the master query and the change log; the session values and the resize operations.
 #include "windows/TfrmFormaMaestro.h"
 
+#include "controls/groupupdate/TFrmGnUpdate.h"
 #include "controls/vpfield/TVPField.h"
 #include "core/ModuleApplication.h"
 #include "core/QClientDataSet.h"
@@ -320,6 +321,10 @@ void TfrmFormaMaestro::buildMenus()
     ActualizacionenGrupo1->setObjectName(QStringLiteral("ActualizacionenGrupo1"));
     LogRegistro2 = action(actualizacion, QStringLiteral("LogRegistro2"), QStringLiteral("Log Registro"));
     LogGeneral2 = action(actualizacion, QStringLiteral("LogGeneral2"), QStringLiteral("Log General"));
+    connect(LogRegistro1, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogRegistro1Click(); }));
+    connect(LogGeneral1, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogGeneral1Click(); }));
+    connect(LogRegistro2, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogRegistro2Click(); }));
+    connect(LogGeneral2, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogGeneral2Click(); }));
 
     QMenu* ayuda = MainMenu->addMenu(QStringLiteral("?"));
     InfoBde = action(ayuda, QStringLiteral("InfoBde"), QString());
@@ -419,6 +424,8 @@ void TfrmFormaMaestro::runLogin()
         VDtstLgFrm->setUsuario(gStCodUsua);
     }
     applySessionFormats(out.value(0).toString(), out.value(13).toString());
+    if (const DataSet* master = masterDataSet()) // the group update's field structure
+        controls::PLsGn_GenerarEstructura(*master, Lista, false);
     AsignarBitmapsMenu();
     CrearMenusHerramientas();
     CrearMenuColumnas();
