@@ -140,7 +140,7 @@ void TFrmGnUpdate::SpeedButton1Click()
 {
     // a value still being typed is committed to its cell
     QWidget* editor = QApplication::focusWidget();
-    if (editor && StrngGrdUpdate->isAncestorOf(editor))
+    if (editor && editor->parentWidget() == StrngGrdUpdate->viewport())
         QMetaObject::invokeMethod(StrngGrdUpdate, "commitData", Q_ARG(QWidget*, editor));
     EdtCampos->setFocus();
     QString pairs;
