@@ -49,6 +49,11 @@ struct ClientCall {
     QString user;                //!< the session's user: the only author of private notes it sees
     ColumnsReady columnsReady;   //!< with writer: rows are streamed into writer
     platform::RecordWriter* writer = nullptr;
+    //! The server's own INSERT (the audit row of a group statement), run after a write that
+    //! succeeded, on the same connection and in the same transaction: both are committed or neither.
+    //! Empty: none. Its text is the server's, so no guard applies to it; its values are bound by name.
+    QString followUpSql;
+    QVariantMap followUpParams;
 };
 
 //! How a client statement went.
@@ -66,6 +71,7 @@ struct ClientOutcome {
     bool batch = false;          //!< refused or failed because the text holds more than one statement
     QString protectedTable;      //!< refused for touching this server-managed table (lower case)
     int rowsAffected = -1;       //!< for a write
+    bool followUpFailed = false; //!< the statement ran but the follow-up failed: both were undone
     int rowCount = 0;            //!< rows read
     QStringList columns;         //!< result names (when not streamed)
     QVector<QVariantList> rows;  //!< result rows (when not streamed; Null as platform::nullValue())

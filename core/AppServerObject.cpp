@@ -80,6 +80,15 @@ int AppServerObject::EjecutarSQL(QVariantList& in, QVariantList& out, QString& e
     return integerResult(QStringLiteral("EjecutarSQL"), result);
 }
 
+int AppServerObject::EjecutarSQL(QVariantList& in, QVariantList& out, QString& error, const QVariantList& audit) {
+    QVariantList args{QVariant(in), QVariant(out), QVariant(error), QVariant(audit)};
+    const QVariant result = call(QStringLiteral("EjecutarSQL"), args);
+    in = asList(returned(args, 0));
+    out = asList(returned(args, 1));
+    error = returned(args, 2).toString();
+    return integerResult(QStringLiteral("EjecutarSQL"), result);
+}
+
 QVariant AppServerObject::GenerarRMT(QVariantList& args) {
     QVariantList wire{QVariant(args)};
     const QVariant result = call(QStringLiteral("GenerarRMT"), wire);

@@ -41,6 +41,9 @@ public:
     QVariant BuscarFechaServidor();
     //! EjecutarSQL(var [statement, values...], var Out, var Error): 1 = failure.
     int EjecutarSQL(QVariantList& in, QVariantList& out, QString& error);
+    //! The same with the group audit row [operation letter, table], written by the server in the
+    //! statement's transaction (both stay or neither).
+    int EjecutarSQL(QVariantList& in, QVariantList& out, QString& error, const QVariantList& audit);
     //! GenerarRMT(var [0, table, column]): the next number, -1 = failure.
     QVariant GenerarRMT(QVariantList& args);
     //! Generic(var [function, inputs...], var Out): the server's answer as an integer.

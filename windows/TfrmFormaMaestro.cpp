@@ -3,6 +3,7 @@
 #include "windows/TfrmFormaMaestro.h"
 
 #include "controls/notes/TVNotas.h"
+#include "controls/groupupdate/TFrmGnUpdate.h"
 #include "controls/vpfield/TVPField.h"
 #include "core/ModuleApplication.h"
 #include "core/QClientDataSet.h"
@@ -323,6 +324,10 @@ void TfrmFormaMaestro::buildMenus()
     ActualizacionenGrupo1->setObjectName(QStringLiteral("ActualizacionenGrupo1"));
     LogRegistro2 = action(actualizacion, QStringLiteral("LogRegistro2"), QStringLiteral("Log Registro"));
     LogGeneral2 = action(actualizacion, QStringLiteral("LogGeneral2"), QStringLiteral("Log General"));
+    connect(LogRegistro1, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogRegistro1Click(); }));
+    connect(LogGeneral1, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogGeneral1Click(); }));
+    connect(LogRegistro2, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogRegistro2Click(); }));
+    connect(LogGeneral2, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogGeneral2Click(); }));
 
     QMenu* ayuda = MainMenu->addMenu(QStringLiteral("?"));
     InfoBde = action(ayuda, QStringLiteral("InfoBde"), QString());
@@ -423,6 +428,8 @@ void TfrmFormaMaestro::runLogin()
     }
     applySessionFormats(out.value(0).toString(), out.value(13).toString());
     NotasVelmor->setGlyphName(NotasVelmor->ExistenNotas() ? QStringLiteral("NOTASB") : QStringLiteral("NOTAS"));
+    if (const DataSet* master = masterDataSet()) // the group update's field structure
+        controls::PLsGn_GenerarEstructura(*master, Lista, false);
     AsignarBitmapsMenu();
     CrearMenusHerramientas();
     CrearMenuColumnas();

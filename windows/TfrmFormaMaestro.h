@@ -17,6 +17,7 @@
 // - Texts: windows/MasterFormMessages.h. Session values: windows/MasterFormGlobals.h.
 #pragma once
 
+#include "controls/groupupdate/GroupStatement.h"
 #include "core/HostLibraryCalls.h"
 #include "windows/RightsString.h"
 #include "windows/TFrmCliAncestro.h"
@@ -124,9 +125,25 @@ public:
     QString gStSqlExcel;          //!< statement of the Excel export
     QString gStSvrVersion;        //!< server version (about box)
     QString gStSvrDate;           //!< server date (about box)
-    QStringList Lista;            //!< the group-update structure of the master dataset
+    controls::TArregloCamposList Lista; //!< the group-update structure of the master dataset
     QStringList ListaBeforePost;  //!< kept for the derived windows
     bool Bandera = false;         //!< the dynamic menus are still to be built
+
+    // --- group delete and group update (TfrmFormaMaestroGroup.cpp) --------------------------
+    //! Deletes every record of the master query through the dataset, one by one.
+    void LogRegistro1Click();
+    //! Deletes them with one statement on the server, with its audit row.
+    void LogGeneral1Click();
+    //! Updates every record of the master query through the dataset, one by one.
+    void LogRegistro2Click();
+    //! Updates them with one statement on the server, with its audit row.
+    void LogGeneral2Click();
+    //! Appends the lines of the group delete statement over the master query.
+    void GenerarSqlBorrado(QStringList& pStSql);
+    //! The audit request of a group statement: [operation, table], empty when it names no table.
+    QVariantList RegistrarLogGrupo(const QString& SqlText, const QString& Operacion) const;
+    //! The master query's parameters by name (sent with a group statement).
+    QVariantMap masterQueryParams() const;
 
     // --- set-up and log-in (TfrmFormaMaestro.cpp) -----------------------------------------
     //! Runs the set-up once (the first call); later calls do nothing. Raises what the set-up raises.

@@ -41,6 +41,8 @@ inline QString rightMissing() { return QStringLiteral("El usuario no tiene permi
 inline QString parameterCount() { return QStringLiteral("La sentencia espera %1 parámetros y recibió %2."); }
 inline QString parameterNotScalar() { return QStringLiteral("El parámetro %1 no admite ese valor: se espera un solo valor."); }
 inline QString parameterUnassigned() { return QStringLiteral("Falta el valor del parámetro %1."); }
+inline QString auditNotWritten() { return QStringLiteral("No se pudo escribir la pista de auditoría: la sentencia no se aplicó."); }
+inline QString auditOperationMismatch() { return QStringLiteral("La pista de auditoría no corresponde a la operación de la sentencia."); }
 inline QString statementFailed() { return QStringLiteral("La base de datos rechazó la sentencia."); }
 inline QString remoteFunctionUnknown() { return QStringLiteral("La función remota '%1' no existe."); }
 

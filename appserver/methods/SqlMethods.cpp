@@ -8,6 +8,7 @@
 #include "appserver/SqlText.h"
 #include "appserver/methods/VariantArray.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace appserver {
@@ -64,6 +65,28 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
     call.companies = session.companies;
     call.user = session.userCode;
     call.mayRun = [&](ClientOperation op) { return rights.has(rightFor(op)); };
+    // the group audit row: written in the statement's own transaction, so both stay or neither
+    const QVariantList audit = args.size() > 3 ? VariantArray::toList(args.at(3)) : QVariantList();
+    QString auditLetter;
+    if (!audit.isEmpty()) {
+        auditLetter = VariantArray::text(audit, 0).trimmed().toUpper();
+        if (auditLetter != QLatin1String("D") && auditLetter != QLatin1String("E"))
+            return answer(args, 1, {}, msg::auditOperationMismatch());
+        call.followUpSql = QStringLiteral(
+            "INSERT INTO gn_logbo (ope_logb, usu_logb, fec_logb, tab_logb, det_logb) VALUES (:ope, :usu, :fec, :tab, :det)");
+        const QDateTime now = QDateTime::currentDateTime();
+        call.followUpParams = {{QStringLiteral("ope"), auditLetter},
+                               {QStringLiteral("usu"), session.userCode},
+                               {QStringLiteral("fec"), now.addMSecs(-now.time().msec())},
+                               {QStringLiteral("tab"), VariantArray::text(audit, 1).trimmed().toUpper()},
+                               {QStringLiteral("det"), VariantArray::text(in, 0).trimmed()}};
+        const RightsString::Flags granted = rights;
+        call.mayRun = [granted, auditLetter](ClientOperation op) {
+            // the audit letter names the operation the engine found: "D" a DELETE, "E" an UPDATE
+            const bool fits = auditLetter == QLatin1String("D") ? op == ClientOperation::Delete : op == ClientOperation::Update;
+            return fits && granted.has(rightFor(op));
+        };
+    }
     const ClientOutcome r = db.runClient(call);
     switch (r.status) {
     case ClientOutcome::Status::Done:
@@ -72,6 +95,8 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
         return answer(args, 1, {}, msg::rightMissing().arg(ClientAccess::keyword(r.operation)));
     case ClientOutcome::Status::Refused:
     case ClientOutcome::Status::Failed:
+        if (r.followUpFailed)
+            return answer(args, 1, {}, msg::auditNotWritten());
         if (r.batch)
             return answer(args, 1, {}, msg::oneStatementOnly());
         if (!r.protectedTable.isEmpty())

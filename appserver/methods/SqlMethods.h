@@ -21,6 +21,9 @@ class SqlMethods {
 public:
     //! EjecutarSQL(var In [statement, values...], var Out, var Error): 0 success, 1 failure.
     //! Out: [rows affected] for a write; [row count, rows as arrays, column names] for a SELECT.
+    //! An optional fourth argument [operation letter, table] asks for the group audit row in
+    //! GN_LOGBO ("D" with a DELETE, "E" with an UPDATE; user, server time and the statement text
+    //! are the server's): it is written in the statement's transaction, so both stay or neither.
     static QVariant EjecutarSQL(Session& session, Database& db, QVariantList& args);
     //! GenerarRMT(var [0, table, column]): the next number, -1 on failure.
     static QVariant GenerarRMT(Session& session, Database& db, QVariantList& args);

@@ -212,6 +212,31 @@ public:
             rollback(); // a read leaves nothing behind, not even a setting
         } else {
             out.rowsAffected = QByteArray(PQcmdTuples(r.get())).toInt();
+            if (!call.followUpSql.isEmpty()) {
+                // inside the client's transaction, under its role (which may insert into the audit
+                // table and nothing more of the server's): both commit or neither
+                ClientCall follow;
+                follow.sql = call.followUpSql;
+                follow.params = call.followUpParams;
+                Params fp;
+                QString error;
+                if (!bind(follow, &fp, &error)) {
+                    rollback();
+                    out.error = error;
+                    out.followUpFailed = true;
+                    out.rowsAffected = -1;
+                    return out;
+                }
+                Result f = exec(SqlText::numberedPlaceholders(follow.sql), fp);
+                if (PQresultStatus(f.get()) != PGRES_COMMAND_OK) {
+                    failure(f.get(), &out);
+                    out.status = ClientOutcome::Status::Failed;
+                    out.followUpFailed = true;
+                    out.rowsAffected = -1;
+                    rollback();
+                    return out;
+                }
+            }
             Result done(PQexec(conn_, "COMMIT"));
             if (PQresultStatus(done.get()) != PGRES_COMMAND_OK) {
                 failure(done.get(), &out);

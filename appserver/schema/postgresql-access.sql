@@ -49,6 +49,8 @@ GRANT INSERT ON ALL TABLES IN SCHEMA public TO ptolvex_alta;
 GRANT UPDATE ON ALL TABLES IN SCHEMA public TO ptolvex_cambio;
 GRANT DELETE ON ALL TABLES IN SCHEMA public TO ptolvex_baja;
 DO $$ DECLARE t text; BEGIN FOR t IN SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND table_name IN ('gn_clave', 'gn_usuar', 'gn_uempr', 'gn_uprog', 'gn_cormt', 'ptolvex_alcance', 'ptolvex_autor') LOOP EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I FROM ptolvex_alta, ptolvex_cambio, ptolvex_baja', t); END LOOP; END $$;
+-- the audit row of a group update or delete is written inside the client's own transaction
+DO $$ DECLARE t text; BEGIN FOR t IN SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = 'gn_logbo' LOOP EXECUTE format('GRANT INSERT ON %I TO ptolvex_cambio, ptolvex_baja', t); END LOOP; END $$;
 GRANT ptolvex_lectura TO ptolvex_alta, ptolvex_cambio, ptolvex_baja;
 GRANT ptolvex_alta, ptolvex_cambio, ptolvex_baja TO ptolvex_plan;
 GRANT ptolvex_lectura, ptolvex_alta, ptolvex_cambio, ptolvex_baja, ptolvex_plan TO ptolvex_cliente;

@@ -172,6 +172,9 @@ public:
     }
 
     ClientOutcome run(const ClientCall& call, const SqliteEngine& engine);
+    // The server's own statements on this connection (transaction control, the follow-up), past the guard.
+    bool serverExec(const char* sql);
+    bool runFollowUp(const ClientCall& call, const SqliteEngine& engine, QString* error);
 
     // True when the engine reads sql as a statement that writes or that no client may run
     // (prepared only, never run).
@@ -430,6 +433,13 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
         declared.push_back(decl ? QString::fromUtf8(decl).toLower() : QString());
     }
     platform::RecordWriter* writer = call.writer;
+    // a follow-up shares the statement's transaction: both commit or neither
+    const bool followUp = !call.followUpSql.isEmpty() && !writes_.isEmpty();
+    if (followUp && !serverExec("BEGIN IMMEDIATE")) {
+        out.error = QString::fromUtf8(sqlite3_errmsg(db_));
+        out.busy = true;
+        return out;
+    }
     // an expression (count(*), min(fec_desd)) has no declared type: its first value tells it
     int rc = sqlite3_step(stmt);
     for (int i = 0; i < n && rc == SQLITE_ROW; ++i) {
@@ -490,13 +500,64 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
         out.error = QString::fromUtf8(sqlite3_errmsg(db_));
         out.busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
         if (!sqlite3_get_autocommit(db_))
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            serverExec("ROLLBACK");
         return out;
     }
     if (!writes_.isEmpty())
         out.rowsAffected = sqlite3_changes(db_);
+    if (followUp) {
+        QString error;
+        if (!runFollowUp(call, engine, &error) || !serverExec("COMMIT")) {
+            if (error.isEmpty())
+                error = QString::fromUtf8(sqlite3_errmsg(db_));
+            serverExec("ROLLBACK");
+            out.error = error;
+            out.followUpFailed = true;
+            out.rowsAffected = -1;
+            return out;
+        }
+    }
     out.status = ClientOutcome::Status::Done;
     return out;
+}
+
+bool Guarded::serverExec(const char* sql)
+{
+    internal_ = true;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    internal_ = false;
+    return rc == SQLITE_OK;
+}
+
+bool Guarded::runFollowUp(const ClientCall& call, const SqliteEngine& engine, QString* error)
+{
+    struct Internal {
+        bool& flag;
+        Internal(bool& f) : flag(f) { flag = true; }
+        ~Internal() { flag = false; }
+    } internal{internal_};
+    const QByteArray text = call.followUpSql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* rawName = sqlite3_bind_parameter_name(stmt, i);
+        const QVariant value = rawName ? call.followUpParams.value(QString::fromUtf8(rawName + 1)) : QVariant();
+        if (!value.isValid() || bindValue(stmt, i, value, engine) != SQLITE_OK) {
+            *error = QStringLiteral("falta el parámetro %1").arg(QString::fromUtf8(rawName ? rawName : "?"));
+            sqlite3_finalize(stmt);
+            return false;
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE)
+        *error = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
 }
 
 } // namespace

@@ -1,0 +1,247 @@
+// A scripted clerk for the group update: a host like the host shell (it loads libptolvex.so, calls
+// XoqLoadDllW and embeds the window it returns) that, on a real X display, narrows the incapacity
+// window to a selection with the audit-date filter, opens "Actualizacion en Grupo" / "Log General",
+// types the value into the dialog's row of the field, presses "Si" and confirms.
+//
+// Usage: group_scripted_user --module PATH --server HOST:PORT --user CODE --from dd/MM/yyyy
+//        --to dd/MM/yyyy --field NAME --value TEXT --shots DIR   (password from PTOLVEX_PASSWORD)
+// Prints one line per step ("paso ...: bien", "registros: N", "diálogo: ..."); exit code 0 when every
+// step held. It links no part of the module: it sees the window by its widgets and their names.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                            const char16_t*, const char16_t*, const char16_t*, const char16_t*);
+using UnloadFn = void (*)();
+
+void say(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString option(const QStringList& args, const QString& name) {
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
+
+// The visible top-level widget of that name (the module's modal forms).
+QWidget* shown(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// Runs body once the modal widget named name is shown (polling, so that the click that opens it may
+// block in its own event loop); gives up after ten seconds.
+void whenShown(const QString& name, std::function<void(QWidget&)> body, bool* ran) {
+    auto* timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* w = shown(name);
+        if (w == nullptr && ++*waited < 200)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w == nullptr) {
+            say(QStringLiteral("no se mostró: ") + name);
+            return;
+        }
+        *ran = true;
+        body(*w);
+    });
+    timer->start(50);
+}
+
+// Dismisses any message box the module shows, noting it.
+void watchMessageBoxes(QStringList& seen) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen << box->text();
+        say(QStringLiteral("diálogo: ") + box->text());
+        box->done(QMessageBox::Ok);
+    });
+    timer->start(100);
+}
+
+class GroupClerk {
+public:
+    GroupClerk(QWidget& window, const QStringList& args) : w_(window), args_(args) {}
+
+    bool run() {
+        watchMessageBoxes(boxes_);
+        return step("seleccion por fecha de auditoria", [&] { return auditFilter(); }) &&
+               step("actualizacion en grupo", [&] { return groupUpdate(); });
+    }
+
+private:
+    bool step(const char* name, const std::function<bool()>& body) {
+        const bool ok = body();
+        say(QStringLiteral("paso %1: %2")
+                .arg(QString::fromUtf8(name), ok ? QStringLiteral("bien") : QStringLiteral("FALLÓ")));
+        grab(QString::fromUtf8(name).replace(u' ', u'-') + QStringLiteral(".png"));
+        return ok;
+    }
+
+    void grab(const QString& file) const {
+        const QString folder = option(args_, QStringLiteral("--shots"));
+        if (!folder.isEmpty())
+            w_.window()->grab().save(folder + QStringLiteral("/group-") + file);
+    }
+
+    void records() const {
+        auto* count = w_.findChild<QLabel*>(QStringLiteral("Panel4"));
+        say(QStringLiteral("registros: ") + (count ? count->text() : QStringLiteral("?")));
+    }
+
+    bool auditFilter() {
+        auto* open = w_.findChild<QToolButton*>(QStringLiteral("SpFiltroFecha"));
+        if (!open)
+            return false;
+        QTest::mouseClick(open, Qt::LeftButton);
+        QTest::qWait(200);
+        for (const auto& [name, value] : {std::pair{"EdtFecIfil", option(args_, QStringLiteral("--from"))},
+                                          std::pair{"EdtFecFfil", option(args_, QStringLiteral("--to"))}}) {
+            auto* edit = w_.findChild<QLineEdit*>(QLatin1String(name));
+            if (!edit || !edit->isVisible())
+                return false;
+            edit->selectAll();
+            QTest::keyClicks(edit, value);
+            if (edit->text() != value)
+                return false;
+        }
+        QTest::mouseClick(w_.findChild<QPushButton*>(QStringLiteral("SpFecFiltr")), Qt::LeftButton);
+        QTest::qWait(300);
+        records();
+        return boxes_.isEmpty();
+    }
+
+    bool groupUpdate() {
+        QAction* action = nullptr;
+        for (QAction* a : w_.window()->findChildren<QAction*>())
+            action = a->objectName() == QLatin1String("LogGeneral2") ? a : action;
+        if (!action || !action->isVisible()) {
+            say(QStringLiteral("sin la opción Log General de la actualización en grupo"));
+            return false;
+        }
+        bool dialogRan = false;
+        bool typed = false;
+        whenShown(
+            QStringLiteral("FrmGnUpdate"),
+            [&](QWidget& dialog) {
+                auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("StrngGrdUpdate"));
+                const QString field = option(args_, QStringLiteral("--field"));
+                for (int r = 0; grid && r < grid->rowCount(); ++r) {
+                    if (grid->item(r, 1) && grid->item(r, 1)->text().compare(field, Qt::CaseInsensitive) == 0) {
+                        // as a user does: the cell is selected, the value typed and Enter pressed
+                        grid->setCurrentCell(r, 3);
+                        grid->scrollToItem(grid->item(r, 3));
+                        grid->editItem(grid->item(r, 3));
+                        QTest::qWait(100);
+                        if (QWidget* editor = QApplication::focusWidget()) {
+                            QTest::keyClicks(editor, option(args_, QStringLiteral("--value")));
+                            QTest::keyClick(editor, Qt::Key_Return);
+                        }
+                        QTest::qWait(100);
+                        typed = grid->item(r, 3)->text() == option(args_, QStringLiteral("--value"));
+                        if (!typed)
+                            say(QStringLiteral("celda: ") + grid->item(r, 3)->text());
+                    }
+                }
+                grab(QStringLiteral("dialogo.png"));
+                QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+            },
+            &dialogRan);
+        action->trigger();
+        QTest::qWait(500);
+        records();
+        say(QStringLiteral("diálogo mostrado: %1, valor escrito: %2").arg(dialogRan).arg(typed));
+        const bool asked = boxes_.size() == 1 && boxes_.first().startsWith(QStringLiteral("Realmente Desea Actualizar"));
+        return dialogRan && typed && asked && !shown(QStringLiteral("FrmGnUpdate"));
+    }
+
+    QWidget& w_;
+    QStringList args_;
+    QStringList boxes_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
+    qunsetenv("PTOLVEX_PASSWORD");
+    QLibrary module(option(args, QStringLiteral("--module")));
+    if (!module.load()) {
+        say(QStringLiteral("no carga el módulo: ") + module.errorString());
+        return 2;
+    }
+    auto load = reinterpret_cast<LoadFn>(module.resolve("XoqLoadDllW"));
+    auto unload = reinterpret_cast<UnloadFn>(module.resolve("XoqUnLoadDll"));
+    if (load == nullptr || unload == nullptr)
+        return 2;
+
+    QMainWindow frame;
+    frame.setWindowTitle(QStringLiteral("Velmor - Incapacidades"));
+    auto* holder = new QWidget(&frame);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    frame.setCentralWidget(holder);
+    frame.resize(1024, 740);
+    frame.show();
+
+    const std::u16string protocol = u"DCOM";
+    const std::u16string empty;
+    const std::u16string server = option(args, QStringLiteral("--server")).toStdU16String();
+    const std::u16string user = option(args, QStringLiteral("--user")).toStdU16String();
+    const std::u16string secret = password.toStdU16String();
+    const std::u16string rights = u"1DSSSSSSSSS0";
+    const std::u16string version = u"14.2;2026-12-27";
+    uint32_t handle = 0;
+    try {
+        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(),
+                      rights.c_str(), empty.c_str(), version.c_str());
+    } catch (const std::exception& failure) {
+        say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
+        unload();
+        return 2;
+    }
+    QWidget* window = QWidget::find(static_cast<WId>(handle));
+    if (window == nullptr) {
+        unload();
+        return 2;
+    }
+    window->setParent(holder, Qt::Widget);
+    layout->addWidget(window);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(&frame, 10000)) {
+        unload();
+        return 2;
+    }
+    GroupClerk clerk(*window, args);
+    const bool ok = clerk.run();
+    unload();
+    return ok ? 0 : 1;
+}
