@@ -18,7 +18,7 @@
 #pragma once
 
 #include "core/HostLibraryCalls.h"
-#include "windows/RightsString.h"
+#include "platform/rights/RightsString.h"
 #include "windows/TFrmCliAncestro.h"
 #include "windows/workflow/IWfServiceImpl.h"
 

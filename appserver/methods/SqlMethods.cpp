@@ -4,7 +4,7 @@
 #include "appserver/Registration.h"
 #include "appserver/Session.h"
 #include "appserver/methods/MethodMessages.h"
-#include "appserver/methods/RightsString.h"
+#include "platform/rights/RightsString.h"
 #include "appserver/SqlText.h"
 #include "appserver/methods/VariantArray.h"
 

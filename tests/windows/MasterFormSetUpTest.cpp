@@ -3,8 +3,8 @@
 // set-up running once, and the resize and caption operations.
 #include "tests/windows/MasterFormTestWindow.h"
 
-#include "windows/LauncherHandshake.h"
-#include "windows/LauncherListener.h"
+#include "platform/launcher/LauncherHandshake.h"
+#include "platform/launcher/LauncherListener.h"
 
 #include "controls/codelists/TVsCmbCodigo.h"
 #include "controls/navigator/TVNavegador.h"
