@@ -196,6 +196,9 @@ public:
 
 private:
     void declareDataSets();
+    void declareRecordDataSets();
+    void declareContractDataSets();
+    void declareHistoryDataSets();
     void declareIncapacityFields();
     void attachLifecycleEvents();
 
