@@ -6,7 +6,7 @@
 #include "appserver/Messages.h"
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 #include "platform/remote/RecordWriter.h"
 
 #include <QSqlError>
@@ -64,11 +64,11 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
     QString statement = statementFor(provider, commandText);
     const QVariantMap bound = bindParameters(statement, params);
 
-    const QString mainTable = provider.temporal ? SqlText::singleTable(statement) : provider.mainTable;
+    const QString mainTable = provider.temporal ? platform::SqlText::singleTable(statement) : provider.mainTable;
     QVector<ColumnInfo> tableColumns = mainTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(mainTable);
     // a read-only provider's columns take their types from the one table its statement reads before any
     // other table with a column of that name (so_codia.cod_diag is text, nm_incap.cod_diag a number)
-    const QString sourceTable = mainTable.isEmpty() ? SqlText::singleTable(statement) : QString();
+    const QString sourceTable = mainTable.isEmpty() ? platform::SqlText::singleTable(statement) : QString();
     const QVector<ColumnInfo> sourceColumns = sourceTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(sourceTable);
 
     // the catalogue is read before the statement runs: a PostgreSQL connection streams the rows of a

@@ -49,3 +49,19 @@ function(ptolvex_room_links target)
   endforeach()
 endfunction()
 
+# ptolvex_room_header_check(target folder): every header of the folder compiles on its own against the
+# room's own include path (one translation unit per header, target <target>_header_check), so a
+# header that forgets an include, or reaches past the room's border, fails the build.
+function(ptolvex_room_header_check target folder)
+  file(GLOB headers RELATIVE ${PROJECT_SOURCE_DIR}/${folder} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  set(checks)
+  foreach(header ${headers})
+    get_filename_component(stem ${header} NAME_WE)
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/header_check/${stem}.cpp)
+    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${folder}/${header}\"\n")
+    list(APPEND checks ${check})
+  endforeach()
+  add_library(${target}_header_check OBJECT ${checks})
+  target_link_libraries(${target}_header_check PRIVATE ${target})
+  set_target_properties(${target}_header_check PROPERTIES AUTOMOC OFF)
+endfunction()

@@ -5,7 +5,7 @@
 #include "appserver/Session.h"
 #include "appserver/methods/MethodMessages.h"
 #include "platform/rights/RightsString.h"
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 #include "appserver/methods/VariantArray.h"
 
 #include <QRegularExpression>
@@ -39,7 +39,7 @@ RightsString::Flag rightFor(ClientOperation op)
 QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& args)
 {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
-    const QString sql = SqlText::withDeleteFrom(VariantArray::text(in, 0));
+    const QString sql = platform::SqlText::withDeleteFrom(VariantArray::text(in, 0));
     const QStringList names = Database::placeholderNames(sql);
     const int given = in.size() - 1;
     if (names.size() != given)
