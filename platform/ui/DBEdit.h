@@ -45,8 +45,6 @@ public:
     int MaxLength() const { return maxLength_; }
     //! Sets MaxLength.
     void setMaxLength(int length);
-    //! The background colour.
-    TColor Color() const { return color_; }
     //! Sets the background colour.
     void setColor(TColor color);
     //! The shown text (the framework's Text).
@@ -65,8 +63,6 @@ private:
 
     TEditCharCase charCase_ = ecNormal;
     int maxLength_ = 0;
-    TColor color_ = clWindow;
-    bool showing_ = false;
 };
 
 } // namespace platform

@@ -24,8 +24,6 @@ public:
 
     //! Sets ReadOnly.
     void setReadOnly(bool readOnly);
-    //! The background colour.
-    TColor Color() const { return color_; }
     //! Sets the background colour.
     void setColor(TColor color);
     //! The shown text.
@@ -39,9 +37,6 @@ protected:
 private:
     void showField();
     void updateReadOnly();
-
-    TColor color_ = clWindow;
-    bool showing_ = false;
 };
 
 } // namespace platform

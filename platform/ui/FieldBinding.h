@@ -1,6 +1,6 @@
 // What every single-field data-aware control (DBEdit, DBMemo) offers about its binding: the data
-// source, the field's name, the field, the link's read-only flag and pending change, and writing that
-// change now.
+// source, the field's name, the field, the link's read-only flag and pending change, writing that
+// change now, and the background colour.
 //
 // Rules of use: a control derives from its Qt widget, ControlEvents and this; it sets the link's
 // handlers in its constructor and keeps the widget's own read-only state in step with
@@ -9,6 +9,7 @@
 
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/FieldDataLink.h"
+#include "platform/ui/TColor.h"
 
 namespace platform {
 
@@ -34,9 +35,13 @@ public:
     bool writePending() { return !link_.IsModified() || controlsupport::writeRecord(link_); }
     //! The data link (for tests and subclasses).
     FieldDataLink& dataLink() { return link_; }
+    //! The background colour.
+    TColor Color() const { return color_; }
 
 protected:
     FieldDataLink link_;
+    TColor color_ = clWindow;
+    bool showing_ = false; //!< the control is showing the field: its own change signal is no user edit
 };
 
 } // namespace platform
