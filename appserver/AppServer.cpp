@@ -360,6 +360,7 @@ struct AppServer::Impl final : HttpConnectionHost {
         if (!delta.ok)
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")), delta.error);
         ApplyService::RecordHook hook;
+#ifdef PTOLVEX_TEST_SEAMS
         if (options.stallApplyAfterRecords >= 0) {
             const int stallAt = options.stallApplyAfterRecords;
             hook = [this, stallAt](int index) {
@@ -372,6 +373,7 @@ struct AppServer::Impl final : HttpConnectionHost {
                     std::this_thread::sleep_for(std::chrono::seconds(1));
             };
         }
+#endif
         const platform::ApplyResult result =
             ApplyService::apply(*call.session, *call.db, def, commandText, delta.value, *maxErrors, hook);
         call.extra = QStringLiteral("records=%1 errors=%2").arg(delta.value.records.size()).arg(result.errorCount);

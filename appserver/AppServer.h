@@ -55,9 +55,11 @@ struct AppServerOptions {
     QVector<QPair<QString, QString>> identities = defaultIdentities();
     //! Where log lines go (default: standard error); set to a no-op to silence the log.
     std::function<void(const QString& line)> log;
-    //! Test seam: after this many records of an apply, the worker stops forever (the process is
-    //! expected to be killed). -1 disables it.
+#ifdef PTOLVEX_TEST_SEAMS
+    //! Test seam (test builds only): after this many records of an apply, the worker stops forever
+    //! (the process is expected to be killed). -1 disables it.
     int stallApplyAfterRecords = -1;
+#endif
 
     //! The module's two server identities.
     static QVector<QPair<QString, QString>> defaultIdentities();

@@ -6,7 +6,7 @@
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
 #include "appserver/StatementCheck.h"
-#include "appserver/methods/RightsString.h"
+#include "platform/rights/RightsString.h"
 #include "platform/remote/WireInteger.h"
 
 #include <QDateTime>

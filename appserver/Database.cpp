@@ -1,6 +1,6 @@
 #include "appserver/Database.h"
 
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 #include "platform/data/FieldType.h"
 
 #include <QFile>
@@ -130,8 +130,8 @@ namespace {
 QVector<QPair<int, QString>> scanPlaceholders(const QString& sql)
 {
     QVector<QPair<int, QString>> out;
-    for (const SqlText::Token& t : SqlText::tokens(sql)) {
-        if (t.kind == SqlText::Kind::Placeholder)
+    for (const platform::SqlText::Token& t : platform::SqlText::tokens(sql)) {
+        if (t.kind == platform::SqlText::Kind::Placeholder)
             out.push_back({t.start, t.text});
     }
     return out;
@@ -217,7 +217,7 @@ const Engine& Database::engine() const { return *d->engine; }
 
 QStringList Database::placeholderNames(const QString& sql)
 {
-    return SqlText::placeholderNames(sql);
+    return platform::SqlText::placeholderNames(sql);
 }
 
 bool Database::isScalar(const QVariant& value)

@@ -7,7 +7,7 @@
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
 #include "appserver/statements/SessionParameters.h"
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 #include "platform/remote/RecordWriter.h"
 
 #include <QSqlError>
@@ -66,11 +66,11 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
     // a provider's session-bound parameters (the notes' own user) are the session's, never the client's
     const QVariantMap bound = bindParameters(statement, SessionParameters::withSessionValues(provider, session, params));
 
-    const QString mainTable = provider.temporal ? SqlText::singleTable(statement) : provider.mainTable;
+    const QString mainTable = provider.temporal ? platform::SqlText::singleTable(statement) : provider.mainTable;
     QVector<ColumnInfo> tableColumns = mainTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(mainTable);
     // a read-only provider's columns take their types from the one table its statement reads before any
     // other table with a column of that name (so_codia.cod_diag is text, nm_incap.cod_diag a number)
-    const QString sourceTable = mainTable.isEmpty() ? SqlText::singleTable(statement) : QString();
+    const QString sourceTable = mainTable.isEmpty() ? platform::SqlText::singleTable(statement) : QString();
     const QVector<ColumnInfo> sourceColumns = sourceTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(sourceTable);
 
     // the catalogue is read before the statement runs: a PostgreSQL connection streams the rows of a

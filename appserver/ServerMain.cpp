@@ -56,8 +56,10 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
     const QCommandLineOption threadsOption(QStringLiteral("threads"), QStringLiteral("Hilos de trabajo"),
         QStringLiteral("n"), QStringLiteral("48"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("No registra las solicitudes"));
+#ifdef PTOLVEX_TEST_SEAMS
     const QCommandLineOption stallOption(QStringLiteral("test-stall-apply"),
         QStringLiteral("Solo para pruebas: detiene cada aplicación tras N registros"), QStringLiteral("n"));
+#endif
     const QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
         QStringLiteral("Certificado TLS del servidor (PEM, con la cadena)"), QStringLiteral("archivo"));
     const QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
@@ -67,7 +69,10 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
     const QCommandLineOption perAddressOption(QStringLiteral("max-connections-per-address"),
         QStringLiteral("Conexiones abiertas a la vez desde una misma dirección"), QStringLiteral("n"));
     parser.addOptions({dbOption, listenOption, createOption, demoOption, scaleOption, identityOption, threadsOption,
-                       quietOption, stallOption, tlsCertOption, tlsKeyOption, plainOption, perAddressOption});
+                       quietOption, tlsCertOption, tlsKeyOption, plainOption, perAddressOption});
+#ifdef PTOLVEX_TEST_SEAMS
+    parser.addOption(stallOption);
+#endif
     // administration: passwords and the log file
     const QCommandLineOption setPasswordOption(QStringLiteral("set-password"),
         QStringLiteral("Pone la contraseña del usuario (leída del terminal sin eco o de la entrada estándar) y termina"),
@@ -118,8 +123,10 @@ int runServerMain(int argc, char** argv, const std::function<void(AppServer&)>& 
         options.log = logFile;
     if (parser.isSet(quietOption))
         options.log = [](const QString&) {};
+#ifdef PTOLVEX_TEST_SEAMS
     if (parser.isSet(stallOption))
         options.stallApplyAfterRecords = parser.value(stallOption).toInt();
+#endif
     options.tlsCertificateFile = parser.value(tlsCertOption);
     options.tlsKeyFile = parser.value(tlsKeyOption);
     options.allowPlain = parser.isSet(plainOption);

@@ -1,13 +1,13 @@
 #include "appserver/StatementCheck.h"
 
 #include "appserver/ClientAccess.h"
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 
 namespace appserver {
 
 QString StatementCheck::singleTable(const QString& sql)
 {
-    return SqlText::singleTable(sql);
+    return platform::SqlText::singleTable(sql);
 }
 
 bool StatementCheck::isServerManagedTable(const QString& table)

@@ -11,7 +11,7 @@ namespace appserver {
 class StatementCheck {
 public:
     //! The one table a plain read names (upper case), or empty for a join, a subquery or several
-    //! tables (see SqlText::singleTable).
+    //! tables (see platform::SqlText::singleTable).
     static QString singleTable(const QString& sql);
     //! True for a table clients never change: users, passwords, rights, companies, numbering.
     static bool isServerManagedTable(const QString& table);

@@ -25,10 +25,7 @@ if(_hc_sources)
   set_target_properties(header_check PROPERTIES AUTOMOC OFF)
   target_link_libraries(header_check PRIVATE Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport
     nlohmann_json::nlohmann_json PkgConfig::HTTPLIB PkgConfig::SQLITE3 PkgConfig::SODIUM)
-  foreach(t platform_data platform_remote platform_sys platform_ui appserver_lib ptolvex_core
-            ptolvex_controls ptolvex_windows)
-    if(TARGET ${t})
-      target_link_libraries(header_check PRIVATE ${t})
-    endif()
-  endforeach()
+  ptolvex_room_links(header_check PRIVATE platform_wire platform_rights platform_data platform_remote
+    platform_sys platform_ui platform_launcher platform_report appserver_lib ptolvex_core ptolvex_controls
+    ptolvex_windows ptolvex_host_launcher ptolvex_module_api)
 endif()

@@ -2,8 +2,8 @@
 // late-bound calls, the client dataset and its reconcile dialog.
 //
 // Rules of use: every text these classes show or raise lives here, word for word, UTF-8; build a QString
-// with QString::fromUtf8(). "\r" is one carriage-return character, as the original messages have it.
-// The connection's failure message is English in the original suite and stays so.
+// with QString::fromUtf8(). "\r" is one carriage-return character: the suite's message boxes break lines there.
+// The connection's failure message is English, as the suite's other programs show it, so support finds it.
 #pragma once
 
 namespace ClientText {

@@ -10,7 +10,8 @@ constexpr std::uint16_t kFebruary = 2;
 std::int16_t commercialDifference(std::uint16_t y1, std::uint16_t m1, std::uint16_t d1, std::uint16_t y2,
                                   std::uint16_t m2, std::uint16_t d2)
 {
-    // 16-bit arithmetic, as the original: periods up to about 90 years fit.
+    // 16-bit arithmetic, so that stored results and the host's own date routines agree: periods up to
+    // about 90 years fit.
     const auto years = static_cast<std::int16_t>(y2 - y1);
     const auto months = static_cast<std::int16_t>(m2 - m1);
     const auto days = static_cast<std::int16_t>(d2 - d1);

@@ -4,7 +4,7 @@
 // Rules of use: the routines keep no state. Dates are QDateTime values (or the framework's TDateTime)
 // read as wall-clock time (no time-zone arithmetic: a day is a calendar day); results keep the
 // Qt::TimeSpec of the argument. Year, month and day are 16-bit unsigned as the date decoding gives them and
-// the arithmetic wraps at 16 bits as the original does. Leap years follow
+// the arithmetic wraps at 16 bits, as the suite's other programs compute it. Leap years follow
 // the Gregorian rule (1900 and 2100 are not leap years). Failures raise platform::EConvertError (a date
 // that cannot be encoded) or platform::Exception (an unknown time unit) with the Spanish text.
 #pragma once

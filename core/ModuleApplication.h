@@ -1,9 +1,10 @@
-// The module's application object: what the original library's own application object carried for the
-// module (the host's window handle, the current company code in its tag, the request to terminate).
+// The module's application object: what the module keeps about the process it lives in (the host's
+// window handle, the current company code in its tag, the request to terminate).
 //
 // Rules of use: one per loaded module (instance()). It never creates a QApplication when one exists: the
 // host and the module share the host's. ensureQtApplication() creates one only for a host that has none.
-// terminate() posts the quit request on the UI thread, as the original did; it returns at once.
+// terminate() posts the quit request on the UI thread and returns at once, so that a caller in the middle
+// of an event handler finishes it before the loop ends.
 #pragma once
 
 #include <QtGlobal>

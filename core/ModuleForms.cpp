@@ -30,9 +30,17 @@ Registry& registry()
     return instance;
 }
 
-// PTOLVEX_PLACEHOLDER_ONLY set: the registered objects are not created (no server is needed), only the
-// placeholder window; the tests of the entry points and of the host shell use it.
-bool placeholderOnly() { return qEnvironmentVariableIsSet("PTOLVEX_PLACEHOLDER_ONLY"); }
+// A test build only (PTOLVEX_TEST_SEAMS): with PTOLVEX_PLACEHOLDER_ONLY set the registered objects are
+// not created (no server is needed), only the placeholder window; the tests of the entry points and of
+// the host shell use it. A shipped module always creates its windows.
+bool placeholderOnly()
+{
+#ifdef PTOLVEX_TEST_SEAMS
+    return qEnvironmentVariableIsSet("PTOLVEX_PLACEHOLDER_ONLY");
+#else
+    return false;
+#endif
+}
 
 QObject* create(ModuleForms::Slot slot)
 {

@@ -6,9 +6,9 @@
 // object linked into the library. A slot without a factory is skipped; when the incapacity window has
 // none, a ModulePlaceholderWindow takes its place so the host has a window to embed. A window in the
 // frmNmIncap slot offers the invokable operations CambiarTamano(int Alto, int Ancho) and
-// CambiarAltura(int Alto), which the resize exports call. With the environment variable
-// PTOLVEX_PLACEHOLDER_ONLY set, the load creates only the placeholder (tests of the entry points and of
-// the host shell, which run without an application server). The module globals are guarded pointers:
+// CambiarAltura(int Alto), which the resize exports call. In a test build (PTOLVEX_TEST_SEAMS)
+// the environment variable PTOLVEX_PLACEHOLDER_ONLY makes the load create only the placeholder (tests
+// of the entry points and of the host shell, which run without an application server). The module globals are guarded pointers:
 // an object freed elsewhere reads as absent. Everything runs on the UI thread.
 #pragma once
 

@@ -1,8 +1,8 @@
 #include "host/HostLauncher.h"
 
-#include "windows/LauncherChannel.h"
-#include "windows/LauncherHandshake.h"
-#include "windows/RightsString.h"
+#include "platform/launcher/LauncherChannel.h"
+#include "platform/launcher/LauncherHandshake.h"
+#include "platform/rights/RightsString.h"
 
 #include "platform/sys/RegistryValues.h"
 

@@ -9,7 +9,7 @@
 // The hand-shake number is never logged. Each message received becomes one stderr line.
 #pragma once
 
-#include "windows/LauncherListener.h"
+#include "platform/launcher/LauncherListener.h"
 
 #include <QObject>
 #include <QString>

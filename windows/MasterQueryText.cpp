@@ -53,7 +53,8 @@ QString removeAll(QString text, const QStringList& pieces)
 void MasterQueryText::HallarVariyValor(QString& cadena, bool& more, QString& variable, QString& value)
 {
     const qsizetype firstAnd = cadena.indexOf(QLatin1String("AND"), 0, Qt::CaseInsensitive);
-    // Without an AND the working text starts at the third character, as the original reading does.
+    // Without an AND the working text starts at the third character, past the two-character lead the
+    // saved condition texts carry; the saved queries rely on that reading.
     const QString working = firstAnd >= 0 ? cadena.mid(firstAnd + 3) : cadena.mid(2);
     const qsizetype nextAnd = working.indexOf(QLatin1String("AND"), 0, Qt::CaseInsensitive);
     QString pair;

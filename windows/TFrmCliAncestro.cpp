@@ -3,6 +3,7 @@
 #include "core/AppServerConnection.h"
 #include "core/QDCOMConnection.h"
 #include "platform/data/Exceptions.h"
+#include "platform/sql/SqlQuote.h"
 #include "windows/CliAncestroMessages.h"
 #include "windows/TVDatasetToExportList.h"
 
@@ -34,10 +35,8 @@ bool isArray(const QVariant& value) {
 
 // The failure text of a remote function: its name quoted as a literal, then the caught message.
 QString remoteFailureText(const QString& functionName, const QString& message) {
-    QString quoted = functionName;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QString::fromUtf8(CliAncestroText::ErrorFuncionRemota) + QLatin1Char('\'') + quoted +
-           QLatin1Char('\'') + QStringLiteral("\r\n") + QString::fromUtf8(CliAncestroText::ErrorPrefijo) +
+    return QString::fromUtf8(CliAncestroText::ErrorFuncionRemota) + platform::sqlQuoted(functionName) +
+           QStringLiteral("\r\n") + QString::fromUtf8(CliAncestroText::ErrorPrefijo) +
            message;
 }
 

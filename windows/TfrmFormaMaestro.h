@@ -19,7 +19,7 @@
 
 #include "controls/groupupdate/GroupStatement.h"
 #include "core/HostLibraryCalls.h"
-#include "windows/RightsString.h"
+#include "platform/rights/RightsString.h"
 #include "windows/TFrmCliAncestro.h"
 #include "windows/workflow/IWfServiceImpl.h"
 

@@ -2,8 +2,8 @@
 #include "windows/TfrmFormaMaestro.h"
 
 #include "core/TDatosSesion.h"
-#include "windows/LauncherChannel.h"
-#include "windows/LauncherHandshake.h"
+#include "platform/launcher/LauncherChannel.h"
+#include "platform/launcher/LauncherHandshake.h"
 #include "windows/MasterFormGlobals.h"
 #include "windows/MasterFormMessages.h"
 

@@ -22,6 +22,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExceptionGuard.h"
+#include "platform/sql/SqlText.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -57,31 +58,21 @@ QString sumTail(const QString& commandText)
     if (from < 0)
         from = int(commandText.indexOf(QLatin1String("FROM")));
     QString tail = from < 0 ? commandText : commandText.mid(from);
-    // the last ORDER BY outside quoted text and brackets is the statement's own
+    // the last ORDER BY outside quoted text, comments and brackets is the statement's own
+    using Kind = platform::SqlText::Kind;
+    QVector<platform::SqlText::Token> tokens = platform::SqlText::tokens(tail);
+    tokens.removeIf([](const platform::SqlText::Token& t) { return t.kind == Kind::Comment; });
     int depth = 0;
     int orderAt = -1;
-    QChar quote;
-    for (int i = 0; i < tail.size(); ++i) {
-        const QChar c = tail.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
+    for (int i = 0; i < tokens.size(); ++i) {
+        const platform::SqlText::Token& t = tokens.at(i);
+        if (t.kind == Kind::Symbol && tail.at(t.start) == QLatin1Char('('))
             ++depth;
-        } else if (c == QLatin1Char(')')) {
+        else if (t.kind == Kind::Symbol && tail.at(t.start) == QLatin1Char(')'))
             --depth;
-        } else if (depth == 0 && (i == 0 || !tail.at(i - 1).isLetterOrNumber())
-                   && tail.mid(i, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0) {
-            int j = i + 5;
-            while (j < tail.size() && tail.at(j).isSpace())
-                ++j;
-            if (j > i + 5 && tail.mid(j, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0)
-                orderAt = i;
-        }
+        else if (depth == 0 && t.kind == Kind::Word && t.text == QLatin1String("ORDER") && i + 1 < tokens.size()
+                 && tokens.at(i + 1).kind == Kind::Word && tokens.at(i + 1).text == QLatin1String("BY"))
+            orderAt = t.start;
     }
     if (orderAt >= 0)
         tail = tail.left(orderAt).trimmed();

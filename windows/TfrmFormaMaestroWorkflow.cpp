@@ -15,6 +15,7 @@
 #include "platform/data/Exceptions.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/sql/SqlQuote.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -30,10 +31,7 @@ bool isNull(const QVariant& v) { return !v.isValid() || platform::isNullValue(v)
 
 bool isWholeNumber(const QString& text) { return TFrameWorkFlow::WFEsNumero(text); }
 
-QString quoted(const QString& s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
+QString quoted(const QString& s) { return platform::sqlQuoted(s); }
 
 // the workflow's own mark on a control it locked
 constexpr const char* kLockedByWorkflow = "ptolvexWorkflowLocked";

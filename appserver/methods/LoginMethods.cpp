@@ -7,7 +7,7 @@
 #include "appserver/Session.h"
 #include "appserver/methods/MethodMessages.h"
 #include "appserver/methods/PasswordHash.h"
-#include "appserver/methods/RightsString.h"
+#include "platform/rights/RightsString.h"
 #include "appserver/methods/VariantArray.h"
 
 #include <QDate>

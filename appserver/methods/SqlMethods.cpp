@@ -4,8 +4,8 @@
 #include "appserver/Registration.h"
 #include "appserver/Session.h"
 #include "appserver/methods/MethodMessages.h"
-#include "appserver/methods/RightsString.h"
-#include "appserver/SqlText.h"
+#include "platform/rights/RightsString.h"
+#include "platform/sql/SqlText.h"
 #include "appserver/methods/VariantArray.h"
 
 #include <QDateTime>
@@ -40,7 +40,7 @@ RightsString::Flag rightFor(ClientOperation op)
 QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& args)
 {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
-    const QString sql = SqlText::withDeleteFrom(VariantArray::text(in, 0));
+    const QString sql = platform::SqlText::withDeleteFrom(VariantArray::text(in, 0));
     const QStringList names = Database::placeholderNames(sql);
     const int given = in.size() - 1;
     if (names.size() != given)

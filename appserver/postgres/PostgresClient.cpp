@@ -10,7 +10,7 @@
 // server's own connection writes them per client backend into ptolvex_alcance.
 #include "appserver/postgres/PostgresEngine.h"
 
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 #include "platform/data/FieldType.h"
 #include "platform/remote/RecordWriter.h"
 
@@ -144,7 +144,7 @@ public:
         ClientOutcome out;
         if (!scope(server, call.companies, call.user, &out.error))
             return out;
-        const QString sql = SqlText::numberedPlaceholders(call.sql);
+        const QString sql = platform::SqlText::numberedPlaceholders(call.sql);
         Params params;
         if (!bind(call, &params, &out.error))
             return out;
@@ -157,7 +157,7 @@ public:
             Result parsed(PQprepare(conn_, "", sql.toUtf8().constData(), int(params.values.size()), params.types.constData()));
             if (PQresultStatus(parsed.get()) != PGRES_COMMAND_OK) {
                 failure(parsed.get(), &out);
-                out.batch = SqlText::statementCount(call.sql) > 1;
+                out.batch = platform::SqlText::statementCount(call.sql) > 1;
                 rollback();
                 return out;
             }
@@ -197,7 +197,7 @@ public:
         const QString tag = QString::fromLatin1(PQcmdStatus(r.get()));
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             failure(r.get(), &out);
-            out.batch = SqlText::statementCount(call.sql) > 1;
+            out.batch = platform::SqlText::statementCount(call.sql) > 1;
             rollback();
             return out;
         }
@@ -227,7 +227,7 @@ public:
                     out.rowsAffected = -1;
                     return out;
                 }
-                Result f = exec(SqlText::numberedPlaceholders(follow.sql), fp);
+                Result f = exec(platform::SqlText::numberedPlaceholders(follow.sql), fp);
                 if (PQresultStatus(f.get()) != PGRES_COMMAND_OK) {
                     failure(f.get(), &out);
                     out.status = ClientOutcome::Status::Failed;
@@ -290,7 +290,7 @@ private:
 
     bool bind(const ClientCall& call, Params* p, QString* error) const
     {
-        for (const QString& name : SqlText::placeholderNames(call.sql)) {
+        for (const QString& name : platform::SqlText::placeholderNames(call.sql)) {
             QVariant value;
             for (auto it = call.params.constBegin(); it != call.params.constEnd(); ++it) {
                 if (it.key().compare(name, Qt::CaseInsensitive) == 0)

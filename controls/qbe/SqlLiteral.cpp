@@ -2,6 +2,8 @@
 
 #include "controls/datebutton/SessionDateFormat.h"
 
+#include "platform/sql/SqlQuote.h"
+
 #include <QRegularExpression>
 
 namespace controls {
@@ -31,9 +33,7 @@ SqlEngine SqlLiteral::engineFromName(const QString& motor) {
 }
 
 QString SqlLiteral::quoted(const QString& text) {
-    QString inner = text;
-    inner.replace(u'\'', QLatin1String("''"));
-    return u'\'' + inner + u'\'';
+    return platform::sqlQuoted(text);
 }
 
 std::optional<QString> SqlLiteral::number(const QString& text) {

@@ -27,7 +27,7 @@ public:
     static void setSessionEngineName(const QString& motor);
     //! The engine named by the log-in answer ("SQLITE", "PG"; anything else Generic).
     static SqlEngine engineFromName(const QString& motor);
-    //! text in single quotes with every single quote doubled: O'NEIL -> 'O''NEIL'.
+    //! text in single quotes with every single quote doubled: O'NEIL -> 'O''NEIL' (platform::sqlQuoted).
     static QString quoted(const QString& text);
     //! The number as written in SQL ("3", "-5", "2.5"), or nothing when text is not a plain number.
     static std::optional<QString> number(const QString& text);

@@ -14,6 +14,18 @@ struct WordScan {
     bool separatorSeen = false;
     bool wordStarted = false;
     bool secondSeparator = false;
+
+    // A separator ends the lead-in (the first one) or the word begun after it; true when c is one.
+    bool separator(QChar c)
+    {
+        if (!isSeparator(c))
+            return false;
+        if (!separatorSeen)
+            separatorSeen = true;
+        else if (wordStarted)
+            secondSeparator = true;
+        return true;
+    }
 };
 
 // The part of the statement that names the tables: from the first FROM to the first WHERE after it.
@@ -55,13 +67,8 @@ void StatementShape::scan(const QString& commandText)
     // The first word after FROM is the table; a later word before the comma replaces it (the alias).
     WordScan s;
     for (const QChar c : from) {
-        if (isSeparator(c)) {
-            if (!s.separatorSeen)
-                s.separatorSeen = true;
-            else if (s.wordStarted)
-                s.secondSeparator = true;
+        if (s.separator(c))
             continue;
-        }
         if (c == u',')
             break;
         if (!s.separatorSeen)
@@ -87,13 +94,8 @@ void StatementShape::scan(const QString& commandText)
         name.clear();
     };
     for (const QChar c : selectPart(commandText)) {
-        if (isSeparator(c)) {
-            if (!s.separatorSeen)
-                s.separatorSeen = true;
-            else if (s.wordStarted)
-                s.secondSeparator = true;
+        if (s.separator(c))
             continue;
-        }
         if (c == u',') {
             s.secondSeparator = false;
             s.wordStarted = false;

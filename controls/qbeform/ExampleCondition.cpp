@@ -4,9 +4,7 @@
 
 namespace controls {
 
-namespace {
-
-bool isUnfilledDateMask(const QString& e, QChar ds) {
+bool ExampleCondition::isUnfilledDateMask(const QString& e, QChar ds) {
     const QString upper = e.toUpper();
     for (QChar letter : {u'Y', u'M', u'D'}) {
         if (upper.contains(QString(ds) + letter) || upper.contains(QString(letter) + ds))
@@ -14,8 +12,6 @@ bool isUnfilledDateMask(const QString& e, QChar ds) {
     }
     return false;
 }
-
-} // namespace
 
 QString ExampleCondition::prefixFor(const QString& tabla) {
     if (tabla.trimmed().isEmpty() || tabla == QLatin1String("."))

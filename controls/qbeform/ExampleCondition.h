@@ -34,6 +34,9 @@ public:
 
     //! The table prefix written in front of plain names: tabla + "." (or tabla itself when it holds ".").
     static QString prefixFor(const QString& tabla);
+    //! True while a date example still shows the mask's letters next to the separator ds ("dd/MM/yyyy",
+    //! "12/MM/2024"): the user has not filled it in, and it is no condition.
+    static bool isUnfilledDateMask(const QString& e, QChar ds);
     //! The condition (" where "/" and " terms) followed by the sort part, for the first count entries.
     static Built build(const TArCamposList& campos, int count, bool sinWhere, const Options& options,
                        const QStringList& sortItems);

@@ -1,5 +1,7 @@
 #include "controls/qbeform/SavedQueries.h"
 
+#include "controls/qbeform/ExampleCondition.h"
+
 #include "platform/sys/IniFile.h"
 #include "platform/sys/SuiteFolder.h"
 
@@ -27,16 +29,6 @@ QString oneLine(const QString& text)
 {
     static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
     return QString(text).replace(breaks, QStringLiteral(" "));
-}
-
-bool isUnfilledDateMask(const QString& e, QChar ds)
-{
-    const QString upper = e.toUpper();
-    for (QChar letter : {u'Y', u'M', u'D'}) {
-        if (upper.contains(QString(ds) + letter) || upper.contains(QString(letter) + ds))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -136,7 +128,7 @@ SavedQueries::Loaded SavedQueries::load(const QString& owner, const QString& nam
     for (const Column& column : columns) {
         if (exists && column.type == QLatin1String("D")) {
             const QString stored = ini.ReadString(kSql, column.name);
-            if (isUnfilledDateMask(stored, dateSeparator) && stored.trimmed() != dateFormat.trimmed())
+            if (ExampleCondition::isUnfilledDateMask(stored, dateSeparator) && stored.trimmed() != dateFormat.trimmed())
                 (void)ini.WriteString(kSql, column.name, dateFormat.trimmed());
         }
         QString value = ini.ReadString(kSql, column.name);

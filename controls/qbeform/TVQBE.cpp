@@ -104,7 +104,102 @@ void TVQBE::buildWidgets()
     auto* layout = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     layout->addWidget(pages);
+    buildGeneralPage();
+    buildQueriesPage();
 
+    const QStringList labels = qbeform::msg::operatorLabels();
+    // Enter anywhere accepts (through the closing checks); no other button answers it.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    SpdBttnAceptar->setDefault(true);
+
+    // The operator popup of the three grids.
+    PppMnExpresiones = new QMenu(this);
+    const QStringList popupSyntaxes = qbeform::msg::operatorPopupSyntaxes();
+    for (int k = 0; k < popupSyntaxes.size(); ++k) {
+        QString label = labels[k];
+        if (k == 10)
+            label = QStringLiteral("No este Entre");
+        if (k == 12)
+            label = QStringLiteral("Expresión");
+        QAction* action = PppMnExpresiones->addAction(popupSyntaxes[k] + QStringLiteral("    ") + label);
+        connect(action, &QAction::triggered, this, [this, k] { appendOperator(k); });
+    }
+    QMenu* formats = PppMnExpresiones->addMenu(QStringLiteral("Formato Fecha"));
+    for (const QString& format : qbeform::msg::dateFormats()) {
+        QAction* action = formats->addAction(format);
+        connect(action, &QAction::triggered, this, [this, action] { FStFormatoFecha = action->text().remove(u'&'); });
+    }
+    for (QTableWidget* grid : {StringGrid1, SGAdicContr, SGAdicEmple}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [this, grid](const QPoint& at) { PppMnExpresiones->popup(grid->viewport()->mapToGlobal(at)); });
+    }
+
+    // The widgets go by their own names, for whoever drives the form from outside (a host's script).
+    const QList<QPair<QWidget*, const char*>> named = {
+        {pages, "pages"}, {StringGrid1, "StringGrid1"}, {Edit1, "Edit1"}, {VsCmbCodigo1, "VsCmbCodigo1"},
+        {ListBoxO, "ListBoxO"}, {SpdBttnAceptar, "SpdBttnAceptar"}, {SpdBttnCancelar, "SpdBttnCancelar"},
+        {SpdBtnCriterio, "SpdBtnCriterio"}, {SpdBttnLimpiar, "SpdBttnLimpiar"}, {SpBttnAyuda, "SpBttnAyuda"},
+        {LstVwConsulta, "LstVwConsulta"}, {SpdBttnAnterior, "SpdBttnAnterior"}, {SpdBttnSiguiente, "SpdBttnSiguiente"},
+        {SpdBttnBorraConsulta, "SpdBttnBorraConsulta"}, {SpdBttnNueva, "SpdBttnNueva"}, {VsFchQBE, "VsFchQBE"}};
+    for (const auto& [widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
+    connect(VsCmbCodigo1, qOverload<int>(&QComboBox::activated), this, &TVQBE::chooseOperator);
+    connect(Edit1, &QLineEdit::textChanged, this, &TVQBE::searchField);
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column == kType && cell(StringGrid1, row, kType) == QLatin1String("D")) {
+            pickDate(row);
+            return;
+        }
+        if (column != kExpression)
+            return;
+        QTableWidgetItem* item = StringGrid1->item(row, kExpression);
+        if (item)
+            item->setText(item->text() + cell(StringGrid1, row, kName));
+    });
+    connect(SpdBtnCriterio, &QPushButton::clicked, this, &TVQBE::addSortField);
+    auto rewriteSuffix = [this] {
+        QListWidgetItem* item = ListBoxO->currentItem();
+        if (!item)
+            return;
+        QString name = item->text();
+        name = name.left(name.lastIndexOf(QLatin1String(" - ")));
+        item->setText(name + (RdDesc->isChecked() ? QStringLiteral(" - DESC") : QStringLiteral(" - ASC")));
+    };
+    connect(RdAsc, &QRadioButton::clicked, this, rewriteSuffix);
+    connect(RdDesc, &QRadioButton::clicked, this, rewriteSuffix);
+    auto move = [this](int step) {
+        const int row = ListBoxO->currentRow();
+        const int other = row + step;
+        if (row < 0 || other < 0 || other >= ListBoxO->count())
+            return;
+        QListWidgetItem* item = ListBoxO->takeItem(row);
+        ListBoxO->insertItem(other, item);
+        ListBoxO->setCurrentRow(other);
+    };
+    connect(SpbArriba, &QPushButton::clicked, this, [move] { move(-1); });
+    connect(SpbAbajo, &QPushButton::clicked, this, [move] { move(1); });
+    connect(SpdBttnBorrado, &QPushButton::clicked, this, [this] { delete ListBoxO->currentItem(); });
+    connect(SpdBttnLimpiar, &QPushButton::clicked, this, &TVQBE::clearAll);
+    connect(SpdBttnAceptar, &QPushButton::clicked, this, &TVQBE::onAccept);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TVQBE::onAccept);
+    connect(SpdBttnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpdBttnNueva, &QPushButton::clicked, this, &TVQBE::newQuery);
+    connect(SpdBttnBorraConsulta, &QPushButton::clicked, this, &TVQBE::deleteSelectedQuery);
+    connect(SpdBttnAnterior, &QPushButton::clicked, this, [this] { stepQuery(-1); });
+    connect(SpdBttnSiguiente, &QPushButton::clicked, this, [this] { stepQuery(1); });
+    connect(LstVwConsulta, &QListWidget::itemClicked, this, &TVQBE::selectQuery);
+    connect(LstVwConsulta, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { editingName_ = item->text(); });
+    connect(LstVwConsulta, &QListWidget::itemChanged, this, &TVQBE::renameQuery);
+    connect(CBAdicContr, &QCheckBox::toggled, this, [this](bool on) { setFilterEnabled(SGAdicContr, on); });
+    connect(CBAdicEmple, &QCheckBox::toggled, this, [this](bool on) { setFilterEnabled(SGAdicEmple, on); });
+}
+
+void TVQBE::buildGeneralPage()
+{
     // Page "&General".
     auto* general = new QWidget(pages);
     auto* generalLayout = new QVBoxLayout(general);
@@ -210,7 +305,10 @@ void TVQBE::buildWidgets()
     buttons->addWidget(SpdBttnCancelar);
     generalLayout->addLayout(buttons);
     pages->addTab(general, QStringLiteral("&General"));
+}
 
+void TVQBE::buildQueriesPage()
+{
     // Page "&Consultas".
     consultasPage = new QWidget(pages);
     auto* consultasLayout = new QVBoxLayout(consultasPage);
@@ -259,95 +357,6 @@ void TVQBE::buildWidgets()
     filterButtons->addWidget(SpeedButton2);
     consultasLayout->addLayout(filterButtons);
     pages->addTab(consultasPage, QStringLiteral("&Consultas"));
-
-    // Enter anywhere accepts (through the closing checks); no other button answers it.
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
-    SpdBttnAceptar->setDefault(true);
-
-    // The operator popup of the three grids.
-    PppMnExpresiones = new QMenu(this);
-    const QStringList popupSyntaxes = qbeform::msg::operatorPopupSyntaxes();
-    for (int k = 0; k < popupSyntaxes.size(); ++k) {
-        QString label = labels[k];
-        if (k == 10)
-            label = QStringLiteral("No este Entre");
-        if (k == 12)
-            label = QStringLiteral("Expresión");
-        QAction* action = PppMnExpresiones->addAction(popupSyntaxes[k] + QStringLiteral("    ") + label);
-        connect(action, &QAction::triggered, this, [this, k] { appendOperator(k); });
-    }
-    QMenu* formats = PppMnExpresiones->addMenu(QStringLiteral("Formato Fecha"));
-    for (const QString& format : qbeform::msg::dateFormats()) {
-        QAction* action = formats->addAction(format);
-        connect(action, &QAction::triggered, this, [this, action] { FStFormatoFecha = action->text().remove(u'&'); });
-    }
-    for (QTableWidget* grid : {StringGrid1, SGAdicContr, SGAdicEmple}) {
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint& at) { PppMnExpresiones->popup(grid->viewport()->mapToGlobal(at)); });
-    }
-
-    // The widgets go by their own names, for whoever drives the form from outside (a host's script).
-    const QList<QPair<QWidget*, const char*>> named = {
-        {pages, "pages"}, {StringGrid1, "StringGrid1"}, {Edit1, "Edit1"}, {VsCmbCodigo1, "VsCmbCodigo1"},
-        {ListBoxO, "ListBoxO"}, {SpdBttnAceptar, "SpdBttnAceptar"}, {SpdBttnCancelar, "SpdBttnCancelar"},
-        {SpdBtnCriterio, "SpdBtnCriterio"}, {SpdBttnLimpiar, "SpdBttnLimpiar"}, {SpBttnAyuda, "SpBttnAyuda"},
-        {LstVwConsulta, "LstVwConsulta"}, {SpdBttnAnterior, "SpdBttnAnterior"}, {SpdBttnSiguiente, "SpdBttnSiguiente"},
-        {SpdBttnBorraConsulta, "SpdBttnBorraConsulta"}, {SpdBttnNueva, "SpdBttnNueva"}, {VsFchQBE, "VsFchQBE"}};
-    for (const auto& [widget, name] : named)
-        widget->setObjectName(QLatin1String(name));
-    connect(VsCmbCodigo1, qOverload<int>(&QComboBox::activated), this, &TVQBE::chooseOperator);
-    connect(Edit1, &QLineEdit::textChanged, this, &TVQBE::searchField);
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column == kType && cell(StringGrid1, row, kType) == QLatin1String("D")) {
-            pickDate(row);
-            return;
-        }
-        if (column != kExpression)
-            return;
-        QTableWidgetItem* item = StringGrid1->item(row, kExpression);
-        if (item)
-            item->setText(item->text() + cell(StringGrid1, row, kName));
-    });
-    connect(SpdBtnCriterio, &QPushButton::clicked, this, &TVQBE::addSortField);
-    auto rewriteSuffix = [this] {
-        QListWidgetItem* item = ListBoxO->currentItem();
-        if (!item)
-            return;
-        QString name = item->text();
-        name = name.left(name.lastIndexOf(QLatin1String(" - ")));
-        item->setText(name + (RdDesc->isChecked() ? QStringLiteral(" - DESC") : QStringLiteral(" - ASC")));
-    };
-    connect(RdAsc, &QRadioButton::clicked, this, rewriteSuffix);
-    connect(RdDesc, &QRadioButton::clicked, this, rewriteSuffix);
-    auto move = [this](int step) {
-        const int row = ListBoxO->currentRow();
-        const int other = row + step;
-        if (row < 0 || other < 0 || other >= ListBoxO->count())
-            return;
-        QListWidgetItem* item = ListBoxO->takeItem(row);
-        ListBoxO->insertItem(other, item);
-        ListBoxO->setCurrentRow(other);
-    };
-    connect(SpbArriba, &QPushButton::clicked, this, [move] { move(-1); });
-    connect(SpbAbajo, &QPushButton::clicked, this, [move] { move(1); });
-    connect(SpdBttnBorrado, &QPushButton::clicked, this, [this] { delete ListBoxO->currentItem(); });
-    connect(SpdBttnLimpiar, &QPushButton::clicked, this, &TVQBE::clearAll);
-    connect(SpdBttnAceptar, &QPushButton::clicked, this, &TVQBE::onAccept);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TVQBE::onAccept);
-    connect(SpdBttnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpdBttnNueva, &QPushButton::clicked, this, &TVQBE::newQuery);
-    connect(SpdBttnBorraConsulta, &QPushButton::clicked, this, &TVQBE::deleteSelectedQuery);
-    connect(SpdBttnAnterior, &QPushButton::clicked, this, [this] { stepQuery(-1); });
-    connect(SpdBttnSiguiente, &QPushButton::clicked, this, [this] { stepQuery(1); });
-    connect(LstVwConsulta, &QListWidget::itemClicked, this, &TVQBE::selectQuery);
-    connect(LstVwConsulta, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { editingName_ = item->text(); });
-    connect(LstVwConsulta, &QListWidget::itemChanged, this, &TVQBE::renameQuery);
-    connect(CBAdicContr, &QCheckBox::toggled, this, [this](bool on) { setFilterEnabled(SGAdicContr, on); });
-    connect(CBAdicEmple, &QCheckBox::toggled, this, [this](bool on) { setFilterEnabled(SGAdicEmple, on); });
 }
 
 QString TVQBE::cell(const QTableWidget* grid, int row, int column) const

@@ -116,6 +116,8 @@ public:
 
 private:
     void buildWidgets();
+    void buildGeneralPage(); //!< page "&General": the search line, the operator list and the field grids
+    void buildQueriesPage(); //!< page "&Consultas": the saved queries
     void fillGrids(const ExampleFormRequest& request);
     void readBack(ExampleFormRequest& request);
     TArCamposList typedFields(const ExampleFormRequest& request) const;

@@ -1,5 +1,7 @@
 #include "controls/vpfield/LookupCondition.h"
 
+#include "platform/sql/SqlText.h"
+
 #include <QStringList>
 
 #include <vector>
@@ -14,63 +16,19 @@ struct TopWord {
     qsizetype begin = 0;
 };
 
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
-
-// The words outside quoted text, quoted names, comments and parentheses.
+// The words outside quoted text, quoted names, comments and parentheses, read by the one SQL
+// tokenizer (every string and comment form of both engines).
 std::vector<TopWord> topLevelWords(const QString& s) {
+    using Kind = platform::SqlText::Kind;
     std::vector<TopWord> words;
     int depth = 0;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            ++i;
-            while (i < n) {
-                if (s[i] == close) {
-                    if (close != u']' && i + 1 < n && s[i + 1] == close) { // doubled quote inside the text
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n' && s[i] != u'\r')
-                ++i;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            continue;
-        }
-        if (c == u'(') {
+    for (const platform::SqlText::Token& t : platform::SqlText::tokens(s)) {
+        if (t.kind == Kind::Symbol && s.at(t.start) == u'(')
             ++depth;
-            ++i;
-            continue;
-        }
-        if (c == u')') {
+        else if (t.kind == Kind::Symbol && s.at(t.start) == u')')
             depth = qMax(0, depth - 1);
-            ++i;
-            continue;
-        }
-        if (isWordChar(c)) {
-            const qsizetype begin = i;
-            while (i < n && isWordChar(s[i]))
-                ++i;
-            if (depth == 0)
-                words.push_back({s.mid(begin, i - begin).toUpper(), begin});
-            continue;
-        }
-        ++i;
+        else if (t.kind == Kind::Word && depth == 0)
+            words.push_back({t.text, t.start});
     }
     return words;
 }

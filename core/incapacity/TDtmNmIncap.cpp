@@ -1,6 +1,14 @@
 // The data module's construction, window binding, public operations and server flag puts.
 #include "core/incapacity/TDtmNmIncap.h"
 
+#include "core/incapacity/calc/IncapacityCalcFields.h"
+#include "core/incapacity/rules/ConceptRules.h"
+#include "core/incapacity/rules/DateRules.h"
+#include "core/incapacity/rules/EmployeeRules.h"
+#include "core/incapacity/rules/ExtensionRules.h"
+#include "core/incapacity/rules/ResolutionRules.h"
+
+#include "core/AbrirConsultaParametros.h"
 #include "core/AppServerObject.h"
 #include "core/ModuleForms.h"
 #include "core/QDCOMConnection.h"
@@ -31,11 +39,15 @@ TDtmNmIncap::TDtmNmIncap(QObject* owner) : QObject(owner) {
     declareDataSets();
     declareIncapacityFields();
     attachLifecycleEvents();
-    attachCalculatedFields();
-    attachPersonRules();
-    attachDateRules();
-    attachPaymentRules();
-    attachStatusRules();
+    // Each group of field rules binds its own handlers (calc/ and rules/). The concept rules follow the
+    // employee rules: the type they assign runs the type rules. The date rules attach the extension
+    // rules they call; DataModuleCreate attaches the OnChange of num_dias.
+    IncapacityCalcFields::attach(*this);
+    EmployeeRules::attach(*this);
+    ConceptRules::attach(*this);
+    DateRules::attach(*this);
+    ExtensionRules::attach(*this);
+    ResolutionRules::attach(*this);
     currentInstance() = this;
     DataModuleCreate(this);
 }
@@ -236,4 +248,27 @@ void TDtmNmIncap::enableControl(IncapacityWindow::Control control, bool enabled)
 void TDtmNmIncap::colourControl(IncapacityWindow::Control control, platform::TColor color) {
     if (window_)
         window_->setControlColor(control, color);
+}
+
+// --- the data module's own names for rules that live in their groups ------------------------------
+
+void TDtmNmIncap::QryNmIncapCalcFields(platform::DataSet& DataSet) {
+    if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
+        calc->QryNmIncapCalcFields(DataSet);
+}
+
+void TDtmNmIncap::QryNmIncapnum_diasChange(platform::Field& Sender) {
+    if (DateRules* rules = DateRules::of(*this))
+        rules->QryNmIncapnum_diasChange(Sender);
+}
+
+void TDtmNmIncap::PreguntarProrroga() {
+    if (ExtensionRules* rules = ExtensionRules::of(*this))
+        rules->PreguntarProrroga();
+}
+
+bool TDtmNmIncap::DesDia31(qint16 pSmCodGpro)
+{
+    AbrirConsultaParametros(QryNmPasso, {currentCompany(), int(pSmCodGpro)});
+    return !QryNmPasso.IsEmpty() && QryNmPasso.FieldByName(QStringLiteral("des_di31")).AsString() == QLatin1String("S");
 }

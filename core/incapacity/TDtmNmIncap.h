@@ -11,9 +11,9 @@
 // - The window's company change opens QryNmIncap and reopens the company catalogues; every other
 //   catalogue is opened by the rule that needs it, with the company as first parameter, and stays
 //   open until the next company change closes it.
-// - The events of QryNmIncap are bound by attachLifecycleEvents() (record lifecycle) and by one
-//   attach function per group of field rules (calculated fields, employee/concept/entity rules, dates,
-//   payment flags, resolution/status rules); each group lives in its own source file.
+// - The events of QryNmIncap are bound by attachLifecycleEvents() (record lifecycle) and by each group
+//   of field rules' own Group::attach(dtm) (calc/IncapacityCalcFields, rules/EmployeeRules,
+//   ConceptRules, DateRules, ExtensionRules, ResolutionRules), called once from the constructor.
 // - The window is reached only through IncapacityWindow; without one every control step is skipped,
 //   the company is 0 and no server flag is put.
 // - The public fields are read and written by the data module's rules and by the window only.
@@ -198,14 +198,11 @@ public:
 
 private:
     void declareDataSets();
+    void declareRecordDataSets();
+    void declareContractDataSets();
+    void declareHistoryDataSets();
     void declareIncapacityFields();
     void attachLifecycleEvents();
-    // One attach function per group of field rules; each is defined in the group's source file.
-    void attachCalculatedFields(); //!< calculated fields (TDtmNmIncapCalcFields.cpp)
-    void attachPersonRules();  //!< employee, concept, diagnosis, entity, type (TDtmNmIncapPersonRules.cpp)
-    void attachDateRules();    //!< dates and day counts (TDtmNmIncapDateRules.cpp)
-    void attachPaymentRules(); //!< extensions, pay periods, payment flags (TDtmNmIncapPaymentRules.cpp)
-    void attachStatusRules();  //!< resolution, day 31, full payment, status (TDtmNmIncapStatusRules.cpp)
 
     void HabilitarEstado();
     void RecargarFlujo();

@@ -53,7 +53,15 @@ constexpr auto DateTime = FieldType::DateTime;
 
 } // namespace
 
+// The datasets in three groups, in the order the data module opens them.
 void TDtmNmIncap::declareDataSets() {
+    declareRecordDataSets();
+    declareContractDataSets();
+    declareHistoryDataSets();
+}
+
+// The edited incapacities, the employee and the concept catalogues.
+void TDtmNmIncap::declareRecordDataSets() {
     setUp(QryNmIncap, QStringLiteral("QryNmIncap"), QStringLiteral("select * from nm_incap    "), {});
     QryNmIncap.setQMainTable(QStringLiteral("NM_INCAP"));
     QryNmIncap.setAutoCalcFields(false);
@@ -110,6 +118,10 @@ void TDtmNmIncap::declareDataSets() {
     setUp(QryNmCuentARP, QStringLiteral("QryNmCuentARP"), accounts.arg(QStringLiteral("ARP")),
           {{"pCodEmpr", SmallInt}, {"pCodEmpl", Float}, {"pNroCont", String}},
           QStringLiteral("cod_empl > 0"));
+}
+
+// The contract with its pay group and the company's own parameters.
+void TDtmNmIncap::declareContractDataSets() {
     // The contract with its pay group, the group's period parameters and (QryNmContr only) its withholding.
     const QString contract = QStringLiteral(
         "select b.*, c.nom_gpro, c.cal_norm, c.ini_caln, c.cal_vaca, c.ini_calv, c.cod_pare, d.nom_pare, "
@@ -167,6 +179,10 @@ void TDtmNmIncap::declareDataSets() {
     setUp(Qry_GnEmpre, QStringLiteral("Qry_GnEmpre"),
           QStringLiteral("select pai_empr from gn_empre where cod_empr = :P_COD_EMPR"),
           {{"P_COD_EMPR", SmallInt}});
+}
+
+// The employee's history per concept, the calendars, the notices and the scratch queries.
+void TDtmNmIncap::declareHistoryDataSets() {
     const QString ofConcept = QStringLiteral("select * from %1 where cod_empr = :P_COD_EMPR and cod_empl = "
                                              ":P_COD_EMPL and nro_cont = :P_NRO_CONT and "
                                              "cod_conc = :P_COD_CONC");

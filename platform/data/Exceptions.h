@@ -20,7 +20,7 @@ public:
     //! Technical detail for logs, never shown as the user's message.
     const QString& detail() const noexcept { return detail_; }
     const char* what() const noexcept override { return utf8_.constData(); }
-    //! The class name as the original framework spells it ("Exception", "EDatabaseError", ...).
+    //! The class name the error dialogs and logs show ("Exception", "EDatabaseError", ...).
     virtual const char* className() const noexcept { return "Exception"; }
 
 private:

@@ -11,7 +11,8 @@
 
 namespace platform {
 
-//! The data type of a field, as the original framework keeps them apart.
+//! The data type of a field: each kind a column may hold, kept apart so that formats, editing and the
+//! wire treat each its own way.
 enum class FieldType {
     Unknown,
     SmallInt,

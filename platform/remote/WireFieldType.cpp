@@ -1,38 +1,18 @@
 #include "platform/remote/WireFieldType.h"
 
-#include <array>
-#include <utility>
 
 namespace platform {
 
-namespace {
-constexpr std::array<std::pair<FieldType, const char*>, 14> kNames{{
-    {FieldType::Unknown, "Unknown"},   {FieldType::SmallInt, "SmallInt"},
-    {FieldType::Integer, "Integer"},   {FieldType::LargeInt, "LargeInt"},
-    {FieldType::Float, "Float"},       {FieldType::Currency, "Currency"},
-    {FieldType::String, "String"},     {FieldType::FixedChar, "FixedChar"},
-    {FieldType::WideString, "WideString"}, {FieldType::Memo, "Memo"},
-    {FieldType::DateTime, "DateTime"}, {FieldType::Date, "Date"},
-    {FieldType::Boolean, "Boolean"},   {FieldType::Blob, "Blob"},
-}};
-} // namespace
-
+// The names are FieldType.h's own table (platform_wire), so the wire and the dataset engine never
+// spell a type two ways.
 QString WireFieldType::name(FieldType type)
 {
-    for (const auto& [t, n] : kNames) {
-        if (t == type)
-            return QString::fromLatin1(n);
-    }
-    return QStringLiteral("Unknown");
+    return fieldTypeName(type);
 }
 
 FieldType WireFieldType::fromName(const QString& name)
 {
-    for (const auto& [t, n] : kNames) {
-        if (name == QLatin1String(n))
-            return t;
-    }
-    return FieldType::Unknown;
+    return fieldTypeFromName(name);
 }
 
 bool WireFieldType::isInteger(FieldType type)

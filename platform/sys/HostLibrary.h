@@ -6,7 +6,8 @@
 // the same name, then "lib<base>.so" and "<base>.so" for the base name without ".dll". A name holding a
 // path separator or ".." is refused. A missing library or entry point is a value (SysResult / nullptr),
 // never a crash or an exception: the caller decides whether to raise its own Spanish message.
-// Like the original module handles, a loaded library stays loaded when the object dies (no unload).
+// A loaded library stays loaded when the object dies (no unload): function pointers handed out earlier
+// stay valid for the whole run.
 #pragma once
 
 #include "platform/sys/SysResult.h"

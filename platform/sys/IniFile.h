@@ -2,7 +2,7 @@
 // ini-file class: sections, key order, comments and values are kept exactly as written.
 //
 // Rules of use: every call reads the file from disk and every write goes straight back to it (key by
-// key, as the original writer does), so two objects on one file see each other's writes. Section and
+// key), so two objects on one file see each other's writes. Section and
 // key names match case-insensitively; a value is the text after the first '=', with the blanks around
 // it trimmed and nothing else changed (commas, quotes and back-slashes stay). Writing an existing key
 // replaces its value in place; a new key goes after the section's last key; a new section goes at the

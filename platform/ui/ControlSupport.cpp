@@ -4,6 +4,7 @@
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/FieldDataLink.h"
 
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -54,6 +55,28 @@ QString fieldText(const FieldDataLink& link, bool forEditing)
     QString text;
     guarded([&] { text = forEditing ? field->Text() : field->DisplayText(); });
     return text;
+}
+
+bool changesText(const QKeyEvent* e, bool multiLine)
+{
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
+        || e->matches(QKeySequence::Redo))
+        return true;
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        if (multiLine)
+            return true;
+        break;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    return !t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 } // namespace platform::controlsupport

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class QKeyEvent;
+
 class QWidget;
 
 namespace platform {
@@ -30,6 +32,9 @@ QChar keyPress(const ControlEvents::KeyPressEvent& event, QWidget& sender, QChar
 //! display text otherwise, empty without a field. Never throws: when OnGetText raises, the exception
 //! goes to the application exception handler and the text is empty.
 QString fieldText(const FieldDataLink& link, bool forEditing);
+//! True when the key would change an edit's text (a printable character, Backspace, Delete, paste,
+//! cut, undo, redo; in a multi-line edit also Return, Enter and Tab): such a key first asks for edit mode.
+bool changesText(const QKeyEvent* event, bool multiLine);
 
 } // namespace controlsupport
 } // namespace platform

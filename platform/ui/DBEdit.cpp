@@ -13,22 +13,6 @@ namespace platform {
 
 namespace {
 
-bool changesText(const QKeyEvent* e)
-{
-    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
-        || e->matches(QKeySequence::Redo))
-        return true;
-    switch (e->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        break;
-    }
-    const QString t = e->text();
-    return !t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 bool isTextType(FieldType type)
 {
     return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::WideString;
@@ -76,13 +60,6 @@ void DBEdit::setColor(TColor color)
 {
     color_ = color;
     controlsupport::setBackground(*this, color);
-}
-
-bool DBEdit::writePending()
-{
-    if (!link_.IsModified())
-        return true;
-    return controlsupport::writeRecord(link_);
 }
 
 void DBEdit::showField()
@@ -143,7 +120,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!changesText(event)) {
+    if (!controlsupport::changesText(event, false)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "platform/ui/ControlEvents.h"
-#include "platform/ui/FieldDataLink.h"
+#include "platform/ui/FieldBinding.h"
 #include "platform/ui/TColor.h"
 
 #include <QLineEdit>
@@ -30,23 +30,11 @@ class DataSource;
 //! Letter case of what the user types (the framework's TEditCharCase).
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
-class DBEdit : public QLineEdit, public ControlEvents {
+class DBEdit : public QLineEdit, public ControlEvents, public FieldBinding {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent = nullptr);
 
-    //! The data source (nullptr when none).
-    platform::DataSource* DataSource() const { return link_.DataSource(); }
-    //! Binds to a data source.
-    void setDataSource(platform::DataSource* source) { link_.setDataSource(source); }
-    //! The field's name.
-    const QString& DataField() const { return link_.FieldName(); }
-    //! Binds to the field of that name.
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    //! The bound field (nullptr while closed or unbound).
-    platform::Field* Field() const { return link_.Field(); }
-    //! The control refuses edits (the field stays as it is).
-    bool ReadOnly() const { return link_.ReadOnly(); }
     //! Sets ReadOnly.
     void setReadOnly(bool readOnly);
     //! Letter case of typed text.
@@ -57,18 +45,10 @@ public:
     int MaxLength() const { return maxLength_; }
     //! Sets MaxLength.
     void setMaxLength(int length);
-    //! The background colour.
-    TColor Color() const { return color_; }
     //! Sets the background colour.
     void setColor(TColor color);
     //! The shown text (the framework's Text).
     QString Text() const { return text(); }
-    //! True when the user changed the text since it was shown (not yet written).
-    bool IsModified() const { return link_.IsModified(); }
-    //! Writes a pending change now (as leaving the control does); false when the field refused it.
-    bool writePending();
-    //! The data link (for tests and subclasses).
-    FieldDataLink& dataLink() { return link_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -81,11 +61,8 @@ private:
     void applyMaxLength();
     void userEdited(const QString& text);
 
-    FieldDataLink link_;
     TEditCharCase charCase_ = ecNormal;
     int maxLength_ = 0;
-    TColor color_ = clWindow;
-    bool showing_ = false;
 };
 
 } // namespace platform

@@ -9,29 +9,6 @@
 
 namespace platform {
 
-namespace {
-
-bool changesText(const QKeyEvent* e)
-{
-    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
-        || e->matches(QKeySequence::Redo))
-        return true;
-    switch (e->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-        return true;
-    default:
-        break;
-    }
-    const QString t = e->text();
-    return !t.isEmpty() && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
-} // namespace
-
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     link_.OnDataChange = [this] { showField(); };
@@ -68,13 +45,6 @@ void DBMemo::setColor(TColor color)
     controlsupport::setBackground(*this, color);
 }
 
-bool DBMemo::writePending()
-{
-    if (!link_.IsModified())
-        return true;
-    return controlsupport::writeRecord(link_);
-}
-
 void DBMemo::showField()
 {
     QString t;
@@ -100,7 +70,7 @@ void DBMemo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (!changesText(event) || event->key() == Qt::Key_Tab) {
+    if (!controlsupport::changesText(event, true) || event->key() == Qt::Key_Tab) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }

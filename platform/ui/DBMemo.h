@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/ui/ControlEvents.h"
-#include "platform/ui/FieldDataLink.h"
+#include "platform/ui/FieldBinding.h"
 #include "platform/ui/TColor.h"
 
 #include <QPlainTextEdit>
@@ -17,37 +17,17 @@ namespace platform {
 
 class DataSource;
 
-class DBMemo : public QPlainTextEdit, public ControlEvents {
+class DBMemo : public QPlainTextEdit, public ControlEvents, public FieldBinding {
     Q_OBJECT
 public:
     explicit DBMemo(QWidget* parent = nullptr);
 
-    //! The data source (nullptr when none).
-    platform::DataSource* DataSource() const { return link_.DataSource(); }
-    //! Binds to a data source.
-    void setDataSource(platform::DataSource* source) { link_.setDataSource(source); }
-    //! The field's name.
-    const QString& DataField() const { return link_.FieldName(); }
-    //! Binds to the field of that name.
-    void setDataField(const QString& name) { link_.setFieldName(name); }
-    //! The bound field (nullptr while closed or unbound).
-    platform::Field* Field() const { return link_.Field(); }
-    //! The control refuses edits.
-    bool ReadOnly() const { return link_.ReadOnly(); }
     //! Sets ReadOnly.
     void setReadOnly(bool readOnly);
-    //! The background colour.
-    TColor Color() const { return color_; }
     //! Sets the background colour.
     void setColor(TColor color);
     //! The shown text.
     QString Text() const { return toPlainText(); }
-    //! True when the user changed the text since it was shown.
-    bool IsModified() const { return link_.IsModified(); }
-    //! Writes a pending change now; false when the field refused it.
-    bool writePending();
-    //! The data link.
-    FieldDataLink& dataLink() { return link_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,10 +37,6 @@ protected:
 private:
     void showField();
     void updateReadOnly();
-
-    FieldDataLink link_;
-    TColor color_ = clWindow;
-    bool showing_ = false;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // The real libptolvex.so loaded with dlopen and called as a host calls it.
 #include "core/PtolvexExports.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <dlfcn.h>
@@ -94,10 +95,17 @@ TEST_F(ExportsTest, HandsOutTheSecondServerIdentityWithoutALoad)
 
 TEST_F(ExportsTest, ResizeBeforeALoadDoesNothing)
 {
-    m().CambiarTamano(600, 800);
-    m().CambiarAltura(600);
-    m().CambiarTamanoW(u"600", u"800");
-    SUCCEED();
+    // Nothing to resize yet: no window appears and no window's size limits change.
+    const QWidgetList before = QApplication::topLevelWidgets();
+    std::vector<QSize> limits;
+    for (QWidget* w : before)
+        limits.push_back(w->maximumSize());
+    EXPECT_NO_THROW(m().CambiarTamano(600, 800));
+    EXPECT_NO_THROW(m().CambiarAltura(600));
+    EXPECT_NO_THROW(m().CambiarTamanoW(u"600", u"800"));
+    EXPECT_EQ(QApplication::topLevelWidgets(), before);
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        EXPECT_EQ(before[int(i)]->maximumSize(), limits[i]);
 }
 
 TEST_F(ExportsTest, LoadReturnsTheHandleOfAVisibleBorderlessWindowOfThisProcess)

@@ -3,7 +3,7 @@
 set(_daterules_tests ${CMAKE_CURRENT_LIST_DIR}/daterules)
 
 if(TARGET test_support AND TARGET appserver_lib)
-  ptolvex_add_test(test_core_daterules
+  ptolvex_add_test(test_core_daterules BOTH_ENGINES
     SOURCES
       ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
       ${_daterules_tests}/DateRulesTest.cpp

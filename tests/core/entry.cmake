@@ -15,9 +15,12 @@ endif()
 target_compile_definitions(test_core_entry PRIVATE PTOLVEX_SUITE_LIB_DIR="${PTOLVEX_SUITE_LIB_DIR}")
 add_dependencies(test_core_entry ptolvex_host_stubs)
 
-# The real libptolvex.so through dlopen: every export, as a host calls them.
+# The real libptolvex.so through dlopen: every export, as a host calls them (with the placeholder
+# window, a test seam).
+if(PTOLVEX_TEST_SEAMS)
 ptolvex_add_test(test_core_exports
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtTestMain.cpp ${CMAKE_CURRENT_LIST_DIR}/ExportsTest.cpp
   LIBS Qt6::Widgets ${CMAKE_DL_LIBS})
 target_compile_definitions(test_core_exports PRIVATE PTOLVEX_MODULE_PATH="$<TARGET_FILE:ptolvex>")
 add_dependencies(test_core_exports ptolvex)
+endif()

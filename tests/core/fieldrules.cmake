@@ -3,7 +3,7 @@
 set(_fieldrules_tests ${CMAKE_CURRENT_LIST_DIR}/fieldrules)
 
 if(TARGET test_support AND TARGET appserver_lib)
-  ptolvex_add_test(test_core_fieldrules
+  ptolvex_add_test(test_core_fieldrules BOTH_ENGINES
     SOURCES
       ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
       ${_fieldrules_tests}/EmployeeRulesTest.cpp

@@ -4,7 +4,7 @@
 set(_incapacity_tests ${CMAKE_CURRENT_LIST_DIR}/incapacity)
 
 if(TARGET test_support AND TARGET appserver_lib)
-  ptolvex_add_test(test_core_incapacity
+  ptolvex_add_test(test_core_incapacity BOTH_ENGINES
     SOURCES
       ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
       ${_incapacity_tests}/TDtmNmIncapOperationsTest.cpp

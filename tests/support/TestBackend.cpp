@@ -16,6 +16,13 @@ std::string backendName(const testing::TestParamInfo<Backend>& info)
     return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+Backend clientSuiteBackend()
+{
+    return qEnvironmentVariable("PTOLVEX_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
+        ? Backend::PostgreSQL
+        : Backend::SQLite;
+}
+
 FreshDatabase::FreshDatabase(Backend backend, const QString& rawName)
 {
     QString name = rawName.toLower();

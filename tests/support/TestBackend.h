@@ -25,6 +25,9 @@ enum class Backend { SQLite, PostgreSQL };
 std::vector<Backend> allBackends();
 //! "SQLite" / "PostgreSQL" for test names.
 std::string backendName(const testing::TestParamInfo<Backend>& info);
+//! The engine of the server a client-side suite talks to: PostgreSQL when PTOLVEX_TEST_ENGINE is
+//! "postgresql", SQLite otherwise. ptolvex_add_test(... BOTH_ENGINES) runs such a suite once per engine.
+Backend clientSuiteBackend();
 
 //! An empty database of one engine, removed with the object (SQLite) or left to the cluster.
 class FreshDatabase {

@@ -24,7 +24,7 @@ public:
     static QString serverName() { return QStringLiteral("VPtolvex.VPtolvexDmr"); }
     static QString serverGuid() { return QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"); }
 
-    explicit DemoServer(testsupport::Backend backend = testsupport::Backend::SQLite)
+    explicit DemoServer(testsupport::Backend backend = testsupport::clientSuiteBackend())
     {
         static int counter = 0;
         ++counter;

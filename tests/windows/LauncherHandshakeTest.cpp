@@ -1,6 +1,6 @@
-#include "windows/LauncherChannel.h"
-#include "windows/LauncherHandshake.h"
-#include "windows/LauncherListener.h"
+#include "platform/launcher/LauncherChannel.h"
+#include "platform/launcher/LauncherHandshake.h"
+#include "platform/launcher/LauncherListener.h"
 
 #include "platform/sys/RegistryValues.h"
 

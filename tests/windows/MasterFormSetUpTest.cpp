@@ -3,8 +3,8 @@
 // set-up running once, and the resize and caption operations.
 #include "tests/windows/MasterFormTestWindow.h"
 
-#include "windows/LauncherHandshake.h"
-#include "windows/LauncherListener.h"
+#include "platform/launcher/LauncherHandshake.h"
+#include "platform/launcher/LauncherListener.h"
 
 #include "controls/codelists/TVsCmbCodigo.h"
 #include "controls/navigator/TVNavegador.h"
@@ -60,7 +60,10 @@ TEST_P(MasterFormUserTest, LogsInShowsTheCompaniesAndFollowsTheRights)
     EXPECT_EQ(gBoAuditor, c.auditor);
     EXPECT_EQ(w.BorradoenGrupo1->isVisible(), c.groupDelete);
     EXPECT_EQ(w.ActualizacionenGrupo1->isVisible(), c.groupUpdate);
-    EXPECT_TRUE(w.InfoBde->text().startsWith(QStringLiteral("    Motor :SQLITE  Base :")));
+    const QString engine = testsupport::clientSuiteBackend() == testsupport::Backend::PostgreSQL ? QStringLiteral("PG")
+                                                                                                : QStringLiteral("SQLITE");
+    EXPECT_TRUE(w.InfoBde->text().startsWith(QStringLiteral("    Motor :") + engine + QStringLiteral("  Base :")))
+        << w.InfoBde->text().toStdString();
     QStringList lastColumns;
     for (const platform::GridColumn& column : w.DBGFrm->Columns())
         lastColumns << column.FieldName;

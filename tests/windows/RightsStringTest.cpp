@@ -1,4 +1,4 @@
-#include "windows/RightsString.h"
+#include "platform/rights/RightsString.h"
 
 #include <gtest/gtest.h>
 

@@ -267,6 +267,20 @@ protected:
 
 private:
     void buildRecordPanel();
+    // the record panel's groups, built in the window's order (TfrmNmIncapLayout.cpp)
+    platform::DBEdit* recordEdit(const QString& name, const QString& field, bool upper = false);
+    platform::DBCheckBox* recordCheck(const QString& name, const QString& field, const QString& caption);
+    QWidget* buildEmployeeRow(QWidget* panel);
+    void buildConceptGroup(QWidget* panel);
+    QWidget* buildFlagsRow(QWidget* panel);
+    QWidget* buildDiagnosisRow(QWidget* panel);
+    void buildDurationGroup(QWidget* panel);
+    void buildAtepGroup(QWidget* panel);
+    void buildStateGroups(QWidget* panel);
+    void buildEntityGroup(QWidget* panel);
+    void buildValuesGroups(QWidget* panel);
+    QWidget* buildObservationsRow(QWidget* panel);
+    void arrangeRecordPanel(QWidget* panel, QWidget* top, QWidget* flags, QWidget* diagnosis, QWidget* bottom);
     void buildGridColumns();
     void setRecordTabOrder();
     void setDisplayFormats();

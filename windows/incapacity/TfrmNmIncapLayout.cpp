@@ -142,40 +142,61 @@ TfrmNmIncap::~TfrmNmIncap()
         dtm_->setWindow(nullptr);
 }
 
+DBEdit* TfrmNmIncap::recordEdit(const QString& name, const QString& field, bool upper)
+{
+    auto* e = new DBEdit(ScBFrm->widget());
+    e->setObjectName(name);
+    e->setDataSource(dtsFrm);
+    e->setDataField(field);
+    if (upper)
+        e->setCharCase(platform::ecUpperCase);
+    return e;
+}
+
+DBCheckBox* TfrmNmIncap::recordCheck(const QString& name, const QString& field, const QString& caption)
+{
+    auto* c = new DBCheckBox(ScBFrm->widget());
+    c->setObjectName(name);
+    c->setText(caption);
+    c->setDataSource(dtsFrm);
+    c->setDataField(field);
+    c->setValueChecked(QStringLiteral("S"));
+    c->setValueUnchecked(QStringLiteral("N"));
+    return c;
+}
+
+// The record panel, group by group in the order of the window: the employee row, the left column
+// (concept, flags, diagnosis, duration, ATEP), the right column (state, type, entity, values, filing,
+// days) and the observations row.
 void TfrmNmIncap::buildRecordPanel()
 {
     QWidget* panel = ScBFrm->widget();
     panel->setObjectName(QStringLiteral("PnlRegistro"));
-    const auto edit = [this, panel](const QString& name, const QString& field, bool upper = false) {
-        auto* e = new DBEdit(panel);
-        e->setObjectName(name);
-        e->setDataSource(dtsFrm);
-        e->setDataField(field);
-        if (upper)
-            e->setCharCase(platform::ecUpperCase);
-        return e;
-    };
-    const auto check = [this, panel](const QString& name, const QString& field, const QString& caption) {
-        auto* c = new DBCheckBox(panel);
-        c->setObjectName(name);
-        c->setText(caption);
-        c->setDataSource(dtsFrm);
-        c->setDataField(field);
-        c->setValueChecked(QStringLiteral("S"));
-        c->setValueUnchecked(QStringLiteral("N"));
-        return c;
-    };
+    QWidget* top = buildEmployeeRow(panel);
+    buildConceptGroup(panel);
+    QWidget* flags = buildFlagsRow(panel);
+    QWidget* diagnosis = buildDiagnosisRow(panel);
+    buildDurationGroup(panel);
+    buildAtepGroup(panel);
+    buildStateGroups(panel);
+    buildEntityGroup(panel);
+    buildValuesGroups(panel);
+    QWidget* bottom = buildObservationsRow(panel);
+    arrangeRecordPanel(panel, top, flags, diagnosis, bottom);
+}
 
+QWidget* TfrmNmIncap::buildEmployeeRow(QWidget* panel)
+{
     // top panel: contract and employee
     auto* top = new QWidget(panel);
     top->setObjectName(QStringLiteral("PnlEmpleado"));
     auto* topLayout = new QGridLayout(top);
     topLayout->setContentsMargins(4, 4, 4, 4);
-    DBEdtNro_Cont = edit(QStringLiteral("DBEdtNro_Cont"), QStringLiteral("nro_cont"), true);
-    DBECod_Empl = edit(QStringLiteral("DBECod_Empl"), QStringLiteral("cod_empl"), true);
-    DBENCOD_EMPL = edit(QStringLiteral("DBENCOD_EMPL"), QStringLiteral("DtfNomEmpl"));
-    DBEACOD_EMPL = edit(QStringLiteral("DBEACOD_EMPL"), QStringLiteral("DtfApeEmpl"));
-    DBECICOD_EMPL = edit(QStringLiteral("DBECICOD_EMPL"), QStringLiteral("DtfCodInte"));
+    DBEdtNro_Cont = recordEdit(QStringLiteral("DBEdtNro_Cont"), QStringLiteral("nro_cont"), true);
+    DBECod_Empl = recordEdit(QStringLiteral("DBECod_Empl"), QStringLiteral("cod_empl"), true);
+    DBENCOD_EMPL = recordEdit(QStringLiteral("DBENCOD_EMPL"), QStringLiteral("DtfNomEmpl"));
+    DBEACOD_EMPL = recordEdit(QStringLiteral("DBEACOD_EMPL"), QStringLiteral("DtfApeEmpl"));
+    DBECICOD_EMPL = recordEdit(QStringLiteral("DBECICOD_EMPL"), QStringLiteral("DtfCodInte"));
     VPFieldCOD_EMPL = picker(top, QStringLiteral("VPFieldCOD_EMPL"));
     VNotas1 = notesButton(top, QStringLiteral("VNotas1"), QStringLiteral("cod_empl"), text(IncapacityWindowText::HintNotasIdentificacion));
     LblNroCont = label(top, QStringLiteral("LblNroCont"), QStringLiteral("Nro. Contrato"));
@@ -196,12 +217,16 @@ void TfrmNmIncap::buildRecordPanel()
     topLayout->addWidget(DBECICOD_EMPL, 1, 4);
     topLayout->setColumnStretch(2, 2);
     topLayout->setColumnStretch(3, 2);
+    return top;
+}
 
+void TfrmNmIncap::buildConceptGroup(QWidget* panel)
+{
     // concept
     GrbConcepto = group(panel, QStringLiteral("GrbConcepto"), QStringLiteral("  Concepto  "));
     auto* conceptLayout = new QGridLayout(GrbConcepto);
-    DBEcod_conc = edit(QStringLiteral("DBEcod_conc"), QStringLiteral("cod_conc"));
-    DBEDtfNmbConce = edit(QStringLiteral("DBEDtfNmbConce"), QStringLiteral("DtfNmbConce"));
+    DBEcod_conc = recordEdit(QStringLiteral("DBEcod_conc"), QStringLiteral("cod_conc"));
+    DBEDtfNmbConce = recordEdit(QStringLiteral("DBEDtfNmbConce"), QStringLiteral("DtfNmbConce"));
     VPFldCod_conc = picker(GrbConcepto, QStringLiteral("VPFldCod_conc"));
     Label22 = label(GrbConcepto, QStringLiteral("Label22"), text("Código"));
     LblNmbConce = label(GrbConcepto, QStringLiteral("LblNmbConce"), QStringLiteral("Nombre"));
@@ -211,24 +236,27 @@ void TfrmNmIncap::buildRecordPanel()
     DBEDtfNmbConce->setParent(GrbConcepto);
     conceptLayout->addWidget(DBEDtfNmbConce, 1, 1);
     conceptLayout->setColumnStretch(1, 3);
+}
 
+QWidget* TfrmNmIncap::buildFlagsRow(QWidget* panel)
+{
     // reclassification and flags
     auto* flags = new QWidget(panel);
     flags->setObjectName(QStringLiteral("PnlIndicadores"));
     auto* flagsLayout = new QGridLayout(flags);
     flagsLayout->setContentsMargins(4, 4, 4, 4);
-    DBChkInd_Irec = check(QStringLiteral("DBChkInd_Irec"), QStringLiteral("IND_IREC"), QStringLiteral("Incapacidad"));
+    DBChkInd_Irec = recordCheck(QStringLiteral("DBChkInd_Irec"), QStringLiteral("IND_IREC"), QStringLiteral("Incapacidad"));
     LblIndIrec = label(flags, QStringLiteral("LblIndIrec"), QStringLiteral("Reclasificada"));
-    DBEdtNum_Irec = edit(QStringLiteral("DBEdtNum_Irec"), QStringLiteral("NUM_IREC"), true);
+    DBEdtNum_Irec = recordEdit(QStringLiteral("DBEdtNum_Irec"), QStringLiteral("NUM_IREC"), true);
     DBEdtNum_Irec->setReadOnly(true);
     VPFNum_Irec = picker(flags, QStringLiteral("VPFNum_Irec"));
     VPFNum_Irec->setProperty("Tag", 1);
-    DBChckBxind_prga = check(QStringLiteral("DBChckBxind_prga"), QStringLiteral("ind_prga"), QStringLiteral("Indicador Prorroga"));
-    DBChckBxliq_100p = check(QStringLiteral("DBChckBxliq_100p"), QStringLiteral("liq_100p"), QStringLiteral("Liquidar 100%"));
-    DBChckBxdes_di31 = check(QStringLiteral("DBChckBxdes_di31"), QStringLiteral("des_di31"), QStringLiteral("Descartar Dia 31"));
+    DBChckBxind_prga = recordCheck(QStringLiteral("DBChckBxind_prga"), QStringLiteral("ind_prga"), QStringLiteral("Indicador Prorroga"));
+    DBChckBxliq_100p = recordCheck(QStringLiteral("DBChckBxliq_100p"), QStringLiteral("liq_100p"), QStringLiteral("Liquidar 100%"));
+    DBChckBxdes_di31 = recordCheck(QStringLiteral("DBChckBxdes_di31"), QStringLiteral("des_di31"), QStringLiteral("Descartar Dia 31"));
     DBChckBxdes_di31->setEnabled(false);
-    DBChckBxind_pago = check(QStringLiteral("DBChckBxind_pago"), QStringLiteral("ind_pago"), QStringLiteral("Afecta Pagos"));
-    DBChckBxSus_Patr = check(QStringLiteral("DBChckBxSus_Patr"), QStringLiteral("SUS_PATR"), text("Sustitución Patronal"));
+    DBChckBxind_pago = recordCheck(QStringLiteral("DBChckBxind_pago"), QStringLiteral("ind_pago"), QStringLiteral("Afecta Pagos"));
+    DBChckBxSus_Patr = recordCheck(QStringLiteral("DBChckBxSus_Patr"), QStringLiteral("SUS_PATR"), text("Sustitución Patronal"));
     flagsLayout->addWidget(DBChkInd_Irec, 0, 0);
     flagsLayout->addWidget(LblIndIrec, 0, 1);
     flagsLayout->addWidget(row(flags, {DBEdtNum_Irec, VPFNum_Irec}), 0, 2);
@@ -237,18 +265,22 @@ void TfrmNmIncap::buildRecordPanel()
     flagsLayout->addWidget(DBChckBxdes_di31, 1, 2);
     flagsLayout->addWidget(DBChckBxind_pago, 2, 0);
     flagsLayout->addWidget(DBChckBxSus_Patr, 2, 1);
+    return flags;
+}
 
+QWidget* TfrmNmIncap::buildDiagnosisRow(QWidget* panel)
+{
     // diagnosis
     auto* diagnosis = new QWidget(panel);
     diagnosis->setObjectName(QStringLiteral("PnlDiagnostico"));
     auto* diagLayout = new QGridLayout(diagnosis);
     diagLayout->setContentsMargins(4, 4, 4, 4);
-    DBEnum_reso = edit(QStringLiteral("DBEnum_reso"), QStringLiteral("num_reso"), true);
+    DBEnum_reso = recordEdit(QStringLiteral("DBEnum_reso"), QStringLiteral("num_reso"), true);
     VNotas2 = notesButton(diagnosis, QStringLiteral("VNotas2"), QStringLiteral("num_reso"), text(IncapacityWindowText::HintNotasNumero));
-    DBECOD_DIAR = edit(QStringLiteral("DBECOD_DIAR"), QStringLiteral("COD_DIAR"), true);
+    DBECOD_DIAR = recordEdit(QStringLiteral("DBECOD_DIAR"), QStringLiteral("COD_DIAR"), true);
     VPFieldcod_diar = picker(diagnosis, QStringLiteral("VPFieldcod_diar"));
-    DBEGRU_ENFE = edit(QStringLiteral("DBEGRU_ENFE"), QStringLiteral("GRU_ENFE"));
-    DBEnum_inpr = edit(QStringLiteral("DBEnum_inpr"), QStringLiteral("num_inpr"));
+    DBEGRU_ENFE = recordEdit(QStringLiteral("DBEGRU_ENFE"), QStringLiteral("GRU_ENFE"));
+    DBEnum_inpr = recordEdit(QStringLiteral("DBEnum_inpr"), QStringLiteral("num_inpr"));
     DBEnum_inpr->setEnabled(false);
     diagLayout->addWidget(label(diagnosis, QStringLiteral("LblNumReso"), text(" Número \nIncapacidad")), 0, 0);
     diagLayout->addWidget(label(diagnosis, QStringLiteral("LblCodDiar"), text("Código \nDiagnostico")), 0, 1);
@@ -260,16 +292,20 @@ void TfrmNmIncap::buildRecordPanel()
     DBEnum_inpr->setParent(diagnosis);
     diagLayout->addWidget(DBEGRU_ENFE, 1, 2);
     diagLayout->addWidget(DBEnum_inpr, 1, 3);
+    return diagnosis;
+}
 
+void TfrmNmIncap::buildDurationGroup(QWidget* panel)
+{
     // duration
     GrbDuracion = group(panel, QStringLiteral("GrbDuracion"), text(" &Duración "));
     auto* duration = new QGridLayout(GrbDuracion);
-    DBEnum_dias = edit(QStringLiteral("DBEnum_dias"), QStringLiteral("num_dias"));
-    DBEfec_desd = edit(QStringLiteral("DBEfec_desd"), QStringLiteral("fec_desd"));
+    DBEnum_dias = recordEdit(QStringLiteral("DBEnum_dias"), QStringLiteral("num_dias"));
+    DBEfec_desd = recordEdit(QStringLiteral("DBEfec_desd"), QStringLiteral("fec_desd"));
     VsFechaFEC_DESD = dateButton(GrbDuracion, QStringLiteral("VsFechaFEC_DESD"), dtsFrm, QStringLiteral("fec_desd"));
-    DBEfec_hast = edit(QStringLiteral("DBEfec_hast"), QStringLiteral("fec_hast"));
+    DBEfec_hast = recordEdit(QStringLiteral("DBEfec_hast"), QStringLiteral("fec_hast"));
     VsFechafec_hast = dateButton(GrbDuracion, QStringLiteral("VsFechafec_hast"), dtsFrm, QStringLiteral("fec_hast"));
-    DBEfec_inic = edit(QStringLiteral("DBEfec_inic"), QStringLiteral("fec_inic"));
+    DBEfec_inic = recordEdit(QStringLiteral("DBEfec_inic"), QStringLiteral("fec_inic"));
     VsFechafec_inic = dateButton(GrbDuracion, QStringLiteral("VsFechafec_inic"), dtsFrm, QStringLiteral("fec_inic"));
     Label6 = label(GrbDuracion, QStringLiteral("Label6"), text("Número Días"));
     Label7 = label(GrbDuracion, QStringLiteral("Label7"), QStringLiteral("Fecha Desde"));
@@ -284,13 +320,16 @@ void TfrmNmIncap::buildRecordPanel()
     duration->addWidget(row(GrbDuracion, {DBEfec_desd, VsFechaFEC_DESD}), 1, 1);
     duration->addWidget(row(GrbDuracion, {DBEfec_hast, VsFechafec_hast}), 1, 2);
     duration->addWidget(row(GrbDuracion, {DBEfec_inic, VsFechafec_inic}), 1, 3);
+}
 
+void TfrmNmIncap::buildAtepGroup(QWidget* panel)
+{
     // work accident (ATEP)
     GrbAtep = group(panel, QStringLiteral("GrbAtep"), QStringLiteral(" Registro ATEP "));
     auto* atep = new QGridLayout(GrbAtep);
-    DBEdtDtfNumForm = edit(QStringLiteral("DBEdtDtfNumForm"), QStringLiteral("DtfNumForm"));
-    DBEdtDtfFecAtep = edit(QStringLiteral("DBEdtDtfFecAtep"), QStringLiteral("DtfFecAtep"));
-    DBEDtfRmtAcci = edit(QStringLiteral("DBEDtfRmtAcci"), QStringLiteral("DtfRmtAcci"));
+    DBEdtDtfNumForm = recordEdit(QStringLiteral("DBEdtDtfNumForm"), QStringLiteral("DtfNumForm"));
+    DBEdtDtfFecAtep = recordEdit(QStringLiteral("DBEdtDtfFecAtep"), QStringLiteral("DtfFecAtep"));
+    DBEDtfRmtAcci = recordEdit(QStringLiteral("DBEDtfRmtAcci"), QStringLiteral("DtfRmtAcci"));
     DBEDtfRmtAcci->setParent(GrbAtep);
     DBEDtfRmtAcci->hide();
     VPFldAtep = picker(GrbAtep, QStringLiteral("VPFldAtep"));
@@ -303,7 +342,10 @@ void TfrmNmIncap::buildRecordPanel()
     DBEdtDtfFecAtep->setParent(GrbAtep);
     atep->addWidget(DBEdtDtfFecAtep, 1, 1);
     atep->setRowStretch(2, 1); // the fields stay at the top of a group that its row makes taller
+}
 
+void TfrmNmIncap::buildStateGroups(QWidget* panel)
+{
     // process state and incapacity type
     DBRGEST_INCA = new DBRadioGroup(panel);
     DBRGEST_INCA->setObjectName(QStringLiteral("DBRGEST_INCA"));
@@ -324,17 +366,20 @@ void TfrmNmIncap::buildRecordPanel()
     DBRGtip_inca->setDataSource(dtsFrm);
     DBRGtip_inca->setDataField(QStringLiteral("tip_inca"));
     DBRGtip_inca->setReadOnly(true);
+}
 
+void TfrmNmIncap::buildEntityGroup(QWidget* panel)
+{
     // entity and health provider
     GrbEntidad = group(panel, QStringLiteral("GrbEntidad"), QStringLiteral("  Entidad  "));
     auto* entity = new QGridLayout(GrbEntidad);
-    DBEcod_enti = edit(QStringLiteral("DBEcod_enti"), QStringLiteral("cod_enti"));
+    DBEcod_enti = recordEdit(QStringLiteral("DBEcod_enti"), QStringLiteral("cod_enti"));
     VPFldcod_enti = picker(GrbEntidad, QStringLiteral("VPFldcod_enti"));
-    DBEDtfNmbEntidad = edit(QStringLiteral("DBEDtfNmbEntidad"), QStringLiteral("DtfNmbEntidad"));
-    DBEdtcod_coip = edit(QStringLiteral("DBEdtcod_coip"), QStringLiteral("COD_COIP"));
+    DBEDtfNmbEntidad = recordEdit(QStringLiteral("DBEDtfNmbEntidad"), QStringLiteral("DtfNmbEntidad"));
+    DBEdtcod_coip = recordEdit(QStringLiteral("DBEdtcod_coip"), QStringLiteral("COD_COIP"));
     VPFldCod_Coip = picker(GrbEntidad, QStringLiteral("VPFldCod_Coip"));
-    DBEdtDtfNmbIPS = edit(QStringLiteral("DBEdtDtfNmbIPS"), QStringLiteral("DtfNmbIPS"));
-    DBECOD_DIAG = edit(QStringLiteral("DBECOD_DIAG"), QStringLiteral("COD_DIAG"));
+    DBEdtDtfNmbIPS = recordEdit(QStringLiteral("DBEdtDtfNmbIPS"), QStringLiteral("DtfNmbIPS"));
+    DBECOD_DIAG = recordEdit(QStringLiteral("DBECOD_DIAG"), QStringLiteral("COD_DIAG"));
     DBECOD_DIAG->setParent(GrbEntidad);
     DBECOD_DIAG->hide();
     Label30 = label(GrbEntidad, QStringLiteral("Label30"), QStringLiteral("Entidad"));
@@ -351,14 +396,17 @@ void TfrmNmIncap::buildRecordPanel()
     entity->addWidget(DBEdtDtfNmbIPS, 3, 1);
     entity->setColumnStretch(1, 2);
     entity->setRowStretch(4, 1);
+}
 
+void TfrmNmIncap::buildValuesGroups(QWidget* panel)
+{
     // values
     GrbValores = group(panel, QStringLiteral("GrbValores"), QStringLiteral("  Valores  "));
     auto* values = new QGridLayout(GrbValores);
-    DBEbas_liqu = edit(QStringLiteral("DBEbas_liqu"), QStringLiteral("bas_liqu"));
+    DBEbas_liqu = recordEdit(QStringLiteral("DBEbas_liqu"), QStringLiteral("bas_liqu"));
     SpBCalculaBasebas_liqu = button(GrbValores, QStringLiteral("SpBCalculaBasebas_liqu"), QStringLiteral("$"),
                                     text(IncapacityWindowText::HintCalculaBase));
-    DBEval_inca = edit(QStringLiteral("DBEval_inca"), QStringLiteral("val_inca"));
+    DBEval_inca = recordEdit(QStringLiteral("DBEval_inca"), QStringLiteral("val_inca"));
     SpB6val_inca = button(GrbValores, QStringLiteral("SpB6val_inca"), QStringLiteral("$"),
                           text(IncapacityWindowText::HintCalculaValor));
     Label9 = label(GrbValores, QStringLiteral("Label9"), text("Base Liquidación"));
@@ -371,10 +419,10 @@ void TfrmNmIncap::buildRecordPanel()
     // filing
     GrbRadicacion = group(panel, QStringLiteral("GrbRadicacion"), text("  Radicación / Resolución  "));
     auto* filing = new QGridLayout(GrbRadicacion);
-    DBEfec_radi = edit(QStringLiteral("DBEfec_radi"), QStringLiteral("fec_radi"));
+    DBEfec_radi = recordEdit(QStringLiteral("DBEfec_radi"), QStringLiteral("fec_radi"));
     VsFechafec_radi = dateButton(GrbRadicacion, QStringLiteral("VsFechafec_radi"), dtsFrm, QStringLiteral("fec_radi"),
                                  text(IncapacityWindowText::HintFechaRadicacion));
-    DBEnum_radi = edit(QStringLiteral("DBEnum_radi"), QStringLiteral("num_radi"));
+    DBEnum_radi = recordEdit(QStringLiteral("DBEnum_radi"), QStringLiteral("num_radi"));
     filing->addWidget(row(GrbRadicacion, {DBEfec_radi, VsFechafec_radi}), 0, 0);
     DBEnum_radi->setParent(GrbRadicacion);
     filing->addWidget(DBEnum_radi, 0, 1);
@@ -382,9 +430,9 @@ void TfrmNmIncap::buildRecordPanel()
     // days
     GrbDias = group(panel, QStringLiteral("GrbDias"), text("  Días  "));
     auto* days = new QGridLayout(GrbDias);
-    DBEnum_diat = edit(QStringLiteral("DBEnum_diat"), QStringLiteral("num_diat"));
+    DBEnum_diat = recordEdit(QStringLiteral("DBEnum_diat"), QStringLiteral("num_diat"));
     DBEnum_diat->setEnabled(false);
-    DBEdit1 = edit(QStringLiteral("DBEdit1"), QStringLiteral("DtfDiasAno"));
+    DBEdit1 = recordEdit(QStringLiteral("DBEdit1"), QStringLiteral("DtfDiasAno"));
     DBEdit1->setEnabled(false);
     days->addWidget(label(GrbDias, QStringLiteral("LblTotales"), QStringLiteral("Totales")), 0, 0);
     days->addWidget(label(GrbDias, QStringLiteral("LblDiasAno"), text("Dias Año Sig.")), 0, 1);
@@ -392,18 +440,25 @@ void TfrmNmIncap::buildRecordPanel()
     DBEdit1->setParent(GrbDias);
     days->addWidget(DBEnum_diat, 1, 0);
     days->addWidget(DBEdit1, 1, 1);
+}
 
+QWidget* TfrmNmIncap::buildObservationsRow(QWidget* panel)
+{
     // observations
     auto* bottom = new QWidget(panel);
     bottom->setObjectName(QStringLiteral("PnlObservaciones"));
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(4, 4, 4, 4);
     Label4 = label(bottom, QStringLiteral("Label4"), text(IncapacityWindowText::Observaciones));
-    DBEobs_erva = edit(QStringLiteral("DBEobs_erva"), QStringLiteral("obs_erva"), true);
+    DBEobs_erva = recordEdit(QStringLiteral("DBEobs_erva"), QStringLiteral("obs_erva"), true);
     DBEobs_erva->setParent(bottom);
     bottomLayout->addWidget(Label4);
     bottomLayout->addWidget(DBEobs_erva, 1);
+    return bottom;
+}
 
+void TfrmNmIncap::arrangeRecordPanel(QWidget* panel, QWidget* top, QWidget* flags, QWidget* diagnosis, QWidget* bottom)
+{
     // the panel: top and bottom across, the groups in two columns read top to bottom (the first
     // groups down the left one, the rest down the right one), so that Tab never zig-zags
     auto* grid = new QGridLayout(panel);

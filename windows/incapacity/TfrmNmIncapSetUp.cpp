@@ -19,6 +19,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/ExceptionGuard.h"
+#include "platform/sql/SqlQuote.h"
 
 #include <QAction>
 #include <QLabel>
@@ -208,12 +209,11 @@ void TfrmNmIncap::ArmarSQLConceptos()
         sql << QStringLiteral("from   nm_conce a, nm_painc b  ") << QStringLiteral("where  a.cod_empr = b.cod_empr ")
             << QStringLiteral("and    a.cod_conc = b.cod_conc ");
     } else {
-        QString user = ::gStCodUsua;
-        user.replace(QLatin1Char('\''), QStringLiteral("''"));
+        const QString user = platform::sqlQuoted(::gStCodUsua);
         sql << QStringLiteral("from   nm_conce a, nm_painc b, nm_uconc  c ")
             << QStringLiteral("where  a.cod_empr = b.cod_empr ") << QStringLiteral("and    a.cod_conc = b.cod_conc ")
             << QStringLiteral("and    a.cod_empr = c.cod_empr ") << QStringLiteral("and    a.cod_conc = c.cod_conc ")
-            << QStringLiteral("and    c.cod_usua = '%1' ").arg(user);
+            << QStringLiteral("and    c.cod_usua = %1 ").arg(user);
     }
     if (::gStCodEmpr != QLatin1String("0"))
         sql << QStringLiteral("and a.cod_empr = ") + QString::number(::gStCodEmpr.toInt());

@@ -24,6 +24,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExceptionGuard.h"
+#include "platform/sql/SqlQuote.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -48,10 +49,7 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 bool isNull(const QVariant& v) { return !v.isValid() || platform::isNullValue(v); }
 
-QString quoted(const QString& s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
+QString quoted(const QString& s) { return platform::sqlQuoted(s); }
 
 QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width)
 {

@@ -389,7 +389,11 @@ void IncapacityCalcFields::provider(DataSet& ds)
     setCalc(ds, "DtfNmbIPS", providerName(code.AsString()));
 }
 
-void attachCalcFields(TDtmNmIncap& dtm)
+IncapacityCalcFields& IncapacityCalcFields::attach(TDtmNmIncap& dtm)
 {
-    new IncapacityCalcFields(dtm);
+    if (IncapacityCalcFields* existing = of(dtm))
+        return *existing;
+    auto* calc = new IncapacityCalcFields(dtm);
+    dtm.QryNmIncap.OnCalcFields = [&dtm](platform::DataSet& ds) { dtm.QryNmIncapCalcFields(ds); };
+    return *calc;
 }

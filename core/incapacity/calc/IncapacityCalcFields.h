@@ -3,7 +3,7 @@
 // and the health provider's name, each from the computed record's own values.
 //
 // Rules of use:
-// - attachCalcFields(dtm) creates the one instance (a child of the data module, found with
+// - IncapacityCalcFields::attach(dtm) creates the one instance (a child of the data module, found with
 //   IncapacityCalcFields::of); TDtmNmIncap::QryNmIncapCalcFields hands each computation to it.
 // - The look-ups that go to the server per record (employee names, contract data, ATEP record and
 //   form, provider name) are kept per key for as long as the window stays on the same company; a
@@ -33,7 +33,9 @@ public:
     //! The computation of dtm (a child of it).
     explicit IncapacityCalcFields(TDtmNmIncap& dtm);
 
-    //! The instance attached to dtm, or nullptr before attachCalcFields.
+    //! Creates (once) dtm's computation and binds QryNmIncap's OnCalcFields to it.
+    static IncapacityCalcFields& attach(TDtmNmIncap& dtm);
+    //! The instance attached to dtm, or nullptr before attach.
     static IncapacityCalcFields* of(TDtmNmIncap& dtm);
 
     //! OnCalcFields of QryNmIncap: fills the fifteen calculated fields of the record being computed.
@@ -96,4 +98,3 @@ private:
 };
 
 //! Creates dtm's IncapacityCalcFields.
-void attachCalcFields(TDtmNmIncap& dtm);

@@ -11,6 +11,7 @@
 #include "core/incapacity/rules/DateRulesSettings.h"
 #include "core/incapacity/rules/DateRulesSupport.h"
 #include "platform/data/Exceptions.h"
+#include "platform/sql/SqlQuote.h"
 
 using namespace daterulessupport;
 namespace msg = daterulesmessages;
@@ -18,12 +19,7 @@ using platform::TDateTime;
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
+QString quoted(const QString& text) { return platform::sqlQuoted(text); }
 
 TDateTime dayOf(const platform::DataSet& ds, const char* name)
 {

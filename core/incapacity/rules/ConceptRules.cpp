@@ -146,10 +146,13 @@ void ConceptRules::QryNmIncapcod_concChange(platform::Field& Sender)
     (void)Sender;
 }
 
-void attachConceptRules(TDtmNmIncap& dtm)
+ConceptRules& ConceptRules::attach(TDtmNmIncap& dtm)
 {
+    if (ConceptRules* existing = of(dtm))
+        return *existing;
     auto* rules = new ConceptRules(dtm);
     platform::Field& conceptCode = dtm.QryNmIncap.FieldByName(QStringLiteral("cod_conc"));
     conceptCode.OnValidate = [rules](platform::Field& f) { rules->QryNmIncapcod_concValidate(f); };
     conceptCode.OnChange = [rules](platform::Field& f) { rules->QryNmIncapcod_concChange(f); };
+    return *rules;
 }

@@ -3,9 +3,9 @@
 // the resolution number of "E" concepts, the diagnosis of parental leaves, and the ATEP picker.
 //
 // Rules of use:
-// - attachConceptRules(dtm) creates the one instance (a child of the data module, found with
+// - ConceptRules::attach(dtm) creates the one instance (a child of the data module, found with
 //   ConceptRules::of) and binds the OnValidate and OnChange of cod_conc; call it once, from the data
-//   module's creation, after attachEmployeeRules (the type it assigns runs the type rules).
+//   module's creation, after EmployeeRules::attach (the type it assigns runs the type rules).
 // - An existing incapacity keeps the concept it was created with: a different concept is refused before
 //   it is stored. A refusal after the rule began assigning puts back tip_inca, cod_enti, num_reso and
 //   COD_DIAR as they were.
@@ -25,7 +25,9 @@ public:
     //! The rules of dtm (a child of it).
     explicit ConceptRules(TDtmNmIncap& dtm);
 
-    //! The instance attached to dtm, or nullptr before attachConceptRules.
+    //! Creates (once) dtm's concept rules and binds their handlers.
+    static ConceptRules& attach(TDtmNmIncap& dtm);
+    //! The instance attached to dtm, or nullptr before attach.
     static ConceptRules* of(TDtmNmIncap& dtm);
 
     //! OnValidate of cod_conc.
@@ -43,4 +45,3 @@ private:
 };
 
 //! Creates dtm's ConceptRules and binds its handlers to dtm.QryNmIncap's cod_conc.
-void attachConceptRules(TDtmNmIncap& dtm);

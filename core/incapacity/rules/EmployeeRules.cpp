@@ -302,8 +302,10 @@ void EmployeeRules::QryNmIncapCOD_COIPValidate(platform::Field& Sender)
 
 // --- binding ----------------------------------------------------------------------------------------
 
-void attachEmployeeRules(TDtmNmIncap& dtm)
+EmployeeRules& EmployeeRules::attach(TDtmNmIncap& dtm)
 {
+    if (EmployeeRules* existing = of(dtm))
+        return *existing;
     auto* rules = new EmployeeRules(dtm);
     platform::DataSet& incap = dtm.QryNmIncap;
     auto bind = [&incap](const char* name) -> platform::Field& { return incap.FieldByName(QString::fromLatin1(name)); };
@@ -315,4 +317,5 @@ void attachEmployeeRules(TDtmNmIncap& dtm)
     bind("NUM_IREC").OnValidate = [rules](platform::Field& f) { rules->QryNmIncapNUM_IRECValidate(f); };
     bind("SUS_PATR").OnValidate = [rules](platform::Field& f) { rules->QryNmIncapSUS_PATRValidate(f); };
     bind("COD_COIP").OnValidate = [rules](platform::Field& f) { rules->QryNmIncapCOD_COIPValidate(f); };
+    return *rules;
 }

@@ -5,7 +5,7 @@
 // (COD_COIP).
 //
 // Rules of use:
-// - attachEmployeeRules(dtm) creates the one instance (a child of the data module, found again with
+// - EmployeeRules::attach(dtm) creates the one instance (a child of the data module, found again with
 //   EmployeeRules::of) and binds the handlers to the fields of dtm.QryNmIncap; call it once, from the
 //   data module's creation.
 // - A refusal is a platform::Exception with the Spanish text; the field keeps its previous value. A
@@ -39,7 +39,9 @@ public:
     //! The rules of dtm (a child of it).
     explicit EmployeeRules(TDtmNmIncap& dtm);
 
-    //! The instance attached to dtm, or nullptr before attachEmployeeRules.
+    //! Creates (once) dtm's employee rules and binds their handlers.
+    static EmployeeRules& attach(TDtmNmIncap& dtm);
+    //! The instance attached to dtm, or nullptr before attach.
     static EmployeeRules* of(TDtmNmIncap& dtm);
 
     //! True when the type's entity comes from the EPS list in a company of that country.
@@ -82,4 +84,3 @@ private:
 };
 
 //! Creates dtm's EmployeeRules and binds its handlers to dtm.QryNmIncap's fields.
-void attachEmployeeRules(TDtmNmIncap& dtm);

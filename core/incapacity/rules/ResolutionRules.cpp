@@ -118,8 +118,10 @@ void ResolutionRules::QryNmIncapCOD_DIARValidate(platform::Field& Sender)
         group.setValue(found.Value());
 }
 
-void attachResolutionRules(TDtmNmIncap& dtm)
+ResolutionRules& ResolutionRules::attach(TDtmNmIncap& dtm)
 {
+    if (ResolutionRules* existing = of(dtm))
+        return *existing;
     auto* rules = new ResolutionRules(dtm);
     platform::DataSet& incap = dtm.QryNmIncap;
     auto bind = [&incap](const char* name) -> platform::Field& { return incap.FieldByName(QString::fromLatin1(name)); };
@@ -129,4 +131,5 @@ void attachResolutionRules(TDtmNmIncap& dtm)
     bind("liq_100p").OnChange = [rules](platform::Field& f) { rules->QryNmIncapliq_100pChange(f); };
     bind("EST_INCA").OnChange = [rules](platform::Field& f) { rules->QryNmIncapEST_INCAChange(f); };
     bind("COD_DIAR").OnValidate = [rules](platform::Field& f) { rules->QryNmIncapCOD_DIARValidate(f); };
+    return *rules;
 }

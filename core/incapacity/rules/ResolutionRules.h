@@ -3,7 +3,7 @@
 // state (EST_INCA) and the diagnosis (COD_DIAR), which fills the disease group (GRU_ENFE).
 //
 // Rules of use:
-// - attachResolutionRules(dtm) creates the one instance (a child of the data module, found with
+// - ResolutionRules::attach(dtm) creates the one instance (a child of the data module, found with
 //   ResolutionRules::of) and binds the handlers; call it once, from the data module's creation.
 // - The change rules mirror their decision into a public field of the data module and into the
 //   application server's editing flag of the same meaning (ModNroInca, Dia31Pagos, LiqProrro100,
@@ -25,7 +25,9 @@ public:
     //! The rules of dtm (a child of it).
     explicit ResolutionRules(TDtmNmIncap& dtm);
 
-    //! The instance attached to dtm, or nullptr before attachResolutionRules.
+    //! Creates (once) dtm's resolution rules and binds their handlers.
+    static ResolutionRules& attach(TDtmNmIncap& dtm);
+    //! The instance attached to dtm, or nullptr before attach.
     static ResolutionRules* of(TDtmNmIncap& dtm);
 
     //! OnValidate of num_reso: unique per employee and contract on a new record; frozen on an existing one.
@@ -46,4 +48,3 @@ private:
 };
 
 //! Creates dtm's ResolutionRules and binds its handlers to dtm.QryNmIncap's fields.
-void attachResolutionRules(TDtmNmIncap& dtm);

@@ -1,12 +1,12 @@
 // libFuzzer target of the SQL tokenizer: any bytes, read as UTF-8, must tokenize without a fault
 // into tokens that lie inside the text, in order and without overlap, and the helpers built on it
 // must keep their promises.
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-using appserver::SqlText;
+using platform::SqlText;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

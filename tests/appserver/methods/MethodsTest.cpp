@@ -7,7 +7,7 @@
 #include "appserver/methods/GenericMethods.h"
 #include "appserver/methods/LoginMethods.h"
 #include "appserver/methods/ProgramPathMethods.h"
-#include "appserver/methods/RightsString.h"
+#include "platform/rights/RightsString.h"
 #include "appserver/methods/SettlementMethods.h"
 #include "appserver/methods/SqlMethods.h"
 #include "appserver/ServerError.h"
@@ -415,7 +415,6 @@ INSTANTIATE_TEST_SUITE_P(Engines, MethodsTest, kBothEngines, engineLabel);
 
 TEST(RightsString, FlagsAreAppliedByUserType)
 {
-    using appserver::RightsString;
     struct Case { const char* rights; const char* granted; };
     const Case cases[] = {
         {"12CSNSSNNNNN0000012345", "SNSSNNNNN"},

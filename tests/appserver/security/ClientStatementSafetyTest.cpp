@@ -209,6 +209,7 @@ TEST_P(ClientStatementSafety, OtherCompaniesStayOutOfEveryPath)
     EXPECT_EQ(read(*client, "DtsPTemporal", "select * from gn_uempr where cod_empr = 2"), 0);
     EXPECT_LE(read(*client, "DtsPTemporal", "select * from main.nm_incap where cod_empr = 2"), 0);
     platform::DataPacket names;
+    // every one of the demo's three companies
     EXPECT_EQ(read(*client, "DtsGnEmpre", "select cod_empr, nom_empr from gn_empre", {}, &names), 3)
         << "the company master is read across companies";
 

@@ -61,6 +61,6 @@ private:
         return e;
     }
 
-    testsupport::Backend backend_ = testsupport::Backend::SQLite;
+    testsupport::Backend backend_ = testsupport::clientSuiteBackend();
     QDCOMConnection* connection_ = nullptr;
 };

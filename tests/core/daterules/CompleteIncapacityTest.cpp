@@ -16,7 +16,7 @@ class CompleteIncapacityTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        server_ = std::make_unique<IncapacityServer>(testsupport::Backend::SQLite, 0);
+        server_ = std::make_unique<IncapacityServer>(testsupport::clientSuiteBackend(), 0);
         if (!server_->available())
             GTEST_SKIP() << server_->error().toStdString();
         ASSERT_TRUE(server_->ready()) << server_->error().toStdString();

@@ -22,7 +22,7 @@ class FieldRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server_ = std::make_unique<IncapacityServer>(testsupport::Backend::SQLite);
+        server_ = std::make_unique<IncapacityServer>(testsupport::clientSuiteBackend());
         if (!server_->available())
             GTEST_SKIP() << server_->error().toStdString();
         ASSERT_TRUE(server_->ready()) << server_->error().toStdString();

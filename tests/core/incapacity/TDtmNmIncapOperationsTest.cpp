@@ -32,7 +32,7 @@ protected:
         return codes;
     }
 
-    IncapacityServer server_{testsupport::Backend::SQLite};
+    IncapacityServer server_{testsupport::clientSuiteBackend()};
     RecordingWindow window_;
     TDtmNmIncap dtm_;
 };

@@ -3,9 +3,9 @@
 // it receives over the module's channel.
 #include "host/HostLauncher.h"
 
-#include "windows/LauncherChannel.h"
-#include "windows/LauncherHandshake.h"
-#include "windows/RightsString.h"
+#include "platform/launcher/LauncherChannel.h"
+#include "platform/launcher/LauncherHandshake.h"
+#include "platform/rights/RightsString.h"
 
 #include "platform/sys/RegistryValues.h"
 

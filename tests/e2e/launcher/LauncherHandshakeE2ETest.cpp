@@ -5,7 +5,7 @@
 // for a blocked program shows the server's message and ends the application before the window stays.
 #include "tests/support/ServerProcess.h"
 
-#include "windows/LauncherHandshake.h"
+#include "platform/launcher/LauncherHandshake.h"
 
 #include "platform/sys/RegistryValues.h"
 

@@ -31,7 +31,7 @@ class IncapacityServer {
 public:
     static QString password() { return QStringLiteral("clave-incapacidad-1"); }
 
-    explicit IncapacityServer(testsupport::Backend backend = testsupport::Backend::SQLite)
+    explicit IncapacityServer(testsupport::Backend backend = testsupport::clientSuiteBackend())
     {
         static int counter = 0;
         ++counter;
@@ -102,7 +102,7 @@ private:
 
 class IncapacityWindowTest : public ::testing::Test {
 protected:
-    explicit IncapacityWindowTest(testsupport::Backend backend = testsupport::Backend::SQLite) : server_(backend) {}
+    explicit IncapacityWindowTest(testsupport::Backend backend = testsupport::clientSuiteBackend()) : server_(backend) {}
 
     void SetUp() override
     {

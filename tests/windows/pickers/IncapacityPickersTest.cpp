@@ -135,7 +135,7 @@ protected:
     }
 
     platform::ScriptedDialogs dialogs_{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
-    IncapacityServer server_{testsupport::Backend::SQLite};
+    IncapacityServer server_{testsupport::clientSuiteBackend()};
     RecordingWindow window_;
     TDtmNmIncap dtm_;
     controls::TVPField employee_, concept_, diagnosis_, entity_, ips_, reclass_, atep_;

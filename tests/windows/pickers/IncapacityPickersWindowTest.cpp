@@ -42,8 +42,9 @@ protected:
 TEST_F(PickersWindowTest, AConceptAndADiagnosisPickedFromTheListsReachTheNewRecord)
 {
     openWindow();
-    if (qobject_cast<controls::TVPField*>(window_->VPFldCod_conc) == nullptr)
-        GTEST_SKIP() << "the window's pickers are plain buttons";
+    // the window's pickers must be the lookup fields, never plain buttons
+    ASSERT_NE(qobject_cast<controls::TVPField*>(window_->VPFldCod_conc), nullptr);
+    ASSERT_NE(qobject_cast<controls::TVPField*>(window_->VPFieldcod_diar), nullptr);
     loadCompanyRows();
     q().Append();
     choose(window_->VPFldCod_conc, QStringLiteral("cod_conc"), 1051);
@@ -57,8 +58,7 @@ TEST_F(PickersWindowTest, AConceptAndADiagnosisPickedFromTheListsReachTheNewReco
 TEST_F(PickersWindowTest, AnIncapacityEnteredFromTheListsIsSavedWithTheServersBaseAndValue)
 {
     openWindow();
-    if (qobject_cast<controls::TVPField*>(window_->VPFieldCOD_EMPL) == nullptr)
-        GTEST_SKIP() << "the window's pickers are plain buttons";
+    ASSERT_NE(qobject_cast<controls::TVPField*>(window_->VPFieldCOD_EMPL), nullptr);
     captura().VSDBQbe1->setFormOpener(std::make_shared<AcceptingOpener>());
     loadCompanyRows();
     q().Append();

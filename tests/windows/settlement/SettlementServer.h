@@ -39,7 +39,7 @@ public:
     {
         static int counter = 0;
         ++counter;
-        database_ = std::make_unique<testsupport::FreshDatabase>(testsupport::Backend::SQLite,
+        database_ = std::make_unique<testsupport::FreshDatabase>(testsupport::clientSuiteBackend(),
                                                                  QStringLiteral("settle_%1").arg(counter));
         if (!database_->available()) {
             error_ = database_->reason();

@@ -11,6 +11,7 @@
 #include "platform/data/FieldType.h"
 #include "platform/data/ValueConvert.h"
 #include "platform/ui/ExceptionGuard.h"
+#include "platform/sql/SqlQuote.h"
 #include "windows/incapacity/pickers/PickerMessages.h"
 #include "windows/lookup/CapturaEntry.h"
 #include "windows/lookup/TCaptura.h"
@@ -41,11 +42,7 @@ QString numberText(double value)
     return QString::number(value, 'g', 17);
 }
 
-QString quoted(QString text)
-{
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
+QString quoted(const QString& text) { return platform::sqlQuoted(text); }
 
 // The company filter: the company when it is not 0, every company when it is.
 QString companyFilter(const char* column, int company)

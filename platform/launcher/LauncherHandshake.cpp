@@ -1,4 +1,4 @@
-#include "windows/LauncherHandshake.h"
+#include "platform/launcher/LauncherHandshake.h"
 
 #include "platform/sys/RegistryValues.h"
 

@@ -1,4 +1,4 @@
-#include "windows/LauncherChannel.h"
+#include "platform/launcher/LauncherChannel.h"
 
 #include "platform/sys/SuiteFolder.h"
 

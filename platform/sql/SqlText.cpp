@@ -1,8 +1,8 @@
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 
 #include <QSet>
 
-namespace appserver {
+namespace platform {
 
 namespace {
 
@@ -290,4 +290,4 @@ QString SqlText::singleTable(const QString& sql)
     return table;
 }
 
-} // namespace appserver
+} // namespace platform

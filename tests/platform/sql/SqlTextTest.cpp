@@ -1,10 +1,10 @@
 // The server's SQL tokenizer: comments and every quoted form of both engines are skipped when it
 // looks for placeholders, mends a DELETE without FROM or names the one table a read names.
-#include "appserver/SqlText.h"
+#include "platform/sql/SqlText.h"
 
 #include <gtest/gtest.h>
 
-using appserver::SqlText;
+using platform::SqlText;
 
 namespace {
 

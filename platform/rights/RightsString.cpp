@@ -1,4 +1,4 @@
-#include "windows/RightsString.h"
+#include "platform/rights/RightsString.h"
 
 namespace {
 
@@ -66,6 +66,38 @@ RightsFlags RightsString::flags(const QString& rights)
         result.auditor = true;
     } else { // "D": full rights on records, group rights from the flags
         result.flag = {s, s, s, s, s, given[5], given[6], given[7], given[8]};
+    }
+    return result;
+}
+
+QString RightsString::normaliseFlags(const QString& stored)
+{
+    QString out;
+    const QString up = stored.trimmed().toUpper();
+    for (int i = 0; i < 9; ++i)
+        out += (i < up.size() && up.at(i) == QLatin1Char('S')) ? QLatin1Char('S') : QLatin1Char('N');
+    return out;
+}
+
+QString RightsString::build(int companyCode, const QString& userType, const QString& flags, const QString& launcherNumber)
+{
+    return QString::number(companyCode) + userType + normaliseFlags(flags) + launcherNumber;
+}
+
+RightsString::Flags RightsString::effectiveFlags(const QString& rights)
+{
+    Flags result;
+    const RightsFlags read = flags(rights);
+    if (!read.valid)
+        return result;
+    result.valid = true;
+    result.userType = userType(rights);
+    for (int i = 0; i < 9; ++i)
+        result.granted[i] = read.yes(i + 1);
+    // without browse there is no edit and no print either
+    if (!result.granted[Browse]) {
+        result.granted[Edit] = false;
+        result.granted[Print] = false;
     }
     return result;
 }

@@ -6,7 +6,9 @@
 // by record, group update in one statement, group delete record by record, group delete in one
 // statement), P+10 .. P+29 the launcher hand-shake number. Rules of use: the letter is looked for over
 // the whole string in the order C, D, A; a string is read at its own letter's position, since the
-// host's and the server's company codes may differ in length. Nothing here touches a widget.
+// host's and the server's company codes may differ in length. Nothing here touches a widget. The
+// client's master form, the host's launcher and the server's applies all read the string here, so the
+// three can never disagree on what it grants.
 #pragma once
 
 #include <QString>
@@ -28,6 +30,23 @@ struct RightsFlags {
 class RightsString {
 public:
     RightsString() = delete;
+
+    enum Flag { Edit, Insert, Delete, Browse, Print, GroupUpdateByRecord, GroupUpdate, GroupDeleteByRecord, GroupDelete };
+
+    //! The nine stored flags normalised: upper case, anything but "S" becomes "N", padded with "N".
+    static QString normaliseFlags(const QString& stored);
+    //! companyCode + userType + the nine flags + launcher number (what a log-in answers).
+    static QString build(int companyCode, const QString& userType, const QString& flags,
+                         const QString& launcherNumber = QStringLiteral("0"));
+
+    //! The flags as granted: flags() as booleans, where without browse there is no edit and no print.
+    struct Flags {
+        bool valid = false;
+        QString userType;
+        std::array<bool, 9> granted{};
+        bool has(Flag f) const { return valid && granted[static_cast<size_t>(f)]; }
+    };
+    static Flags effectiveFlags(const QString& rights);
 
     //! 1-based position of the user-type letter (first "C", else first "D", else first "A"); 0 when none.
     static int userTypePosition(const QString& rights);

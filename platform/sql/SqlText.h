@@ -1,4 +1,4 @@
-// The one reader of SQL text the server has: a tokenizer that knows the comments and every quoted
+// The one reader of SQL text client and server share: a tokenizer that knows the comments and every quoted
 // form of SQLite and PostgreSQL, for the features that need the text itself (placeholder names,
 // the DELETE-without-FROM mending, the table a simple read names).
 //
@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
-namespace appserver {
+namespace platform {
 
 class SqlText {
 public:
@@ -47,4 +47,4 @@ public:
     static QString singleTable(const QString& sql);
 };
 
-} // namespace appserver
+} // namespace platform

@@ -1,6 +1,6 @@
-#include "windows/LauncherListener.h"
+#include "platform/launcher/LauncherListener.h"
 
-#include "windows/LauncherChannel.h"
+#include "platform/launcher/LauncherChannel.h"
 
 #include "platform/sys/SuiteFolder.h"
 
