@@ -52,7 +52,9 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 
-QString c(const char* text) { return QString::fromLatin1(text); }
+QString c(const char* text) {
+    return QString::fromLatin1(text);
+}
 
 std::atomic<quint64> nextServerId{1};
 std::atomic<quint64> nextConnectionId{1};
@@ -60,35 +62,33 @@ std::atomic<quint64> nextConnectionId{1};
 // The database connections of this thread, one per server instance.
 thread_local std::unordered_map<quint64, std::unique_ptr<Database>> threadDatabases;
 
-int statusOf(const QString& errorCode)
-{
+int statusOf(const QString& errorCode) {
     static const QHash<QString, int> statuses{
-        {c(code::kBadRequest), 400},      {c(code::kTooLarge), 413},       {c(code::kUnknownCall), 404},
-        {c(code::kSession), 401},         {c(code::kIdentity), 403},       {c(code::kUnknownProvider), 404},
-        {c(code::kUnknownMethod), 404},   {c(code::kUnknownProperty), 404}, {c(code::kStatement), 422},
-        {c(code::kParameter), 422},       {c(code::kDatabase), 500},       {c(code::kMethod), 422},
-        {c(code::kRights), 403},          {c(code::kInternal), 500}};
+        {c(code::kBadRequest), 400},    {c(code::kTooLarge), 413},        {c(code::kUnknownCall), 404},
+        {c(code::kSession), 401},       {c(code::kIdentity), 403},        {c(code::kUnknownProvider), 404},
+        {c(code::kUnknownMethod), 404}, {c(code::kUnknownProperty), 404}, {c(code::kStatement), 422},
+        {c(code::kParameter), 422},     {c(code::kDatabase), 500},        {c(code::kMethod), 422},
+        {c(code::kRights), 403},        {c(code::kInternal), 500}};
     return statuses.value(errorCode, 500);
 }
 
-std::string errorBody(const QString& errorCode, const QString& message, const QString& detail)
-{
-    const json body{{"error", {{"code", errorCode.toStdString()}, {"message", message.toStdString()},
-                               {"detail", detail.toStdString()}}}};
+std::string errorBody(const QString& errorCode, const QString& message, const QString& detail) {
+    const json body{{"error",
+                     {{"code", errorCode.toStdString()},
+                      {"message", message.toStdString()},
+                      {"detail", detail.toStdString()}}}};
     return body.dump();
 }
 
 // Reads a member of the request that must be a string.
-QString requiredText(const json& request, const char* key)
-{
+QString requiredText(const json& request, const char* key) {
     const auto it = request.find(key);
     if (it == request.end() || !it->is_string())
         throw ServerError(c(code::kBadRequest), messages::badField().arg(QString::fromLatin1(key)));
     return QString::fromStdString(it->get_ref<const std::string&>());
 }
 
-QString optionalText(const json& request, const char* key)
-{
+QString optionalText(const json& request, const char* key) {
     const auto it = request.find(key);
     if (it == request.end() || it->is_null())
         return {};
@@ -98,8 +98,7 @@ QString optionalText(const json& request, const char* key)
 }
 
 // True for an address only this computer reaches.
-bool isLoopback(const QString& host)
-{
+bool isLoopback(const QString& host) {
     if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     boost::system::error_code ec;
@@ -109,16 +108,15 @@ bool isLoopback(const QString& host)
 
 } // namespace
 
-QVector<QPair<QString, QString>> AppServerOptions::defaultIdentities()
-{
-    return {{QStringLiteral("VPtolvex.VPtolvexDmr"), QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}")},
-            {QStringLiteral("VPtolvexBD.VPtolvex"), QStringLiteral("{B84E2D17-5C69-4A3F-8E0D-2C71F9A6B345}")}};
+QVector<QPair<QString, QString>> AppServerOptions::defaultIdentities() {
+    return {
+        {QStringLiteral("VPtolvex.VPtolvexDmr"), QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}")},
+        {QStringLiteral("VPtolvexBD.VPtolvex"), QStringLiteral("{B84E2D17-5C69-4A3F-8E0D-2C71F9A6B345}")}};
 }
 
 struct AppServer::Impl final : HttpConnectionHost {
     explicit Impl(AppServerOptions o)
-        : options(std::move(o)), sessions(options.sessionIdleSeconds), throttle(options.loginThrottle)
-    {
+        : options(std::move(o)), sessions(options.sessionIdleSeconds), throttle(options.loginThrottle) {
         throttle.setLog([this](const QString& line) { log(line); });
     }
 
@@ -153,8 +151,8 @@ struct AppServer::Impl final : HttpConnectionHost {
         json request;
         std::shared_ptr<Session> session;
         Database* db = nullptr;
-        QString what;   // provider or method for the log
-        QString extra;  // rows, errors for the log
+        QString what;  // provider or method for the log
+        QString extra; // rows, errors for the log
     };
 
     using Handler = void (Impl::*)(Call&, Reply&);
@@ -164,20 +162,17 @@ struct AppServer::Impl final : HttpConnectionHost {
         bool needsSession;
         Handler handler;
     };
-    static const std::vector<Route>& routes()
-    {
-        static const std::vector<Route> all{
-            {protocol::kPathOpen, "open", false, &Impl::onOpen},
-            {protocol::kPathRecords, "records", true, &Impl::onRecords},
-            {protocol::kPathApply, "apply", true, &Impl::onApply},
-            {protocol::kPathCall, "call", true, &Impl::onCall},
-            {protocol::kPathPut, "put", true, &Impl::onPut},
-            {protocol::kPathClose, "close", true, &Impl::onClose}};
+    static const std::vector<Route>& routes() {
+        static const std::vector<Route> all{{protocol::kPathOpen, "open", false, &Impl::onOpen},
+                                            {protocol::kPathRecords, "records", true, &Impl::onRecords},
+                                            {protocol::kPathApply, "apply", true, &Impl::onApply},
+                                            {protocol::kPathCall, "call", true, &Impl::onCall},
+                                            {protocol::kPathPut, "put", true, &Impl::onPut},
+                                            {protocol::kPathClose, "close", true, &Impl::onClose}};
         return all;
     }
 
-    void log(const QString& line)
-    {
+    void log(const QString& line) {
         if (options.log) {
             options.log(line);
             return;
@@ -186,29 +181,28 @@ struct AppServer::Impl final : HttpConnectionHost {
         std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     }
 
-    Database& database()
-    {
+    Database& database() {
         auto& slot = threadDatabases[id];
         if (!slot) {
             QString error;
             slot = Database::open(options.database,
                                   QStringLiteral("appserver-%1-%2").arg(id).arg(nextConnectionId++), &error);
             if (!slot)
-                throw ServerError(c(code::kDatabase), messages::databaseError().arg(QStringLiteral("conexión")), error);
+                throw ServerError(c(code::kDatabase),
+                                  messages::databaseError().arg(QStringLiteral("conexión")), error);
         }
         return *slot;
     }
 
-    static void setError(Reply& res, int status, const QString& errorCode, const QString& message, const QString& detail)
-    {
+    static void setError(Reply& res, int status, const QString& errorCode, const QString& message,
+                         const QString& detail) {
         res.status = status;
         res.body = errorBody(errorCode, message, detail);
     }
 
     // Runs a handler with the request's JSON, its session (unless open) and this thread's database,
     // and turns every failure into an error reply.
-    void serve(const Route& route, const HttpRequest& req, const std::string& peer, Reply& res)
-    {
+    void serve(const Route& route, const HttpRequest& req, const std::string& peer, Reply& res) {
         QElapsedTimer timer;
         timer.start();
         Call call;
@@ -264,8 +258,7 @@ struct AppServer::Impl final : HttpConnectionHost {
     }
 
     // Answers a complete request: the route's handler, or 404 for a call not in the contract.
-    Reply dispatch(const HttpRequest& req, const std::string& peer)
-    {
+    Reply dispatch(const HttpRequest& req, const std::string& peer) {
         Reply res;
         std::string_view path = req.path;
         if (const auto q = path.find('?'); q != std::string_view::npos)
@@ -283,8 +276,7 @@ struct AppServer::Impl final : HttpConnectionHost {
     }
 
     // An error reply of the transport (unknown call, too large, unreadable), logged.
-    void refuse(Reply& res, int status, const QString& path)
-    {
+    void refuse(Reply& res, int status, const QString& path) {
         QString errorCode = c(code::kBadRequest);
         QString message = messages::badJson();
         if (status == 404) {
@@ -298,14 +290,12 @@ struct AppServer::Impl final : HttpConnectionHost {
         log(QStringLiteral("appserver: refused %1 status=%2 error=%3").arg(path).arg(status).arg(errorCode));
     }
 
-    static void setJson(Reply& res, const json& body)
-    {
+    static void setJson(Reply& res, const json& body) {
         res.status = 200;
         res.body = body.dump();
     }
 
-    const ProviderDef& provider(Call& call)
-    {
+    const ProviderDef& provider(Call& call) {
         const QString name = requiredText(call.request, "provider");
         call.what = QStringLiteral("provider=") + name;
         const ProviderDef* def = providers.find(name);
@@ -314,14 +304,14 @@ struct AppServer::Impl final : HttpConnectionHost {
         return *def;
     }
 
-    void onOpen(Call& call, Reply& res)
-    {
+    void onOpen(Call& call, Reply& res) {
         const QString program = requiredText(call.request, "program");
         const QString classId = optionalText(call.request, "classId");
         call.what = QStringLiteral("program=") + program;
         bool served = false;
         for (const auto& [name, guid] : options.identities) {
-            if (name.compare(program, Qt::CaseInsensitive) == 0 && guid.compare(classId, Qt::CaseInsensitive) == 0)
+            if (name.compare(program, Qt::CaseInsensitive) == 0 &&
+                guid.compare(classId, Qt::CaseInsensitive) == 0)
                 served = true;
         }
         if (!served)
@@ -332,23 +322,23 @@ struct AppServer::Impl final : HttpConnectionHost {
                           {"version", protocol::kVersion}});
     }
 
-    void onRecords(Call& call, Reply& res)
-    {
+    void onRecords(Call& call, Reply& res) {
         const ProviderDef& def = provider(call);
         const QString commandText = optionalText(call.request, "commandText");
         auto params = MessageCodec::decodeParams(call.request.value("params", json()));
         if (!params.ok)
-            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("params")), params.error);
+            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("params")),
+                              params.error);
         std::string body;
         body.reserve(1 << 16);
-        const int rows = RecordsService::getRecords(*call.session, *call.db, def, commandText, params.value, body);
+        const int rows =
+            RecordsService::getRecords(*call.session, *call.db, def, commandText, params.value, body);
         call.extra = QStringLiteral("rows=%1").arg(rows);
         res.status = 200;
         res.body = std::move(body);
     }
 
-    void onApply(Call& call, Reply& res)
-    {
+    void onApply(Call& call, Reply& res) {
         const ProviderDef& def = provider(call);
         const QString commandText = optionalText(call.request, "commandText");
         const auto maxErrors = platform::WireInteger::member<int>(call.request, "maxErrors", -1);
@@ -358,7 +348,8 @@ struct AppServer::Impl final : HttpConnectionHost {
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")));
         auto delta = MessageCodec::decodeDelta(call.request["delta"]);
         if (!delta.ok)
-            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")), delta.error);
+            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")),
+                              delta.error);
         ApplyService::RecordHook hook;
 #ifdef PTOLVEX_TEST_SEAMS
         if (options.stallApplyAfterRecords >= 0) {
@@ -376,12 +367,12 @@ struct AppServer::Impl final : HttpConnectionHost {
 #endif
         const platform::ApplyResult result =
             ApplyService::apply(*call.session, *call.db, def, commandText, delta.value, *maxErrors, hook);
-        call.extra = QStringLiteral("records=%1 errors=%2").arg(delta.value.records.size()).arg(result.errorCount);
+        call.extra =
+            QStringLiteral("records=%1 errors=%2").arg(delta.value.records.size()).arg(result.errorCount);
         setJson(res, MessageCodec::encodeApplyResult(result));
     }
 
-    void onCall(Call& call, Reply& res)
-    {
+    void onCall(Call& call, Reply& res) {
         const QString name = requiredText(call.request, "method");
         call.what = QStringLiteral("method=") + name;
         const MethodRegistry::Method* method = methods.find(name);
@@ -393,15 +384,15 @@ struct AppServer::Impl final : HttpConnectionHost {
         if (call.request.contains("args")) {
             auto decoded = ValueCodec::decodeList(call.request["args"]);
             if (!decoded.ok)
-                throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("args")), decoded.error);
+                throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("args")),
+                                  decoded.error);
             args = decoded.value.toList();
         }
         const QVariant result = method->handler(*call.session, *call.db, args);
         setJson(res, json{{"result", ValueCodec::encode(result)}, {"args", ValueCodec::encodeList(args)}});
     }
 
-    void onPut(Call& call, Reply& res)
-    {
+    void onPut(Call& call, Reply& res) {
         const QString name = requiredText(call.request, "name");
         call.what = QStringLiteral("property=") + name;
         if (!call.session->authenticated)
@@ -419,15 +410,13 @@ struct AppServer::Impl final : HttpConnectionHost {
         setJson(res, json::object());
     }
 
-    void onClose(Call& call, Reply& res)
-    {
+    void onClose(Call& call, Reply& res) {
         sessions.close(call.session->token);
         setJson(res, json::object());
     }
 
     // Counts a new connection of an address; false when the address holds its limit already.
-    bool admit(const std::string& address)
-    {
+    bool admit(const std::string& address) {
         std::lock_guard lock(addressMutex);
         int& count = connectionsOf[address];
         if (count >= std::max(1, options.maxConnectionsPerAddress))
@@ -437,10 +426,13 @@ struct AppServer::Impl final : HttpConnectionHost {
     }
 
     // HttpConnectionHost
-    const ConnectionTimeouts& timeouts() const override { return connectionTimeouts; }
-    void runOnWorker(std::function<void()> work) override { net::post(*workers, std::move(work)); }
-    HttpReply answer(const HttpRequest& request, const std::string& peer) override
-    {
+    const ConnectionTimeouts& timeouts() const override {
+        return connectionTimeouts;
+    }
+    void runOnWorker(std::function<void()> work) override {
+        net::post(*workers, std::move(work));
+    }
+    HttpReply answer(const HttpRequest& request, const std::string& peer) override {
         try {
             return dispatch(request, peer);
         } catch (...) {
@@ -450,14 +442,12 @@ struct AppServer::Impl final : HttpConnectionHost {
             return reply;
         }
     }
-    HttpReply refusal(int status, const std::string& path) override
-    {
+    HttpReply refusal(int status, const std::string& path) override {
         Reply reply;
         refuse(reply, status, QString::fromStdString(path));
         return reply;
     }
-    void connectionClosed(const std::string& address) override
-    {
+    void connectionClosed(const std::string& address) override {
         std::lock_guard lock(addressMutex);
         const auto it = connectionsOf.find(address);
         if (it != connectionsOf.end() && --it->second <= 0)
@@ -468,8 +458,7 @@ struct AppServer::Impl final : HttpConnectionHost {
     void onAccepted(tcp::socket socket);
 };
 
-void AppServer::Impl::accept()
-{
+void AppServer::Impl::accept() {
     acceptor->async_accept(net::make_strand(*io), [this](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted || !acceptor->is_open())
             return;
@@ -487,50 +476,62 @@ void AppServer::Impl::accept()
     });
 }
 
-void AppServer::Impl::onAccepted(tcp::socket socket)
-{
+void AppServer::Impl::onAccepted(tcp::socket socket) {
     beast::error_code ec;
     const auto remote = socket.remote_endpoint(ec);
     if (ec)
         return;
     std::string peer = remote.address().to_string();
     if (!admit(peer)) {
-        log(QStringLiteral("appserver: refused connection address=%1 (too many connections)").arg(QString::fromStdString(peer)));
+        log(QStringLiteral("appserver: refused connection address=%1 (too many connections)")
+                .arg(QString::fromStdString(peer)));
         socket.close(ec);
         return;
     }
     socket.set_option(tcp::no_delay(true), ec);
     if (tls) {
-        auto conn = std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer),
-                                                                                        std::move(socket), *tls);
+        auto conn = std::make_shared<HttpConnection<beast::ssl_stream<beast::tcp_stream>>>(
+            *this, std::move(peer), std::move(socket), *tls);
         conn->run();
     } else {
-        auto conn = std::make_shared<HttpConnection<beast::tcp_stream>>(*this, std::move(peer), std::move(socket));
+        auto conn =
+            std::make_shared<HttpConnection<beast::tcp_stream>>(*this, std::move(peer), std::move(socket));
         conn->run();
     }
 }
 
-AppServer::AppServer(AppServerOptions options) : d(std::make_unique<Impl>(std::move(options)))
-{
+AppServer::AppServer(AppServerOptions options) : d(std::make_unique<Impl>(std::move(options))) {
     ServerParts parts{d->methods, d->providers, d->demoFiller};
     Registration::applyAll(parts);
 }
 
-AppServer::~AppServer()
-{
+AppServer::~AppServer() {
     stop();
 }
 
-MethodRegistry& AppServer::methods() { return d->methods; }
-ProviderRegistry& AppServer::providers() { return d->providers; }
-const DemoFiller& AppServer::demoFiller() const { return d->demoFiller; }
-int AppServer::port() const { return d->port; }
-QString AppServer::host() const { return d->options.host; }
-int AppServer::sessionCount() const { return d->sessions.count(); }
-bool AppServer::usesTls() const { return d->tls != nullptr; }
+MethodRegistry& AppServer::methods() {
+    return d->methods;
+}
+ProviderRegistry& AppServer::providers() {
+    return d->providers;
+}
+const DemoFiller& AppServer::demoFiller() const {
+    return d->demoFiller;
+}
+int AppServer::port() const {
+    return d->port;
+}
+QString AppServer::host() const {
+    return d->options.host;
+}
+int AppServer::sessionCount() const {
+    return d->sessions.count();
+}
+bool AppServer::usesTls() const {
+    return d->tls != nullptr;
+}
 
-bool AppServer::start(QString* error)
-{
+bool AppServer::start(QString* error) {
     auto failed = [&](const QString& text) {
         if (error)
             *error = text;
@@ -550,8 +551,8 @@ bool AppServer::start(QString* error)
     if (wantsTls) {
         d->tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
         d->tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
-                            net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1 |
-                            net::ssl::context::single_dh_use);
+                            net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                            net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
         SSL_CTX_set_min_proto_version(d->tls->native_handle(), TLS1_2_VERSION);
         boost::system::error_code ec;
         d->tls->use_certificate_chain_file(o.tlsCertificateFile.toStdString(), ec);
@@ -565,9 +566,11 @@ bool AppServer::start(QString* error)
     d->io = std::make_unique<net::io_context>(std::max(1, o.ioThreads));
     d->acceptRetry = std::make_unique<net::steady_timer>(*d->io);
     boost::system::error_code ec;
-    const auto address = net::ip::make_address(o.host.toStdString() == "localhost" ? "127.0.0.1" : o.host.toStdString(), ec);
+    const auto address =
+        net::ip::make_address(o.host.toStdString() == "localhost" ? "127.0.0.1" : o.host.toStdString(), ec);
     if (ec)
-        return failed(messages::cannotListen().arg(o.host).arg(o.port).arg(QStringLiteral("dirección no válida")));
+        return failed(
+            messages::cannotListen().arg(o.host).arg(o.port).arg(QStringLiteral("dirección no válida")));
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(std::max(0, o.port)));
     d->acceptor = std::make_unique<tcp::acceptor>(*d->io);
     d->acceptor->open(endpoint.protocol(), ec);
@@ -584,7 +587,8 @@ bool AppServer::start(QString* error)
     if (ec == net::error::address_in_use)
         return failed(messages::portInUse().arg(o.port).arg(o.host));
     if (ec)
-        return failed(messages::cannotListen().arg(o.host).arg(o.port).arg(QString::fromStdString(ec.message())));
+        return failed(
+            messages::cannotListen().arg(o.host).arg(o.port).arg(QString::fromStdString(ec.message())));
     d->port = d->acceptor->local_endpoint().port();
     d->workers = std::make_unique<net::thread_pool>(std::size_t(std::max(2, o.threads)));
     d->accept();
@@ -607,8 +611,7 @@ bool AppServer::start(QString* error)
     return true;
 }
 
-void AppServer::stop()
-{
+void AppServer::stop() {
     if (!d->io)
         return;
     d->io->stop();
@@ -627,8 +630,7 @@ void AppServer::stop()
     d->tls.reset();
 }
 
-std::string AppServer::serveBytes(std::string_view bytes, const QString& clientAddress)
-{
+std::string AppServer::serveBytes(std::string_view bytes, const QString& clientAddress) {
     http::request_parser<http::string_body> parser;
     limitHttpParser(parser);
     parser.eager(true);

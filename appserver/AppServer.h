@@ -38,17 +38,18 @@ namespace appserver {
 struct AppServerOptions {
     DatabaseConfig database;
     QString host = QStringLiteral("127.0.0.1");
-    int port = 0;                 //!< 0: any free port (see AppServer::port())
-    int threads = 48;             //!< worker threads running the handlers (connections hold none)
-    int ioThreads = 2;            //!< threads reading and writing the sockets
-    int headerTimeoutSeconds = 10; //!< from a request's first byte to the end of its header (also the TLS hand-shake)
-    int bodyTimeoutSeconds = 60;  //!< from the end of the header to the end of the body
-    int idleTimeoutSeconds = 60;  //!< a keep-alive connection waiting for its next request
-    int writeTimeoutSeconds = 60; //!< sending one reply
+    int port = 0;      //!< 0: any free port (see AppServer::port())
+    int threads = 48;  //!< worker threads running the handlers (connections hold none)
+    int ioThreads = 2; //!< threads reading and writing the sockets
+    int headerTimeoutSeconds =
+        10; //!< from a request's first byte to the end of its header (also the TLS hand-shake)
+    int bodyTimeoutSeconds = 60;       //!< from the end of the header to the end of the body
+    int idleTimeoutSeconds = 60;       //!< a keep-alive connection waiting for its next request
+    int writeTimeoutSeconds = 60;      //!< sending one reply
     int maxConnectionsPerAddress = 64; //!< open connections of one client address
-    QString tlsCertificateFile;   //!< PEM certificate chain; with tlsKeyFile the server speaks TLS only
-    QString tlsKeyFile;           //!< PEM private key of the certificate
-    bool allowPlain = false;      //!< serve without TLS on an address other than loopback (passwords in the clear)
+    QString tlsCertificateFile;        //!< PEM certificate chain; with tlsKeyFile the server speaks TLS only
+    QString tlsKeyFile;                //!< PEM private key of the certificate
+    bool allowPlain = false; //!< serve without TLS on an address other than loopback (passwords in the clear)
     LoginThrottleOptions loginThrottle; //!< waits after failed log-ins
     int sessionIdleSeconds = 8 * 3600;
     //! Served identities (program identifier, class identifier); others are refused at `open`.
@@ -94,7 +95,8 @@ public:
 
     //! Serves one raw HTTP request on the calling thread (the same reading limits and handlers as a
     //! connection) and answers the raw reply; for fuzzing the request reading without sockets.
-    std::string serveBytes(std::string_view request, const QString& clientAddress = QStringLiteral("127.0.0.1"));
+    std::string serveBytes(std::string_view request,
+                           const QString& clientAddress = QStringLiteral("127.0.0.1"));
 
     //! The implementation (named here so that the connection classes of AppServer.cpp may use it).
     struct Impl;

@@ -6,8 +6,8 @@
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
 #include "appserver/StatementCheck.h"
-#include "platform/rights/RightsString.h"
 #include "platform/remote/WireInteger.h"
+#include "platform/rights/RightsString.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -27,7 +27,9 @@ using platform::UpdateKind;
 
 namespace {
 
-QString c(const char* text) { return QString::fromLatin1(text); }
+QString c(const char* text) {
+    return QString::fromLatin1(text);
+}
 
 // Thrown inside an attempt when the database reports a lock conflict: the attempt is retried.
 struct RetryApply {
@@ -43,14 +45,14 @@ struct Context {
     const Delta& delta;
     QString table;
     QVector<ColumnInfo> columns;
-    QVector<int> fieldColumn;    // delta field -> index in columns, -1 when not a column of the table
-    QVector<int> keyFields;      // delta field of each key column
-    QVector<int> keyColumns;     // column index of each key
+    QVector<int> fieldColumn; // delta field -> index in columns, -1 when not a column of the table
+    QVector<int> keyFields;   // delta field of each key column
+    QVector<int> keyColumns;  // column index of each key
     int actUsua = -1;
     int actHora = -1;
-    int companyColumn = -1;      // column index of the company column, -1 when the table has none
-    int companyField = -1;       // delta field of the company column
-    QString companyCondition;    // "cod_empr IN (...)" of the session's companies, for UPDATE and DELETE
+    int companyColumn = -1;   // column index of the company column, -1 when the table has none
+    int companyField = -1;    // delta field of the company column
+    QString companyCondition; // "cod_empr IN (...)" of the session's companies, for UPDATE and DELETE
     QDateTime now;
     QHash<QString, int> byName; // lower-case column name -> index in columns
 
@@ -61,13 +63,11 @@ struct Context {
     bool isAudit(int column) const { return column == actUsua || column == actHora; }
 };
 
-QVariant at(const QVector<QVariant>& values, int i)
-{
+QVariant at(const QVector<QVariant>& values, int i) {
     return i >= 0 && i < values.size() ? values[i] : QVariant();
 }
 
-ApplyError recordError(const char* errorCode, const QString& message, const QString& detail = {})
-{
+ApplyError recordError(const char* errorCode, const QString& message, const QString& detail = {}) {
     ApplyError e;
     e.code = c(errorCode);
     e.message = message;
@@ -75,8 +75,7 @@ ApplyError recordError(const char* errorCode, const QString& message, const QStr
     return e;
 }
 
-QString reasonOf(const QString& driverText)
-{
+QString reasonOf(const QString& driverText) {
     const QString t = driverText.toLower();
     if (t.contains(QLatin1String("unique")) || t.contains(QLatin1String("duplicate")))
         return messages::reasonDuplicate();
@@ -88,8 +87,7 @@ QString reasonOf(const QString& driverText)
 }
 
 // Runs a statement of a record; a lock conflict aborts the attempt.
-SqlOutcome run(Context& ctx, const QString& sql, const QVariantMap& params)
-{
+SqlOutcome run(Context& ctx, const QString& sql, const QVariantMap& params) {
     SqlOutcome out = ctx.db.exec(sql, params);
     if (!out.ok && out.busy)
         throw RetryApply{out.error};
@@ -97,8 +95,8 @@ SqlOutcome run(Context& ctx, const QString& sql, const QVariantMap& params)
 }
 
 // The key condition "k1 = :k0 AND ..." with the key values of a record; nullopt names a missing key.
-std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, QVariantMap& params, QString* missing)
-{
+std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, QVariantMap& params,
+                                    QString* missing) {
     QStringList parts;
     for (int k = 0; k < ctx.keyColumns.size(); ++k) {
         const int field = ctx.keyFields[k];
@@ -123,27 +121,28 @@ std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, 
 }
 
 // "col = :oN" (or IS NULL) for the original value of a field: the optimistic check.
-void addOriginalCheck(Context& ctx, int field, const QVariant& old, QStringList& checks, QVariantMap& params)
-{
+void addOriginalCheck(Context& ctx, int field, const QVariant& old, QStringList& checks,
+                      QVariantMap& params) {
     const int col = ctx.fieldColumn[field];
     if (platform::isNullValue(old)) {
         checks.push_back(QStringLiteral("%1 IS NULL").arg(ctx.columns[col].name));
         return;
     }
     const QString holder = QStringLiteral(":o%1").arg(field);
-    checks.push_back(ctx.db.engine().equalsOriginal(ctx.columns[col].name, holder, ctx.columns[col].declaredType));
+    checks.push_back(
+        ctx.db.engine().equalsOriginal(ctx.columns[col].name, holder, ctx.columns[col].declaredType));
     params.insert(holder.mid(1), old);
 }
 
 // Why an UPDATE or DELETE touched no row: gone, or changed by someone else.
 ApplyError diagnose(Context& ctx, const DeltaRecord& rec, const QString& where, const QVariantMap& keyParams,
-                    const QVector<int>& changedFields)
-{
+                    const QVector<int>& changedFields) {
     QStringList names;
     for (const ColumnInfo& col : ctx.columns)
         names.push_back(col.name);
-    const SqlOutcome now = run(ctx, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QLatin1Char(',')), ctx.table, where),
-                               keyParams);
+    const SqlOutcome now = run(
+        ctx, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QLatin1Char(',')), ctx.table, where),
+        keyParams);
     if (!now.ok || now.rows.isEmpty())
         return recordError(code::kRecordNotFound, messages::recordNotFound(), now.error);
     const QVariantList& row = now.rows.first();
@@ -165,20 +164,22 @@ ApplyError diagnose(Context& ctx, const DeltaRecord& rec, const QString& where, 
             changed.push_back(ctx.columns[col].name);
     }
     e.code = c(code::kRecordChanged);
-    e.message = messages::recordChanged().arg(changed.isEmpty() ? ctx.table : changed.join(QStringLiteral(", ")));
+    e.message =
+        messages::recordChanged().arg(changed.isEmpty() ? ctx.table : changed.join(QStringLiteral(", ")));
     for (int f = 0; f < ctx.delta.fields.size(); ++f) {
         const int col = ctx.fieldColumn[f];
         QVariant v = col >= 0 ? row.value(col) : QVariant();
         const platform::FieldType type = ctx.delta.fields[f].type;
-        if ((type == platform::FieldType::DateTime || type == platform::FieldType::Date) && v.metaType().id() == QMetaType::QString)
+        if ((type == platform::FieldType::DateTime || type == platform::FieldType::Date) &&
+            v.metaType().id() == QMetaType::QString)
             v = Database::dateTimeOf(v);
         e.currentValues.push_back(v);
     }
     return e;
 }
 
-void stamp(Context& ctx, QStringList& columns, QStringList& holders, QVariantMap& params, AssignedValues& assigned)
-{
+void stamp(Context& ctx, QStringList& columns, QStringList& holders, QVariantMap& params,
+           AssignedValues& assigned) {
     if (ctx.actUsua >= 0) {
         columns.push_back(ctx.columns[ctx.actUsua].name);
         holders.push_back(QStringLiteral(":au"));
@@ -193,8 +194,7 @@ void stamp(Context& ctx, QStringList& columns, QStringList& holders, QVariantMap
     }
 }
 
-std::optional<ApplyError> applyInsert(Context& ctx, const DeltaRecord& rec, AssignedValues& assigned)
-{
+std::optional<ApplyError> applyInsert(Context& ctx, const DeltaRecord& rec, AssignedValues& assigned) {
     QStringList columns;
     QStringList holders;
     QVariantMap params;
@@ -217,20 +217,25 @@ std::optional<ApplyError> applyInsert(Context& ctx, const DeltaRecord& rec, Assi
             const int gc = ctx.columnIndex(numbering.groupColumns[g]);
             const QVariant gv = byColumn.value(gc);
             if (gc < 0 || !gv.isValid() || platform::isNullValue(gv))
-                return recordError(code::kRecordRejected, messages::keyMissing().arg(numbering.groupColumns[g]));
+                return recordError(code::kRecordRejected,
+                                   messages::keyMissing().arg(numbering.groupColumns[g]));
             where.push_back(QStringLiteral("%1 = :g%2").arg(ctx.columns[gc].name).arg(g));
             groupParams.insert(QStringLiteral("g%1").arg(g), gv);
             groupKey.push_back(gv.toString());
         }
         QString error;
-        if (!ctx.db.engine().lockForNumbering(ctx.db.connection(), ctx.table, groupKey.join(QLatin1Char('|')), &error))
+        if (!ctx.db.engine().lockForNumbering(ctx.db.connection(), ctx.table, groupKey.join(QLatin1Char('|')),
+                                              &error))
             throw RetryApply{error};
-        const QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2%3")
-                                .arg(ctx.columns[target].name, ctx.table,
-                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+        const QString sql =
+            QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2%3")
+                .arg(ctx.columns[target].name, ctx.table,
+                     where.isEmpty() ? QString()
+                                     : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
         const SqlOutcome next = run(ctx, sql, groupParams);
         if (!next.ok)
-            return recordError(code::kRecordRejected, messages::recordRejected().arg(messages::reasonInvalid()), next.error);
+            return recordError(code::kRecordRejected,
+                               messages::recordRejected().arg(messages::reasonInvalid()), next.error);
         const qlonglong number = next.scalar().toLongLong();
         byColumn.insert(target, number);
         assigned.values.push_back({ctx.columns[target].name, number});
@@ -244,16 +249,18 @@ std::optional<ApplyError> applyInsert(Context& ctx, const DeltaRecord& rec, Assi
     stamp(ctx, columns, holders, params, assigned);
     if (columns.isEmpty())
         return recordError(code::kRecordRejected, messages::recordRejected().arg(messages::reasonRequired()));
-    const SqlOutcome out = run(ctx, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(ctx.table, columns.join(QLatin1Char(',')), holders.join(QLatin1Char(','))),
-                               params);
+    const SqlOutcome out =
+        run(ctx,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(ctx.table, columns.join(QLatin1Char(',')), holders.join(QLatin1Char(','))),
+            params);
     if (!out.ok)
-        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
+        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)),
+                           out.error);
     return std::nullopt;
 }
 
-std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, AssignedValues& assigned)
-{
+std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, AssignedValues& assigned) {
     QVariantMap keyParams;
     QString missing;
     const auto where = keyCondition(ctx, rec, keyParams, &missing);
@@ -287,17 +294,19 @@ std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, Assi
     QString condition = *where;
     for (const QString& check : checks)
         condition += QStringLiteral(" AND ") + check;
-    const SqlOutcome out = run(ctx, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(ctx.table, sets.join(QStringLiteral(", ")), condition),
+    const SqlOutcome out = run(ctx,
+                               QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                   .arg(ctx.table, sets.join(QStringLiteral(", ")), condition),
                                params);
     if (!out.ok)
-        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
+        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)),
+                           out.error);
     if (out.rowsAffected == 0)
         return diagnose(ctx, rec, *where, keyParams, changed);
     return std::nullopt;
 }
 
-std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec)
-{
+std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec) {
     QVariantMap keyParams;
     QString missing;
     const auto where = keyCondition(ctx, rec, keyParams, &missing);
@@ -318,9 +327,11 @@ std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec)
     QString condition = *where;
     for (const QString& check : checks)
         condition += QStringLiteral(" AND ") + check;
-    const SqlOutcome out = run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, condition), params);
+    const SqlOutcome out =
+        run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, condition), params);
     if (!out.ok)
-        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)), out.error);
+        return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)),
+                           out.error);
     if (out.rowsAffected == 0)
         return diagnose(ctx, rec, *where, keyParams, checked);
     // rows of the dependent tables that share the deleted row's key go in the same transaction
@@ -330,25 +341,26 @@ std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec)
             parts.push_back(QStringLiteral("%1 = :k%2").arg(ctx.columns[ctx.keyColumns[k]].name).arg(k));
         QVariantMap dependentParams;
         for (int k = 0; k < ctx.keyColumns.size(); ++k)
-            dependentParams.insert(QStringLiteral("k%1").arg(k), keyParams.value(QStringLiteral("k%1").arg(k)));
-        const SqlOutcome dependent =
-            run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, parts.join(QStringLiteral(" AND "))), dependentParams);
+            dependentParams.insert(QStringLiteral("k%1").arg(k),
+                                   keyParams.value(QStringLiteral("k%1").arg(k)));
+        const SqlOutcome dependent = run(
+            ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, parts.join(QStringLiteral(" AND "))),
+            dependentParams);
         if (!dependent.ok)
-            return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(dependent.error)), dependent.error);
+            return recordError(code::kRecordRejected,
+                               messages::recordRejected().arg(reasonOf(dependent.error)), dependent.error);
     }
     return std::nullopt;
 }
 
 // --- checks that refuse the whole apply before anything is written -------------------------------
 
-[[noreturn]] void refuse(const char* errorCode, const QString& message)
-{
+[[noreturn]] void refuse(const char* errorCode, const QString& message) {
     throw ServerError(c(errorCode), message);
 }
 
 // The session's rights string allows every record's kind.
-void checkRights(const Context& ctx)
-{
+void checkRights(const Context& ctx) {
     const RightsString::Flags flags = RightsString::effectiveFlags(ctx.session.rights);
     if (ctx.provider.temporal) {
         // its tables are logs: a row is added after a change the user was allowed to make
@@ -356,8 +368,8 @@ void checkRights(const Context& ctx)
             if (rec.kind != UpdateKind::Insert)
                 refuse(code::kRights, messages::temporalInsertOnly().arg(ctx.table));
         }
-        if (!ctx.delta.records.isEmpty() && !flags.has(RightsString::Edit) && !flags.has(RightsString::Insert)
-            && !flags.has(RightsString::Delete))
+        if (!ctx.delta.records.isEmpty() && !flags.has(RightsString::Edit) &&
+            !flags.has(RightsString::Insert) && !flags.has(RightsString::Delete))
             refuse(code::kRights, messages::noInsertRight());
         return;
     }
@@ -383,8 +395,7 @@ void checkRights(const Context& ctx)
 
 // A value bound to an integer column is an integer of the column's range: a double is taken only
 // when it is whole and in range (and becomes an integer), anything numeric else refuses the apply.
-bool normaliseInteger(QVariant& value, platform::FieldType type)
-{
+bool normaliseInteger(QVariant& value, platform::FieldType type) {
     if (!value.isValid() || platform::isNullValue(value))
         return true;
     qint64 min = std::numeric_limits<qint64>::min();
@@ -424,14 +435,14 @@ bool normaliseInteger(QVariant& value, platform::FieldType type)
     }
 }
 
-void checkIntegers(Context& ctx, QVector<DeltaRecord>& records)
-{
+void checkIntegers(Context& ctx, QVector<DeltaRecord>& records) {
     for (int f = 0; f < ctx.delta.fields.size(); ++f) {
         const int col = ctx.fieldColumn[f];
         if (col < 0)
             continue;
         const platform::FieldType type = ColumnTypes::fromDeclared(ctx.columns[col].declaredType);
-        if (type != platform::FieldType::SmallInt && type != platform::FieldType::Integer && type != platform::FieldType::LargeInt)
+        if (type != platform::FieldType::SmallInt && type != platform::FieldType::Integer &&
+            type != platform::FieldType::LargeInt)
             continue;
         for (DeltaRecord& rec : records) {
             for (QVector<QVariant>* values : {&rec.oldValues, &rec.newValues}) {
@@ -444,8 +455,7 @@ void checkIntegers(Context& ctx, QVector<DeltaRecord>& records)
 
 // UPDATE and DELETE find the row by the keys' originals; an UPDATE checks the originals of what it
 // changes. A record without them would be written blind, so the apply is refused.
-void checkOriginals(const Context& ctx)
-{
+void checkOriginals(const Context& ctx) {
     for (const DeltaRecord& rec : ctx.delta.records) {
         if (rec.kind == UpdateKind::Insert)
             continue;
@@ -454,7 +464,8 @@ void checkOriginals(const Context& ctx)
         for (int k = 0; k < ctx.keyFields.size(); ++k) {
             const QVariant old = at(rec.oldValues, ctx.keyFields[k]);
             if (!old.isValid() || platform::isNullValue(old))
-                refuse(code::kBadRequest, messages::originalMissing().arg(ctx.columns[ctx.keyColumns[k]].name));
+                refuse(code::kBadRequest,
+                       messages::originalMissing().arg(ctx.columns[ctx.keyColumns[k]].name));
         }
         if (rec.kind != UpdateKind::Modify)
             continue;
@@ -469,8 +480,7 @@ void checkOriginals(const Context& ctx)
 }
 
 // Every company a record names (old and new values) is one of the session's companies.
-void checkCompanies(const Context& ctx)
-{
+void checkCompanies(const Context& ctx) {
     if (ctx.companyColumn < 0 || ctx.companyField < 0)
         return;
     auto allowed = [&](const QVariant& value) {
@@ -480,12 +490,14 @@ void checkCompanies(const Context& ctx)
             return false;
         bool ok = false;
         const qlonglong company = value.toLongLong(&ok);
-        return ok && company >= std::numeric_limits<int>::min() && company <= std::numeric_limits<int>::max()
-            && ctx.session.mayUseCompany(int(company));
+        return ok && company >= std::numeric_limits<int>::min() &&
+               company <= std::numeric_limits<int>::max() && ctx.session.mayUseCompany(int(company));
     };
     for (const DeltaRecord& rec : ctx.delta.records) {
-        const QVariant oldCompany = rec.kind == UpdateKind::Insert ? QVariant() : at(rec.oldValues, ctx.companyField);
-        const QVariant newCompany = rec.kind == UpdateKind::Delete ? QVariant() : at(rec.newValues, ctx.companyField);
+        const QVariant oldCompany =
+            rec.kind == UpdateKind::Insert ? QVariant() : at(rec.oldValues, ctx.companyField);
+        const QVariant newCompany =
+            rec.kind == UpdateKind::Delete ? QVariant() : at(rec.newValues, ctx.companyField);
         if (!allowed(oldCompany))
             refuse(code::kRights, messages::companyRefused().arg(oldCompany.toString()));
         if (!allowed(newCompany))
@@ -493,8 +505,7 @@ void checkCompanies(const Context& ctx)
     }
 }
 
-QString companyCondition(const Context& ctx)
-{
+QString companyCondition(const Context& ctx) {
     if (ctx.companyColumn < 0)
         return {};
     QStringList list;
@@ -505,8 +516,7 @@ QString companyCondition(const Context& ctx)
     return QStringLiteral("%1 IN (%2)").arg(ctx.columns[ctx.companyColumn].name, list.join(QLatin1Char(',')));
 }
 
-void simple(Context& ctx, const QString& sql)
-{
+void simple(Context& ctx, const QString& sql) {
     const SqlOutcome out = run(ctx, sql, {});
     if (!out.ok)
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(ctx.provider.name), out.error);
@@ -514,8 +524,8 @@ void simple(Context& ctx, const QString& sql)
 
 } // namespace
 
-QString ApplyService::targetTable(const ProviderDef& provider, const QString& commandText, const QString& deltaTable)
-{
+QString ApplyService::targetTable(const ProviderDef& provider, const QString& commandText,
+                                  const QString& deltaTable) {
     QString table;
     if (provider.temporal) {
         table = StatementCheck::singleTable(commandText);
@@ -535,16 +545,19 @@ QString ApplyService::targetTable(const ProviderDef& provider, const QString& co
     return table;
 }
 
-ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDef& provider, const QString& commandText,
-                                const Delta& delta, int maxErrors, const RecordHook& afterRecord)
-{
+ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDef& provider,
+                                const QString& commandText, const Delta& delta, int maxErrors,
+                                const RecordHook& afterRecord) {
     if (provider.requiresLogin && !session.authenticated)
         throw ServerError(c(code::kRights), messages::notLoggedIn());
     if (maxErrors < -1)
         throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("maxErrors")));
     // integer values are normalised in a copy of the delta
     Delta checked = delta;
-    Context ctx{session, db, provider, checked, targetTable(provider, commandText, delta.tableName), {}, {}, {}, {}, -1, -1, -1, -1, {}, {}, {}};
+    Context ctx{session, db, provider, checked, targetTable(provider, commandText, delta.tableName),
+                {},      {}, {},       {},      -1,
+                -1,      -1, -1,       {},      {},
+                {}};
     ctx.columns = db.columns(ctx.table);
     if (ctx.columns.isEmpty())
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
@@ -561,7 +574,8 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     }
     for (const DeltaRecord& rec : delta.records) {
         if (rec.oldValues.size() > delta.fields.size() || rec.newValues.size() > delta.fields.size())
-            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta.records")));
+            throw ServerError(c(code::kBadRequest),
+                              messages::badField().arg(QStringLiteral("delta.records")));
     }
     QStringList keys = provider.keyFields;
     if (keys.isEmpty()) {
@@ -604,7 +618,8 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
         const SqlOutcome begun = db.begin();
         if (!begun.ok) {
             if (!begun.busy)
-                throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name), begun.error);
+                throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
+                                  begun.error);
             lastBusy = begun.error;
             QThread::msleep(20 * (attempt + 1));
             continue;
@@ -622,9 +637,15 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
                 assigned.recordIndex = r;
                 std::optional<ApplyError> error;
                 switch (rec.kind) {
-                case UpdateKind::Insert: error = applyInsert(ctx, rec, assigned); break;
-                case UpdateKind::Modify: error = applyModify(ctx, rec, assigned); break;
-                case UpdateKind::Delete: error = applyDelete(ctx, rec); break;
+                case UpdateKind::Insert:
+                    error = applyInsert(ctx, rec, assigned);
+                    break;
+                case UpdateKind::Modify:
+                    error = applyModify(ctx, rec, assigned);
+                    break;
+                case UpdateKind::Delete:
+                    error = applyDelete(ctx, rec);
+                    break;
                 }
                 if (error) {
                     if (savepoints)
@@ -653,7 +674,8 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
                 if (committed.busy)
                     throw RetryApply{committed.error};
                 db.rollback();
-                throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name), committed.error);
+                throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
+                                  committed.error);
             }
             return result;
         } catch (const RetryApply& retry) {

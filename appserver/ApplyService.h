@@ -37,7 +37,8 @@ public:
                                        const QString& commandText, const platform::Delta& delta,
                                        int maxErrors, const RecordHook& afterRecord = {});
     //! The table a provider's applies go to (upper case); throws when it has none.
-    static QString targetTable(const ProviderDef& provider, const QString& commandText, const QString& deltaTable);
+    static QString targetTable(const ProviderDef& provider, const QString& commandText,
+                               const QString& deltaTable);
 };
 
 } // namespace appserver

@@ -3,8 +3,7 @@
 
 namespace {
 
-void registerTemporal(appserver::ServerParts& parts)
-{
+void registerTemporal(appserver::ServerParts& parts) {
     appserver::ProviderDef temporal;
     temporal.name = QStringLiteral("DtsPTemporal");
     temporal.temporal = true;

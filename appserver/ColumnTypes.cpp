@@ -4,19 +4,20 @@ namespace appserver {
 
 using platform::FieldType;
 
-FieldType ColumnTypes::fromDeclared(const QString& declared)
-{
+FieldType ColumnTypes::fromDeclared(const QString& declared) {
     const QString t = declared.trimmed().toLower();
     if (t.isEmpty())
         return FieldType::Unknown;
-    if (t.startsWith(QLatin1String("smallint")) || t.startsWith(QLatin1String("int2")) || t.startsWith(QLatin1String("tinyint")))
+    if (t.startsWith(QLatin1String("smallint")) || t.startsWith(QLatin1String("int2")) ||
+        t.startsWith(QLatin1String("tinyint")))
         return FieldType::SmallInt;
     if (t.startsWith(QLatin1String("bigint")) || t.startsWith(QLatin1String("int8")))
         return FieldType::LargeInt;
     if (t.startsWith(QLatin1String("int")) || t == QLatin1String("serial"))
         return FieldType::Integer;
-    if (t.startsWith(QLatin1String("double")) || t.startsWith(QLatin1String("float")) || t.startsWith(QLatin1String("real"))
-        || t.startsWith(QLatin1String("numeric")) || t.startsWith(QLatin1String("decimal")))
+    if (t.startsWith(QLatin1String("double")) || t.startsWith(QLatin1String("float")) ||
+        t.startsWith(QLatin1String("real")) || t.startsWith(QLatin1String("numeric")) ||
+        t.startsWith(QLatin1String("decimal")))
         return FieldType::Float;
     if (t.startsWith(QLatin1String("money")))
         return FieldType::Currency;
@@ -28,19 +29,18 @@ FieldType ColumnTypes::fromDeclared(const QString& declared)
         return FieldType::Boolean;
     if (t.startsWith(QLatin1String("blob")) || t.startsWith(QLatin1String("bytea")))
         return FieldType::Blob;
-    if (t.startsWith(QLatin1String("varchar")) || t.startsWith(QLatin1String("character varying"))
-        || t.startsWith(QLatin1String("nvarchar")))
+    if (t.startsWith(QLatin1String("varchar")) || t.startsWith(QLatin1String("character varying")) ||
+        t.startsWith(QLatin1String("nvarchar")))
         return FieldType::String;
-    if (t.startsWith(QLatin1String("char")) || t.startsWith(QLatin1String("character(")) || t == QLatin1String("character")
-        || t.startsWith(QLatin1String("nchar")))
+    if (t.startsWith(QLatin1String("char")) || t.startsWith(QLatin1String("character(")) ||
+        t == QLatin1String("character") || t.startsWith(QLatin1String("nchar")))
         return FieldType::FixedChar;
     if (t.startsWith(QLatin1String("text")) || t.startsWith(QLatin1String("clob")))
         return FieldType::Memo;
     return FieldType::String;
 }
 
-FieldType ColumnTypes::fromMetaType(QMetaType type)
-{
+FieldType ColumnTypes::fromMetaType(QMetaType type) {
     switch (type.id()) {
     case QMetaType::Short:
     case QMetaType::UShort:

@@ -1,17 +1,17 @@
 #include "appserver/Database.h"
 
-#include "platform/sql/SqlText.h"
 #include "platform/data/FieldType.h"
+#include "platform/sql/SqlText.h"
 
 #include <QFile>
 
+#include <QHash>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
-#include <QHash>
-#include <QSqlError>
-#include <QSqlRecord>
 
 namespace appserver {
 
@@ -23,16 +23,14 @@ struct SharedCatalog {
     QHash<QString, ColumnInfo> anyTable; // column name -> first column of that name
     bool anyTableLoaded = false;
 
-    void clear()
-    {
+    void clear() {
         std::lock_guard lock(mutex);
         columns.clear();
         anyTable.clear();
         anyTableLoaded = false;
     }
 
-    static std::shared_ptr<SharedCatalog> of(const QString& key)
-    {
+    static std::shared_ptr<SharedCatalog> of(const QString& key) {
         static std::mutex guard;
         static QHash<QString, std::weak_ptr<SharedCatalog>> all;
         std::lock_guard lock(guard);
@@ -57,8 +55,7 @@ struct Database::Impl {
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
     std::unique_ptr<ClientConnection> client; // opened on the first client statement
 
-    std::shared_ptr<QSqlQuery> preparedQuery(const QString& sql, QSqlError* error)
-    {
+    std::shared_ptr<QSqlQuery> preparedQuery(const QString& sql, QSqlError* error) {
         const auto it = prepared.constFind(sql);
         if (it != prepared.constEnd())
             return it.value();
@@ -74,16 +71,14 @@ struct Database::Impl {
         return q;
     }
 
-    SqlOutcome failure(const QSqlError& e) const
-    {
+    SqlOutcome failure(const QSqlError& e) const {
         SqlOutcome out;
         out.error = e.text();
         out.busy = engine->isBusy(e);
         return out;
     }
 
-    SqlOutcome run(QSqlQuery& q, bool readRows, const QString& unprepared = {})
-    {
+    SqlOutcome run(QSqlQuery& q, bool readRows, const QString& unprepared = {}) {
         // a statement without placeholders runs unprepared (PostgreSQL cannot prepare SAVEPOINT and the like)
         if (!(unprepared.isEmpty() ? q.exec() : q.exec(unprepared)))
             return failure(q.lastError());
@@ -113,8 +108,7 @@ struct Database::Impl {
         return out;
     }
 
-    SqlOutcome simple(const QString& sql)
-    {
+    SqlOutcome simple(const QString& sql) {
         QSqlQuery q(db);
         if (!q.exec(sql))
             return failure(q.lastError());
@@ -127,8 +121,7 @@ struct Database::Impl {
 namespace {
 
 // Positions of placeholders outside quoted text and comments; names empty for '?'.
-QVector<QPair<int, QString>> scanPlaceholders(const QString& sql)
-{
+QVector<QPair<int, QString>> scanPlaceholders(const QString& sql) {
     QVector<QPair<int, QString>> out;
     for (const platform::SqlText::Token& t : platform::SqlText::tokens(sql)) {
         if (t.kind == platform::SqlText::Kind::Placeholder)
@@ -137,8 +130,7 @@ QVector<QPair<int, QString>> scanPlaceholders(const QString& sql)
     return out;
 }
 
-SqlOutcome failed(const QString& why)
-{
+SqlOutcome failed(const QString& why) {
     SqlOutcome out;
     out.error = why;
     return out;
@@ -147,8 +139,7 @@ SqlOutcome failed(const QString& why)
 // Binds every named placeholder of a prepared statement from params (names compared without letter
 // case). Answers the failure when a placeholder is positional or its value is missing or unassigned.
 std::optional<SqlOutcome> bindNamed(QSqlQuery& query, const QVector<QPair<int, QString>>& holders,
-                                    const QVariantMap& params, const Engine& engine)
-{
+                                    const QVariantMap& params, const Engine& engine) {
     for (const auto& [pos, name] : holders) {
         if (name.isEmpty())
             return failed(QStringLiteral("marcador posicional en una sentencia con parámetros por nombre"));
@@ -166,8 +157,7 @@ std::optional<SqlOutcome> bindNamed(QSqlQuery& query, const QVector<QPair<int, Q
 
 Database::Database() : d(std::make_unique<Impl>()) {}
 
-Database::~Database()
-{
+Database::~Database() {
     d->client.reset();
     d->prepared.clear();
     if (d->db.isOpen()) {
@@ -178,8 +168,8 @@ Database::~Database()
     QSqlDatabase::removeDatabase(d->name);
 }
 
-std::unique_ptr<Database> Database::open(const DatabaseConfig& config, const QString& connectionName, QString* error)
-{
+std::unique_ptr<Database> Database::open(const DatabaseConfig& config, const QString& connectionName,
+                                         QString* error) {
     std::unique_ptr<Database> db(new Database());
     db->d->name = connectionName;
     db->d->config = config;
@@ -202,26 +192,30 @@ std::unique_ptr<Database> Database::open(const DatabaseConfig& config, const QSt
     return db;
 }
 
-Dialect Database::dialect() const { return d->config.dialect; }
-QString Database::engineName() const { return d->engine->engineName(); }
-QString Database::databaseName() const
-{
+Dialect Database::dialect() const {
+    return d->config.dialect;
+}
+QString Database::engineName() const {
+    return d->engine->engineName();
+}
+QString Database::databaseName() const {
     return d->config.dialect == Dialect::SQLite ? d->config.path : d->config.database;
 }
-QString Database::serverName() const
-{
+QString Database::serverName() const {
     return d->config.dialect == Dialect::SQLite ? QStringLiteral("localhost") : d->config.host;
 }
-QSqlDatabase& Database::connection() { return d->db; }
-const Engine& Database::engine() const { return *d->engine; }
+QSqlDatabase& Database::connection() {
+    return d->db;
+}
+const Engine& Database::engine() const {
+    return *d->engine;
+}
 
-QStringList Database::placeholderNames(const QString& sql)
-{
+QStringList Database::placeholderNames(const QString& sql) {
     return platform::SqlText::placeholderNames(sql);
 }
 
-bool Database::isScalar(const QVariant& value)
-{
+bool Database::isScalar(const QVariant& value) {
     const int type = value.metaType().id();
     if (type == QMetaType::QVariantList || type == QMetaType::QStringList || type == QMetaType::QVariantMap)
         return false;
@@ -230,8 +224,7 @@ bool Database::isScalar(const QVariant& value)
     return true;
 }
 
-ClientOutcome Database::runClient(const ClientCall& call)
-{
+ClientOutcome Database::runClient(const ClientCall& call) {
     if (!d->client) {
         QString error;
         d->client = d->engine->openClient(d->db, d->config, ClientAccess::companyTables(*this), &error);
@@ -244,8 +237,7 @@ ClientOutcome Database::runClient(const ClientCall& call)
     return d->client->run(d->db, call);
 }
 
-QDateTime Database::dateTimeOf(const QVariant& value)
-{
+QDateTime Database::dateTimeOf(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime();
     if (value.metaType().id() == QMetaType::QDate)
@@ -262,8 +254,7 @@ QDateTime Database::dateTimeOf(const QVariant& value)
     return {};
 }
 
-SqlOutcome Database::execQuery(QSqlQuery* query, const QString& sql, const QVariantMap& params)
-{
+SqlOutcome Database::execQuery(QSqlQuery* query, const QString& sql, const QVariantMap& params) {
     *query = QSqlQuery(d->db);
     query->setForwardOnly(true);
     const auto holders = scanPlaceholders(sql);
@@ -276,8 +267,7 @@ SqlOutcome Database::execQuery(QSqlQuery* query, const QString& sql, const QVari
     return d->run(*query, false);
 }
 
-SqlOutcome Database::exec(const QString& sql, const QVariantMap& params)
-{
+SqlOutcome Database::exec(const QString& sql, const QVariantMap& params) {
     const auto holders = scanPlaceholders(sql);
     if (holders.isEmpty()) {
         QSqlQuery q(d->db);
@@ -295,8 +285,7 @@ SqlOutcome Database::exec(const QString& sql, const QVariantMap& params)
     return out;
 }
 
-SqlOutcome Database::exec(const QString& sql, const QVariantList& params)
-{
+SqlOutcome Database::exec(const QString& sql, const QVariantList& params) {
     QSqlQuery q(d->db);
     q.setForwardOnly(true);
     const auto holders = scanPlaceholders(sql);
@@ -307,7 +296,9 @@ SqlOutcome Database::exec(const QString& sql, const QVariantList& params)
             return failed(QStringLiteral("marcador por nombre en una sentencia con parámetros posicionales"));
     }
     if (holders.size() != params.size())
-        return failed(QStringLiteral("la sentencia espera %1 parámetros y recibió %2").arg(holders.size()).arg(params.size()));
+        return failed(QStringLiteral("la sentencia espera %1 parámetros y recibió %2")
+                          .arg(holders.size())
+                          .arg(params.size()));
     QSqlError prepareError;
     const std::shared_ptr<QSqlQuery> prepared = d->preparedQuery(sql, &prepareError);
     if (!prepared)
@@ -322,8 +313,7 @@ SqlOutcome Database::exec(const QString& sql, const QVariantList& params)
     return out;
 }
 
-SqlOutcome Database::begin()
-{
+SqlOutcome Database::begin() {
     if (d->inTransaction)
         return failed(QStringLiteral("ya hay una transacción abierta"));
     SqlOutcome out = d->simple(d->engine->beginStatement());
@@ -331,8 +321,7 @@ SqlOutcome Database::begin()
     return out;
 }
 
-SqlOutcome Database::commit()
-{
+SqlOutcome Database::commit() {
     if (!d->inTransaction)
         return failed(QStringLiteral("no hay transacción abierta"));
     SqlOutcome out = d->simple(QStringLiteral("COMMIT"));
@@ -341,18 +330,18 @@ SqlOutcome Database::commit()
     return out;
 }
 
-void Database::rollback()
-{
+void Database::rollback() {
     if (!d->inTransaction)
         return;
     (void)d->simple(QStringLiteral("ROLLBACK"));
     d->inTransaction = false;
 }
 
-bool Database::inTransaction() const { return d->inTransaction; }
+bool Database::inTransaction() const {
+    return d->inTransaction;
+}
 
-SqlOutcome Database::runScript(const QString& ddl)
-{
+SqlOutcome Database::runScript(const QString& ddl) {
     QStringList statements;
     QString current;
     for (const QString& rawLine : ddl.split(QLatin1Char('\n'))) {
@@ -388,10 +377,10 @@ SqlOutcome Database::runScript(const QString& ddl)
     return commit();
 }
 
-SqlOutcome Database::createSchema()
-{
-    const QString path = d->config.dialect == Dialect::SQLite ? QStringLiteral(":/appserver/schema/sqlite.sql")
-                                                               : QStringLiteral(":/appserver/schema/postgresql.sql");
+SqlOutcome Database::createSchema() {
+    const QString path = d->config.dialect == Dialect::SQLite
+                             ? QStringLiteral(":/appserver/schema/sqlite.sql")
+                             : QStringLiteral(":/appserver/schema/postgresql.sql");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("no se encontró el esquema %1").arg(path));
@@ -404,13 +393,11 @@ SqlOutcome Database::createSchema()
     return runScript(access);
 }
 
-bool Database::tableExists(const QString& table)
-{
+bool Database::tableExists(const QString& table) {
     return !columns(table).isEmpty();
 }
 
-QVector<ColumnInfo> Database::columns(const QString& table)
-{
+QVector<ColumnInfo> Database::columns(const QString& table) {
     const QString key = table.toLower();
     {
         std::lock_guard lock(d->catalog->mutex);
@@ -430,13 +417,11 @@ QVector<ColumnInfo> Database::columns(const QString& table)
 
 namespace appserver {
 
-QStringList Database::tableNames()
-{
+QStringList Database::tableNames() {
     return d->engine->tables(d->db);
 }
 
-ColumnInfo Database::findColumn(const QString& name)
-{
+ColumnInfo Database::findColumn(const QString& name) {
     {
         std::lock_guard lock(d->catalog->mutex);
         if (d->catalog->anyTableLoaded)

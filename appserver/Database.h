@@ -34,14 +34,16 @@ namespace appserver {
 //! What a statement produced, or why it failed.
 struct [[nodiscard]] SqlOutcome {
     bool ok = false;
-    QString error;                 //!< driver's technical text when !ok (never a user message)
-    bool busy = false;             //!< the failure was a lock / serialization conflict (may be retried)
-    int rowsAffected = -1;         //!< for INSERT/UPDATE/DELETE
-    QStringList columns;           //!< result column names, as the database spells them
-    QVector<QVariantList> rows;    //!< result rows (Null as platform::nullValue())
+    QString error;              //!< driver's technical text when !ok (never a user message)
+    bool busy = false;          //!< the failure was a lock / serialization conflict (may be retried)
+    int rowsAffected = -1;      //!< for INSERT/UPDATE/DELETE
+    QStringList columns;        //!< result column names, as the database spells them
+    QVector<QVariantList> rows; //!< result rows (Null as platform::nullValue())
 
     //! First column of the first row, or an unassigned QVariant when there is no row.
-    QVariant scalar() const { return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first(); }
+    QVariant scalar() const {
+        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+    }
 };
 
 class Database {

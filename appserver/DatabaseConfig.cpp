@@ -1,13 +1,12 @@
 #include "appserver/DatabaseConfig.h"
 
-#include <QUrl>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUrlQuery>
 
 namespace appserver {
 
-ParsedDatabaseConfig DatabaseConfig::parse(const QString& text)
-{
+ParsedDatabaseConfig DatabaseConfig::parse(const QString& text) {
     ParsedDatabaseConfig p;
     if (text.startsWith(QLatin1String("sqlite:"))) {
         p.value.dialect = Dialect::SQLite;
@@ -42,8 +41,9 @@ ParsedDatabaseConfig DatabaseConfig::parse(const QString& text)
             p.error = QStringLiteral("roles inválido: letras minúsculas, cifras y '_'");
             return p;
         }
-        for (const auto& [key, target] : {std::pair{QStringLiteral("statement_timeout"), &p.value.statementTimeoutMs},
-                                          std::pair{QStringLiteral("idle_timeout"), &p.value.idleTimeoutMs}}) {
+        for (const auto& [key, target] :
+             {std::pair{QStringLiteral("statement_timeout"), &p.value.statementTimeoutMs},
+              std::pair{QStringLiteral("idle_timeout"), &p.value.idleTimeoutMs}}) {
             if (!query.hasQueryItem(key))
                 continue;
             bool ok = false;
@@ -57,12 +57,12 @@ ParsedDatabaseConfig DatabaseConfig::parse(const QString& text)
         p.ok = true;
         return p;
     }
-    p.error = QStringLiteral("base de datos desconocida: use sqlite:RUTA o postgresql://usuario@host:puerto/base");
+    p.error =
+        QStringLiteral("base de datos desconocida: use sqlite:RUTA o postgresql://usuario@host:puerto/base");
     return p;
 }
 
-QString DatabaseConfig::describe() const
-{
+QString DatabaseConfig::describe() const {
     if (dialect == Dialect::SQLite)
         return QStringLiteral("sqlite:") + path;
     return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);

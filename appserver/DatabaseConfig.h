@@ -15,12 +15,12 @@ enum class Dialect { SQLite, PostgreSQL };
 
 struct DatabaseConfig {
     Dialect dialect = Dialect::SQLite;
-    QString path;      //!< SQLite file
-    QString host;      //!< PostgreSQL host
-    int port = 5432;   //!< PostgreSQL port
-    QString user;      //!< PostgreSQL user
-    QString password;  //!< PostgreSQL password (may be empty: trust or PGPASSWORD)
-    QString database;  //!< PostgreSQL database
+    QString path;     //!< SQLite file
+    QString host;     //!< PostgreSQL host
+    int port = 5432;  //!< PostgreSQL port
+    QString user;     //!< PostgreSQL user
+    QString password; //!< PostgreSQL password (may be empty: trust or PGPASSWORD)
+    QString database; //!< PostgreSQL database
     //! PostgreSQL: prefix of the client statement roles ("ptolvex": ptolvex_cliente, ptolvex_lectura, ...)
     QString rolePrefix = QStringLiteral("ptolvex");
     //! PostgreSQL: password of the client login role (environment PTOLVEX_CLIENT_PASSWORD; empty: trust)

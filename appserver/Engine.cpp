@@ -5,8 +5,7 @@
 
 namespace appserver {
 
-std::unique_ptr<Engine> Engine::create(Dialect dialect)
-{
+std::unique_ptr<Engine> Engine::create(Dialect dialect) {
     if (dialect == Dialect::PostgreSQL)
         return std::make_unique<PostgresEngine>();
     return std::make_unique<SqliteEngine>();

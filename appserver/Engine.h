@@ -31,7 +31,7 @@ struct ColumnInfo {
     QString declaredType; //!< lower case, e.g. "varchar(12)", "smallint", "timestamp"
     int size = 0;         //!< characters of a text column, 0 otherwise
     bool notNull = false;
-    int keyPosition = 0;  //!< 1-based position in the primary key, 0 when not part of it
+    int keyPosition = 0; //!< 1-based position in the primary key, 0 when not part of it
 };
 
 //! Called once before the first row with the result's column names and declared types
@@ -40,14 +40,14 @@ using ColumnsReady = std::function<void(const QStringList& names, const QStringL
 
 //! One statement a client sent (a provider's command text or EjecutarSQL's text).
 struct ClientCall {
-    QString sql;                 //!< the client's text, ":name" placeholders
-    QVariantMap params;          //!< values by placeholder name (any letter case)
-    bool readOnly = true;        //!< a read: refused unless the engine finds it only reads
+    QString sql;          //!< the client's text, ":name" placeholders
+    QVariantMap params;   //!< values by placeholder name (any letter case)
+    bool readOnly = true; //!< a read: refused unless the engine finds it only reads
     //! Asked once the engine knows what the statement does, before it runs; false refuses it.
     std::function<bool(ClientOperation)> mayRun;
-    QList<int> companies;        //!< the session's companies: the only rows of company tables it sees
-    QString user;                //!< the session's user: the only author of private notes it sees
-    ColumnsReady columnsReady;   //!< with writer: rows are streamed into writer
+    QList<int> companies;      //!< the session's companies: the only rows of company tables it sees
+    QString user;              //!< the session's user: the only author of private notes it sees
+    ColumnsReady columnsReady; //!< with writer: rows are streamed into writer
     platform::RecordWriter* writer = nullptr;
     //! The server's own INSERT (the audit row of a group statement), run after a write that
     //! succeeded, on the same connection and in the same transaction: both are committed or neither.
@@ -60,12 +60,12 @@ struct ClientCall {
 struct ClientOutcome {
     enum class Status {
         Done,
-        Refused,      //!< the engine refused what the statement does (a write, a protected table, a batch ...)
+        Refused, //!< the engine refused what the statement does (a write, a protected table, a batch ...)
         NotPermitted, //!< mayRun answered false
         Failed        //!< the database failed running it (syntax, constraint, timeout ...)
     };
     Status status = Status::Failed;
-    QString error;               //!< technical text
+    QString error; //!< technical text
     bool busy = false;
     ClientOperation operation = ClientOperation::Select;
     bool batch = false;          //!< refused or failed because the text holds more than one statement
@@ -123,8 +123,7 @@ public:
     //! Never for client text: that goes through openClient()'s connection.
     virtual StreamOutcome streamRows(QSqlDatabase& db, const QString& sql, const QVariantMap& params,
                                      const ColumnsReady& columnsReady, platform::RecordWriter& writer,
-                                     int* rows, QString* error) const
-    {
+                                     int* rows, QString* error) const {
         (void)db, (void)sql, (void)params, (void)columnsReady, (void)writer, (void)rows, (void)error;
         return StreamOutcome::Unsupported;
     }
@@ -133,10 +132,14 @@ public:
     //! Opens the connection client statements run on; companyTables are the tables whose rows
     //! belong to companies (ClientAccess::companyTables). nullptr with error text on failure.
     virtual std::unique_ptr<ClientConnection> openClient(QSqlDatabase& server, const DatabaseConfig& config,
-                                                         const QStringList& companyTables, QString* error) const = 0;
+                                                         const QStringList& companyTables,
+                                                         QString* error) const = 0;
     //! Statements that give the schema its access rules for client statements (roles, grants,
     //! row security), run by createSchema() after the DDL; empty when the engine needs none.
-    virtual QString accessScript(const DatabaseConfig& config) const { (void)config; return {}; }
+    virtual QString accessScript(const DatabaseConfig& config) const {
+        (void)config;
+        return {};
+    }
 };
 
 } // namespace appserver

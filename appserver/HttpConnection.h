@@ -81,15 +81,14 @@ inline constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
 inline constexpr std::size_t kTrimAfterReplyBytes = 4 * 1024 * 1024;
 
 //! Sets a request parser to the server's limits (header size, kMaxRequestBytes).
-inline void limitHttpParser(http::request_parser<http::string_body>& parser)
-{
+inline void limitHttpParser(http::request_parser<http::string_body>& parser) {
     parser.header_limit(kMaxHeaderBytes);
     parser.body_limit(std::uint64_t(platform::protocol::kMaxRequestBytes));
 }
 
 //! The HTTP message of a reply.
-inline http::response<http::string_body> makeHttpResponse(HttpReply&& reply, unsigned version, bool keepAlive)
-{
+inline http::response<http::string_body> makeHttpResponse(HttpReply&& reply, unsigned version,
+                                                          bool keepAlive) {
     http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
     res.set(http::field::content_type, platform::protocol::kContentType);
     res.body() = std::move(reply.body);
@@ -99,21 +98,17 @@ inline http::response<http::string_body> makeHttpResponse(HttpReply&& reply, uns
 }
 
 //! One connection; Stream is beast::tcp_stream or beast::ssl_stream<beast::tcp_stream>.
-template <class Stream>
-class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream>> {
+template <class Stream> class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream>> {
 public:
     //! A connection of host from the address peer over the stream built from streamArgs.
     template <class... StreamArgs>
     HttpConnection(HttpConnectionHost& host, std::string peer, StreamArgs&&... streamArgs)
-        : server_(host), peer_(std::move(peer)), stream_(std::forward<StreamArgs>(streamArgs)...)
-    {
-    }
+        : server_(host), peer_(std::move(peer)), stream_(std::forward<StreamArgs>(streamArgs)...) {}
 
     ~HttpConnection() { server_.connectionClosed(peer_); }
 
     //! Starts serving (the TLS hand-shake first, when the stream is TLS).
-    void run()
-    {
+    void run() {
         if constexpr (kTls) {
             lowest().expires_after(std::chrono::seconds(server_.timeouts().headerSeconds));
             stream_.async_handshake(boost::asio::ssl::stream_base::server,
@@ -132,24 +127,22 @@ private:
     beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
 
     // An idle connection: one pending read of a few bytes, under the idle deadline.
-    void waitForRequest()
-    {
+    void waitForRequest() {
         if (buffer_.size() > 0) {
             readHeader();
             return;
         }
         lowest().expires_after(std::chrono::seconds(server_.timeouts().idleSeconds));
-        stream_.async_read_some(buffer_.prepare(4096),
-                                [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
-                                    if (ec || n == 0)
-                                        return; // closed, idle too long: the connection ends with its last reference
-                                    self->buffer_.commit(n);
-                                    self->readHeader();
-                                });
+        stream_.async_read_some(
+            buffer_.prepare(4096), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                if (ec || n == 0)
+                    return; // closed, idle too long: the connection ends with its last reference
+                self->buffer_.commit(n);
+                self->readHeader();
+            });
     }
 
-    void readHeader()
-    {
+    void readHeader() {
         parser_.emplace();
         limitHttpParser(*parser_);
         lowest().expires_after(std::chrono::seconds(server_.timeouts().headerSeconds));
@@ -161,31 +154,31 @@ private:
                                 });
     }
 
-    void readBody()
-    {
+    void readBody() {
         lowest().expires_after(std::chrono::seconds(server_.timeouts().bodySeconds));
-        http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec)
-                return self->readFailed(ec);
-            self->handOver();
-        });
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec)
+                                 return self->readFailed(ec);
+                             self->handOver();
+                         });
     }
 
     // A request that cannot be read: too large or malformed get their error reply; a deadline or a
     // closed socket end the connection.
-    void readFailed(beast::error_code ec)
-    {
+    void readFailed(beast::error_code ec) {
         if (ec.category() == http::make_error_code(http::error::bad_method).category()) {
             if (ec == http::error::end_of_stream || ec == http::error::partial_message)
                 return;
-            const std::string path = parser_ && parser_->is_header_done() ? std::string(parser_->get().target()) : std::string();
-            write(makeHttpResponse(server_.refusal(ec == http::error::body_limit ? 413 : 400, path), 11, false));
+            const std::string path =
+                parser_ && parser_->is_header_done() ? std::string(parser_->get().target()) : std::string();
+            write(makeHttpResponse(server_.refusal(ec == http::error::body_limit ? 413 : 400, path), 11,
+                                   false));
         }
     }
 
     // The request is complete: a worker runs its handler; the socket waits meanwhile.
-    void handOver()
-    {
+    void handOver() {
         auto& message = parser_->get();
         auto request = std::make_shared<HttpRequest>();
         request->method = message.method();
@@ -197,36 +190,37 @@ private:
         parser_.reset();
         lowest().expires_never();
         server_.runOnWorker([self = this->shared_from_this(), request] {
-            auto reply = std::make_shared<http::response<http::string_body>>(
-                makeHttpResponse(self->server_.answer(*request, self->peer_), request->version, request->keepAlive));
-            boost::asio::post(self->stream_.get_executor(), [self, reply] { self->write(std::move(*reply)); });
+            auto reply = std::make_shared<http::response<http::string_body>>(makeHttpResponse(
+                self->server_.answer(*request, self->peer_), request->version, request->keepAlive));
+            boost::asio::post(self->stream_.get_executor(),
+                              [self, reply] { self->write(std::move(*reply)); });
         });
     }
 
-    void write(http::response<http::string_body>&& res)
-    {
+    void write(http::response<http::string_body>&& res) {
         response_ = std::move(res);
         lowest().expires_after(std::chrono::seconds(server_.timeouts().writeSeconds));
-        http::async_write(stream_, response_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec)
-                return;
-            // A large reply (an open of many rows) leaves freed heap the allocator keeps: hand it back
-            // to the system off the connection's strand, so the server's memory returns to its level.
-            if (self->response_.body().size() >= kTrimAfterReplyBytes) {
-                self->response_.body() = {};
-                self->server_.runOnWorker([] { ::malloc_trim(0); });
-            }
-            if (self->response_.keep_alive()) {
-                self->response_ = {};
-                self->waitForRequest();
-            } else {
-                self->finish();
-            }
-        });
+        http::async_write(stream_, response_,
+                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec)
+                                  return;
+                              // A large reply (an open of many rows) leaves freed heap the allocator keeps:
+                              // hand it back to the system off the connection's strand, so the server's
+                              // memory returns to its level.
+                              if (self->response_.body().size() >= kTrimAfterReplyBytes) {
+                                  self->response_.body() = {};
+                                  self->server_.runOnWorker([] { ::malloc_trim(0); });
+                              }
+                              if (self->response_.keep_alive()) {
+                                  self->response_ = {};
+                                  self->waitForRequest();
+                              } else {
+                                  self->finish();
+                              }
+                          });
     }
 
-    void finish()
-    {
+    void finish() {
         if constexpr (kTls) {
             lowest().expires_after(std::chrono::seconds(2));
             stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
@@ -240,13 +234,13 @@ private:
 
     // After a refusal the client may still be sending: read and drop it for a moment, so that
     // closing does not reset the connection before the client has read the reply.
-    void drain()
-    {
+    void drain() {
         buffer_.clear();
-        stream_.async_read_some(buffer_.prepare(16384), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-            if (!ec)
-                self->drain();
-        });
+        stream_.async_read_some(buffer_.prepare(16384),
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (!ec)
+                                        self->drain();
+                                });
     }
 
     HttpConnectionHost& server_;

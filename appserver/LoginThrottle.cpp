@@ -10,8 +10,7 @@ constexpr qsizetype kMaxEntries = 100000; // an attacker cycling user names cann
 
 LoginThrottle::LoginThrottle(LoginThrottleOptions options) : options_(options) {}
 
-qint64 LoginThrottle::delayMs(int failures, const LoginThrottleOptions& options)
-{
+qint64 LoginThrottle::delayMs(int failures, const LoginThrottleOptions& options) {
     if (failures <= 0)
         return 0;
     qint64 delay = std::max(1, options.firstDelayMs);
@@ -20,13 +19,11 @@ qint64 LoginThrottle::delayMs(int failures, const LoginThrottleOptions& options)
     return std::min<qint64>(delay, std::max(options.firstDelayMs, options.maxDelayMs));
 }
 
-QString LoginThrottle::pairKey(const QString& address, const QString& user)
-{
+QString LoginThrottle::pairKey(const QString& address, const QString& user) {
     return user.trimmed().toUpper() + QLatin1Char('\n') + address;
 }
 
-void LoginThrottle::forgetOld(Clock::time_point now)
-{
+void LoginThrottle::forgetOld(Clock::time_point now) {
     const auto forget = std::chrono::seconds(options_.forgetAfterSeconds);
     for (auto* table : {&pairs_, &addresses_}) {
         if (table->size() < kMaxEntries)
@@ -36,8 +33,7 @@ void LoginThrottle::forgetOld(Clock::time_point now)
     }
 }
 
-int LoginThrottle::begin(const QString& address, const QString& user)
-{
+int LoginThrottle::begin(const QString& address, const QString& user) {
     const Clock::time_point now = Clock::now();
     std::lock_guard lock(mutex_);
     forgetOld(now);
@@ -63,8 +59,7 @@ int LoginThrottle::begin(const QString& address, const QString& user)
     return 0;
 }
 
-void LoginThrottle::succeeded(const QString& address, const QString& user)
-{
+void LoginThrottle::succeeded(const QString& address, const QString& user) {
     std::lock_guard lock(mutex_);
     pairs_.remove(pairKey(address, user));
     const auto it = addresses_.find(address);
@@ -73,14 +68,14 @@ void LoginThrottle::succeeded(const QString& address, const QString& user)
     // the attempt was counted in advance: take it back, and with it the wait it added
     it->failures = std::max(0, it->failures - 1);
     const int overAllowance = it->failures - options_.freeAddressFailures;
-    it->until = overAllowance > 0 ? it->lastFailure + std::chrono::milliseconds(delayMs(overAllowance, options_))
-                                  : Clock::time_point{};
+    it->until = overAllowance > 0
+                    ? it->lastFailure + std::chrono::milliseconds(delayMs(overAllowance, options_))
+                    : Clock::time_point{};
     if (it->failures == 0)
         addresses_.erase(it);
 }
 
-int LoginThrottle::failures(const QString& address, const QString& user) const
-{
+int LoginThrottle::failures(const QString& address, const QString& user) const {
     std::lock_guard lock(mutex_);
     const auto it = pairs_.constFind(pairKey(address, user));
     return it == pairs_.constEnd() ? 0 : it->failures;

@@ -41,8 +41,7 @@ public:
     //! Where log() lines go (the server's log).
     void setLog(std::function<void(const QString&)> log) { log_ = std::move(log); }
     //! Writes a line to the server's log (never a password).
-    void log(const QString& line) const
-    {
+    void log(const QString& line) const {
         if (log_)
             log_(line);
     }

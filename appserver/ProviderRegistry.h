@@ -24,17 +24,18 @@ struct ServerNumbering {
 };
 
 struct ProviderDef {
-    QString name;                 //!< "DtsPNmIncap"
-    QString mainTable;            //!< upper case, "NM_INCAP"; empty: read only
-    QStringList keyFields;        //!< lower case; empty: taken from the table's primary key
-    bool companyKeyed = false;    //!< rows limited to the session user's companies
+    QString name;              //!< "DtsPNmIncap"
+    QString mainTable;         //!< upper case, "NM_INCAP"; empty: read only
+    QStringList keyFields;     //!< lower case; empty: taken from the table's primary key
+    bool companyKeyed = false; //!< rows limited to the session user's companies
     QString companyColumn = QStringLiteral("cod_empr"); //!< the column companyKeyed filters on
-    QList<ServerNumbering> numbering; //!< columns the server assigns on insert
-    QString fixedStatement;       //!< server-side statement replacing the client's command text
-    bool temporal = false;        //!< applies go to the table the statement reads
-    QStringList appendTables;     //!< temporal: the only tables (upper case) its applies may write, by insert only
-    bool programRights = true;    //!< applies need the edit/insert/delete flags of the session's rights string
-    bool requiresLogin = true;    //!< refused for a session that has not logged in
+    QList<ServerNumbering> numbering;                   //!< columns the server assigns on insert
+    QString fixedStatement; //!< server-side statement replacing the client's command text
+    bool temporal = false;  //!< applies go to the table the statement reads
+    QStringList
+        appendTables; //!< temporal: the only tables (upper case) its applies may write, by insert only
+    bool programRights = true; //!< applies need the edit/insert/delete flags of the session's rights string
+    bool requiresLogin = true; //!< refused for a session that has not logged in
     //! Tables (upper case) whose rows sharing the deleted row's key columns are deleted with it, in
     //! the same transaction (a note's mail details go with the note).
     QStringList cascadeDeletes;

@@ -7,8 +7,8 @@
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
 #include "appserver/statements/SessionParameters.h"
-#include "platform/sql/SqlText.h"
 #include "platform/remote/RecordWriter.h"
+#include "platform/sql/SqlText.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -24,12 +24,13 @@ using platform::FieldType;
 
 namespace {
 
-QString c(const char* code) { return QString::fromLatin1(code); }
+QString c(const char* code) {
+    return QString::fromLatin1(code);
+}
 
 } // namespace
 
-QString RecordsService::statementFor(const ProviderDef& provider, const QString& commandText)
-{
+QString RecordsService::statementFor(const ProviderDef& provider, const QString& commandText) {
     if (!provider.fixedStatement.isEmpty())
         return provider.fixedStatement;
     if (commandText.trimmed().isEmpty())
@@ -37,8 +38,7 @@ QString RecordsService::statementFor(const ProviderDef& provider, const QString&
     return commandText; // what it may do is the engine's to decide (Database::runClient)
 }
 
-QVariantMap RecordsService::bindParameters(const QString& statement, const platform::ParamList& params)
-{
+QVariantMap RecordsService::bindParameters(const QString& statement, const platform::ParamList& params) {
     QVariantMap bound;
     for (const QString& name : Database::placeholderNames(statement)) {
         const platform::ParamValue* found = nullptr;
@@ -58,20 +58,23 @@ QVariantMap RecordsService::bindParameters(const QString& statement, const platf
 }
 
 int RecordsService::getRecords(Session& session, Database& db, const ProviderDef& provider,
-                               const QString& commandText, const platform::ParamList& params, std::string& body)
-{
+                               const QString& commandText, const platform::ParamList& params,
+                               std::string& body) {
     if (provider.requiresLogin && !session.authenticated)
         throw ServerError(c(code::kRights), messages::notLoggedIn());
     QString statement = statementFor(provider, commandText);
     // a provider's session-bound parameters (the notes' own user) are the session's, never the client's
-    const QVariantMap bound = bindParameters(statement, SessionParameters::withSessionValues(provider, session, params));
+    const QVariantMap bound =
+        bindParameters(statement, SessionParameters::withSessionValues(provider, session, params));
 
-    const QString mainTable = provider.temporal ? platform::SqlText::singleTable(statement) : provider.mainTable;
+    const QString mainTable =
+        provider.temporal ? platform::SqlText::singleTable(statement) : provider.mainTable;
     QVector<ColumnInfo> tableColumns = mainTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(mainTable);
     // a read-only provider's columns take their types from the one table its statement reads before any
     // other table with a column of that name (so_codia.cod_diag is text, nm_incap.cod_diag a number)
     const QString sourceTable = mainTable.isEmpty() ? platform::SqlText::singleTable(statement) : QString();
-    const QVector<ColumnInfo> sourceColumns = sourceTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(sourceTable);
+    const QVector<ColumnInfo> sourceColumns =
+        sourceTable.isEmpty() ? QVector<ColumnInfo>() : db.columns(sourceTable);
 
     // the catalogue is read before the statement runs: a PostgreSQL connection streams the rows of a
     // forward-only query, and any other query on it meanwhile would discard them
@@ -84,14 +87,16 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
             if (col.keyPosition > 0)
                 keyed.push_back(col);
         }
-        std::sort(keyed.begin(), keyed.end(), [](const ColumnInfo& a, const ColumnInfo& b) { return a.keyPosition < b.keyPosition; });
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const ColumnInfo& a, const ColumnInfo& b) { return a.keyPosition < b.keyPosition; });
         for (const ColumnInfo& col : keyed)
             keyFields.push_back(col.name);
     }
 
     // field definitions from the result's names: the main table's columns first, any table's next,
     // then the declared or driver type of an expression
-    auto describe = [&](const QStringList& names, const QStringList& declared, const QVector<QMetaType>& driverTypes) {
+    auto describe = [&](const QStringList& names, const QStringList& declared,
+                        const QVector<QMetaType>& driverTypes) {
         QVector<FieldDef> fields;
         for (int i = 0; i < names.size(); ++i) {
             FieldDef f;
@@ -116,14 +121,16 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
             if (f.type == FieldType::Unknown && i < declared.size())
                 f.type = ColumnTypes::fromDeclared(declared[i]);
             if (f.type == FieldType::Unknown)
-                f.type = i < driverTypes.size() ? ColumnTypes::fromMetaType(driverTypes[i]) : FieldType::String;
+                f.type =
+                    i < driverTypes.size() ? ColumnTypes::fromMetaType(driverTypes[i]) : FieldType::String;
             f.size = info.size;
             if (own) {
                 f.required = own->notNull;
                 f.originTable = mainTable.toUpper();
             }
             const bool isKey = keyFields.contains(lower, Qt::CaseInsensitive);
-            f.providerFlags = isKey ? (platform::pfInUpdate | platform::pfInWhere | platform::pfInKey) : platform::pfDefault;
+            f.providerFlags = isKey ? (platform::pfInUpdate | platform::pfInWhere | platform::pfInKey)
+                                    : platform::pfDefault;
             fields.push_back(f);
         }
         return fields;
@@ -144,10 +151,13 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
     if (run.batch)
         throw ServerError(c(code::kStatement), messages::batchRefused(), run.error);
     if (run.status == ClientOutcome::Status::Refused)
-        throw ServerError(c(code::kStatement), !run.protectedTable.isEmpty() ? messages::serverOnlyTable() : messages::statementRefused(),
+        throw ServerError(c(code::kStatement),
+                          !run.protectedTable.isEmpty() ? messages::serverOnlyTable()
+                                                        : messages::statementRefused(),
                           run.error);
     if (run.status != ClientOutcome::Status::Done)
-        throw ServerError(c(code::kDatabase), run.busy ? messages::busy() : messages::databaseError().arg(provider.name),
+        throw ServerError(c(code::kDatabase),
+                          run.busy ? messages::busy() : messages::databaseError().arg(provider.name),
                           run.error);
     writer.end();
     return run.rowCount;

@@ -21,8 +21,7 @@ public:
         : code_(std::move(code)), message_(std::move(message)), detail_(std::move(detail)),
           utf8_(message_.toUtf8()) {}
     //! A method failure with its own Spanish text (code protocol::code::kMethod).
-    static ServerError method(const QString& message, const QString& detail = {})
-    {
+    static ServerError method(const QString& message, const QString& detail = {}) {
         return ServerError(QString::fromLatin1(platform::protocol::code::kMethod), message, detail);
     }
     //! The stable code.

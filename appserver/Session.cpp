@@ -2,8 +2,7 @@
 
 namespace appserver {
 
-const QStringList& Session::propertyNames()
-{
+const QStringList& Session::propertyNames() {
     static const QStringList names{QStringLiteral("CambioDatos"), QStringLiteral("Modificar"),
                                    QStringLiteral("AuEps180"),    QStringLiteral("LiqProrro100"),
                                    QStringLiteral("ModNroInca"),  QStringLiteral("ExitFlujo"),
@@ -11,8 +10,7 @@ const QStringList& Session::propertyNames()
     return names;
 }
 
-bool Session::setProperty(const QString& name, bool value)
-{
+bool Session::setProperty(const QString& name, bool value) {
     for (const QString& known : propertyNames()) {
         if (known.compare(name, Qt::CaseInsensitive) == 0) {
             properties_[known] = value;
@@ -22,8 +20,7 @@ bool Session::setProperty(const QString& name, bool value)
     return false;
 }
 
-bool Session::property(const QString& name) const
-{
+bool Session::property(const QString& name) const {
     for (auto it = properties_.constBegin(); it != properties_.constEnd(); ++it) {
         if (it.key().compare(name, Qt::CaseInsensitive) == 0)
             return it.value();

@@ -25,24 +25,26 @@ public:
     //! The names of the Boolean editing properties a client may put, in their usual order.
     static const QStringList& propertyNames();
 
-    QString token;             //!< random session token (never logged)
-    quint64 serial = 0;        //!< number of the session in this server's log (the token never is)
-    QString serverName;        //!< the identity (program identifier) the session opened
-    QString serverGuid;        //!< the identity (class identifier) the session opened
+    QString token;      //!< random session token (never logged)
+    quint64 serial = 0; //!< number of the session in this server's log (the token never is)
+    QString serverName; //!< the identity (program identifier) the session opened
+    QString serverGuid; //!< the identity (class identifier) the session opened
     bool authenticated = false;
-    QString userCode;          //!< GN_USUAR code of the logged-in user (act_usua of applies)
-    QString userType;          //!< user type ("A", "C", "D", ...)
-    QList<int> companies;      //!< companies the user may see (GN_UEMPR)
-    int currentCompany = 0;    //!< company chosen by AsignaEmpresa (0 none)
-    QString rights;            //!< the rights string built at log-in for the program
-    QString programCode;       //!< program of the log-in ("VPtolvex")
-    QString protocol;          //!< Set_Appserver: protocol text the client announced
-    QString clientHost;        //!< Set_Appserver: host text the client announced
-    QDateTime openedAt;        //!< server time of `open` (UTC)
-    QDateTime lastUsedAt;      //!< server time of the last request (UTC)
-    QString clientAddress;     //!< network address the current request came from (set by the server)
-    LoginThrottle* loginThrottle = nullptr; //!< the server's guard against password guessing (set by the server)
-    QByteArray passwordDigest; //!< keyed digest of the password checked at log-in (PasswordHash::sessionDigest)
+    QString userCode;       //!< GN_USUAR code of the logged-in user (act_usua of applies)
+    QString userType;       //!< user type ("A", "C", "D", ...)
+    QList<int> companies;   //!< companies the user may see (GN_UEMPR)
+    int currentCompany = 0; //!< company chosen by AsignaEmpresa (0 none)
+    QString rights;         //!< the rights string built at log-in for the program
+    QString programCode;    //!< program of the log-in ("VPtolvex")
+    QString protocol;       //!< Set_Appserver: protocol text the client announced
+    QString clientHost;     //!< Set_Appserver: host text the client announced
+    QDateTime openedAt;     //!< server time of `open` (UTC)
+    QDateTime lastUsedAt;   //!< server time of the last request (UTC)
+    QString clientAddress;  //!< network address the current request came from (set by the server)
+    LoginThrottle* loginThrottle =
+        nullptr; //!< the server's guard against password guessing (set by the server)
+    QByteArray
+        passwordDigest; //!< keyed digest of the password checked at log-in (PasswordHash::sessionDigest)
 
     //! True when the company is one of the user's companies.
     bool mayUseCompany(int company) const { return companies.contains(company); }

@@ -5,8 +5,7 @@
 namespace appserver {
 
 namespace {
-QString newToken()
-{
+QString newToken() {
     static const bool ready = sodium_init() >= 0;
     (void)ready;
     unsigned char bytes[32];
@@ -19,8 +18,7 @@ QString newToken()
 
 SessionStore::SessionStore(int idleSeconds) : idleSeconds_(idleSeconds) {}
 
-std::shared_ptr<Session> SessionStore::open(const QString& serverName, const QString& serverGuid)
-{
+std::shared_ptr<Session> SessionStore::open(const QString& serverName, const QString& serverGuid) {
     auto session = std::make_shared<Session>();
     session->token = newToken();
     session->serverName = serverName;
@@ -33,8 +31,7 @@ std::shared_ptr<Session> SessionStore::open(const QString& serverName, const QSt
     return session;
 }
 
-std::shared_ptr<Session> SessionStore::find(const QString& token)
-{
+std::shared_ptr<Session> SessionStore::find(const QString& token) {
     if (token.isEmpty())
         return nullptr;
     std::lock_guard lock(mutex_);
@@ -50,14 +47,12 @@ std::shared_ptr<Session> SessionStore::find(const QString& token)
     return it.value();
 }
 
-bool SessionStore::close(const QString& token)
-{
+bool SessionStore::close(const QString& token) {
     std::lock_guard lock(mutex_);
     return sessions_.remove(token) > 0;
 }
 
-int SessionStore::count() const
-{
+int SessionStore::count() const {
     std::lock_guard lock(mutex_);
     return int(sessions_.size());
 }

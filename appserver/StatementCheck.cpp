@@ -5,13 +5,11 @@
 
 namespace appserver {
 
-QString StatementCheck::singleTable(const QString& sql)
-{
+QString StatementCheck::singleTable(const QString& sql) {
     return platform::SqlText::singleTable(sql);
 }
 
-bool StatementCheck::isServerManagedTable(const QString& table)
-{
+bool StatementCheck::isServerManagedTable(const QString& table) {
     return ClientAccess::serverManagedTables().contains(table.trimmed().toLower());
 }
 

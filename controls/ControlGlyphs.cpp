@@ -5,8 +5,7 @@
 
 // The resource file is compiled into the static library; registering it from here keeps the linker
 // from dropping it.
-static void registerControlGlyphs()
-{
+static void registerControlGlyphs() {
     static const bool registered = [] {
         Q_INIT_RESOURCE(ControlGlyphs);
         return true;
@@ -16,19 +15,16 @@ static void registerControlGlyphs()
 
 namespace controls {
 
-QString ControlGlyphs::resourcePath(const QString& name)
-{
+QString ControlGlyphs::resourcePath(const QString& name) {
     return QStringLiteral(":/controls/glyphs/") + name.toLower() + QStringLiteral(".png");
 }
 
-bool ControlGlyphs::exists(const QString& name)
-{
+bool ControlGlyphs::exists(const QString& name) {
     registerControlGlyphs();
     return !name.isEmpty() && QFile::exists(resourcePath(name));
 }
 
-QIcon ControlGlyphs::glyph(const QString& name)
-{
+QIcon ControlGlyphs::glyph(const QString& name) {
     if (!exists(name))
         return {};
     const QPixmap strip(resourcePath(name));

@@ -12,45 +12,49 @@ using platform::FieldType;
 
 namespace {
 
-bool hasNoValue(const QVariant& v) { return platform::isUnassigned(v) || platform::isNullValue(v); }
-
-bool isTextType(const QVariant& v)
-{
-    const int id = v.metaType().id();
-    return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar || id == QMetaType::Char;
+bool hasNoValue(const QVariant& v) {
+    return platform::isUnassigned(v) || platform::isNullValue(v);
 }
 
-bool isIntegerType(const QVariant& v)
-{
+bool isTextType(const QVariant& v) {
+    const int id = v.metaType().id();
+    return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar ||
+           id == QMetaType::Char;
+}
+
+bool isIntegerType(const QVariant& v) {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::SChar: case QMetaType::UChar:
-    case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return true;
     default:
         return false;
     }
 }
 
-bool isFloatType(const QVariant& v)
-{
+bool isFloatType(const QVariant& v) {
     const int id = v.metaType().id();
     return id == QMetaType::Double || id == QMetaType::Float;
 }
 
-bool isDateType(const QVariant& v)
-{
+bool isDateType(const QVariant& v) {
     const int id = v.metaType().id();
     return id == QMetaType::QDate || id == QMetaType::QDateTime;
 }
 
-[[noreturn]] void conversionFailed(const QVariant& value)
-{
+[[noreturn]] void conversionFailed(const QVariant& value) {
     throw platform::EConvertError(EntryMessages::notAnInteger().arg(value.toString()));
 }
 
-qint64 toInteger(const QVariant& value, qint64 low, qint64 high)
-{
+qint64 toInteger(const QVariant& value, qint64 low, qint64 high) {
     bool ok = false;
     qint64 number = 0;
     if (isFloatType(value)) {
@@ -65,8 +69,7 @@ qint64 toInteger(const QVariant& value, qint64 low, qint64 high)
     return number;
 }
 
-double toFloat(const QVariant& value)
-{
+double toFloat(const QVariant& value) {
     bool ok = false;
     const double number = isTextType(value) ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     if (!ok)
@@ -74,8 +77,7 @@ double toFloat(const QVariant& value)
     return number;
 }
 
-QDateTime toDateTime(const QVariant& value)
-{
+QDateTime toDateTime(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDate)
         return QDateTime(value.toDate(), QTime(0, 0));
     if (value.metaType().id() == QMetaType::QDateTime)
@@ -87,7 +89,8 @@ QDateTime toDateTime(const QVariant& value)
         return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(ms);
     }
     const QString text = value.toString().trimmed();
-    for (const char* format : {"yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss"}) {
+    for (const char* format :
+         {"yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss"}) {
         const QDateTime parsed = QDateTime::fromString(text, QLatin1String(format));
         if (parsed.isValid())
             return parsed;
@@ -95,13 +98,13 @@ QDateTime toDateTime(const QVariant& value)
     throw platform::EConvertError(EntryMessages::notADate().arg(text));
 }
 
-QVariant byVariantType(const QVariant& value)
-{
+QVariant byVariantType(const QVariant& value) {
     const int id = value.metaType().id();
     if (id == QMetaType::Short)
         return QVariant(int(static_cast<qint16>(value.toInt())));
     if (isIntegerType(value))
-        return QVariant(int(toInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+        return QVariant(
+            int(toInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     if (isFloatType(value))
         return QVariant(value.toDouble());
     if (isDateType(value))
@@ -111,8 +114,7 @@ QVariant byVariantType(const QVariant& value)
     return value;
 }
 
-bool sameValue(const QVariant& a, const QVariant& b)
-{
+bool sameValue(const QVariant& a, const QVariant& b) {
     if (hasNoValue(a) || hasNoValue(b))
         return false;
     if ((isIntegerType(a) || isFloatType(a)) && (isIntegerType(b) || isFloatType(b)))
@@ -129,8 +131,7 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-QVariant parameterValueForType(FieldType type, const QVariant& value)
-{
+QVariant parameterValueForType(FieldType type, const QVariant& value) {
     switch (type) {
     case FieldType::Date:
         return QVariant(QDateTime(toDateTime(value).date(), QTime(0, 0)));
@@ -139,9 +140,11 @@ QVariant parameterValueForType(FieldType type, const QVariant& value)
     case FieldType::String:
         return QVariant(value.toString());
     case FieldType::SmallInt:
-        return QVariant(int(toInteger(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max())));
+        return QVariant(
+            int(toInteger(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max())));
     case FieldType::Integer:
-        return QVariant(int(toInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+        return QVariant(
+            int(toInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     case FieldType::Float:
     case FieldType::Currency:
         return QVariant(toFloat(value));
@@ -150,8 +153,7 @@ QVariant parameterValueForType(FieldType type, const QVariant& value)
     }
 }
 
-bool ParametrosIguales(const ParameterizedDataSet& DS, const QVariantList& Valores)
-{
+bool ParametrosIguales(const ParameterizedDataSet& DS, const QVariantList& Valores) {
     if (Valores.isEmpty())
         return false;
     for (int i = 0; i < Valores.size(); ++i) {
@@ -161,8 +163,7 @@ bool ParametrosIguales(const ParameterizedDataSet& DS, const QVariantList& Valor
     return true;
 }
 
-void AbrirConsultaParametros(ParameterizedDataSet& DS, const QVariantList& Valores)
-{
+void AbrirConsultaParametros(ParameterizedDataSet& DS, const QVariantList& Valores) {
     if (!(DS.isOpen() && ParametrosIguales(DS, Valores))) {
         DS.close();
         const int count = qMin<int>(Valores.size(), DS.paramCount());
@@ -173,7 +174,8 @@ void AbrirConsultaParametros(ParameterizedDataSet& DS, const QVariantList& Valor
         }
         for (int i = 0; i < DS.paramCount(); ++i) {
             if (DS.paramIsInput(i) && hasNoValue(DS.paramValue(i)))
-                throw platform::Exception(EntryMessages::parameterNotAssigned().arg(i + 1).arg(DS.componentName()));
+                throw platform::Exception(
+                    EntryMessages::parameterNotAssigned().arg(i + 1).arg(DS.componentName()));
         }
         DS.open();
     }
@@ -181,8 +183,7 @@ void AbrirConsultaParametros(ParameterizedDataSet& DS, const QVariantList& Valor
         DS.first();
 }
 
-void AbrirConsultaParametros(platform::ClientDataSet& DS, const QVariantList& Valores)
-{
+void AbrirConsultaParametros(platform::ClientDataSet& DS, const QVariantList& Valores) {
     ClientDataSetParameters view(DS);
     AbrirConsultaParametros(view, Valores);
 }

@@ -63,10 +63,10 @@ void AppServerConnection::connectNow() {
 }
 
 namespace {
-bool isYes(const QString& text)
-{
+bool isYes(const QString& text) {
     const QString t = text.trimmed().toUpper();
-    return t == QLatin1String("S") || t == QLatin1String("SI") || t == QLatin1String("1") || t == QLatin1String("TRUE");
+    return t == QLatin1String("S") || t == QLatin1String("SI") || t == QLatin1String("1") ||
+           t == QLatin1String("TRUE");
 }
 } // namespace
 
@@ -79,8 +79,9 @@ platform::RemoteSecurity AppServerConnection::securityOf(const Endpoint& endpoin
     security.caFile = qEnvironmentVariable("PTOLVEX_CA_FILE");
     if (security.caFile.isEmpty())
         security.caFile = settings.value(QStringLiteral("Servidor/CertificadoCA")).toString().trimmed();
-    security.allowPlainRemote = isYes(settings.value(QStringLiteral("Servidor/PermitirSinCifrar")).toString()) ||
-                                isYes(qEnvironmentVariable("PTOLVEX_ALLOW_PLAIN"));
+    security.allowPlainRemote =
+        isYes(settings.value(QStringLiteral("Servidor/PermitirSinCifrar")).toString()) ||
+        isYes(qEnvironmentVariable("PTOLVEX_ALLOW_PLAIN"));
     return security;
 }
 

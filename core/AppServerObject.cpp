@@ -80,7 +80,8 @@ int AppServerObject::EjecutarSQL(QVariantList& in, QVariantList& out, QString& e
     return integerResult(QStringLiteral("EjecutarSQL"), result);
 }
 
-int AppServerObject::EjecutarSQL(QVariantList& in, QVariantList& out, QString& error, const QVariantList& audit) {
+int AppServerObject::EjecutarSQL(QVariantList& in, QVariantList& out, QString& error,
+                                 const QVariantList& audit) {
     QVariantList args{QVariant(in), QVariant(out), QVariant(error), QVariant(audit)};
     const QVariant result = call(QStringLiteral("EjecutarSQL"), args);
     in = asList(returned(args, 0));

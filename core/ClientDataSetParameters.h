@@ -20,7 +20,9 @@ public:
     void first() override { ds_.First(); }
     int paramCount() const override { return ds_.Params().Count(); }
     platform::FieldType paramDataType(int i) const override { return ds_.Params()[i].DataType(); }
-    bool paramIsInput(int i) const override { return ds_.Params()[i].ParamType() != platform::ParamDirection::Output; }
+    bool paramIsInput(int i) const override {
+        return ds_.Params()[i].ParamType() != platform::ParamDirection::Output;
+    }
     QVariant paramValue(int i) const override { return ds_.Params()[i].Value(); }
     void setParamValue(int i, const QVariant& value) override { ds_.Params()[i].setValue(value); }
     QString componentName() const override { return ds_.Name(); }

@@ -2,8 +2,9 @@
 // late-bound calls, the client dataset and its reconcile dialog.
 //
 // Rules of use: every text these classes show or raise lives here, word for word, UTF-8; build a QString
-// with QString::fromUtf8(). "\r" is one carriage-return character: the suite's message boxes break lines there.
-// The connection's failure message is English, as the suite's other programs show it, so support finds it.
+// with QString::fromUtf8(). "\r" is one carriage-return character: the suite's message boxes break lines
+// there. The connection's failure message is English, as the suite's other programs show it, so support finds
+// it.
 #pragma once
 
 namespace ClientText {
@@ -52,7 +53,8 @@ inline constexpr const char* RazonPermiso = "el usuario no tiene permiso para es
 inline constexpr const char* RazonLectura = "la consulta solo admite lectura.";
 inline constexpr const char* RazonOcupada = "la base de datos está ocupada; intente de nuevo.";
 inline constexpr const char* RazonTiempo = "la operación tardó demasiado y fue cancelada.";
-inline constexpr const char* RazonEsquema = "falta en la base de datos una tabla o columna que la operación necesita.";
+inline constexpr const char* RazonEsquema =
+    "falta en la base de datos una tabla o columna que la operación necesita.";
 inline constexpr const char* RazonSentencia = "la sentencia no es válida.";
 inline constexpr const char* RazonValor = "un valor no es válido.";
 inline constexpr const char* RazonGeneral = "no pudo completarse; consulte al administrador del sistema.";

@@ -43,9 +43,11 @@ QDate PrimerDiaMes(const QDateTime& Fecha);
 //! The last day of Fecha's month.
 QDate UltimoDiaMes(const QDateTime& Fecha);
 //! DiasEntreFechas on the framework's date-time values.
-std::int16_t DiasEntreFechas(const QString& Modo, const platform::TDateTime& Desde, const platform::TDateTime& Hasta);
+std::int16_t DiasEntreFechas(const QString& Modo, const platform::TDateTime& Desde,
+                             const platform::TDateTime& Hasta);
 //! SumaAFecha on the framework's date-time values.
-platform::TDateTime SumaAFecha(const platform::TDateTime& Fecha, std::int16_t Cantidad, QChar Unidad, bool SumarUnoPrimero);
+platform::TDateTime SumaAFecha(const platform::TDateTime& Fecha, std::int16_t Cantidad, QChar Unidad,
+                               bool SumarUnoPrimero);
 //! The year of a date-time value.
 std::uint16_t AnioDe(const platform::TDateTime& Fecha);
 //! The month of a date-time value.

@@ -7,8 +7,7 @@ constexpr QChar kQuote = QLatin1Char('"');
 // A quoted phrase at the start of s: the text up to the next quote, and s after that quote. An unclosed
 // phrase is the whole rest of the text and consumes it (re-reading the rest as words would turn its
 // first word into a clause of its own).
-QString takePhrase(QString& s)
-{
+QString takePhrase(QString& s) {
     s.remove(0, 1);
     const qsizetype close = s.indexOf(kQuote);
     if (close < 0) {
@@ -23,8 +22,7 @@ QString takePhrase(QString& s)
 
 // One word at the start of s: characters up to a blank, a quote or the end of the text. The word is
 // removed from s (its first occurrence) and s is trimmed. A leading blank yields an empty word.
-QString takeWord(QString& s)
-{
+QString takeWord(QString& s) {
     QString token;
     const QString whole = s.trimmed();
     for (const QChar c : s) {
@@ -45,8 +43,7 @@ QString takeWord(QString& s)
 
 } // namespace
 
-QStringList tokensOfCondicion(const QString& condicion)
-{
+QStringList tokensOfCondicion(const QString& condicion) {
     QStringList tokens;
     QString s = condicion;
     while (!s.trimmed().isEmpty()) {
@@ -58,8 +55,7 @@ QStringList tokensOfCondicion(const QString& condicion)
     return tokens;
 }
 
-QString DepurarCondicion(const QString& condicion)
-{
+QString DepurarCondicion(const QString& condicion) {
     const QStringList tokens = tokensOfCondicion(condicion);
     for (auto it = tokens.crbegin(); it != tokens.crend(); ++it) {
         if (it->toUpper().startsWith(QLatin1String("AND")))

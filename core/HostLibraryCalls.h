@@ -23,7 +23,8 @@
 class HostLibraryCalls {
 public:
     //! Shows an error when the error library cannot be loaded: (form title, kind letter, message).
-    using ErrorFallback = std::function<void(const QString& formTitle, const QString& kind, const QString& message)>;
+    using ErrorFallback =
+        std::function<void(const QString& formTitle, const QString& kind, const QString& message)>;
 
     HostLibraryCalls();
 
@@ -60,36 +61,40 @@ public:
     //! "Generar Reportes": MostrarPantalla().
     bool MostrarPantalla();
     //! Graphs.
-    bool FGenerarGrafica(quint32 appHandle, XoqObject* rs, XoqObject* ds, const QString& prog, const QString& user);
+    bool FGenerarGrafica(quint32 appHandle, XoqObject* rs, XoqObject* ds, const QString& prog,
+                         const QString& user);
     //! Graphs: edit a dynamic graph.
     bool FEditarGraficaDinamica(quint32 appHandle, XoqObject* rs, const QString& prog);
     //! Graphs: delete a dynamic graph.
     bool FEliminarGraficaDinamica(quint32 appHandle, XoqObject* rs, const QString& prog);
     //! Graphs: open graph number `number`.
-    bool FAbrirGraficaDinamica(quint32 appHandle, XoqObject* rs, quint16 number, const QString& prog, XoqObject* ds);
+    bool FAbrirGraficaDinamica(quint32 appHandle, XoqObject* rs, quint16 number, const QString& prog,
+                               XoqObject* ds);
     //! Mail.
-    bool FGenerarCorreo(quint32 appHandle, XoqObject* rs, const QString& prog, const QString& user, const QString& aux,
-                        const QString& sql);
+    bool FGenerarCorreo(quint32 appHandle, XoqObject* rs, const QString& prog, const QString& user,
+                        const QString& aux, const QString& sql);
     //! Dynamic reports: create; `changed` is false on entry.
-    bool CrearReporteDinamico(quint32 appHandle, XoqObject* form, XoqObject* conn, quint16 company, const QString& prog,
-                              const QString& user, const QString& aux, const QString& formName, const QString& formTitle,
-                              bool auditor, XoqObject* ds, const QString& sql, bool& changed);
+    bool CrearReporteDinamico(quint32 appHandle, XoqObject* form, XoqObject* conn, quint16 company,
+                              const QString& prog, const QString& user, const QString& aux,
+                              const QString& formName, const QString& formTitle, bool auditor, XoqObject* ds,
+                              const QString& sql, bool& changed);
     //! Dynamic reports: edit.
     bool EditarReporteDinamico(quint32 appHandle, XoqObject* form, XoqObject* conn, quint16 company,
-                               const QString& prog, const QString& user, const QString& aux, const QString& formName,
-                               const QString& formTitle);
+                               const QString& prog, const QString& user, const QString& aux,
+                               const QString& formName, const QString& formTitle);
     //! Dynamic reports: delete; `changed` is false on entry.
     bool EliminarReporteDinamico(quint32 appHandle, XoqObject* form, XoqObject* conn, quint16 company,
-                                 const QString& prog, const QString& user, const QString& aux, const QString& formName,
-                                 const QString& formTitle, bool& changed);
+                                 const QString& prog, const QString& user, const QString& aux,
+                                 const QString& formName, const QString& formTitle, bool& changed);
     //! Dynamic reports: open report number `number`.
-    bool AbrirReporteDinamico(quint32 appHandle, XoqObject* form, XoqObject* conn, quint16 company, const QString& prog,
-                              const QString& user, const QString& aux, const QString& formTitle, quint16 number,
-                              XoqObject* ds, const QString& sql);
+    bool AbrirReporteDinamico(quint32 appHandle, XoqObject* form, XoqObject* conn, quint16 company,
+                              const QString& prog, const QString& user, const QString& aux,
+                              const QString& formTitle, quint16 number, XoqObject* ds, const QString& sql);
     //! Word merge: create; `list` is a new empty string list the caller frees; `changed` false on entry.
     bool CrearCombinacionWord(quint32 appHandle, XoqObject* rs, quint16 company, const QString& prog,
                               const QString& user, const QString& aux, const QString& formName,
-                              const QString& formTitle, XoqObject* list, bool auditor, XoqObject* ds, bool& changed);
+                              const QString& formTitle, XoqObject* list, bool auditor, XoqObject* ds,
+                              bool& changed);
     //! Word merge: edit.
     bool EditarCombinacionWord(quint32 appHandle, XoqObject* rs, quint16 company, const QString& prog,
                                const QString& user, const QString& aux, const QString& formName,
@@ -100,12 +105,12 @@ public:
                                  const QString& formTitle, XoqObject* list, bool& changed);
     //! Word merge: open merge number `number`.
     bool AbrirCombinacionWord(quint32 appHandle, XoqObject* rs, quint16 company, const QString& prog,
-                              const QString& user, const QString& aux, const QString& formName, quint16 number,
-                              XoqObject* list, XoqObject* ds);
+                              const QString& user, const QString& aux, const QString& formName,
+                              quint16 number, XoqObject* list, XoqObject* ds);
     //! Note printing: loads XoqNota for this print only; nothing happens when it cannot be loaded.
-    static bool PImprimirNota(quint32 appHandle, XoqObject* conn, const QString& user, const QString& formName,
-                              const QString& fieldName, const QString& subject, const QString& alias,
-                              const QString& sql);
+    static bool PImprimirNota(quint32 appHandle, XoqObject* conn, const QString& user,
+                              const QString& formName, const QString& fieldName, const QString& subject,
+                              const QString& alias, const QString& sql);
     //! Program update: actprogserv(first word, second word, program) through gHxoqsrlocal.
     bool actprogserv(const QString& firstWord, const QString& secondWord, const QString& program);
 

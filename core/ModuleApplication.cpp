@@ -5,21 +5,18 @@
 #include <QApplication>
 #include <QMetaObject>
 
-ModuleApplication& ModuleApplication::instance()
-{
+ModuleApplication& ModuleApplication::instance() {
     static ModuleApplication application;
     return application;
 }
 
-void ModuleApplication::terminate()
-{
+void ModuleApplication::terminate() {
     terminateRequested_ = true;
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void ModuleApplication::ensureQtApplication()
-{
+void ModuleApplication::ensureQtApplication() {
     if (QCoreApplication::instance() != nullptr)
         return;
     // The arguments must outlive the application object, which lives until the process ends.
@@ -31,4 +28,6 @@ void ModuleApplication::ensureQtApplication()
     platform::installQtTranslations();
 }
 
-void ModuleApplication::reset() { *this = ModuleApplication(); }
+void ModuleApplication::reset() {
+    *this = ModuleApplication();
+}

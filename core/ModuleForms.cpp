@@ -24,8 +24,7 @@ struct Registry {
     ModuleForms::MasterFormFactory masterForm;
 };
 
-Registry& registry()
-{
+Registry& registry() {
     static Registry instance;
     return instance;
 }
@@ -33,8 +32,7 @@ Registry& registry()
 // A test build only (PTOLVEX_TEST_SEAMS): with PTOLVEX_PLACEHOLDER_ONLY set the registered objects are
 // not created (no server is needed), only the placeholder window; the tests of the entry points and of
 // the host shell use it. A shipped module always creates its windows.
-bool placeholderOnly()
-{
+bool placeholderOnly() {
 #ifdef PTOLVEX_TEST_SEAMS
     return qEnvironmentVariableIsSet("PTOLVEX_PLACEHOLDER_ONLY");
 #else
@@ -42,8 +40,7 @@ bool placeholderOnly()
 #endif
 }
 
-QObject* create(ModuleForms::Slot slot)
-{
+QObject* create(ModuleForms::Slot slot) {
     const ModuleForms::Factory& factory = registry().factories[static_cast<std::size_t>(slot)];
     if (factory && !placeholderOnly())
         return factory();
@@ -55,8 +52,7 @@ QObject* create(ModuleForms::Slot slot)
     return placeholder;
 }
 
-void freeObject(QPointer<QObject>& object)
-{
+void freeObject(QPointer<QObject>& object) {
     if (object.isNull())
         return;
     QObject* doomed = object.data();
@@ -66,17 +62,19 @@ void freeObject(QPointer<QObject>& object)
 
 } // namespace
 
-void ModuleForms::registerFactory(Slot slot, Factory factory)
-{
+void ModuleForms::registerFactory(Slot slot, Factory factory) {
     registry().factories[static_cast<std::size_t>(slot)] = std::move(factory);
 }
 
-void ModuleForms::registerMasterFormFactory(MasterFormFactory factory) { registry().masterForm = std::move(factory); }
+void ModuleForms::registerMasterFormFactory(MasterFormFactory factory) {
+    registry().masterForm = std::move(factory);
+}
 
-void ModuleForms::clearFactories() { registry() = Registry(); }
+void ModuleForms::clearFactories() {
+    registry() = Registry();
+}
 
-void ModuleForms::CrearFormas()
-{
+void ModuleForms::CrearFormas() {
     DtmNmIncap = create(Slot::DtmNmIncap);
     frmNmIncap = create(Slot::frmNmIncap);
     RptNmIncap = create(Slot::RptNmIncap);
@@ -85,8 +83,7 @@ void ModuleForms::CrearFormas()
     gFrmModulo = qobject_cast<QWidget*>(frmNmIncap.data());
 }
 
-void ModuleForms::unload()
-{
+void ModuleForms::unload() {
     freeObject(Captura);
     freeObject(RptPtolve2);
     freeObject(RptNmIncap);
@@ -96,30 +93,26 @@ void ModuleForms::unload()
     freeObject(DtmNmIncap);
 }
 
-quint32 ModuleForms::windowHandle()
-{
+quint32 ModuleForms::windowHandle() {
     if (gFrmModulo.isNull())
         return 0;
     return static_cast<quint32>(gFrmModulo->winId());
 }
 
-void ModuleForms::CambiarTamano(int Alto, int Ancho)
-{
+void ModuleForms::CambiarTamano(int Alto, int Ancho) {
     if (gFrmModulo.isNull())
         return;
     QMetaObject::invokeMethod(gFrmModulo.data(), "CambiarTamano", Qt::DirectConnection, Q_ARG(int, Alto),
                               Q_ARG(int, Ancho));
 }
 
-void ModuleForms::CambiarAltura(int Alto)
-{
+void ModuleForms::CambiarAltura(int Alto) {
     if (gFrmModulo.isNull())
         return;
     QMetaObject::invokeMethod(gFrmModulo.data(), "CambiarAltura", Qt::DirectConnection, Q_ARG(int, Alto));
 }
 
-QWidget* ModuleForms::PFormCreate(quint32 appHandle)
-{
+QWidget* ModuleForms::PFormCreate(quint32 appHandle) {
     ModuleApplication::instance().setHandle(appHandle);
     QWidget* form = registry().masterForm ? registry().masterForm()
                                           : new ModulePlaceholderWindow(QStringLiteral("frmFormaMaestro"));

@@ -8,8 +8,8 @@
 // frmNmIncap slot offers the invokable operations CambiarTamano(int Alto, int Ancho) and
 // CambiarAltura(int Alto), which the resize exports call. In a test build (PTOLVEX_TEST_SEAMS)
 // the environment variable PTOLVEX_PLACEHOLDER_ONLY makes the load create only the placeholder (tests
-// of the entry points and of the host shell, which run without an application server). The module globals are guarded pointers:
-// an object freed elsewhere reads as absent. Everything runs on the UI thread.
+// of the entry points and of the host shell, which run without an application server). The module globals are
+// guarded pointers: an object freed elsewhere reads as absent. Everything runs on the UI thread.
 #pragma once
 
 #include <QObject>

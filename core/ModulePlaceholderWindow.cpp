@@ -6,8 +6,7 @@
 #include <QVBoxLayout>
 
 ModulePlaceholderWindow::ModulePlaceholderWindow(const QString& name, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint)
-{
+    : QWidget(parent, Qt::FramelessWindowHint) {
     setObjectName(name);
     setWindowTitle(EntryMessages::placeholderTitle());
     auto* layout = new QVBoxLayout(this);
@@ -17,10 +16,11 @@ ModulePlaceholderWindow::ModulePlaceholderWindow(const QString& name, QWidget* p
     layout->addWidget(label);
 }
 
-void ModulePlaceholderWindow::CambiarAltura(int Alto) { setMaximumHeight(qMax(0, Alto - 18)); }
+void ModulePlaceholderWindow::CambiarAltura(int Alto) {
+    setMaximumHeight(qMax(0, Alto - 18));
+}
 
-void ModulePlaceholderWindow::CambiarTamano(int Alto, int Ancho)
-{
+void ModulePlaceholderWindow::CambiarTamano(int Alto, int Ancho) {
     CambiarAltura(Alto);
     setMaximumWidth(qMax(0, Ancho - 2));
 }

@@ -57,8 +57,9 @@ PTOLVEX_EXPORT const char* getServerGuidNet(void);
 /* 12: frees the module's objects. */
 PTOLVEX_EXPORT void XoqUnLoadDll(void);
 /* 13: the load with UTF-8 texts, otherwise as XoqLoadDllW. */
-PTOLVEX_EXPORT uint32_t XoqLoadDll(uint32_t p1, const char* p2, const char* p3, const char* p4, const char* p5,
-                                   const char* p6, const char* p7, const char* p8, const char* p9);
+PTOLVEX_EXPORT uint32_t XoqLoadDll(uint32_t p1, const char* p2, const char* p3, const char* p4,
+                                   const char* p5, const char* p6, const char* p7, const char* p8,
+                                   const char* p9);
 
 /* Function-pointer types for a host that resolves the entry points with dlsym. */
 typedef PtolvexForm* (*PtolvexPFormCreateFn)(uint32_t);
@@ -71,8 +72,8 @@ typedef uint32_t (*PtolvexXoqLoadDllWFn)(uint32_t, const char16_t*, const char16
                                          const char16_t*);
 typedef const char* (*PtolvexGetServerTextFn)(void);
 typedef void (*PtolvexXoqUnLoadDllFn)(void);
-typedef uint32_t (*PtolvexXoqLoadDllFn)(uint32_t, const char*, const char*, const char*, const char*, const char*,
-                                        const char*, const char*, const char*);
+typedef uint32_t (*PtolvexXoqLoadDllFn)(uint32_t, const char*, const char*, const char*, const char*,
+                                        const char*, const char*, const char*, const char*);
 
 #ifdef __cplusplus
 }

@@ -84,8 +84,7 @@ void QDCOMConnection::SetConnected(bool value) {
     throw platform::Exception(connectionFailureMessage(Name(), ComputerName(), ServerName(), caught));
 }
 
-QString QDCOMConnection::databaseFailureText(const QString& message, const QString& detail)
-{
+QString QDCOMConnection::databaseFailureText(const QString& message, const QString& detail) {
     const QString databaseCode = QString::fromLatin1(platform::protocol::code::kDatabase) + QLatin1Char(':');
     if (!detail.startsWith(databaseCode))
         return message;
@@ -121,8 +120,7 @@ QString QDCOMConnection::databaseFailureText(const QString& message, const QStri
 }
 
 platform::DataPacket QDCOMConnection::getRecords(const QString& providerName, const QString& commandText,
-                                                 const platform::ParamList& params)
-{
+                                                 const platform::ParamList& params) {
     try {
         return AppServerConnection::getRecords(providerName, commandText, params);
     } catch (const platform::EDatabaseError& e) {
@@ -131,8 +129,7 @@ platform::DataPacket QDCOMConnection::getRecords(const QString& providerName, co
 }
 
 platform::ApplyResult QDCOMConnection::applyUpdates(const QString& providerName, const QString& commandText,
-                                                    const platform::Delta& delta, int maxErrors)
-{
+                                                    const platform::Delta& delta, int maxErrors) {
     try {
         return AppServerConnection::applyUpdates(providerName, commandText, delta, maxErrors);
     } catch (const platform::EDatabaseError& e) {

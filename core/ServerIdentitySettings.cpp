@@ -6,21 +6,18 @@
 
 namespace {
 
-QString settingOr(const QSettings& settings, const char* key, const char* fallback)
-{
+QString settingOr(const QSettings& settings, const char* key, const char* fallback) {
     const QString value = settings.value(QLatin1String(key)).toString().trimmed();
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
 } // namespace
 
-QString ServerIdentitySettings::settingsFile()
-{
+QString ServerIdentitySettings::settingsFile() {
     return platform::SuiteFolder::versionFolder() + QStringLiteral("/ptolvex.ini");
 }
 
-ServerIdentitySettings ServerIdentitySettings::read()
-{
+ServerIdentitySettings ServerIdentitySettings::read() {
     QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Servidor"));
     ServerIdentitySettings values;
@@ -32,8 +29,7 @@ ServerIdentitySettings ServerIdentitySettings::read()
     return values;
 }
 
-const ServerIdentitySettings& ServerIdentitySettings::current()
-{
+const ServerIdentitySettings& ServerIdentitySettings::current() {
     static const ServerIdentitySettings values = read();
     return values;
 }

@@ -3,8 +3,7 @@
 #include "core/DepurarCondicion.h"
 #include "core/ServerIdentitySettings.h"
 
-TDatosSesion& TDatosSesion::instance()
-{
+TDatosSesion& TDatosSesion::instance() {
     static TDatosSesion values;
     return values;
 }
@@ -12,8 +11,7 @@ TDatosSesion& TDatosSesion::instance()
 void TDatosSesion::storeLoginValues(const QString& protocolo, const QString& loginValor0,
                                     const QString& hostServidor, const QString& hostUsuario,
                                     const QString& hostAux, const QString& permisos, const QString& condicion,
-                                    const QString& versionYFecha)
-{
+                                    const QString& versionYFecha) {
     gStHostServidor = hostServidor;
     gStHostUsuario = hostUsuario;
     gStHostAux = hostAux;
@@ -28,8 +26,7 @@ void TDatosSesion::storeLoginValues(const QString& protocolo, const QString& log
     storeClientVersion(versionYFecha);
 }
 
-void TDatosSesion::storeServerIdentities()
-{
+void TDatosSesion::storeServerIdentities() {
     const ServerIdentitySettings& ids = ServerIdentitySettings::current();
     gStServerGUID = ids.serverGUID;
     gStServerName = ids.serverName;
@@ -38,8 +35,7 @@ void TDatosSesion::storeServerIdentities()
     gStPublicKeyToken = ids.publicKeyToken;
 }
 
-void TDatosSesion::storeClientVersion(const QString& versionYFecha)
-{
+void TDatosSesion::storeClientVersion(const QString& versionYFecha) {
     const qsizetype separator = versionYFecha.indexOf(QLatin1Char(';'));
     if (separator < 0) {
         gStVersionCliente = versionYFecha;
@@ -50,4 +46,6 @@ void TDatosSesion::storeClientVersion(const QString& versionYFecha)
     gStFechaCliente = versionYFecha.mid(separator + 1);
 }
 
-void TDatosSesion::clear() { *this = TDatosSesion(); }
+void TDatosSesion::clear() {
+    *this = TDatosSesion();
+}

@@ -19,7 +19,8 @@ namespace {
 
 // The change log's user texts (word for word).
 const char* const kSinProgramacion = "El componente %1 no tiene programación";
-const char* const kNoModificable = "La consulta para las pistas de Auditoría debe ser modificable y de una sola tabla";
+const char* const kNoModificable =
+    "La consulta para las pistas de Auditoría debe ser modificable y de una sola tabla";
 const char* const kSinTablaPrincipal = "La consulta no tiene asignada la tabla principal";
 const char* const kSinUsuario = "No se ha asignado el campo usuario para las pistas de Auditoria";
 const char* const kEstructuraLog = "La tabla de pistas de Auditoría GN_LOGBO no tiene la estructura esperada";
@@ -29,10 +30,11 @@ const QString kLogStatement = QStringLiteral("SELECT * FROM GN_LOGBO WHERE 1 = 0
 const QString kLogProvider = QStringLiteral("DtsPTemporal");
 const QString kLineBreak = QStringLiteral("\r\n");
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-QString classNameOf(const platform::DataSet& dataSet)
-{
+QString classNameOf(const platform::DataSet& dataSet) {
     const char* mangled = typeid(dataSet).name();
     int status = 0;
     char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
@@ -54,47 +56,49 @@ struct TVDatasetLog::Hook {
     Event event;
     platform::DataSet::NotifyEvent previous;
 
-    void operator()(platform::DataSet& dataSet) const
-    {
+    void operator()(platform::DataSet& dataSet) const {
         if (link->log == nullptr) { // the log is gone: pass the event on and nothing more
             if (previous)
                 previous(dataSet);
             return;
         }
         switch (event) {
-        case Event::BeforeDelete: link->log->onBeforeDelete(dataSet); break;
-        case Event::BeforeEdit: link->log->onBeforeEdit(dataSet); break;
-        case Event::BeforePost: link->log->onBeforePost(dataSet); break;
+        case Event::BeforeDelete:
+            link->log->onBeforeDelete(dataSet);
+            break;
+        case Event::BeforeEdit:
+            link->log->onBeforeEdit(dataSet);
+            break;
+        case Event::BeforePost:
+            link->log->onBeforePost(dataSet);
+            break;
         }
     }
 };
 
-TVDatasetLog::TVDatasetLog(QObject* owner) : QObject(owner), link_(std::make_shared<Link>())
-{
+TVDatasetLog::TVDatasetLog(QObject* owner) : QObject(owner), link_(std::make_shared<Link>()) {
     link_->log = this;
     FTimer.setInterval(FCloseTime);
     connect(&FTimer, &QTimer::timeout, this, &TVDatasetLog::TimerTimer);
 }
 
-TVDatasetLog::~TVDatasetLog()
-{
+TVDatasetLog::~TVDatasetLog() {
     detach();
     link_->log = nullptr;
 }
 
-void TVDatasetLog::setCloseTime(int value)
-{
+void TVDatasetLog::setCloseTime(int value) {
     FCloseTime = value;
     FTimer.setInterval(value);
 }
 
-void TVDatasetLog::detach()
-{
+void TVDatasetLog::detach() {
     if (FDataSet == nullptr)
         return;
     platform::DataSet& ds = *FDataSet;
     ds.removeObserver(this);
-    const auto restore = [this](platform::DataSet::NotifyEvent& slot, platform::DataSet::NotifyEvent& previous) {
+    const auto restore = [this](platform::DataSet::NotifyEvent& slot,
+                                platform::DataSet::NotifyEvent& previous) {
         const Hook* hook = slot.target<Hook>();
         if (hook != nullptr && hook->link == link_)
             slot = previous;
@@ -122,16 +126,14 @@ void TVDatasetLog::detach()
     FDataSet = nullptr;
 }
 
-void TVDatasetLog::dataSetDestroyed(platform::DataSet& dataSet)
-{
+void TVDatasetLog::dataSetDestroyed(platform::DataSet& dataSet) {
     if (&dataSet != FDataSet)
         return;
     FDataSet = nullptr;
     FDatasetBeforeDelete = FDatasetBeforeEdit = FDatasetBeforePost = nullptr;
 }
 
-void TVDatasetLog::setDataSet(platform::DataSet* value)
-{
+void TVDatasetLog::setDataSet(platform::DataSet* value) {
     detach();
     FCds.reset();
     FTableName.clear();
@@ -166,8 +168,7 @@ void TVDatasetLog::setDataSet(platform::DataSet* value)
     value->BeforePost = Hook{link_, Event::BeforePost, FDatasetBeforePost};
 }
 
-void TVDatasetLog::onBeforeEdit(platform::DataSet& dataSet)
-{
+void TVDatasetLog::onBeforeEdit(platform::DataSet& dataSet) {
     if (FDatasetBeforeEdit)
         FDatasetBeforeEdit(dataSet);
     if (!FEnabled)
@@ -177,8 +178,7 @@ void TVDatasetLog::onBeforeEdit(platform::DataSet& dataSet)
         FFieldsValuesBeforeEdit.append(field->Text());
 }
 
-void TVDatasetLog::onBeforePost(platform::DataSet& dataSet)
-{
+void TVDatasetLog::onBeforePost(platform::DataSet& dataSet) {
     if (FDatasetBeforePost)
         FDatasetBeforePost(dataSet);
     if (!FEnabled || dataSet.State() != platform::dsEdit)
@@ -190,8 +190,7 @@ void TVDatasetLog::onBeforePost(platform::DataSet& dataSet)
     MarcarActividad(QDateTime::currentDateTime());
 }
 
-void TVDatasetLog::onBeforeDelete(platform::DataSet& dataSet)
-{
+void TVDatasetLog::onBeforeDelete(platform::DataSet& dataSet) {
     if (FDatasetBeforeDelete)
         FDatasetBeforeDelete(dataSet);
     if (!FEnabled)
@@ -203,8 +202,7 @@ void TVDatasetLog::onBeforeDelete(platform::DataSet& dataSet)
     MarcarActividad(QDateTime::currentDateTime());
 }
 
-void TVDatasetLog::prepare(bool editing)
-{
+void TVDatasetLog::prepare(bool editing) {
     auto* watched = dynamic_cast<ClientDataSet*>(FDataSet);
     auto* log = dynamic_cast<ClientDataSet*>(FCds.get());
     if (watched == nullptr || log == nullptr)
@@ -224,8 +222,7 @@ void TVDatasetLog::prepare(bool editing)
     FEmpleado = 0;
 }
 
-void TVDatasetLog::findMainTable()
-{
+void TVDatasetLog::findMainTable() {
     if (FDataSet->ReadOnly())
         throw platform::Exception(text(kNoModificable));
     if (auto* q = dynamic_cast<QClientDataSet*>(FDataSet)) {
@@ -241,8 +238,7 @@ void TVDatasetLog::findMainTable()
     FTableName = from < 0 ? QString() : command.mid(from + 4, 10).trimmed();
 }
 
-void TVDatasetLog::findPrimaryKey()
-{
+void TVDatasetLog::findPrimaryKey() {
     FFieldsPrimaryKeyVerified = true;
     const auto* c = dynamic_cast<ClientDataSet*>(FDataSet);
     if (c == nullptr)
@@ -255,8 +251,7 @@ void TVDatasetLog::findPrimaryKey()
     }
 }
 
-QString TVDatasetLog::editDetail() const
-{
+QString TVDatasetLog::editDetail() const {
     const QString key = FFieldsPrimaryKey.toUpper();
     const QString report = FFieldsToReportOnEdit.toUpper();
     QStringList lines;
@@ -264,20 +259,20 @@ QString TVDatasetLog::editDetail() const
         if (field->Calculated())
             continue;
         const QString before = field->Index() < FFieldsValuesBeforeEdit.size()
-            ? FFieldsValuesBeforeEdit.at(field->Index())
-            : QString();
+                                   ? FFieldsValuesBeforeEdit.at(field->Index())
+                                   : QString();
         const QString now = field->Text();
         const QString name = field->FieldName().toUpper();
-        const bool named = (!key.isEmpty() && key.contains(name)) || (!report.isEmpty() && report.contains(name));
+        const bool named =
+            (!key.isEmpty() && key.contains(name)) || (!report.isEmpty() && report.contains(name));
         if (before != now || named)
-            lines.append(field->DisplayLabel() + QStringLiteral(": Anterior = ") + before
-                         + QStringLiteral(", Actual = ") + now);
+            lines.append(field->DisplayLabel() + QStringLiteral(": Anterior = ") + before +
+                         QStringLiteral(", Actual = ") + now);
     }
     return lines.join(kLineBreak);
 }
 
-QString TVDatasetLog::deleteDetail() const
-{
+QString TVDatasetLog::deleteDetail() const {
     QStringList lines;
     for (const Field* field : FDataSet->Fields()) {
         if (!field->Calculated())
@@ -286,14 +281,12 @@ QString TVDatasetLog::deleteDetail() const
     return lines.join(kLineBreak);
 }
 
-void TVDatasetLog::takeEmployee()
-{
+void TVDatasetLog::takeEmployee() {
     if (const Field* employee = FDataSet->FindField(QStringLiteral("COD_EMPL")))
         FEmpleado = employee->AsFloat();
 }
 
-QVariant TVDatasetLog::serverNow()
-{
+QVariant TVDatasetLog::serverNow() {
     auto* watched = dynamic_cast<ClientDataSet*>(FDataSet);
     auto* connection = watched ? dynamic_cast<AppServerConnection*>(watched->provider()) : nullptr;
     if (connection == nullptr)
@@ -301,8 +294,7 @@ QVariant TVDatasetLog::serverNow()
     return connection->AppServer().BuscarFechaServidor();
 }
 
-void TVDatasetLog::EscribirLog(QChar Operacion, const QString& Detalle)
-{
+void TVDatasetLog::EscribirLog(QChar Operacion, const QString& Detalle) {
     auto* log = dynamic_cast<ClientDataSet*>(FCds.get());
     if (log == nullptr || FDataSet == nullptr)
         return;
@@ -352,15 +344,13 @@ void TVDatasetLog::EscribirLog(QChar Operacion, const QString& Detalle)
     }
 }
 
-void TVDatasetLog::MarcarActividad(const QDateTime& Momento)
-{
+void TVDatasetLog::MarcarActividad(const QDateTime& Momento) {
     FLastTimePosted = Momento;
     if (!FTimer.isActive())
         FTimer.start();
 }
 
-void TVDatasetLog::TimerTimer()
-{
+void TVDatasetLog::TimerTimer() {
     if (FLastTimePosted.msecsTo(QDateTime::currentDateTime()) > FCloseTime)
         FTimer.stop();
 }

@@ -21,13 +21,11 @@ const QString kAdmonValue = QStringLiteral("ADMON");
 constexpr int kFlagCount = 9;
 constexpr int kNumberDigits = 20;
 
-void logLine(const QString& text)
-{
+void logLine(const QString& text) {
     std::fprintf(stderr, "ptolvex-host: %s\n", text.toUtf8().constData());
 }
 
-bool allDigits(const QString& text)
-{
+bool allDigits(const QString& text) {
     for (const QChar c : text) {
         if (!c.isDigit() || c.unicode() > 0x7f)
             return false;
@@ -37,21 +35,18 @@ bool allDigits(const QString& text)
 
 } // namespace
 
-HostLauncher::HostLauncher(QObject* parent) : QObject(parent)
-{
+HostLauncher::HostLauncher(QObject* parent) : QObject(parent) {
     connect(&listener_, &LauncherListener::messageReceived, this, &HostLauncher::logMessage);
 }
 
-bool HostLauncher::listen()
-{
+bool HostLauncher::listen() {
     if (listener_.listen())
         return true;
     logLine(QStringLiteral("el lanzador no pudo escuchar en %1").arg(LauncherChannel::socketPath()));
     return false;
 }
 
-HostLauncher::Handshake HostLauncher::withNumber(const QString& rights, int number)
-{
+HostLauncher::Handshake HostLauncher::withNumber(const QString& rights, int number) {
     assert(number > 0 && "the hand-shake number is a positive integer");
     Handshake handshake;
     handshake.rights = rights;
@@ -64,17 +59,18 @@ HostLauncher::Handshake HostLauncher::withNumber(const QString& rights, int numb
     const QString tail = rights.mid(numberStart);
     if (!allDigits(tail))
         return handshake;
-    const bool carriesNumber = std::any_of(tail.cbegin(), tail.cend(), [](QChar c) { return c != QLatin1Char('0'); });
+    const bool carriesNumber =
+        std::any_of(tail.cbegin(), tail.cend(), [](QChar c) { return c != QLatin1Char('0'); });
     if (carriesNumber)
         return handshake;
-    handshake.rights = rights.left(numberStart) + QStringLiteral("%1").arg(number, kNumberDigits, 10, QLatin1Char('0'));
+    handshake.rights =
+        rights.left(numberStart) + QStringLiteral("%1").arg(number, kNumberDigits, 10, QLatin1Char('0'));
     handshake.writeKey = true;
     handshake.number = number;
     return handshake;
 }
 
-QString HostLauncher::prepareHandshake(const QString& programCode, const QString& rights)
-{
+QString HostLauncher::prepareHandshake(const QString& programCode, const QString& rights) {
     finishHandshake();
     const int number = int(QRandomGenerator::system()->bounded(1, std::numeric_limits<int>::max()));
     const Handshake handshake = withNumber(rights, number);
@@ -85,7 +81,8 @@ QString HostLauncher::prepareHandshake(const QString& programCode, const QString
     const platform::SysResult admonWritten =
         handleWritten ? key.WriteInteger(kAdmonValue, int(LauncherListener::handle())) : handleWritten;
     if (!admonWritten) {
-        logLine(QStringLiteral("no fue posible escribir la llave del lanzador: %1").arg(admonWritten.error()));
+        logLine(
+            QStringLiteral("no fue posible escribir la llave del lanzador: %1").arg(admonWritten.error()));
         LauncherHandshake::deleteProgramKey(programCode);
         return rights;
     }
@@ -94,8 +91,7 @@ QString HostLauncher::prepareHandshake(const QString& programCode, const QString
     return handshake.rights;
 }
 
-void HostLauncher::finishHandshake()
-{
+void HostLauncher::finishHandshake() {
     if (programCode_.isEmpty())
         return;
     const QString programCode = std::exchange(programCode_, QString());
@@ -106,18 +102,20 @@ void HostLauncher::finishHandshake()
     number_ = 0;
 }
 
-QString HostLauncher::messageLine(int message, qint64 wParam, qint64 lParam)
-{
+QString HostLauncher::messageLine(int message, qint64 wParam, qint64 lParam) {
     QString meaning = QStringLiteral("desconocido");
     if (message == LauncherChannel::MessageOpenedByLauncher)
         meaning = QStringLiteral("abierta por el lanzador");
     else if (message == LauncherChannel::MessageOpenedByLink)
         meaning = QStringLiteral("abierta por un vínculo");
-    return QStringLiteral("mensaje %1 de la ventana %2 (%3), parámetro %4").arg(message).arg(wParam).arg(meaning).arg(lParam);
+    return QStringLiteral("mensaje %1 de la ventana %2 (%3), parámetro %4")
+        .arg(message)
+        .arg(wParam)
+        .arg(meaning)
+        .arg(lParam);
 }
 
-void HostLauncher::logMessage(int message, qint64 wParam, qint64 lParam)
-{
+void HostLauncher::logMessage(int message, qint64 wParam, qint64 lParam) {
     ++messages_;
     logLine(messageLine(message, wParam, lParam));
     emit messageReceived(message, wParam, lParam);

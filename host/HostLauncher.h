@@ -19,9 +19,9 @@ class HostLauncher : public QObject {
 public:
     //! The rights string to pass and what the shell must write for it.
     struct Handshake {
-        QString rights;       //!< the rights string for the load
+        QString rights;        //!< the rights string for the load
         bool writeKey = false; //!< true: the shell writes HANDLE = number and ADMON into the window's key
-        int number = 0;       //!< the hand-shake number carried by rights (when writeKey)
+        int number = 0;        //!< the hand-shake number carried by rights (when writeKey)
     };
 
     //! A launcher that does not listen yet.

@@ -15,11 +15,13 @@ namespace {
 // The program code of the module's maintenance window: the name of its registry key in the hand-shake.
 const QString kProgramCode = QStringLiteral("VPtolvex");
 
-const char16_t* wide(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
+const char16_t* wide(const QString& text) {
+    return reinterpret_cast<const char16_t*>(text.utf16());
+}
 } // namespace
 
-HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent) : QMainWindow(parent), module_(module), frame_(new QWidget(this))
-{
+HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent)
+    : QMainWindow(parent), module_(module), frame_(new QWidget(this)) {
     setObjectName(QStringLiteral("ptolvexHost"));
     setWindowTitle(QStringLiteral("Velmor - Incapacidades"));
     frame_->setObjectName(QStringLiteral("moduleFrame"));
@@ -32,14 +34,13 @@ HostWindow::HostWindow(ModuleLibrary& module, QWidget* parent) : QMainWindow(par
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { unloadModule(); });
 }
 
-bool HostWindow::loadModule(const HostOptions& options, QString& error)
-{
+bool HostWindow::loadModule(const HostOptions& options, QString& error) {
     quint32 handle = 0;
     const QString rights = launcher_.prepareHandshake(kProgramCode, options.rights);
     try {
-        handle = module_.XoqLoadDllW(0, wide(options.protocol), wide(options.loginValue0), wide(options.server),
-                                     wide(options.user), wide(options.password), wide(rights),
-                                     wide(options.condition), wide(options.clientVersion));
+        handle = module_.XoqLoadDllW(0, wide(options.protocol), wide(options.loginValue0),
+                                     wide(options.server), wide(options.user), wide(options.password),
+                                     wide(rights), wide(options.condition), wide(options.clientVersion));
     } catch (const std::exception& failure) {
         launcher_.finishHandshake();
         loaded_ = true; // the objects created before the failure are freed at close
@@ -62,12 +63,12 @@ bool HostWindow::loadModule(const HostOptions& options, QString& error)
     return true;
 }
 
-void HostWindow::screenshotWhenShown(const QString& path)
-{
+void HostWindow::screenshotWhenShown(const QString& path) {
     auto* poll = new QTimer(this);
     auto waited = std::make_shared<int>(0);
     connect(poll, &QTimer::timeout, this, [this, poll, path, waited] {
-        const bool shown = moduleWindow_ && moduleWindow_->isVisible() && windowHandle() && windowHandle()->isExposed();
+        const bool shown =
+            moduleWindow_ && moduleWindow_->isVisible() && windowHandle() && windowHandle()->isExposed();
         if (!shown && ++*waited < 200)
             return;
         poll->stop();
@@ -76,34 +77,31 @@ void HostWindow::screenshotWhenShown(const QString& path)
             QDir().mkpath(QFileInfo(path).absolutePath());
             ok = grab().save(path, "PNG");
         }
-        std::fprintf(stderr, "ptolvex-host: captura %s: %s\n", ok ? "guardada" : "fallida", path.toUtf8().constData());
+        std::fprintf(stderr, "ptolvex-host: captura %s: %s\n", ok ? "guardada" : "fallida",
+                     path.toUtf8().constData());
         emit screenshotDone(ok);
         close();
     });
     poll->start(100);
 }
 
-void HostWindow::resizeEvent(QResizeEvent* event)
-{
+void HostWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     forwardSize();
 }
 
-void HostWindow::forwardSize()
-{
+void HostWindow::forwardSize() {
     if (!loaded_ || moduleWindow_.isNull())
         return;
     module_.CambiarTamano(frame_->height(), frame_->width());
 }
 
-void HostWindow::closeEvent(QCloseEvent* event)
-{
+void HostWindow::closeEvent(QCloseEvent* event) {
     unloadModule();
     QMainWindow::closeEvent(event);
 }
 
-void HostWindow::unloadModule()
-{
+void HostWindow::unloadModule() {
     if (!loaded_)
         return;
     loaded_ = false;

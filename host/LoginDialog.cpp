@@ -9,12 +9,13 @@
 #include <QVBoxLayout>
 
 LoginDialog::LoginDialog(const HostOptions& options, QWidget* parent)
-    : QDialog(parent), options_(options), message_(new QLabel(this)), server_(new QLineEdit(options.server, this)),
-      user_(new QLineEdit(options.user, this)), password_(new QLineEdit(options.password, this)),
-      advanced_(new QWidget(this)), protocol_(new QLineEdit(options.protocol, advanced_)),
-      rights_(new QLineEdit(options.rights, advanced_)), condition_(new QLineEdit(options.condition, advanced_)),
-      clientVersion_(new QLineEdit(options.clientVersion, advanced_))
-{
+    : QDialog(parent), options_(options), message_(new QLabel(this)),
+      server_(new QLineEdit(options.server, this)), user_(new QLineEdit(options.user, this)),
+      password_(new QLineEdit(options.password, this)), advanced_(new QWidget(this)),
+      protocol_(new QLineEdit(options.protocol, advanced_)),
+      rights_(new QLineEdit(options.rights, advanced_)),
+      condition_(new QLineEdit(options.condition, advanced_)),
+      clientVersion_(new QLineEdit(options.clientVersion, advanced_)) {
     setWindowTitle(QStringLiteral("Inicio de sesión - Incapacidades"));
     password_->setObjectName(QStringLiteral("password"));
     password_->setEchoMode(QLineEdit::Password);
@@ -68,8 +69,7 @@ LoginDialog::LoginDialog(const HostOptions& options, QWidget* parent)
     password_->selectAll();
 }
 
-void LoginDialog::setMessage(const QString& message)
-{
+void LoginDialog::setMessage(const QString& message) {
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
     password_->clear();
@@ -77,8 +77,7 @@ void LoginDialog::setMessage(const QString& message)
         password_->setFocus();
 }
 
-HostOptions LoginDialog::values() const
-{
+HostOptions LoginDialog::values() const {
     HostOptions result = options_;
     result.protocol = protocol_->text();
     result.server = server_->text();

@@ -25,8 +25,7 @@ namespace {
 constexpr int kLoginTries = 3;
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // No exception of the module's handlers may cross Qt's event loop: the guard reports it instead.
     platform::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ptolvex-host"));
@@ -72,7 +71,8 @@ int main(int argc, char** argv)
             return 2;
         }
         LoginDialog dialog(options);
-        dialog.setMessage(QStringLiteral("%1\nIntento %2 de %3.").arg(error).arg(attempt + 1).arg(kLoginTries));
+        dialog.setMessage(
+            QStringLiteral("%1\nIntento %2 de %3.").arg(error).arg(attempt + 1).arg(kLoginTries));
         if (dialog.exec() != QDialog::Accepted)
             return 0;
         options = dialog.values();

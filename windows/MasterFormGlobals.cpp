@@ -23,8 +23,7 @@ QString gStSqlBase;
 platform::DataSet::NotifyEvent gSavedAfterOpen;
 platform::DataSet::NotifyEvent gSavedBeforeDelete;
 
-void resetMasterFormGlobals()
-{
+void resetMasterFormGlobals() {
     frmFormaMaestro = nullptr;
     gStCodProg.clear();
     gStUsuaWin.clear();

@@ -29,8 +29,7 @@ inline constexpr const char* TareaFlujo =
 inline constexpr const char* SinLibreriaErrores =
     "No se ha sido posible cargar la librería de Errores: XoqError.dll.";
 //! Close: keep the changed grid colours?
-inline constexpr const char* GuardarColores =
-    "Desea Guardar La Nueva Configuración de Colores de La Grilla";
+inline constexpr const char* GuardarColores = "Desea Guardar La Nueva Configuración de Colores de La Grilla";
 //! A paste or a company change finds the record being edited: keep the changes first?
 inline constexpr const char* GuardarCambiosPendientes =
     "El registro actual tiene cambios sin guardar. ¿Desea guardarlos?";
@@ -46,7 +45,8 @@ inline constexpr const char* CaptionProtocolo = "     Protocolo: ";
 inline constexpr const char* SinRegistrosExportar = "No ha seleccionado registros para Exportar.";
 inline constexpr const char* ConsultaExportVacia = "No se han encontrado registros para exportar.";
 inline constexpr const char* CamposMemoYBinarios =
-    "La consulta tiene campos Memo y campos Binarios los cuales no pueden ser exportados a MS Excel.\rValide por favor.";
+    "La consulta tiene campos Memo y campos Binarios los cuales no pueden ser exportados a MS Excel.\rValide "
+    "por favor.";
 inline constexpr const char* CamposBinarios =
     "La consulta tiene campos Binarios los cuales no pueden ser exportados a MS Excel.\rValide por favor.";
 inline constexpr const char* CamposMemo =

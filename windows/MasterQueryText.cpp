@@ -2,8 +2,7 @@
 
 #include <QStringList>
 
-int MasterQueryText::PosicionOcurrencia(const QString& sub, const QString& s, int n)
-{
+int MasterQueryText::PosicionOcurrencia(const QString& sub, const QString& s, int n) {
     if (n < 1 || sub.isEmpty() || s.isEmpty())
         return 0;
     qsizetype from = 0;
@@ -17,8 +16,7 @@ int MasterQueryText::PosicionOcurrencia(const QString& sub, const QString& s, in
     return int(found) + 1;
 }
 
-QString MasterQueryText::AliasTablaPrincipal(const QString& commandText, const QString& mainTable)
-{
+QString MasterQueryText::AliasTablaPrincipal(const QString& commandText, const QString& mainTable) {
     const QString upper = commandText.toUpper();
     const qsizetype from = upper.indexOf(QLatin1String("FROM"));
     if (from < 0)
@@ -41,8 +39,7 @@ QString MasterQueryText::AliasTablaPrincipal(const QString& commandText, const Q
 
 namespace {
 
-QString removeAll(QString text, const QStringList& pieces)
-{
+QString removeAll(QString text, const QStringList& pieces) {
     for (const QString& piece : pieces)
         text.remove(piece, Qt::CaseInsensitive);
     return text;
@@ -50,8 +47,7 @@ QString removeAll(QString text, const QStringList& pieces)
 
 } // namespace
 
-void MasterQueryText::HallarVariyValor(QString& cadena, bool& more, QString& variable, QString& value)
-{
+void MasterQueryText::HallarVariyValor(QString& cadena, bool& more, QString& variable, QString& value) {
     const qsizetype firstAnd = cadena.indexOf(QLatin1String("AND"), 0, Qt::CaseInsensitive);
     // Without an AND the working text starts at the third character, past the two-character lead the
     // saved condition texts carry; the saved queries rely on that reading.
@@ -70,12 +66,11 @@ void MasterQueryText::HallarVariyValor(QString& cadena, bool& more, QString& var
     variable = equals >= 0 ? pair.left(equals) : QString();
     value = equals >= 0 ? pair.mid(equals + 1) : pair;
     variable = removeAll(variable, {QStringLiteral("UPPER"), QStringLiteral("("), QStringLiteral(")")});
-    value = removeAll(value, {QStringLiteral("UPPER"), QStringLiteral("("), QStringLiteral(")"),
-                              QStringLiteral("'")});
+    value = removeAll(
+        value, {QStringLiteral("UPPER"), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'")});
 }
 
-bool MasterQueryText::isDigitsOnly(const QString& v)
-{
+bool MasterQueryText::isDigitsOnly(const QString& v) {
     if (v.trimmed().isEmpty())
         return false;
     for (const QChar c : v) {
@@ -85,29 +80,25 @@ bool MasterQueryText::isDigitsOnly(const QString& v)
     return true;
 }
 
-QString MasterQueryText::valueAfterEquals(const QString& part)
-{
+QString MasterQueryText::valueAfterEquals(const QString& part) {
     const qsizetype equals = part.indexOf(QLatin1Char('='));
     return equals < 0 ? QString() : part.mid(equals + 1);
 }
 
-QString MasterQueryText::cutBeforeFlowClause(const QString& condition)
-{
+QString MasterQueryText::cutBeforeFlowClause(const QString& condition) {
     const qsizetype p = condition.indexOf(QLatin1String("COD_FLUJ="));
     if (p < 0)
         return condition;
     return condition.left(qMax<qsizetype>(0, p + 1 - 6));
 }
 
-QString MasterQueryText::statementCondition(const QString& condition)
-{
+QString MasterQueryText::statementCondition(const QString& condition) {
     QString c = condition.trimmed();
     c.replace(QLatin1Char('|'), QLatin1Char(' '));
     return c;
 }
 
-QString MasterQueryText::caseNumberText(const QString& condition)
-{
+QString MasterQueryText::caseNumberText(const QString& condition) {
     const qsizetype equals = condition.indexOf(QLatin1Char('='));
     const int secondBar = PosicionOcurrencia(QStringLiteral("|"), condition, 2);
     if (equals < 0)
@@ -116,8 +107,7 @@ QString MasterQueryText::caseNumberText(const QString& condition)
     return condition.mid(equals + 1, qMax<qsizetype>(0, end - equals - 1));
 }
 
-QString MasterQueryText::dependentCaseCondition(const QString& condition, int dependentCase)
-{
+QString MasterQueryText::dependentCaseCondition(const QString& condition, int dependentCase) {
     const int secondBar = PosicionOcurrencia(QStringLiteral("|"), condition, 2);
     const QString tail = secondBar > 0 ? condition.mid(secondBar - 1) : QString();
     return QStringLiteral("AND|CAS_CONT=") + QString::number(dependentCase) + tail;

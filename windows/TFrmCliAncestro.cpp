@@ -36,8 +36,7 @@ bool isArray(const QVariant& value) {
 // The failure text of a remote function: its name quoted as a literal, then the caught message.
 QString remoteFailureText(const QString& functionName, const QString& message) {
     return QString::fromUtf8(CliAncestroText::ErrorFuncionRemota) + platform::sqlQuoted(functionName) +
-           QStringLiteral("\r\n") + QString::fromUtf8(CliAncestroText::ErrorPrefijo) +
-           message;
+           QStringLiteral("\r\n") + QString::fromUtf8(CliAncestroText::ErrorPrefijo) + message;
 }
 
 void paintBackground(QWidget* control, const QColor& colour) {

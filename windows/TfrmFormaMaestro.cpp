@@ -2,8 +2,8 @@
 // the master query and the change log; the session values and the resize operations.
 #include "windows/TfrmFormaMaestro.h"
 
-#include "controls/notes/TVNotas.h"
 #include "controls/groupupdate/TFrmGnUpdate.h"
+#include "controls/notes/TVNotas.h"
 #include "controls/vpfield/TVPField.h"
 #include "core/ModuleApplication.h"
 #include "core/QClientDataSet.h"
@@ -14,16 +14,16 @@
 #include "windows/MasterFormMessages.h"
 
 #include "controls/codelists/TVsCmbCodigo.h"
+#include "controls/grid/TVelmorDBgrid.h"
 #include "controls/navigator/TVNavegador.h"
 #include "controls/qbe/TVSDBQbe.h"
 #include "platform/data/Exceptions.h"
-#include "controls/grid/TVelmorDBgrid.h"
 #include "platform/data/NumberFormat.h"
+#include "platform/sys/SystemInfo.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExceptionGuard.h"
-#include "platform/sys/SystemInfo.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -31,11 +31,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,10 +44,11 @@ using platform::DataSet;
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-QLabel* statusPanel(QWidget* parent, const QString& name)
-{
+QLabel* statusPanel(QWidget* parent, const QString& name) {
     auto* panel = new QLabel(parent);
     panel->setObjectName(name);
     panel->setFrameShape(QFrame::Panel);
@@ -56,8 +57,7 @@ QLabel* statusPanel(QWidget* parent, const QString& name)
     return panel;
 }
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint)
-{
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
@@ -70,42 +70,38 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hin
 // toolbar is wider than the window.
 class ToolbarArea : public QScrollArea {
 public:
-    explicit ToolbarArea(QWidget* parent) : QScrollArea(parent)
-    {
+    explicit ToolbarArea(QWidget* parent) : QScrollArea(parent) {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    void setToolbar(QWidget* bar)
-    {
+    void setToolbar(QWidget* bar) {
         setWidget(bar);
         bar->installEventFilter(this);
         fitHeight();
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
+    void resizeEvent(QResizeEvent* event) override {
         QScrollArea::resizeEvent(event);
         fitHeight();
     }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == widget() && event->type() == QEvent::LayoutRequest)
             fitHeight();
         return QScrollArea::eventFilter(watched, event);
     }
 
 private:
-    void fitHeight()
-    {
+    void fitHeight() {
         QWidget* bar = widget();
         if (!bar)
             return;
         const bool scrolls = width() < bar->minimumSizeHint().width();
-        const int height = bar->sizeHint().height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+        const int height =
+            bar->sizeHint().height() + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
         if (maximumHeight() != height)
             setFixedHeight(height);
     }
@@ -113,14 +109,12 @@ private:
 
 } // namespace
 
-TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent) : TFrmCliAncestro(parent)
-{
+TfrmFormaMaestro::TfrmFormaMaestro(QWidget* parent) : TFrmCliAncestro(parent) {
     setObjectName(QStringLiteral("frmFormaMaestro"));
     buildComponents();
 }
 
-TfrmFormaMaestro::~TfrmFormaMaestro()
-{
+TfrmFormaMaestro::~TfrmFormaMaestro() {
     platform::guarded([this] { FormDestroy(); });
     // Nothing may call into a dead form: the application handler and the master dataset's own
     // handlers go back to what they were before the set-up.
@@ -140,15 +134,16 @@ TfrmFormaMaestro::~TfrmFormaMaestro()
     VDtstLgFrm = nullptr;
 }
 
-void TfrmFormaMaestro::buildComponents()
-{
+void TfrmFormaMaestro::buildComponents() {
     dtsFrm = new platform::DataSource(this);
     dtsFrm->setObjectName(QStringLiteral("dtsFrm"));
     dtsFrm->OnDataChange = [this](platform::DataSource& sender, platform::Field* field) {
         dtsFrmDataChange(sender, field);
         // The record count follows saves and deletes, not only the opening of the query.
-        if (field == nullptr && Panel4 != nullptr && sender.DataSet() != nullptr && sender.DataSet()->Active())
-            Panel4->setText(platform::NumberFormat::formatNumber(sender.DataSet()->RecordCount(), QStringLiteral("#,##0")));
+        if (field == nullptr && Panel4 != nullptr && sender.DataSet() != nullptr &&
+            sender.DataSet()->Active())
+            Panel4->setText(platform::NumberFormat::formatNumber(sender.DataSet()->RecordCount(),
+                                                                 QStringLiteral("#,##0")));
     };
     DtsGnEmpre = new platform::DataSource(this);
     DtsGnEmpre->setObjectName(QStringLiteral("DtsGnEmpre"));
@@ -167,7 +162,9 @@ void TfrmFormaMaestro::buildComponents()
     };
     CdsGnEmpre = dataset(QStringLiteral("CdsGnEmpre"), QStringLiteral("DtsGnEmpre"));
     CdsGnEmpre->setCommandText(QStringLiteral("select * from gn_empre where cod_empr = :PSM_COD_EMPR"));
-    CdsGnEmpre->Params().ParamByName(QStringLiteral("PSM_COD_EMPR")).setDataType(platform::FieldType::SmallInt);
+    CdsGnEmpre->Params()
+        .ParamByName(QStringLiteral("PSM_COD_EMPR"))
+        .setDataType(platform::FieldType::SmallInt);
     DtsGnEmpre->setDataSet(CdsGnEmpre.get());
     CdsTemporal = dataset(QStringLiteral("CdsTemporal"), QStringLiteral("DtsPTemporal"));
     CdsGnUempr = dataset(QStringLiteral("CdsGnUempr"), QStringLiteral("DtsPGnUempr"));
@@ -232,8 +229,7 @@ void TfrmFormaMaestro::buildComponents()
     buildToolMenus();
 }
 
-void TfrmFormaMaestro::buildToolbar(QWidget* bar)
-{
+void TfrmFormaMaestro::buildToolbar(QWidget* bar) {
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
@@ -245,17 +241,19 @@ void TfrmFormaMaestro::buildToolbar(QWidget* bar)
     palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
     cmbEmpresa->setPalette(palette);
     // A choice of the user is a company change; setting the selection from code is not.
-    connect(cmbEmpresa, &QComboBox::activated, this, platform::guardedSlot([this](int) { cmbEmpresaChange(); }));
+    connect(cmbEmpresa, &QComboBox::activated, this,
+            platform::guardedSlot([this](int) { cmbEmpresaChange(); }));
     layout->addWidget(cmbEmpresa);
 
     VNvgdrFrm = new controls::TVNavegador(bar);
     VNvgdrFrm->setObjectName(QStringLiteral("VNvgdrFrm"));
     VNvgdrFrm->setDataSource(dtsFrm);
-    VNvgdrFrm->setVisibleButtons(platform::navButton(platform::nbFirst) | platform::navButton(platform::nbPrior)
-                                 | platform::navButton(platform::nbNext) | platform::navButton(platform::nbLast)
-                                 | platform::navButton(platform::nbInsert) | platform::navButton(platform::nbDelete)
-                                 | platform::navButton(platform::nbEdit) | platform::navButton(platform::nbPost)
-                                 | platform::navButton(platform::nbCancel));
+    VNvgdrFrm->setVisibleButtons(
+        platform::navButton(platform::nbFirst) | platform::navButton(platform::nbPrior) |
+        platform::navButton(platform::nbNext) | platform::navButton(platform::nbLast) |
+        platform::navButton(platform::nbInsert) | platform::navButton(platform::nbDelete) |
+        platform::navButton(platform::nbEdit) | platform::navButton(platform::nbPost) |
+        platform::navButton(platform::nbCancel));
     layout->addWidget(VNvgdrFrm);
 
     DBQbe1 = new controls::TVSDBQbe(bar);
@@ -265,28 +263,32 @@ void TfrmFormaMaestro::buildToolbar(QWidget* bar)
     layout->addWidget(DBQbe1);
 
     SpeedButton1 = toolButton(bar, QStringLiteral("SpeedButton1"), QStringLiteral("Forma / Tabla"));
-    connect(SpeedButton1, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { SpeedButton1Click(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { SpeedButton1Click(); }));
     SpeedButton2 = toolButton(bar, QStringLiteral("SpeedButton2"), QStringLiteral("Copiar Registro"));
-    connect(SpeedButton2, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { SpeedButton2Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { SpeedButton2Click(); }));
     SpeedButton4 = toolButton(bar, QStringLiteral("SpeedButton4"), QStringLiteral("Pegar Registro"));
-    connect(SpeedButton4, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { SpeedButton4Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { SpeedButton4Click(); }));
     spbReporte = toolButton(bar, QStringLiteral("spbReporte"), QStringLiteral("Reporte"));
     spbPreview = toolButton(bar, QStringLiteral("spbPreview"), QStringLiteral("Presentacion Preliminar"));
     SpdBttnGraph = toolButton(bar, QStringLiteral("SpdBttnGraph"), QStringLiteral("Graficas"));
     SpdBttnReportes = toolButton(bar, QStringLiteral("SpdBttnReportes"), QStringLiteral("Reportes"));
     SpExportaExcel = toolButton(bar, QStringLiteral("SpExportaExcel"), QStringLiteral("Exportar a Excel"));
-    spAccessExport = toolButton(bar, QStringLiteral("spAccessExport"), QStringLiteral("Exportar a MS Access"));
+    spAccessExport =
+        toolButton(bar, QStringLiteral("spAccessExport"), QStringLiteral("Exportar a MS Access"));
     NotasVelmor = new controls::TVNotas(bar);
     NotasVelmor->setObjectName(QStringLiteral("NotasVelmor"));
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton4, spbReporte, spbPreview, SpdBttnGraph,
-                           SpdBttnReportes, SpExportaExcel, spAccessExport, static_cast<QToolButton*>(NotasVelmor)})
+    for (QToolButton* b :
+         {SpeedButton1, SpeedButton2, SpeedButton4, spbReporte, spbPreview, SpdBttnGraph, SpdBttnReportes,
+          SpExportaExcel, spAccessExport, static_cast<QToolButton*>(NotasVelmor)})
         layout->addWidget(b);
     layout->addStretch(1);
     buildFilterTools(bar);
 }
 
-void TfrmFormaMaestro::buildMenus()
-{
+void TfrmFormaMaestro::buildMenus() {
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     const auto action = [this](QMenu* menu, const QString& name, const QString& caption) {
@@ -324,10 +326,14 @@ void TfrmFormaMaestro::buildMenus()
     ActualizacionenGrupo1->setObjectName(QStringLiteral("ActualizacionenGrupo1"));
     LogRegistro2 = action(actualizacion, QStringLiteral("LogRegistro2"), QStringLiteral("Log Registro"));
     LogGeneral2 = action(actualizacion, QStringLiteral("LogGeneral2"), QStringLiteral("Log General"));
-    connect(LogRegistro1, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogRegistro1Click(); }));
-    connect(LogGeneral1, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogGeneral1Click(); }));
-    connect(LogRegistro2, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogRegistro2Click(); }));
-    connect(LogGeneral2, &QAction::triggered, this, platform::guardedSlot([this](bool) { LogGeneral2Click(); }));
+    connect(LogRegistro1, &QAction::triggered, this,
+            platform::guardedSlot([this](bool) { LogRegistro1Click(); }));
+    connect(LogGeneral1, &QAction::triggered, this,
+            platform::guardedSlot([this](bool) { LogGeneral1Click(); }));
+    connect(LogRegistro2, &QAction::triggered, this,
+            platform::guardedSlot([this](bool) { LogRegistro2Click(); }));
+    connect(LogGeneral2, &QAction::triggered, this,
+            platform::guardedSlot([this](bool) { LogGeneral2Click(); }));
 
     QMenu* ayuda = MainMenu->addMenu(QStringLiteral("?"));
     InfoBde = action(ayuda, QStringLiteral("InfoBde"), QString());
@@ -342,16 +348,14 @@ void TfrmFormaMaestro::buildMenus()
 
 // --- set-up -------------------------------------------------------------------------------------
 
-void TfrmFormaMaestro::runSetUp()
-{
+void TfrmFormaMaestro::runSetUp() {
     if (setUpStarted_)
         return;
     setUpStarted_ = true;
     FormCreate();
 }
 
-void TfrmFormaMaestro::showEvent(QShowEvent* event)
-{
+void TfrmFormaMaestro::showEvent(QShowEvent* event) {
     TFrmCliAncestro::showEvent(event);
     // The set-up belongs to the load; a later show (hidden and shown again) must not build the
     // hooks, menus and components a second time.
@@ -359,8 +363,7 @@ void TfrmFormaMaestro::showEvent(QShowEvent* event)
         platform::guarded([this] { runSetUp(); });
 }
 
-void TfrmFormaMaestro::FormCreate()
-{
+void TfrmFormaMaestro::FormCreate() {
     const QStringList addresses = platform::SystemInfo::localIPv4Addresses();
     gStIPLocal = addresses.isEmpty() ? QString() : addresses.first();
     gStSqlExcel.clear();
@@ -376,8 +379,7 @@ void TfrmFormaMaestro::FormCreate()
     runLogin();
 }
 
-void TfrmFormaMaestro::runLogin()
-{
+void TfrmFormaMaestro::runLogin() {
     TDatosSesion& session = TDatosSesion::instance();
     AppServerObject server = DCOMCnction->AppServer();
     if (session.gStProtocolo != QLatin1String("DCOM")) {
@@ -390,8 +392,9 @@ void TfrmFormaMaestro::runLogin()
     const int company = gStCodEmpr.toInt(&companyOk);
     if (!companyOk)
         throw platform::EConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(gStCodEmpr));
-    QVariantList in{session.gStLoginValor0, gStCodUsua, gStUsuaAux, gStTipUsua, company,
-                    gStCodProg, gStIPLocal, session.gStProtocolo};
+    QVariantList in{
+        session.gStLoginValor0, gStCodUsua, gStUsuaAux, gStTipUsua, company, gStCodProg, gStIPLocal,
+        session.gStProtocolo};
     QVariantList out;
     QString errorText;
     if (server.ProgramLogin(in, out, errorText) == 1)
@@ -427,7 +430,8 @@ void TfrmFormaMaestro::runLogin()
         VDtstLgFrm->setUsuario(gStCodUsua);
     }
     applySessionFormats(out.value(0).toString(), out.value(13).toString());
-    NotasVelmor->setGlyphName(NotasVelmor->ExistenNotas() ? QStringLiteral("NOTASB") : QStringLiteral("NOTAS"));
+    NotasVelmor->setGlyphName(NotasVelmor->ExistenNotas() ? QStringLiteral("NOTASB")
+                                                          : QStringLiteral("NOTAS"));
     if (const DataSet* master = masterDataSet()) // the group update's field structure
         controls::PLsGn_GenerarEstructura(*master, Lista, false);
     AsignarBitmapsMenu();
@@ -443,8 +447,7 @@ void TfrmFormaMaestro::runLogin()
     AjustarResolucion(frmFormaMaestro);
 }
 
-void TfrmFormaMaestro::applyDateFormat(const QString& format)
-{
+void TfrmFormaMaestro::applyDateFormat(const QString& format) {
     DBQbe1->setPermiteFiltro(true);
     DBQbe1->setFormatoFecha(format);
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -455,8 +458,7 @@ void TfrmFormaMaestro::applyDateFormat(const QString& format)
     }
 }
 
-void TfrmFormaMaestro::InicializarSesion()
-{
+void TfrmFormaMaestro::InicializarSesion() {
     TDatosSesion& session = TDatosSesion::instance();
     gStUsuaWin = platform::SystemInfo::userName();
 
@@ -512,8 +514,7 @@ void TfrmFormaMaestro::InicializarSesion()
     DCOMCnction->setPublicKeyToken(session.gStPublicKeyToken);
 }
 
-void TfrmFormaMaestro::AsignarServidorComponentes()
-{
+void TfrmFormaMaestro::AsignarServidorComponentes() {
     // Every field picker of the window reaches the server through the window's connection.
     for (controls::TVPField* picker : findChildren<controls::TVPField*>())
         picker->setServidor(DCOMCnction);
@@ -525,8 +526,7 @@ void TfrmFormaMaestro::AsignarServidorComponentes()
     }
 }
 
-void TfrmFormaMaestro::EngancharEventos()
-{
+void TfrmFormaMaestro::EngancharEventos() {
     previousExceptionHandler_ =
         platform::ExceptionGuard::setHandler([this](const std::exception* e) { AppException(e); });
     hooksInstalled_ = true;
@@ -540,10 +540,11 @@ void TfrmFormaMaestro::EngancharEventos()
     VNvgdrFrm->setConfirmDelete(false);
 }
 
-void TfrmFormaMaestro::LlenarEmpresas(const QString& codes, const QString& names)
-{
-    const QStringList codeLines = codes.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::KeepEmptyParts);
-    const QStringList nameLines = names.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::KeepEmptyParts);
+void TfrmFormaMaestro::LlenarEmpresas(const QString& codes, const QString& names) {
+    const QStringList codeLines =
+        codes.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::KeepEmptyParts);
+    const QStringList nameLines =
+        names.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::KeepEmptyParts);
     const QSignalBlocker quiet(cmbEmpresa);
     cmbEmpresa->clear();
     cmbEmpresa->Codigos().clear();
@@ -556,8 +557,7 @@ void TfrmFormaMaestro::LlenarEmpresas(const QString& codes, const QString& names
     }
 }
 
-void TfrmFormaMaestro::AsignarEmpresaAplicacion()
-{
+void TfrmFormaMaestro::AsignarEmpresaAplicacion() {
     int index = int(cmbEmpresa->Codigos().indexOf(gStCodEmpr));
     if (index < 0)
         index = 0;
@@ -567,26 +567,24 @@ void TfrmFormaMaestro::AsignarEmpresaAplicacion()
     ModuleApplication::instance().setTag(gStCodEmpr.toInt());
 }
 
-void TfrmFormaMaestro::selectCompanyIndex(int index)
-{
+void TfrmFormaMaestro::selectCompanyIndex(int index) {
     const QSignalBlocker quiet(cmbEmpresa);
     cmbEmpresa->setCurrentIndex(index < cmbEmpresa->count() ? index : -1);
     previousCompanyIndex_ = cmbEmpresa->currentIndex();
 }
 
-QString TfrmFormaMaestro::connectionCaption(const QString& Motor, const QString& Base, const QString& Servidor,
-                                            const QString& protocolo)
-{
+QString TfrmFormaMaestro::connectionCaption(const QString& Motor, const QString& Base,
+                                            const QString& Servidor, const QString& protocolo) {
     QString caption = text(MasterFormText::CaptionMotor) + Motor;
     if (Motor != QLatin1String("ORA"))
-        caption += text(MasterFormText::CaptionBase) + Base + text(MasterFormText::CaptionServidor) + Servidor;
+        caption +=
+            text(MasterFormText::CaptionBase) + Base + text(MasterFormText::CaptionServidor) + Servidor;
     else
         caption += text(MasterFormText::CaptionBase) + text(MasterFormText::CaptionServidor) + Base;
     return caption + text(MasterFormText::CaptionProtocolo) + protocolo;
 }
 
-void TfrmFormaMaestro::MostrarInfoBde(const QString& Motor, const QString& Base, const QString& Servidor)
-{
+void TfrmFormaMaestro::MostrarInfoBde(const QString& Motor, const QString& Base, const QString& Servidor) {
     InfoBde->setText(connectionCaption(Motor, Base, Servidor, TDatosSesion::instance().gStProtocolo));
     QColor colour;
     if (Motor == QLatin1String("ORA"))
@@ -602,24 +600,20 @@ void TfrmFormaMaestro::MostrarInfoBde(const QString& Motor, const QString& Base,
     pnlMotor->setPalette(palette);
 }
 
-void TfrmFormaMaestro::CambiarAltura(int Alto)
-{
+void TfrmFormaMaestro::CambiarAltura(int Alto) {
     const int panel = workflowPanelHeight();
     setMaximumHeight(panel > 0 ? Alto + panel + panel / 2 : Alto - 18);
 }
 
-void TfrmFormaMaestro::CambiarTamano(int Alto, int Ancho)
-{
+void TfrmFormaMaestro::CambiarTamano(int Alto, int Ancho) {
     CambiarAltura(Alto);
     setMaximumWidth(Ancho - 2);
 }
 
-DataSet* TfrmFormaMaestro::masterDataSet() const
-{
+DataSet* TfrmFormaMaestro::masterDataSet() const {
     return DBQbe1 ? DBQbe1->Dataset() : nullptr;
 }
 
-void TfrmFormaMaestro::LeerNombreMaquina()
-{
+void TfrmFormaMaestro::LeerNombreMaquina() {
     nombreMaquina_ = platform::SystemInfo::computerName().left(50);
 }

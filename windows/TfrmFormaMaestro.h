@@ -73,61 +73,61 @@ public:
     ~TfrmFormaMaestro() override;
 
     // --- components ---------------------------------------------------------------------------
-    platform::DataSource* dtsFrm = nullptr;          //!< data source of the master dataset
-    platform::DBGrid* DBGFrm = nullptr;              //!< grid view of the master dataset
-    QWidget* PnlGrdFrm = nullptr;                    //!< panel holding the grid and the record view
-    QScrollArea* ScBFrm = nullptr;                   //!< record view
-    controls::TVNavegador* VNvgdrFrm = nullptr;      //!< navigator on dtsFrm
-    controls::TVSDBQbe* DBQbe1 = nullptr;            //!< query-by-example button of the master dataset
-    controls::TVsCmbCodigo* cmbEmpresa = nullptr;    //!< company combo (names shown, codes in Codigos)
-    TVDatasetLog* VDtstLgFrm = nullptr;              //!< change log of the master dataset
-    QDCOMConnection* DCOMCnction = nullptr;          //!< the server connection
-    std::unique_ptr<QClientDataSet> CdsGnEmpre;      //!< the current company (provider "DtsGnEmpre")
-    std::unique_ptr<QClientDataSet> CdsTemporal;     //!< statements built at run time ("DtsPTemporal")
-    std::unique_ptr<QClientDataSet> CdsGnUempr;      //!< the user's companies ("DtsPGnUempr")
-    std::unique_ptr<QClientDataSet> CdsTmpExpExcel;  //!< export dataset ("DtsPExpExcel")
-    platform::DataSource* DtsGnEmpre = nullptr;      //!< data source of CdsGnEmpre
-    QLabel* Panel4 = nullptr;                        //!< record count
-    QLabel* PD = nullptr;                            //!< hint line
-    QLabel* pnlEmpresa = nullptr;                    //!< the company's short name (INI_EMPR)
-    QLabel* pnlUsuario = nullptr;                    //!< system user and application user
-    QLabel* pnlPrograma = nullptr;                   //!< program code
-    QLabel* pnlMotor = nullptr;                      //!< database engine colour
-    QMenuBar* MainMenu = nullptr;                    //!< the main menu
-    QAction* InfoBde = nullptr;                      //!< shows the connection caption
-    QAction* Imprimir1 = nullptr;                    //!< "Imprimir ..."
-    QAction* Imprimir3 = nullptr;                    //!< "Presentacion Preliminar"
-    QAction* BorradoenGrupo1 = nullptr;              //!< "Borrado en Grupo"
-    QAction* LogRegistro1 = nullptr;                 //!< "Log Registro" under "Borrado en Grupo"
-    QAction* LogGeneral1 = nullptr;                  //!< "Log General" under "Borrado en Grupo"
-    QAction* ActualizacionenGrupo1 = nullptr;        //!< "Actualizacion en Grupo"
-    QAction* LogRegistro2 = nullptr;                 //!< "Log Registro" under "Actualizacion en Grupo"
-    QAction* LogGeneral2 = nullptr;                  //!< "Log General" under "Actualizacion en Grupo"
-    QAction* Tabla1 = nullptr;                       //!< "Tabla"
-    QAction* QBE1 = nullptr;                         //!< "QBE"
-    QAction* Copiar1 = nullptr;                      //!< "Copiar Registro"
-    QAction* Cortar1 = nullptr;                      //!< "Cortar Registro" (kept invisible)
-    QAction* Pegar1 = nullptr;                       //!< "Pegar Registro"
-    QAction* zzz1 = nullptr;                         //!< "Calculadora"
-    QToolButton* spbReporte = nullptr;               //!< report
-    QToolButton* spbPreview = nullptr;               //!< preview
-    QToolButton* SpdBttnGraph = nullptr;             //!< graphs
-    QToolButton* SpdBttnReportes = nullptr;          //!< dynamic reports
-    controls::TVNotas* NotasVelmor = nullptr;        //!< the form-level notes button
-    QToolButton* SpExportaExcel = nullptr;           //!< Excel export
-    QToolButton* spAccessExport = nullptr;           //!< Access export
-    QToolButton* SpeedButton1 = nullptr;             //!< "Forma / Tabla"
-    QToolButton* SpeedButton2 = nullptr;             //!< "Copiar Registro"
-    QToolButton* SpeedButton4 = nullptr;             //!< "Pegar Registro"
+    platform::DataSource* dtsFrm = nullptr;         //!< data source of the master dataset
+    platform::DBGrid* DBGFrm = nullptr;             //!< grid view of the master dataset
+    QWidget* PnlGrdFrm = nullptr;                   //!< panel holding the grid and the record view
+    QScrollArea* ScBFrm = nullptr;                  //!< record view
+    controls::TVNavegador* VNvgdrFrm = nullptr;     //!< navigator on dtsFrm
+    controls::TVSDBQbe* DBQbe1 = nullptr;           //!< query-by-example button of the master dataset
+    controls::TVsCmbCodigo* cmbEmpresa = nullptr;   //!< company combo (names shown, codes in Codigos)
+    TVDatasetLog* VDtstLgFrm = nullptr;             //!< change log of the master dataset
+    QDCOMConnection* DCOMCnction = nullptr;         //!< the server connection
+    std::unique_ptr<QClientDataSet> CdsGnEmpre;     //!< the current company (provider "DtsGnEmpre")
+    std::unique_ptr<QClientDataSet> CdsTemporal;    //!< statements built at run time ("DtsPTemporal")
+    std::unique_ptr<QClientDataSet> CdsGnUempr;     //!< the user's companies ("DtsPGnUempr")
+    std::unique_ptr<QClientDataSet> CdsTmpExpExcel; //!< export dataset ("DtsPExpExcel")
+    platform::DataSource* DtsGnEmpre = nullptr;     //!< data source of CdsGnEmpre
+    QLabel* Panel4 = nullptr;                       //!< record count
+    QLabel* PD = nullptr;                           //!< hint line
+    QLabel* pnlEmpresa = nullptr;                   //!< the company's short name (INI_EMPR)
+    QLabel* pnlUsuario = nullptr;                   //!< system user and application user
+    QLabel* pnlPrograma = nullptr;                  //!< program code
+    QLabel* pnlMotor = nullptr;                     //!< database engine colour
+    QMenuBar* MainMenu = nullptr;                   //!< the main menu
+    QAction* InfoBde = nullptr;                     //!< shows the connection caption
+    QAction* Imprimir1 = nullptr;                   //!< "Imprimir ..."
+    QAction* Imprimir3 = nullptr;                   //!< "Presentacion Preliminar"
+    QAction* BorradoenGrupo1 = nullptr;             //!< "Borrado en Grupo"
+    QAction* LogRegistro1 = nullptr;                //!< "Log Registro" under "Borrado en Grupo"
+    QAction* LogGeneral1 = nullptr;                 //!< "Log General" under "Borrado en Grupo"
+    QAction* ActualizacionenGrupo1 = nullptr;       //!< "Actualizacion en Grupo"
+    QAction* LogRegistro2 = nullptr;                //!< "Log Registro" under "Actualizacion en Grupo"
+    QAction* LogGeneral2 = nullptr;                 //!< "Log General" under "Actualizacion en Grupo"
+    QAction* Tabla1 = nullptr;                      //!< "Tabla"
+    QAction* QBE1 = nullptr;                        //!< "QBE"
+    QAction* Copiar1 = nullptr;                     //!< "Copiar Registro"
+    QAction* Cortar1 = nullptr;                     //!< "Cortar Registro" (kept invisible)
+    QAction* Pegar1 = nullptr;                      //!< "Pegar Registro"
+    QAction* zzz1 = nullptr;                        //!< "Calculadora"
+    QToolButton* spbReporte = nullptr;              //!< report
+    QToolButton* spbPreview = nullptr;              //!< preview
+    QToolButton* SpdBttnGraph = nullptr;            //!< graphs
+    QToolButton* SpdBttnReportes = nullptr;         //!< dynamic reports
+    controls::TVNotas* NotasVelmor = nullptr;       //!< the form-level notes button
+    QToolButton* SpExportaExcel = nullptr;          //!< Excel export
+    QToolButton* spAccessExport = nullptr;          //!< Access export
+    QToolButton* SpeedButton1 = nullptr;            //!< "Forma / Tabla"
+    QToolButton* SpeedButton2 = nullptr;            //!< "Copiar Registro"
+    QToolButton* SpeedButton4 = nullptr;            //!< "Pegar Registro"
 
     // --- public fields --------------------------------------------------------------------------
-    bool GBoUseWorkFlowW = false; //!< workflow enabled (set by the set-up)
-    QString gStSqlExcel;          //!< statement of the Excel export
-    QString gStSvrVersion;        //!< server version (about box)
-    QString gStSvrDate;           //!< server date (about box)
+    bool GBoUseWorkFlowW = false;       //!< workflow enabled (set by the set-up)
+    QString gStSqlExcel;                //!< statement of the Excel export
+    QString gStSvrVersion;              //!< server version (about box)
+    QString gStSvrDate;                 //!< server date (about box)
     controls::TArregloCamposList Lista; //!< the group-update structure of the master dataset
-    QStringList ListaBeforePost;  //!< kept for the derived windows
-    bool Bandera = false;         //!< the dynamic menus are still to be built
+    QStringList ListaBeforePost;        //!< kept for the derived windows
+    bool Bandera = false;               //!< the dynamic menus are still to be built
 
     // --- group delete and group update (TfrmFormaMaestroGroup.cpp) --------------------------
     //! Deletes every record of the master query through the dataset, one by one.
@@ -227,8 +227,8 @@ public:
     //! Presets of the flow's process on the master record in edit or insert.
     void WFValoresCampos() override;
     //! Document and file rights of WF_NPROC for the flow and process.
-    void WFPermisosArchivo(int CodFluj, int CodProc, bool& Documento, bool& VerFile, bool& LecFile, bool& CarFile,
-                           bool& EliFile) override;
+    void WFPermisosArchivo(int CodFluj, int CodProc, bool& Documento, bool& VerFile, bool& LecFile,
+                           bool& CarFile, bool& EliFile) override;
     void WFReservado9(const QString&, int) override {}  //!< reserved
     void WFReservado10(const QString&, int) override {} //!< reserved
     void WFReservado11(const QString&, int) override {} //!< reserved
@@ -248,9 +248,9 @@ public:
     QWidget* Panel2 = nullptr;
     //! File rights of the current process: see, read, load and delete files.
     bool WFVerFile() const { return FWFVerFile; }
-    bool WFLecFile() const { return FWFLecFile; }  //!< read files
-    bool WFCarFile() const { return FWFCarFile; }  //!< load files
-    bool WFEliFile() const { return FWFEliFile; }  //!< delete files
+    bool WFLecFile() const { return FWFLecFile; } //!< read files
+    bool WFCarFile() const { return FWFCarFile; } //!< load files
+    bool WFEliFile() const { return FWFEliFile; } //!< delete files
 
     // --- saved filters and audit-date filter (TfrmFormaMaestroFilters.cpp) -------------------------
     QWidget* PnlFiltQbe = nullptr;        //!< panel of the filter tool bar
@@ -283,13 +283,13 @@ public:
     void applySessionFormats(const QString& Motor, const QString& format);
 
     // --- exports (TfrmFormaMaestroExports.cpp) ----------------------------------------------------
-    QMenu* MnuExportar = nullptr;                    //!< "E&xportar"
-    QAction* Texto1 = nullptr;                       //!< "Texto": tab-separated text
-    QAction* MnuIExportXML = nullptr;                //!< "XML": the XML data packet
-    QAction* MnuExportarExcel = nullptr;             //!< "&Exportar a Excel"
-    QAction* MnuExportarAccess = nullptr;            //!< "Exportar a MS Acces&s" (writes an SQLite file)
-    std::unique_ptr<QClientDataSet> CdsExpExcel;     //!< the export query's rows during one Excel export
-    controls::TDtmGnArbol* DtmGnArbol = nullptr;     //!< organisation-tree data module (never created here)
+    QMenu* MnuExportar = nullptr;                //!< "E&xportar"
+    QAction* Texto1 = nullptr;                   //!< "Texto": tab-separated text
+    QAction* MnuIExportXML = nullptr;            //!< "XML": the XML data packet
+    QAction* MnuExportarExcel = nullptr;         //!< "&Exportar a Excel"
+    QAction* MnuExportarAccess = nullptr;        //!< "Exportar a MS Acces&s" (writes an SQLite file)
+    std::unique_ptr<QClientDataSet> CdsExpExcel; //!< the export query's rows during one Excel export
+    controls::TDtmGnArbol* DtmGnArbol = nullptr; //!< organisation-tree data module (never created here)
     //! Excel export of the master dataset (or of the descendant's export query gStSqlExcel).
     void SpBExcelClick();
     //! Database-file export of the master dataset.
@@ -348,18 +348,18 @@ public:
     HostLibraryCalls& hostLibraries() { return hostLibraries_; }
 
     // --- glyphs, tool menus, column tools and dynamic menus (TfrmFormaMaestroTools.cpp) ---------
-    QMenu* Herramientas1 = nullptr;      //!< "Herramientas": mail, reports, graphs, Word, column sum
-    QMenu* Reportes1 = nullptr;          //!< "&Reportes" of "Herramientas" (dynamic reports)
-    QMenu* Graficas1 = nullptr;          //!< "&Graficas" of "Herramientas" (dynamic graphs)
-    QMenu* CombinacionWord1 = nullptr;   //!< "Combinacion con &Word" of "Herramientas"
-    QMenu* Reglas1 = nullptr;            //!< the rules list hung under the second separator
-    QMenu* PpMGrilla = nullptr;          //!< the grid popup: colour items, then the columns
-    QAction* GenerarReportes1 = nullptr; //!< "Generar Reportes" of "&Archivo" (report manager)
-    QAction* Ayuda1 = nullptr;           //!< "Ayuda" of "?"
-    QAction* AcercadeVelmor1 = nullptr;  //!< "Acerca de Velmor" of "?"
-    QToolButton* SpBAyuda = nullptr;     //!< Word merge
+    QMenu* Herramientas1 = nullptr;       //!< "Herramientas": mail, reports, graphs, Word, column sum
+    QMenu* Reportes1 = nullptr;           //!< "&Reportes" of "Herramientas" (dynamic reports)
+    QMenu* Graficas1 = nullptr;           //!< "&Graficas" of "Herramientas" (dynamic graphs)
+    QMenu* CombinacionWord1 = nullptr;    //!< "Combinacion con &Word" of "Herramientas"
+    QMenu* Reglas1 = nullptr;             //!< the rules list hung under the second separator
+    QMenu* PpMGrilla = nullptr;           //!< the grid popup: colour items, then the columns
+    QAction* GenerarReportes1 = nullptr;  //!< "Generar Reportes" of "&Archivo" (report manager)
+    QAction* Ayuda1 = nullptr;            //!< "Ayuda" of "?"
+    QAction* AcercadeVelmor1 = nullptr;   //!< "Acerca de Velmor" of "?"
+    QToolButton* SpBAyuda = nullptr;      //!< Word merge
     QToolButton* SpdBttnCorreo = nullptr; //!< mail
-    QLabel* ImgVelmor = nullptr;         //!< the product picture (about box)
+    QLabel* ImgVelmor = nullptr;          //!< the product picture (about box)
     //! Glyphs by class of the form's pickers, notes, date and query buttons; the navigator's height.
     void AsignarGlyphs();
     //! Bitmaps of the fixed menu items.
@@ -458,9 +458,12 @@ private:
     void wireToolButtons();
     void addHoverHint(QWidget* control);
     QMenu* dynamicMenu(QMenu* menu, const char* table, const char* program, const char* number,
-                       const char* name, const std::function<void()>& create, const std::function<void()>& remove,
-                       const std::function<void()>& edit, const std::function<void(const QString&)>& open);
-    XoqObject* xoq(const void* object) const { return reinterpret_cast<XoqObject*>(const_cast<void*>(object)); }
+                       const char* name, const std::function<void()>& create,
+                       const std::function<void()>& remove, const std::function<void()>& edit,
+                       const std::function<void(const QString&)>& open);
+    XoqObject* xoq(const void* object) const {
+        return reinterpret_cast<XoqObject*>(const_cast<void*>(object));
+    }
     quint32 appHandle() const;
     void buildExports();
     QString askExportFile(const QString& suffix, const QString& filter);

@@ -36,10 +36,11 @@ using platform::DataSet;
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-platform::GridColumn columnFor(const QString& fieldName)
-{
+platform::GridColumn columnFor(const QString& fieldName) {
     platform::GridColumn column;
     column.FieldName = fieldName;
     return column;
@@ -49,8 +50,7 @@ platform::GridColumn columnFor(const QString& fieldName)
 
 // --- master dataset hooks -----------------------------------------------------------------------
 
-void TfrmFormaMaestro::AfterOpenMaestro(DataSet& DataSet)
-{
+void TfrmFormaMaestro::AfterOpenMaestro(DataSet& DataSet) {
     dtsFrm->setAutoEdit(true);
     platform::DataSet* counted = masterDataSet() ? masterDataSet() : &DataSet;
     const int count = counted->RecordCount();
@@ -63,8 +63,7 @@ void TfrmFormaMaestro::AfterOpenMaestro(DataSet& DataSet)
         gSavedAfterOpen(DataSet);
 }
 
-void TfrmFormaMaestro::dtsFrmDataChange(platform::DataSource& Sender, platform::Field* Field)
-{
+void TfrmFormaMaestro::dtsFrmDataChange(platform::DataSource& Sender, platform::Field* Field) {
     (void)Field;
     dtsFrm->setAutoEdit(true);
     if (Sender.DataSet() != nullptr && Sender.DataSet()->RecordCount() == 0) {
@@ -73,11 +72,9 @@ void TfrmFormaMaestro::dtsFrmDataChange(platform::DataSource& Sender, platform::
     }
 }
 
-void TfrmFormaMaestro::BeforeDeleteMaestro(DataSet& DataSet)
-{
+void TfrmFormaMaestro::BeforeDeleteMaestro(DataSet& DataSet) {
     if (platform::MessageBox(text(MasterFormText::EliminarRegistro), text(MasterFormText::Confirmacion),
-                             platform::MB_OKCANCEL | platform::MB_ICONQUESTION)
-        != platform::IDOK)
+                             platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
         throw platform::EAbort();
     const QVariant caseNumber = CasCont();
     if (caseNumber.isValid() && !platform::isNullValue(caseNumber) && caseNumber.toLongLong() > 0)
@@ -86,22 +83,21 @@ void TfrmFormaMaestro::BeforeDeleteMaestro(DataSet& DataSet)
         gSavedBeforeDelete(DataSet);
 }
 
-void TfrmFormaMaestro::ExisteTareaWF(int CasCont)
-{
+void TfrmFormaMaestro::ExisteTareaWF(int CasCont) {
     CdsTemporal->Close();
     CdsTemporal->setCommandText(QStringLiteral(" SELECT *  FROM WF_NTARE  WHERE CAS_CONT =:PCASCONT "));
     CdsTemporal->Params().ParamByName(QStringLiteral("PCASCONT")).setAsInteger(CasCont);
     CdsTemporal->Open();
     if (CdsTemporal->RecordCount() >= 1) {
-        platform::MessageBox(text(MasterFormText::TareaFlujo), QString(), platform::MB_OK | platform::MB_ICONERROR);
+        platform::MessageBox(text(MasterFormText::TareaFlujo), QString(),
+                             platform::MB_OK | platform::MB_ICONERROR);
         throw platform::EAbort();
     }
 }
 
 // --- keys -----------------------------------------------------------------------------------------
 
-void TfrmFormaMaestro::DBGFrmKeyDown(int& Key, Qt::KeyboardModifiers Shift)
-{
+void TfrmFormaMaestro::DBGFrmKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
     (void)Shift;
     if (gStPermAgregar != QLatin1String("N"))
         return;
@@ -125,8 +121,7 @@ void TfrmFormaMaestro::DBGFrmKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     ds->EnableControls();
 }
 
-void TfrmFormaMaestro::DBGFrmKeyPress(QChar& Key)
-{
+void TfrmFormaMaestro::DBGFrmKeyPress(QChar& Key) {
     const platform::Field* field = DBGFrm->SelectedField();
     if (field == nullptr || field->Tag() != 1)
         return;
@@ -134,8 +129,7 @@ void TfrmFormaMaestro::DBGFrmKeyPress(QChar& Key)
         Key = QChar(Key.unicode() & ~0x20);
 }
 
-void TfrmFormaMaestro::FormKeyPress(int& Key, Qt::KeyboardModifiers Shift)
-{
+void TfrmFormaMaestro::FormKeyPress(int& Key, Qt::KeyboardModifiers Shift) {
     QWidget* active = QApplication::focusWidget();
     if (Key != Qt::Key_Tab && Key != Qt::Key_Backtab)
         return;
@@ -146,8 +140,7 @@ void TfrmFormaMaestro::FormKeyPress(int& Key, Qt::KeyboardModifiers Shift)
     Key = 0;
 }
 
-void TfrmFormaMaestro::keyPressEvent(QKeyEvent* event)
-{
+void TfrmFormaMaestro::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     platform::guarded([&] { FormKeyPress(key, event->modifiers()); });
     if (key == 0) {
@@ -157,8 +150,7 @@ void TfrmFormaMaestro::keyPressEvent(QKeyEvent* event)
     TFrmCliAncestro::keyPressEvent(event);
 }
 
-bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
-{
+bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event) {
     if (watched != DBGFrm || event->type() != QEvent::KeyPress)
         return TFrmCliAncestro::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
@@ -181,8 +173,7 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
 
 // --- views ----------------------------------------------------------------------------------------
 
-void TfrmFormaMaestro::SpeedButton1Click()
-{
+void TfrmFormaMaestro::SpeedButton1Click() {
     DBGFrm->setFocusPolicy(DBGFrm->focusPolicy() == Qt::NoFocus ? Qt::StrongFocus : Qt::NoFocus);
     if (ScBFrm->isHidden()) {
         ScBFrm->show();
@@ -195,25 +186,21 @@ void TfrmFormaMaestro::SpeedButton1Click()
     }
 }
 
-void TfrmFormaMaestro::DBGFrmDblClick()
-{
+void TfrmFormaMaestro::DBGFrmDblClick() {
     SpeedButton1->click();
 }
 
-void TfrmFormaMaestro::Tabla1Click()
-{
+void TfrmFormaMaestro::Tabla1Click() {
     ScBFrm->setVisible(ScBFrm->isHidden());
 }
 
-void TfrmFormaMaestro::QBE1Click()
-{
+void TfrmFormaMaestro::QBE1Click() {
     DBQbe1->Click();
 }
 
 // --- record buffer --------------------------------------------------------------------------------
 
-void TfrmFormaMaestro::SpeedButton2Click()
-{
+void TfrmFormaMaestro::SpeedButton2Click() {
     DataSet* ds = dtsFrm->DataSet();
     if (ds == nullptr)
         return;
@@ -223,8 +210,7 @@ void TfrmFormaMaestro::SpeedButton2Click()
         gVrPortapapeles[i] = ds->Fields().at(i)->Value();
 }
 
-void TfrmFormaMaestro::SpbCortarClick()
-{
+void TfrmFormaMaestro::SpbCortarClick() {
     DataSet* ds = dtsFrm->DataSet();
     if (ds == nullptr)
         return;
@@ -239,14 +225,14 @@ void TfrmFormaMaestro::SpbCortarClick()
         QGuiApplication::clipboard()->setPixmap(image->Picture());
 }
 
-void TfrmFormaMaestro::SpeedButton4Click()
-{
+void TfrmFormaMaestro::SpeedButton4Click() {
     DataSet* ds = masterDataSet();
     if (ds == nullptr)
         return;
     // The insert right guards a paste as it guards the navigator's Insert.
     if (gStPermAgregar == QLatin1String("N")) {
-        platform::MessageBox(text(MasterFormText::SinPermisoAgregar), QString(), platform::MB_OK | platform::MB_ICONERROR);
+        platform::MessageBox(text(MasterFormText::SinPermisoAgregar), QString(),
+                             platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
     if (!resolvePendingEdit())
@@ -298,8 +284,7 @@ void TfrmFormaMaestro::SpeedButton4Click()
         throw *refusal;
 }
 
-bool TfrmFormaMaestro::resolvePendingEdit()
-{
+bool TfrmFormaMaestro::resolvePendingEdit() {
     DataSet* ds = masterDataSet();
     if (ds == nullptr || (ds->State() != platform::dsEdit && ds->State() != platform::dsInsert))
         return true;
@@ -307,7 +292,8 @@ bool TfrmFormaMaestro::resolvePendingEdit()
         ds->Cancel();
         return true;
     }
-    switch (platform::askYesNoCancel(text(MasterFormText::GuardarCambiosPendientes), text(MasterFormText::Confirmacion))) {
+    switch (platform::askYesNoCancel(text(MasterFormText::GuardarCambiosPendientes),
+                                     text(MasterFormText::Confirmacion))) {
     case platform::mrYes:
         ds->Post();
         return true;
@@ -321,8 +307,7 @@ bool TfrmFormaMaestro::resolvePendingEdit()
 
 // --- company change -------------------------------------------------------------------------------
 
-void TfrmFormaMaestro::cmbEmpresaChange()
-{
+void TfrmFormaMaestro::cmbEmpresaChange() {
     const int index = cmbEmpresa->currentIndex();
     // A pending edit of the previous company is posted or dropped by the user's answer, not silently.
     if (!gBoCondCampo && index != previousCompanyIndex_ && !resolvePendingEdit()) {
@@ -366,8 +351,7 @@ void TfrmFormaMaestro::cmbEmpresaChange()
         gStSqlBase = q->CommandText();
 }
 
-void TfrmFormaMaestro::ColorearPanelesEstado(const QColor& color)
-{
+void TfrmFormaMaestro::ColorearPanelesEstado(const QColor& color) {
     for (QLabel* panel : {Panel4, PD, pnlUsuario, pnlPrograma, pnlEmpresa}) {
         QPalette p = panel->palette();
         p.setColor(QPalette::Window, color);
@@ -375,8 +359,7 @@ void TfrmFormaMaestro::ColorearPanelesEstado(const QColor& color)
     }
 }
 
-void TfrmFormaMaestro::AgregarColumnasAuditor()
-{
+void TfrmFormaMaestro::AgregarColumnasAuditor() {
     DataSet* ds = dtsFrm->DataSet();
     if (ds != nullptr && !ds->Active())
         ds->Open();
@@ -397,8 +380,7 @@ void TfrmFormaMaestro::AgregarColumnasAuditor()
 
 // --- exceptions, close, destroy -------------------------------------------------------------------
 
-void TfrmFormaMaestro::AppException(const std::exception* E)
-{
+void TfrmFormaMaestro::AppException(const std::exception* E) {
     // A silent abort shows nothing, as in any handler of the platform.
     if (dynamic_cast<const platform::EAbort*>(E) != nullptr)
         return;
@@ -407,17 +389,15 @@ void TfrmFormaMaestro::AppException(const std::exception* E)
         QGuiApplication::restoreOverrideCursor();
 }
 
-void TfrmFormaMaestro::closeEvent(QCloseEvent* event)
-{
+void TfrmFormaMaestro::closeEvent(QCloseEvent* event) {
     platform::guarded([this] { FormClose(); });
     TFrmCliAncestro::closeEvent(event);
 }
 
-void TfrmFormaMaestro::FormClose()
-{
-    if (gBoColoresGrilla
-        && platform::MessageDlg(text(MasterFormText::GuardarColores), platform::mtConfirmation, platform::mbYesNo)
-               == platform::mrYes)
+void TfrmFormaMaestro::FormClose() {
+    if (gBoColoresGrilla &&
+        platform::MessageDlg(text(MasterFormText::GuardarColores), platform::mtConfirmation,
+                             platform::mbYesNo) == platform::mrYes)
         GuardarColoresGrilla();
     try {
         QString program = gStCodProg;
@@ -428,30 +408,25 @@ void TfrmFormaMaestro::FormClose()
     }
 }
 
-void TfrmFormaMaestro::FormDestroy()
-{
+void TfrmFormaMaestro::FormDestroy() {
     Lista.clear();
     ListaBeforePost.clear();
 }
 
-void TfrmFormaMaestro::zzz1Click()
-{
+void TfrmFormaMaestro::zzz1Click() {
     QProcess::startDetached(QStringLiteral("gnome-calculator"), {});
 }
 
 // --- navigator ------------------------------------------------------------------------------------
 
-void TfrmFormaMaestro::setNavigatorButtonVisible(int button, bool visible)
-{
+void TfrmFormaMaestro::setNavigatorButtonVisible(int button, bool visible) {
     VNvgdrFrm->setButtonVisible(platform::TNavigateBtn(button), visible);
 }
 
-bool TfrmFormaMaestro::navigatorButtonVisible(int button) const
-{
+bool TfrmFormaMaestro::navigatorButtonVisible(int button) const {
     return VNvgdrFrm->isButtonVisible(platform::TNavigateBtn(button));
 }
 
-void TfrmFormaMaestro::setNavigatorEditEnabled(bool enabled)
-{
+void TfrmFormaMaestro::setNavigatorEditEnabled(bool enabled) {
     VNvgdrFrm->setButtonEnabled(platform::nbEdit, enabled);
 }

@@ -3,10 +3,10 @@
 // of a descendant's export query.
 #include "windows/TfrmFormaMaestro.h"
 
+#include "controls/Messages.h"
 #include "controls/export/DataPacketXmlWriter.h"
 #include "controls/export/DataSetTextExport.h"
 #include "controls/export/TDtmGnArbol.h"
-#include "controls/Messages.h"
 #include "controls/export/TFrmExcelex.h"
 #include "core/QClientDataSet.h"
 #include "core/QDCOMConnection.h"
@@ -29,7 +29,9 @@ using platform::DataSet;
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // The hourglass while a file is written; the default cursor back in every case.
 class WaitCursor {
@@ -41,18 +43,18 @@ public:
 };
 
 // The part of a statement from its first WHERE (sought in capitals) to its end, trimmed.
-QString whereTail(const QString& statement)
-{
+QString whereTail(const QString& statement) {
     const qsizetype at = statement.toUpper().indexOf(QLatin1String("WHERE"));
     return at < 0 ? QString() : statement.mid(at).trimmed();
 }
 
-bool hasRecords(const DataSet* ds) { return ds != nullptr && ds->Active() && !ds->IsEmpty(); }
+bool hasRecords(const DataSet* ds) {
+    return ds != nullptr && ds->Active() && !ds->IsEmpty();
+}
 
 } // namespace
 
-void TfrmFormaMaestro::buildExports()
-{
+void TfrmFormaMaestro::buildExports() {
     MnuExportar = new QMenu(text(MasterFormText::MenuExportar), MainMenu);
     MnuExportar->setObjectName(QStringLiteral("MnuExportar"));
     // Before the "?" menu, the last of the bar.
@@ -61,30 +63,31 @@ void TfrmFormaMaestro::buildExports()
     const auto item = [this](const QString& name, const char* caption, void (TfrmFormaMaestro::*handler)()) {
         QAction* a = MnuExportar->addAction(text(caption));
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, platform::guardedSlot([this, handler](bool) { (this->*handler)(); }));
+        connect(a, &QAction::triggered, this,
+                platform::guardedSlot([this, handler](bool) { (this->*handler)(); }));
         return a;
     };
     Texto1 = item(QStringLiteral("Texto1"), MasterFormText::MenuTexto, &TfrmFormaMaestro::Texto1Click);
-    MnuIExportXML = item(QStringLiteral("MnuIExportXML"), MasterFormText::MenuXml, &TfrmFormaMaestro::MnuIExportXMLClick);
-    MnuExportarExcel =
-        item(QStringLiteral("MnuExportarExcel"), MasterFormText::MenuExportarExcel, &TfrmFormaMaestro::SpBExcelClick);
+    MnuIExportXML =
+        item(QStringLiteral("MnuIExportXML"), MasterFormText::MenuXml, &TfrmFormaMaestro::MnuIExportXMLClick);
+    MnuExportarExcel = item(QStringLiteral("MnuExportarExcel"), MasterFormText::MenuExportarExcel,
+                            &TfrmFormaMaestro::SpBExcelClick);
     MnuExportarAccess = item(QStringLiteral("MnuExportarAccess"), MasterFormText::MenuExportarAccess,
                              &TfrmFormaMaestro::spAccessExportClick);
-    connect(SpExportaExcel, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { SpBExcelClick(); }));
+    connect(SpExportaExcel, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { SpBExcelClick(); }));
     connect(spAccessExport, &QToolButton::clicked, this,
             platform::guardedSlot([this](bool) { spAccessExportClick(); }));
 }
 
-void TfrmFormaMaestro::habilitarExportaciones(bool enabled)
-{
+void TfrmFormaMaestro::habilitarExportaciones(bool enabled) {
     for (QAction* a : {Texto1, MnuIExportXML, MnuExportarExcel, MnuExportarAccess})
         a->setEnabled(enabled);
     SpExportaExcel->setEnabled(enabled);
     spAccessExport->setEnabled(enabled);
 }
 
-void TfrmFormaMaestro::spAccessExportClick()
-{
+void TfrmFormaMaestro::spAccessExportClick() {
     DataSet* master = dtsFrm->DataSet();
     if (!hasRecords(master))
         throw platform::Exception(text(MasterFormText::SinRegistrosExportar));
@@ -92,8 +95,7 @@ void TfrmFormaMaestro::spAccessExportClick()
     dialog.AccessExport(master, gStTipUsua);
 }
 
-void TfrmFormaMaestro::SpBExcelClick()
-{
+void TfrmFormaMaestro::SpBExcelClick() {
     DataSet* master = dtsFrm->DataSet();
     if (!hasRecords(master))
         throw platform::Exception(text(MasterFormText::SinRegistrosExportar));
@@ -153,13 +155,15 @@ void TfrmFormaMaestro::SpBExcelClick()
             allLevels = allLevels && present;
             if (!present || CdsExpExcel->FindField(QStringLiteral("DtfNmbNiv%1").arg(n)) != nullptr)
                 continue;
-            platform::Field& level = CdsExpExcel->addField(QStringLiteral("DtfNmbNiv%1").arg(n), platform::FieldType::String,
-                                                           90, platform::FieldKind::Calculated);
+            platform::Field& level =
+                CdsExpExcel->addField(QStringLiteral("DtfNmbNiv%1").arg(n), platform::FieldType::String, 90,
+                                      platform::FieldKind::Calculated);
             level.setDisplayLabel(controls::msg::nombreNivel(n));
             level.setDisplayWidth(90);
             if (n == 7) {
-                platform::Field& codes = CdsExpExcel->addField(QStringLiteral("DtfCodNiveles"),
-                                                               platform::FieldType::String, 20, platform::FieldKind::Calculated);
+                platform::Field& codes =
+                    CdsExpExcel->addField(QStringLiteral("DtfCodNiveles"), platform::FieldType::String, 20,
+                                          platform::FieldKind::Calculated);
                 codes.setDisplayLabel(controls::msg::codigosNivel());
                 codes.setDisplayWidth(20);
             }
@@ -195,23 +199,20 @@ void TfrmFormaMaestro::SpBExcelClick()
     dialog.PStGn_CamposExp(CdsExpExcel.get(), gStTipUsua);
 }
 
-void TfrmFormaMaestro::ExpExcelOnCalcFields(DataSet& DataSet)
-{
+void TfrmFormaMaestro::ExpExcelOnCalcFields(DataSet& DataSet) {
     if (DtmGnArbol == nullptr)
         throw platform::Exception(text(MasterFormText::SinArbolNomina));
     const platform::Field* node = DataSet.FindField(QStringLiteral("RMT_NIVE"));
     DtmGnArbol->PGn_LlenarNiveles(DCOMCnction, DataSet, node ? node->AsInteger() : 0, gStCodEmpr);
 }
 
-QString TfrmFormaMaestro::askExportFile(const QString& suffix, const QString& filter)
-{
+QString TfrmFormaMaestro::askExportFile(const QString& suffix, const QString& filter) {
     const std::optional<QString> chosen =
         platform::saveFileDialog(text(MasterFormText::TituloExportar), QString(), {filter}, suffix);
     return chosen ? chosen->trimmed() : QString();
 }
 
-void TfrmFormaMaestro::Texto1Click()
-{
+void TfrmFormaMaestro::Texto1Click() {
     DataSet* master = dtsFrm->DataSet();
     if (master == nullptr)
         return;
@@ -222,8 +223,7 @@ void TfrmFormaMaestro::Texto1Click()
     controls::DataSetTextExport::writeFile(*master, gBoAuditor, path);
 }
 
-void TfrmFormaMaestro::MnuIExportXMLClick()
-{
+void TfrmFormaMaestro::MnuIExportXMLClick() {
     DataSet* master = dtsFrm->DataSet();
     if (master == nullptr)
         return;

@@ -6,12 +6,12 @@
 #include "controls/groupupdate/TFrmGnUpdate.h"
 #include "core/QClientDataSet.h"
 #include "core/QDCOMConnection.h"
-#include "windows/MasterFormGlobals.h"
 #include "platform/data/Exceptions.h"
 #include "platform/data/Field.h"
 #include "platform/data/Params.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
+#include "windows/MasterFormGlobals.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -28,15 +28,18 @@ const char* const ActualizarSeleccion = "Realmente Desea Actualizar Toda La Sele
 const char* const ErrorBorrar = "Error al borrar los Registros seleccionados: \r";
 const char* const ErrorActualizar = "Error al actualizar los Registros seleccionados: \r";
 const char* const NoPosibleActualizar = "No fue posible actualizar la selección: \r";
-const char* const Interrumpido = "Operación interrumpida: se procesaron %1 de %2 registros; los demás quedaron sin cambios.";
-const char* const FalloRegistro = "Se procesaron %1 de %2 registros; el registro %3 no se pudo procesar y quedó sin cambios:\r%4";
+const char* const Interrumpido =
+    "Operación interrumpida: se procesaron %1 de %2 registros; los demás quedaron sin cambios.";
+const char* const FalloRegistro =
+    "Se procesaron %1 de %2 registros; el registro %3 no se pudo procesar y quedó sin cambios:\r%4";
 const char* const Borrando = "Borrando registros...";
 const char* const Actualizando = "Actualizando registros...";
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString t(const char* s) {
+    return QString::fromUtf8(s);
+}
 
-QString messageOf(const std::exception& e)
-{
+QString messageOf(const std::exception& e) {
     if (const auto* p = dynamic_cast<const platform::Exception*>(&e))
         return p->message();
     return QString::fromUtf8(e.what());
@@ -51,15 +54,14 @@ struct WaitCursor {
 // Progress over the records of a group operation; cancelling takes effect between records.
 class GroupProgress {
 public:
-    GroupProgress(QWidget* parent, const QString& label, int total) : dialog_(label, t("Cancelar"), 0, total, parent)
-    {
+    GroupProgress(QWidget* parent, const QString& label, int total)
+        : dialog_(label, t("Cancelar"), 0, total, parent) {
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setMinimumDuration(400);
         dialog_.setValue(0);
     }
     //! Records done so far; false once the user cancelled.
-    bool step(int done)
-    {
+    bool step(int done) {
         if (dialog_.maximum() < done)
             dialog_.setMaximum(done);
         dialog_.setValue(done);
@@ -72,8 +74,7 @@ private:
 
 } // namespace
 
-QVariantMap TfrmFormaMaestro::masterQueryParams() const
-{
+QVariantMap TfrmFormaMaestro::masterQueryParams() const {
     QVariantMap params;
     if (auto* q = dynamic_cast<QClientDataSet*>(dtsFrm->DataSet())) {
         for (int i = 0; i < q->Params().Count(); ++i)
@@ -82,8 +83,7 @@ QVariantMap TfrmFormaMaestro::masterQueryParams() const
     return params;
 }
 
-void TfrmFormaMaestro::GenerarSqlBorrado(QStringList& pStSql)
-{
+void TfrmFormaMaestro::GenerarSqlBorrado(QStringList& pStSql) {
     auto* q = dynamic_cast<QClientDataSet*>(dtsFrm->DataSet());
     if (!q) {
         pStSql.append(QStringLiteral(" DELETE "));
@@ -92,21 +92,20 @@ void TfrmFormaMaestro::GenerarSqlBorrado(QStringList& pStSql)
     controls::GenerarSqlBorrado(q->CommandText(), pStSql);
 }
 
-QVariantList TfrmFormaMaestro::RegistrarLogGrupo(const QString& SqlText, const QString& Operacion) const
-{
+QVariantList TfrmFormaMaestro::RegistrarLogGrupo(const QString& SqlText, const QString& Operacion) const {
     const QString table = controls::AuditTable(SqlText, Operacion);
     if (table.isEmpty())
         return {};
     return {Operacion, table};
 }
 
-void TfrmFormaMaestro::LogRegistro1Click()
-{
+void TfrmFormaMaestro::LogRegistro1Click() {
     if (gStPermBorrado == QLatin1String("N")) {
         platform::MessageDlg(t(SinPermisoBorrado), platform::mtWarning, platform::mbOK);
         return;
     }
-    if (platform::MessageDlg(t(BorrarSeleccionRegistro), platform::mtConfirmation, platform::mbOK | platform::mbNo) != platform::mrOk)
+    if (platform::MessageDlg(t(BorrarSeleccionRegistro), platform::mtConfirmation,
+                             platform::mbOK | platform::mbNo) != platform::mrOk)
         return;
     DataSet* master = dtsFrm->DataSet();
     if (!master || !master->Active())
@@ -133,15 +132,15 @@ void TfrmFormaMaestro::LogRegistro1Click()
     progress.step(total);
 }
 
-void TfrmFormaMaestro::LogGeneral1Click()
-{
+void TfrmFormaMaestro::LogGeneral1Click() {
     if (gStPermBorrado == QLatin1String("N")) {
         platform::MessageBox(t(SinPermisoBorrado), windowTitle(), platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     QStringList lines;
     GenerarSqlBorrado(lines);
-    if (platform::MessageBox(t(BorrarSeleccion), windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+    if (platform::MessageBox(t(BorrarSeleccion), windowTitle(),
+                             platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
     const QString statement = lines.join(QLatin1Char('\n')).trimmed();
     QVariantList in{statement};
@@ -150,25 +149,28 @@ void TfrmFormaMaestro::LogGeneral1Click()
     QString error;
     {
         WaitCursor wait;
-        if (DCOMCnction->AppServer().EjecutarSQL(in, out, error, RegistrarLogGrupo(statement, QStringLiteral("D"))) == 1)
+        if (DCOMCnction->AppServer().EjecutarSQL(in, out, error,
+                                                 RegistrarLogGrupo(statement, QStringLiteral("D"))) == 1)
             throw platform::Exception(t(ErrorBorrar) + error);
     }
     if (DataSet* master = dtsFrm->DataSet())
         master->Close();
 }
 
-void TfrmFormaMaestro::LogRegistro2Click()
-{
+void TfrmFormaMaestro::LogRegistro2Click() {
     auto* q = dynamic_cast<QClientDataSet*>(dtsFrm->DataSet());
-    if (gStPermActualiza == QLatin1String("N") || (q && controls::PartirSelect(q->CommandText()).tablePart.contains(QLatin1Char(',')))) {
-        platform::MessageBox(t(SinPermisoActualiza), windowTitle(), platform::MB_OK | platform::MB_ICONWARNING);
+    if (gStPermActualiza == QLatin1String("N") ||
+        (q && controls::PartirSelect(q->CommandText()).tablePart.contains(QLatin1Char(',')))) {
+        platform::MessageBox(t(SinPermisoActualiza), windowTitle(),
+                             platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     controls::TFrmGnUpdate dialog(this);
     QString changes;
     if (!dialog.FboGn_EstructurarCambios(Lista, changes, false))
         return;
-    if (platform::MessageBox(t(ActualizarSeleccion), windowTitle(), platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
+    if (platform::MessageBox(t(ActualizarSeleccion), windowTitle(),
+                             platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
         return;
     DataSet* master = dtsFrm->DataSet();
     if (changes.isEmpty() || !master || !master->Active())
@@ -187,7 +189,8 @@ void TfrmFormaMaestro::LogRegistro2Click()
     }
     QList<QVariant> values; // read once, before any record changes: a bad value changes nothing
     for (const Change& c : fields)
-        values.append(c.item.lStTipoCampo.isEmpty() ? QVariant(c.item.lStValoCampo) : controls::ItemValue(c.item));
+        values.append(c.item.lStTipoCampo.isEmpty() ? QVariant(c.item.lStValoCampo)
+                                                    : controls::ItemValue(c.item));
 
     QApplication::processEvents();
     const int total = master->RecordCount();
@@ -226,10 +229,10 @@ void TfrmFormaMaestro::LogRegistro2Click()
     progress.step(total);
 }
 
-void TfrmFormaMaestro::LogGeneral2Click()
-{
+void TfrmFormaMaestro::LogGeneral2Click() {
     if (gStPermActualiza == QLatin1String("N")) {
-        platform::MessageBox(t(SinPermisoActualiza), windowTitle(), platform::MB_OK | platform::MB_ICONWARNING);
+        platform::MessageBox(t(SinPermisoActualiza), windowTitle(),
+                             platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }
     auto* q = dynamic_cast<QClientDataSet*>(dtsFrm->DataSet());
@@ -239,7 +242,8 @@ void TfrmFormaMaestro::LogGeneral2Click()
     QString statement;
     if (!dialog.FboGn_EstructurarUpdate(Lista, q->CommandText(), statement, false))
         return;
-    if (platform::MessageBox(t(ActualizarSeleccion), windowTitle(), platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
+    if (platform::MessageBox(t(ActualizarSeleccion), windowTitle(),
+                             platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
         return;
     statement = statement.trimmed();
     QString error;
@@ -255,7 +259,8 @@ void TfrmFormaMaestro::LogGeneral2Click()
         in += controls::StatementValues(statement, values);
         QVariantList out;
         WaitCursor wait;
-        if (DCOMCnction->AppServer().EjecutarSQL(in, out, error, RegistrarLogGrupo(statement, QStringLiteral("E"))) == 1)
+        if (DCOMCnction->AppServer().EjecutarSQL(in, out, error,
+                                                 RegistrarLogGrupo(statement, QStringLiteral("E"))) == 1)
             throw platform::Exception(t(ErrorActualizar) + error);
     } catch (const std::exception& e) {
         throw platform::Exception(t(NoPosibleActualizar) + error + QLatin1Char('\r') + messageOf(e));

@@ -16,15 +16,13 @@ using platform::DataSet;
 
 namespace {
 
-bool isNullOrZero(const QVariant& v)
-{
+bool isNullOrZero(const QVariant& v) {
     return !v.isValid() || platform::isNullValue(v) || v.toLongLong() == 0;
 }
 
 } // namespace
 
-void TfrmFormaMaestro::AbrirMaestro()
-{
+void TfrmFormaMaestro::AbrirMaestro() {
     DBQbe1->Inicializar(gBoAuditor);
     cmbEmpresaChange();
     if (!gBoCondCampo) {
@@ -34,9 +32,10 @@ void TfrmFormaMaestro::AbrirMaestro()
     DataSet* ds = masterDataSet();
     auto* q = dynamic_cast<QClientDataSet*>(ds);
     if (q != nullptr) {
-        q->setCommandText(q->CommandText()
-                          + (DBQbe1->Tag() == 0 ? QStringLiteral(" WHERE COD_EMPR = ") : QStringLiteral(" AND COD_EMPR = "))
-                          + gStCodEmpr);
+        q->setCommandText(
+            q->CommandText() +
+            (DBQbe1->Tag() == 0 ? QStringLiteral(" WHERE COD_EMPR = ") : QStringLiteral(" AND COD_EMPR = ")) +
+            gStCodEmpr);
     }
 
     TDatosSesion& session = TDatosSesion::instance();
@@ -69,7 +68,8 @@ void TfrmFormaMaestro::AbrirMaestro()
                 bool ok = false;
                 const int caseNumber = caseText.toInt(&ok);
                 if (!ok)
-                    throw platform::EConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(caseText));
+                    throw platform::EConvertError(
+                        QStringLiteral("'%1' no es un valor entero válido").arg(caseText));
                 const int dependent = WFCasoDependiente(caseNumber);
                 session.gStCondicion = MasterQueryText::dependentCaseCondition(F, dependent);
                 C = MasterQueryText::statementCondition(session.gStCondicion);
@@ -85,8 +85,8 @@ void TfrmFormaMaestro::AbrirMaestro()
     ds->Open();
 
     if (GBoUseWorkFlowW) {
-        if (isNullOrZero(FCasCont) && !FWFRegExis && (ds->IsEmpty() || platform::isNullValue(FCodFluj)
-                                                       || !FCodFluj.isValid())) {
+        if (isNullOrZero(FCasCont) && !FWFRegExis &&
+            (ds->IsEmpty() || platform::isNullValue(FCodFluj) || !FCodFluj.isValid())) {
             ds->Insert();
             if (platform::Field* user = ds->FindField(QStringLiteral("ACT_USUA")))
                 user->setAsString(gStCodUsua);
@@ -100,8 +100,7 @@ void TfrmFormaMaestro::AbrirMaestro()
     gBoCondCampo = false;
 }
 
-void TfrmFormaMaestro::presetFromCondition(const QString& condition, bool onlyEightCharacterNames)
-{
+void TfrmFormaMaestro::presetFromCondition(const QString& condition, bool onlyEightCharacterNames) {
     DataSet* ds = masterDataSet();
     QString rest = condition;
     bool more = true;
@@ -126,15 +125,15 @@ void TfrmFormaMaestro::presetFromCondition(const QString& condition, bool onlyEi
             bool ok = false;
             const double number = QLocale::c().toDouble(value, &ok);
             if (!ok)
-                throw platform::EConvertError(QStringLiteral("'%1' no es un valor numérico válido").arg(value));
+                throw platform::EConvertError(
+                    QStringLiteral("'%1' no es un valor numérico válido").arg(value));
             field->setAsFloat(number);
         }
         }
     }
 }
 
-void TfrmFormaMaestro::AliasTablaPrincipal(QString& Alias)
-{
+void TfrmFormaMaestro::AliasTablaPrincipal(QString& Alias) {
     Alias.clear();
     auto* q = dynamic_cast<QClientDataSet*>(masterDataSet());
     if (q == nullptr)
@@ -142,12 +141,10 @@ void TfrmFormaMaestro::AliasTablaPrincipal(QString& Alias)
     Alias = MasterQueryText::AliasTablaPrincipal(q->CommandText(), q->QMainTable());
 }
 
-int TfrmFormaMaestro::PosicionOcurrencia(const QString& Sub, const QString& S, int N)
-{
+int TfrmFormaMaestro::PosicionOcurrencia(const QString& Sub, const QString& S, int N) {
     return MasterQueryText::PosicionOcurrencia(Sub, S, N);
 }
 
-void TfrmFormaMaestro::HallarVariyValor(QString& pCadena, bool& pBoCade, QString& pStVari, QString& pStValo)
-{
+void TfrmFormaMaestro::HallarVariyValor(QString& pCadena, bool& pBoCade, QString& pStVari, QString& pStValo) {
     MasterQueryText::HallarVariyValor(pCadena, pBoCade, pStVari, pStValo);
 }

@@ -24,14 +24,19 @@ using controls::TVNavegador;
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-bool isNo(const QString& flag) { return flag == QLatin1String("N"); }
-bool isYes(const QString& flag) { return flag == QLatin1String("S"); }
+bool isNo(const QString& flag) {
+    return flag == QLatin1String("N");
+}
+bool isYes(const QString& flag) {
+    return flag == QLatin1String("S");
+}
 
 // The record-button rights F1 .. F4 on one navigator (the master one or one of the record view).
-void applyNavigatorRights(TVNavegador& navigator, const std::array<QString, 4>& F)
-{
+void applyNavigatorRights(TVNavegador& navigator, const std::array<QString, 4>& F) {
     if (isNo(F[3])) {
         for (auto button : {platform::nbFirst, platform::nbPrior, platform::nbNext, platform::nbLast})
             navigator.setButtonVisible(button, false);
@@ -55,8 +60,7 @@ void applyNavigatorRights(TVNavegador& navigator, const std::array<QString, 4>& 
 
 } // namespace
 
-bool TfrmFormaMaestro::ValidarAcceso(const QString& Mensaje, bool Bloqueado)
-{
+bool TfrmFormaMaestro::ValidarAcceso(const QString& Mensaje, bool Bloqueado) {
     if (gStCodUsua.isEmpty()) {
         platform::MessageDlg(text(MasterFormText::SinUsuario), platform::mtError, platform::mbOK);
         return false;
@@ -82,8 +86,7 @@ bool TfrmFormaMaestro::ValidarAcceso(const QString& Mensaje, bool Bloqueado)
     return result;
 }
 
-bool TfrmFormaMaestro::ValidarHandleAdmon(const QString& ProgCode)
-{
+bool TfrmFormaMaestro::ValidarHandleAdmon(const QString& ProgCode) {
     const QString number = RightsString::handshakeNumber(TDatosSesion::instance().gStPermisos, gInPosTipo);
     const LauncherHandshake::Check check = LauncherHandshake::readProgramKey(ProgCode, number);
     if (!check.keyExists)
@@ -92,18 +95,15 @@ bool TfrmFormaMaestro::ValidarHandleAdmon(const QString& ProgCode)
     return check.match;
 }
 
-void TfrmFormaMaestro::RegistrarVinculo(const QString& Texto)
-{
+void TfrmFormaMaestro::RegistrarVinculo(const QString& Texto) {
     LauncherHandshake::writeLink(Texto);
 }
 
-void TfrmFormaMaestro::BorrarLlavePrograma(const QString& ProgCode)
-{
+void TfrmFormaMaestro::BorrarLlavePrograma(const QString& ProgCode) {
     LauncherHandshake::deleteProgramKey(ProgCode);
 }
 
-void TfrmFormaMaestro::AsignarPermisos()
-{
+void TfrmFormaMaestro::AsignarPermisos() {
     gBoAuditor = false;
     // The server's string is read at its own user-type letter: its company code may be longer or
     // shorter than the host's.
@@ -114,8 +114,7 @@ void TfrmFormaMaestro::AsignarPermisos()
     AplicarPermisos(flags.flag);
 }
 
-void TfrmFormaMaestro::AplicarPermisos(const std::array<QString, 9>& given)
-{
+void TfrmFormaMaestro::AplicarPermisos(const std::array<QString, 9>& given) {
     std::array<QString, 9> F = given;
     if (isNo(F[3])) {
         for (auto button : {platform::nbFirst, platform::nbPrior, platform::nbNext, platform::nbLast})
@@ -133,7 +132,8 @@ void TfrmFormaMaestro::AplicarPermisos(const std::array<QString, 9>& given)
     if (isNo(F[2]))
         VNvgdrFrm->setButtonVisible(platform::nbDelete, false);
     if (isNo(F[4])) {
-        for (QToolButton* button : {spbReporte, spbPreview, SpdBttnGraph, SpdBttnReportes, SpExportaExcel, spAccessExport})
+        for (QToolButton* button :
+             {spbReporte, spbPreview, SpdBttnGraph, SpdBttnReportes, SpExportaExcel, spAccessExport})
             button->setEnabled(false);
         Imprimir3->setEnabled(false);
         Imprimir1->setEnabled(false);
@@ -157,8 +157,7 @@ void TfrmFormaMaestro::AplicarPermisos(const std::array<QString, 9>& given)
     gStPermAgregar = F[1];
 }
 
-void TfrmFormaMaestro::AplicarPermisosNavegadores(QWidget* Container, const std::array<QString, 4>& F)
-{
+void TfrmFormaMaestro::AplicarPermisosNavegadores(QWidget* Container, const std::array<QString, 4>& F) {
     if (Container == nullptr)
         return;
     QWidget* inner = Container;

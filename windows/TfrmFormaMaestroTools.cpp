@@ -18,11 +18,11 @@
 #include "platform/data/Exceptions.h"
 #include "platform/data/Field.h"
 #include "platform/data/NumberFormat.h"
+#include "platform/sql/SqlText.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExceptionGuard.h"
-#include "platform/sql/SqlText.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -41,8 +41,7 @@ using platform::DataSet;
 
 namespace {
 
-QString withoutAccelerator(QString caption)
-{
+QString withoutAccelerator(QString caption) {
     caption = caption.trimmed();
     const int amp = int(caption.indexOf(QLatin1Char('&')));
     if (amp >= 0)
@@ -52,8 +51,7 @@ QString withoutAccelerator(QString caption)
 
 // The master statement's tail from its first FROM, without a top-level ORDER BY: a sum has one row,
 // and PostgreSQL refuses to order an aggregate by columns it does not group.
-QString sumTail(const QString& commandText)
-{
+QString sumTail(const QString& commandText) {
     int from = int(commandText.indexOf(QLatin1String("from")));
     if (from < 0)
         from = int(commandText.indexOf(QLatin1String("FROM")));
@@ -70,8 +68,9 @@ QString sumTail(const QString& commandText)
             ++depth;
         else if (t.kind == Kind::Symbol && tail.at(t.start) == QLatin1Char(')'))
             --depth;
-        else if (depth == 0 && t.kind == Kind::Word && t.text == QLatin1String("ORDER") && i + 1 < tokens.size()
-                 && tokens.at(i + 1).kind == Kind::Word && tokens.at(i + 1).text == QLatin1String("BY"))
+        else if (depth == 0 && t.kind == Kind::Word && t.text == QLatin1String("ORDER") &&
+                 i + 1 < tokens.size() && tokens.at(i + 1).kind == Kind::Word &&
+                 tokens.at(i + 1).text == QLatin1String("BY"))
             orderAt = t.start;
     }
     if (orderAt >= 0)
@@ -79,18 +78,17 @@ QString sumTail(const QString& commandText)
     return tail;
 }
 
-bool isSummable(const platform::Field& f)
-{
+bool isSummable(const platform::Field& f) {
     using platform::FieldType;
-    return f.DataType() == FieldType::SmallInt || f.DataType() == FieldType::Integer || f.DataType() == FieldType::Float;
+    return f.DataType() == FieldType::SmallInt || f.DataType() == FieldType::Integer ||
+           f.DataType() == FieldType::Float;
 }
 
 } // namespace
 
 // --- glyphs -------------------------------------------------------------------------------------------
 
-void TfrmFormaMaestro::AsignarGlyphs()
-{
+void TfrmFormaMaestro::AsignarGlyphs() {
     const QSize button(28, 28);
     for (QToolButton* b : findChildren<QToolButton*>()) {
         QString glyph;
@@ -111,11 +109,17 @@ void TfrmFormaMaestro::AsignarGlyphs()
     }
     VNvgdrFrm->setFixedHeight(28);
     // the toolbar's own buttons show their tool's glyph; their text stays as hint
-    const QList<QPair<QToolButton*, const char*>> toolbar{
-        {SpeedButton1, "lista"},    {SpeedButton2, "copiar"},        {SpeedButton4, "pegar"},
-        {spbReporte, "printer"},    {spbPreview, "presentacion"},    {SpdBttnGraph, "graficas"},
-        {SpdBttnReportes, "reportes"}, {SpExportaExcel, "excel"},    {spAccessExport, "tvaccessexport"},
-        {SpBAyuda, "word"},         {SpdBttnCorreo, "correo"}};
+    const QList<QPair<QToolButton*, const char*>> toolbar{{SpeedButton1, "lista"},
+                                                          {SpeedButton2, "copiar"},
+                                                          {SpeedButton4, "pegar"},
+                                                          {spbReporte, "printer"},
+                                                          {spbPreview, "presentacion"},
+                                                          {SpdBttnGraph, "graficas"},
+                                                          {SpdBttnReportes, "reportes"},
+                                                          {SpExportaExcel, "excel"},
+                                                          {spAccessExport, "tvaccessexport"},
+                                                          {SpBAyuda, "word"},
+                                                          {SpdBttnCorreo, "correo"}};
     for (const auto& [b, glyph] : toolbar) {
         if (b == nullptr)
             continue;
@@ -126,14 +130,18 @@ void TfrmFormaMaestro::AsignarGlyphs()
     }
 }
 
-void TfrmFormaMaestro::AsignarBitmapsMenu()
-{
+void TfrmFormaMaestro::AsignarBitmapsMenu() {
     const QList<QPair<QString, const char*>> items{
-        {QStringLiteral("Copiar Registro"), "copiar"},  {QStringLiteral("Pegar Registro"), "pegar"},
-        {QStringLiteral("Cortar Registro"), "cortar"},  {QStringLiteral("QBE"), "qbe"},
-        {QStringLiteral("Tabla"), "lista"},             {QStringLiteral("Presentacion Preliminar"), "presentacion"},
-        {QStringLiteral("Preparar Página ..."), "confprint"}, {QStringLiteral("Imprimir ..."), "printer"},
-        {QStringLiteral("Ayuda"), "ayuda"},             {QStringLiteral("Exportar a Excel"), "excel"},
+        {QStringLiteral("Copiar Registro"), "copiar"},
+        {QStringLiteral("Pegar Registro"), "pegar"},
+        {QStringLiteral("Cortar Registro"), "cortar"},
+        {QStringLiteral("QBE"), "qbe"},
+        {QStringLiteral("Tabla"), "lista"},
+        {QStringLiteral("Presentacion Preliminar"), "presentacion"},
+        {QStringLiteral("Preparar Página ..."), "confprint"},
+        {QStringLiteral("Imprimir ..."), "printer"},
+        {QStringLiteral("Ayuda"), "ayuda"},
+        {QStringLiteral("Exportar a Excel"), "excel"},
         {QStringLiteral("Exportar a MS Access"), "tvaccessexport"}};
     for (QAction* action : MainMenu->findChildren<QAction*>()) {
         for (const auto& [caption, bitmap] : items) {
@@ -145,8 +153,7 @@ void TfrmFormaMaestro::AsignarBitmapsMenu()
 
 // --- the form's tool widgets and menus (built with the form) ------------------------------------------
 
-void TfrmFormaMaestro::buildToolWidgets(QWidget* bar)
-{
+void TfrmFormaMaestro::buildToolWidgets(QWidget* bar) {
     auto* layout = qobject_cast<QHBoxLayout*>(bar->layout());
     const auto tool = [bar](const char* name, const QString& hint) {
         auto* b = new QToolButton(bar);
@@ -174,24 +181,23 @@ void TfrmFormaMaestro::buildToolWidgets(QWidget* bar)
     wireToolButtons();
 }
 
-void TfrmFormaMaestro::wireToolButtons()
-{
+void TfrmFormaMaestro::wireToolButtons() {
     const auto on = [this](QToolButton* b, void (TfrmFormaMaestro::*handler)()) {
-        connect(b, &QToolButton::clicked, this, platform::guardedSlot([this, handler](bool) { (this->*handler)(); }));
+        connect(b, &QToolButton::clicked, this,
+                platform::guardedSlot([this, handler](bool) { (this->*handler)(); }));
     };
     on(SpdBttnReportes, &TfrmFormaMaestro::SpdBttnReportesClick);
     on(SpdBttnGraph, &TfrmFormaMaestro::SpdBttnGraphClick);
     on(SpBAyuda, &TfrmFormaMaestro::SpBAyudaClick);
     on(SpdBttnCorreo, &TfrmFormaMaestro::SpdBttnCorreoClick);
     DBQbe1->OnClick = [this] { DBQbe1Click(); };
-    for (QWidget* hover : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton4, spbReporte, spbPreview,
-                                                          SpdBttnGraph, SpdBttnReportes, SpExportaExcel, spAccessExport,
-                                                          SpBAyuda, SpdBttnCorreo, ImgVelmor, DBQbe1})
+    for (QWidget* hover : std::initializer_list<QWidget*>{
+             SpeedButton1, SpeedButton2, SpeedButton4, spbReporte, spbPreview, SpdBttnGraph, SpdBttnReportes,
+             SpExportaExcel, spAccessExport, SpBAyuda, SpdBttnCorreo, ImgVelmor, DBQbe1})
         addHoverHint(hover);
 }
 
-void TfrmFormaMaestro::buildToolMenus()
-{
+void TfrmFormaMaestro::buildToolMenus() {
     QMenu* archivo = MainMenu->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
     for (QAction* top : MainMenu->actions()) {
         if (top->menu() && top->text() == QLatin1String("&Archivo"))
@@ -200,7 +206,8 @@ void TfrmFormaMaestro::buildToolMenus()
     if (archivo) {
         GenerarReportes1 = archivo->addAction(QStringLiteral("Generar Reportes"));
         GenerarReportes1->setObjectName(QStringLiteral("GenerarReportes1"));
-        connect(GenerarReportes1, &QAction::triggered, this, platform::guardedSlot([this](bool) { GenerarReportes1Click(); }));
+        connect(GenerarReportes1, &QAction::triggered, this,
+                platform::guardedSlot([this](bool) { GenerarReportes1Click(); }));
     }
     // "Herramientas" stands before "?"
     QAction* help = MainMenu->actions().isEmpty() ? nullptr : MainMenu->actions().last();
@@ -215,12 +222,14 @@ void TfrmFormaMaestro::buildToolMenus()
         connect(Ayuda1, &QAction::triggered, this, platform::guardedSlot([this](bool) { Ayuda1Click(); }));
         AcercadeVelmor1 = helpMenu->addAction(QStringLiteral("Acerca de Velmor"));
         AcercadeVelmor1->setObjectName(QStringLiteral("AcercadeVelmor1"));
-        connect(AcercadeVelmor1, &QAction::triggered, this, platform::guardedSlot([this](bool) { ImgVelmorClick(); }));
+        connect(AcercadeVelmor1, &QAction::triggered, this,
+                platform::guardedSlot([this](bool) { ImgVelmorClick(); }));
     }
 
     PpMGrilla = new QMenu(this);
     PpMGrilla->setObjectName(QStringLiteral("PpMGrilla"));
-    const auto colour = [this](const char* name, const QString& caption, const std::function<void()>& handler) {
+    const auto colour = [this](const char* name, const QString& caption,
+                               const std::function<void()>& handler) {
         QAction* a = PpMGrilla->addAction(caption);
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, platform::guardedSlot([handler](bool) { handler(); }));
@@ -235,9 +244,9 @@ void TfrmFormaMaestro::buildToolMenus()
             [this](const QPoint& at) { PpMGrilla->popup(DBGFrm->viewport()->mapToGlobal(at)); });
 }
 
-void TfrmFormaMaestro::CrearMenusHerramientas()
-{
-    const auto item = [this](const QString& caption, const char* bitmap, const std::function<void()>& handler) {
+void TfrmFormaMaestro::CrearMenusHerramientas() {
+    const auto item = [this](const QString& caption, const char* bitmap,
+                             const std::function<void()>& handler) {
         QAction* a = Herramientas1->addAction(controls::ControlGlyphs::glyph(QLatin1String(bitmap)), caption);
         if (handler)
             connect(a, &QAction::triggered, this, platform::guardedSlot([handler](bool) { handler(); }));
@@ -247,9 +256,11 @@ void TfrmFormaMaestro::CrearMenusHerramientas()
     Herramientas1->clear();
     item(QStringLiteral("&Correo"), "correo", [this] { SpdBttnCorreo->click(); });
     Herramientas1->addSeparator();
-    Reportes1 = Herramientas1->addMenu(controls::ControlGlyphs::glyph(QStringLiteral("reportes")), QStringLiteral("&Reportes"));
+    Reportes1 = Herramientas1->addMenu(controls::ControlGlyphs::glyph(QStringLiteral("reportes")),
+                                       QStringLiteral("&Reportes"));
     Reportes1->setEnabled(tools);
-    Graficas1 = Herramientas1->addMenu(controls::ControlGlyphs::glyph(QStringLiteral("graficas")), QStringLiteral("&Graficas"));
+    Graficas1 = Herramientas1->addMenu(controls::ControlGlyphs::glyph(QStringLiteral("graficas")),
+                                       QStringLiteral("&Graficas"));
     Graficas1->setEnabled(tools);
     CombinacionWord1 = Herramientas1->addMenu(controls::ControlGlyphs::glyph(QStringLiteral("word")),
                                               QStringLiteral("Combinacion con &Word"));
@@ -259,12 +270,15 @@ void TfrmFormaMaestro::CrearMenusHerramientas()
     Reglas1->setObjectName(QStringLiteral("Reglas1"));
     item(QStringLiteral("&Sumatoria Columna"), "sumatoria", [this] { SumatoriaColumnaClick(); });
     item(QStringLiteral("Calculadora"), "calculadora", [this] { zzz1Click(); });
-    dynamicMenu(Reportes1, nullptr, nullptr, nullptr, nullptr, [this] { SpdBttnReportesClick(); },
-                [this] { EliminarReportesDinamicos1Click(); }, [this] { EditarReporteDinamicos1Click(); }, {});
-    dynamicMenu(Graficas1, nullptr, nullptr, nullptr, nullptr, [this] { SpdBttnGraphClick(); }, [this] { Eliminar2Click(); },
-                [this] { EditarGraficaDinamicaClick(); }, {});
-    dynamicMenu(CombinacionWord1, nullptr, nullptr, nullptr, nullptr, [this] { SpBAyudaClick(); },
-                [this] { EliminarCombinacionWord1Click(); }, [this] { EditarCombinacionWord1Click(); }, {});
+    dynamicMenu(
+        Reportes1, nullptr, nullptr, nullptr, nullptr, [this] { SpdBttnReportesClick(); },
+        [this] { EliminarReportesDinamicos1Click(); }, [this] { EditarReporteDinamicos1Click(); }, {});
+    dynamicMenu(
+        Graficas1, nullptr, nullptr, nullptr, nullptr, [this] { SpdBttnGraphClick(); },
+        [this] { Eliminar2Click(); }, [this] { EditarGraficaDinamicaClick(); }, {});
+    dynamicMenu(
+        CombinacionWord1, nullptr, nullptr, nullptr, nullptr, [this] { SpBAyudaClick(); },
+        [this] { EliminarCombinacionWord1Click(); }, [this] { EditarCombinacionWord1Click(); }, {});
     // the calculator of "?" and the separator before it give way to the one of "Herramientas"
     if (zzz1 != nullptr) {
         zzz1->setVisible(false);
@@ -277,23 +291,23 @@ void TfrmFormaMaestro::CrearMenusHerramientas()
     }
 }
 
-void TfrmFormaMaestro::CrearMenuColumnas()
-{
+void TfrmFormaMaestro::CrearMenuColumnas() {
     QStringList titles;
     const QAbstractItemModel* model = DBGFrm->model();
     for (int c = 0; c < model->columnCount(); ++c)
         titles << model->headerData(c, Qt::Horizontal).toString();
     QCollator collator(QLocale(QLocale::Spanish, QLocale::Colombia));
-    std::sort(titles.begin(), titles.end(), [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::sort(titles.begin(), titles.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     PpMGrilla->addSeparator();
     for (const QString& title : titles) {
         QAction* a = PpMGrilla->addAction(title);
-        connect(a, &QAction::triggered, this, platform::guardedSlot([this, a](bool) { SetupColumnaGrilla(a->text()); }));
+        connect(a, &QAction::triggered, this,
+                platform::guardedSlot([this, a](bool) { SetupColumnaGrilla(a->text()); }));
     }
 }
 
-void TfrmFormaMaestro::SetupColumnaGrilla(const QString& caption)
-{
+void TfrmFormaMaestro::SetupColumnaGrilla(const QString& caption) {
     const QString wanted = withoutAccelerator(caption);
     const QAbstractItemModel* model = DBGFrm->model();
     for (int c = 0; c < model->columnCount(); ++c) {
@@ -304,13 +318,11 @@ void TfrmFormaMaestro::SetupColumnaGrilla(const QString& caption)
     }
 }
 
-QString TfrmFormaMaestro::sumStatement(const QString& commandText, const QString& fieldName)
-{
+QString TfrmFormaMaestro::sumStatement(const QString& commandText, const QString& fieldName) {
     return QStringLiteral(" SELECT sum(") + fieldName + QLatin1Char(')') + sumTail(commandText);
 }
 
-void TfrmFormaMaestro::SumatoriaColumnaClick()
-{
+void TfrmFormaMaestro::SumatoriaColumnaClick() {
     DataSet* master = masterDataSet();
     if (master == nullptr || !master->Active() || master->IsEmpty())
         return;
@@ -343,13 +355,13 @@ void TfrmFormaMaestro::SumatoriaColumnaClick()
     const platform::Field* sum = scratch.Fields().value(0);
     if (sum == nullptr || sum->IsNull())
         return;
-    platform::ShowMessage(field->DisplayLabel() + QStringLiteral(" : ") + platform::NumberFormat::formatNumber(sum->AsFloat(), QStringLiteral("#,###.##")));
+    platform::ShowMessage(field->DisplayLabel() + QStringLiteral(" : ") +
+                          platform::NumberFormat::formatNumber(sum->AsFloat(), QStringLiteral("#,###.##")));
 }
 
 // --- dynamic menus ------------------------------------------------------------------------------------
 
-int TfrmFormaMaestro::NumeroItemMenu(const QString& Caption)
-{
+int TfrmFormaMaestro::NumeroItemMenu(const QString& Caption) {
     const int blank = int(Caption.indexOf(QLatin1Char(' ')));
     const QString word = withoutAccelerator(blank < 0 ? Caption : Caption.left(blank + 1));
     bool ok = false;
@@ -362,13 +374,11 @@ int TfrmFormaMaestro::NumeroItemMenu(const QString& Caption)
 QMenu* TfrmFormaMaestro::dynamicMenu(QMenu* menu, const char* table, const char* program, const char* number,
                                      const char* name, const std::function<void()>& create,
                                      const std::function<void()>& remove, const std::function<void()>& edit,
-                                     const std::function<void(const QString&)>& open)
-{
+                                     const std::function<void(const QString&)>& open) {
     if (menu == nullptr)
         return nullptr;
     struct CursorBack {
-        ~CursorBack()
-        {
+        ~CursorBack() {
             while (QGuiApplication::overrideCursor() != nullptr)
                 QGuiApplication::restoreOverrideCursor();
         }
@@ -388,7 +398,8 @@ QMenu* TfrmFormaMaestro::dynamicMenu(QMenu* menu, const char* table, const char*
     scratch.Close();
     scratch.setCommandText(QString());
     const QString parameter = QStringLiteral("P_") + QString::fromLatin1(program).toUpper();
-    scratch.setCommandText(QStringLiteral(" SELECT * FROM %1  WHERE %2 = :%3 ").arg(QLatin1String(table), QString::fromLatin1(program).toUpper(), parameter));
+    scratch.setCommandText(QStringLiteral(" SELECT * FROM %1  WHERE %2 = :%3 ")
+                               .arg(QLatin1String(table), QString::fromLatin1(program).toUpper(), parameter));
     scratch.Params().ParamByName(parameter).setDataType(platform::FieldType::String);
     scratch.Params().ParamByName(parameter).setValue(gStCodProg);
     scratch.Open();
@@ -396,45 +407,46 @@ QMenu* TfrmFormaMaestro::dynamicMenu(QMenu* menu, const char* table, const char*
         return menu;
     menu->addSeparator();
     for (scratch.First(); !scratch.Eof(); scratch.Next()) {
-        const QString caption = QLatin1Char('&') + scratch.FieldByName(QLatin1String(number)).AsString() + QLatin1Char(' ')
-                                + scratch.FieldByName(QLatin1String(name)).AsString();
+        const QString caption = QLatin1Char('&') + scratch.FieldByName(QLatin1String(number)).AsString() +
+                                QLatin1Char(' ') + scratch.FieldByName(QLatin1String(name)).AsString();
         QAction* a = menu->addAction(caption);
         if (open)
-            connect(a, &QAction::triggered, this, platform::guardedSlot([open, caption](bool) { open(caption); }));
+            connect(a, &QAction::triggered, this,
+                    platform::guardedSlot([open, caption](bool) { open(caption); }));
     }
     return menu;
 }
 
-void TfrmFormaMaestro::CargarMenuReportes()
-{
-    dynamicMenu(Reportes1, "GN_DREPO", "for_drep", "RMT_DREP", "NOM_DREP", [this] { SpdBttnReportesClick(); },
-                [this] { EliminarReportesDinamicos1Click(); }, [this] { EditarReporteDinamicos1Click(); },
-                [this](const QString& c) { ClickReporteDinamico(c); });
+void TfrmFormaMaestro::CargarMenuReportes() {
+    dynamicMenu(
+        Reportes1, "GN_DREPO", "for_drep", "RMT_DREP", "NOM_DREP", [this] { SpdBttnReportesClick(); },
+        [this] { EliminarReportesDinamicos1Click(); }, [this] { EditarReporteDinamicos1Click(); },
+        [this](const QString& c) { ClickReporteDinamico(c); });
 }
 
-void TfrmFormaMaestro::CargarMenuGraficas()
-{
-    dynamicMenu(Graficas1, "GN_DGRAF", "for_dgra", "RMT_DGRA", "NOM_DGRA", [this] { SpdBttnGraphClick(); },
-                [this] { Eliminar2Click(); }, [this] { EditarGraficaDinamicaClick(); },
-                [this](const QString& c) { ClickGraficaDinamica(c); });
+void TfrmFormaMaestro::CargarMenuGraficas() {
+    dynamicMenu(
+        Graficas1, "GN_DGRAF", "for_dgra", "RMT_DGRA", "NOM_DGRA", [this] { SpdBttnGraphClick(); },
+        [this] { Eliminar2Click(); }, [this] { EditarGraficaDinamicaClick(); },
+        [this](const QString& c) { ClickGraficaDinamica(c); });
 }
 
-void TfrmFormaMaestro::CargarMenuWord()
-{
-    dynamicMenu(CombinacionWord1, "GN_CWORD", "for_cwor", "RMT_CWOR", "NOM_CWOR", [this] { SpBAyudaClick(); },
-                [this] { EliminarCombinacionWord1Click(); }, [this] { EditarCombinacionWord1Click(); },
-                [this](const QString& c) { ClickCombinacionWord(c); });
+void TfrmFormaMaestro::CargarMenuWord() {
+    dynamicMenu(
+        CombinacionWord1, "GN_CWORD", "for_cwor", "RMT_CWOR", "NOM_CWOR", [this] { SpBAyudaClick(); },
+        [this] { EliminarCombinacionWord1Click(); }, [this] { EditarCombinacionWord1Click(); },
+        [this](const QString& c) { ClickCombinacionWord(c); });
 }
 
-void TfrmFormaMaestro::CargarMenuReglas()
-{
+void TfrmFormaMaestro::CargarMenuReglas() {
     if (Reglas1 == nullptr)
         return;
     dynamicMenu(Reglas1, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {});
     QClientDataSet& scratch = *CdsTemporal;
     scratch.Close();
     scratch.setCommandText(QString());
-    scratch.setCommandText(QStringLiteral(" SELECT COUNT(*) AS CONTEO FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL "));
+    scratch.setCommandText(
+        QStringLiteral(" SELECT COUNT(*) AS CONTEO FROM GN_REGLA  WHERE FOR_REGL = :P_FOR_REGL "));
     scratch.Params().ParamByName(QStringLiteral("P_FOR_REGL")).setDataType(platform::FieldType::String);
     scratch.Params().ParamByName(QStringLiteral("P_FOR_REGL")).setValue(gStCodProg);
     scratch.Open();
@@ -444,8 +456,7 @@ void TfrmFormaMaestro::CargarMenuReglas()
     dynamicMenu(Reglas1, "GN_REGLA", "for_regl", "RMT_REGL", "NOM_REGL", {}, {}, {}, {});
 }
 
-void TfrmFormaMaestro::DBQbe1Click()
-{
+void TfrmFormaMaestro::DBQbe1Click() {
     if (Bandera) {
         CargarMenuReportes();
         CargarMenuGraficas();
@@ -460,8 +471,7 @@ void TfrmFormaMaestro::DBQbe1Click()
     DBGFrm->viewport()->update();
 }
 
-quint32 TfrmFormaMaestro::appHandle() const
-{
+quint32 TfrmFormaMaestro::appHandle() const {
     return quint32(window()->winId());
 }
 
@@ -477,122 +487,112 @@ struct ToolContext {
 
 } // namespace
 
-void TfrmFormaMaestro::SpdBttnReportesClick()
-{
+void TfrmFormaMaestro::SpdBttnReportesClick() {
     const ToolContext t;
     auto* client = dynamic_cast<QClientDataSet*>(masterDataSet());
     bool changed = false;
-    hostLibraries_.CrearReporteDinamico(appHandle(), xoq(this), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux,
-                                        objectName(), windowTitle(), gBoAuditor, xoq(masterDataSet()),
+    hostLibraries_.CrearReporteDinamico(appHandle(), xoq(this), xoq(DCOMCnction), t.company, t.prog, t.user,
+                                        t.aux, objectName(), windowTitle(), gBoAuditor, xoq(masterDataSet()),
                                         client ? client->CommandText() : QString(), changed);
     if (changed)
         CargarMenuReportes();
 }
 
-void TfrmFormaMaestro::EliminarReportesDinamicos1Click()
-{
+void TfrmFormaMaestro::EliminarReportesDinamicos1Click() {
     const ToolContext t;
     bool changed = false;
-    hostLibraries_.EliminarReporteDinamico(appHandle(), xoq(this), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux,
-                                           objectName(), windowTitle(), changed);
+    hostLibraries_.EliminarReporteDinamico(appHandle(), xoq(this), xoq(DCOMCnction), t.company, t.prog,
+                                           t.user, t.aux, objectName(), windowTitle(), changed);
     if (changed)
         CargarMenuReportes();
 }
 
-void TfrmFormaMaestro::EditarReporteDinamicos1Click()
-{
+void TfrmFormaMaestro::EditarReporteDinamicos1Click() {
     const ToolContext t;
-    hostLibraries_.EditarReporteDinamico(appHandle(), xoq(this), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux,
-                                         objectName(), windowTitle());
+    hostLibraries_.EditarReporteDinamico(appHandle(), xoq(this), xoq(DCOMCnction), t.company, t.prog, t.user,
+                                         t.aux, objectName(), windowTitle());
     CargarMenuReportes();
 }
 
-void TfrmFormaMaestro::ClickReporteDinamico(const QString& caption)
-{
+void TfrmFormaMaestro::ClickReporteDinamico(const QString& caption) {
     const ToolContext t;
     auto* client = dynamic_cast<QClientDataSet*>(masterDataSet());
-    hostLibraries_.AbrirReporteDinamico(appHandle(), xoq(this), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux,
-                                        windowTitle(), quint16(NumeroItemMenu(caption)), xoq(masterDataSet()),
-                                        client ? client->CommandText() : QString());
+    hostLibraries_.AbrirReporteDinamico(appHandle(), xoq(this), xoq(DCOMCnction), t.company, t.prog, t.user,
+                                        t.aux, windowTitle(), quint16(NumeroItemMenu(caption)),
+                                        xoq(masterDataSet()), client ? client->CommandText() : QString());
 }
 
-void TfrmFormaMaestro::SpdBttnGraphClick()
-{
+void TfrmFormaMaestro::SpdBttnGraphClick() {
     const ToolContext t;
     hostLibraries_.FGenerarGrafica(appHandle(), xoq(DCOMCnction), xoq(masterDataSet()), t.prog, t.user);
     CargarMenuGraficas();
 }
 
-void TfrmFormaMaestro::Eliminar2Click()
-{
+void TfrmFormaMaestro::Eliminar2Click() {
     hostLibraries_.FEliminarGraficaDinamica(appHandle(), xoq(DCOMCnction), gStCodProg);
     CargarMenuGraficas();
 }
 
-void TfrmFormaMaestro::EditarGraficaDinamicaClick()
-{
+void TfrmFormaMaestro::EditarGraficaDinamicaClick() {
     hostLibraries_.FEditarGraficaDinamica(appHandle(), xoq(DCOMCnction), gStCodProg);
     CargarMenuGraficas();
 }
 
-void TfrmFormaMaestro::ClickGraficaDinamica(const QString& caption)
-{
-    hostLibraries_.FAbrirGraficaDinamica(appHandle(), xoq(DCOMCnction), quint16(NumeroItemMenu(caption)), gStCodProg,
-                                         xoq(masterDataSet()));
+void TfrmFormaMaestro::ClickGraficaDinamica(const QString& caption) {
+    hostLibraries_.FAbrirGraficaDinamica(appHandle(), xoq(DCOMCnction), quint16(NumeroItemMenu(caption)),
+                                         gStCodProg, xoq(masterDataSet()));
 }
 
-void TfrmFormaMaestro::SpBAyudaClick()
-{
+void TfrmFormaMaestro::SpBAyudaClick() {
     const ToolContext t;
     QStringList list;
     bool changed = false;
-    hostLibraries_.CrearCombinacionWord(appHandle(), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux, objectName(),
-                                        windowTitle(), xoq(&list), gBoAuditor, xoq(masterDataSet()), changed);
+    hostLibraries_.CrearCombinacionWord(appHandle(), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux,
+                                        objectName(), windowTitle(), xoq(&list), gBoAuditor,
+                                        xoq(masterDataSet()), changed);
     if (changed)
         CargarMenuWord();
 }
 
-void TfrmFormaMaestro::EliminarCombinacionWord1Click()
-{
+void TfrmFormaMaestro::EliminarCombinacionWord1Click() {
     const ToolContext t;
     QStringList list;
     bool changed = false;
-    hostLibraries_.EliminarCombinacionWord(appHandle(), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux, objectName(),
-                                           windowTitle(), xoq(&list), changed);
+    hostLibraries_.EliminarCombinacionWord(appHandle(), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux,
+                                           objectName(), windowTitle(), xoq(&list), changed);
     if (changed)
         CargarMenuWord();
 }
 
-void TfrmFormaMaestro::EditarCombinacionWord1Click()
-{
+void TfrmFormaMaestro::EditarCombinacionWord1Click() {
     const ToolContext t;
     QStringList list;
     // the list is rebuilt even when the library fails: an edit may have changed it before it did
     struct Rebuild {
         TfrmFormaMaestro* form;
-        ~Rebuild() { platform::guarded([this] { form->CargarMenuWord(); }); }
+        ~Rebuild() {
+            platform::guarded([this] { form->CargarMenuWord(); });
+        }
     } rebuild{this};
-    hostLibraries_.EditarCombinacionWord(appHandle(), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux, objectName(),
-                                         windowTitle(), xoq(&list));
+    hostLibraries_.EditarCombinacionWord(appHandle(), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux,
+                                         objectName(), windowTitle(), xoq(&list));
 }
 
-void TfrmFormaMaestro::ClickCombinacionWord(const QString& caption)
-{
+void TfrmFormaMaestro::ClickCombinacionWord(const QString& caption) {
     const ToolContext t;
     QStringList list;
-    hostLibraries_.AbrirCombinacionWord(appHandle(), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux, objectName(),
-                                        quint16(NumeroItemMenu(caption)), xoq(&list), xoq(masterDataSet()));
+    hostLibraries_.AbrirCombinacionWord(appHandle(), xoq(DCOMCnction), t.company, t.prog, t.user, t.aux,
+                                        objectName(), quint16(NumeroItemMenu(caption)), xoq(&list),
+                                        xoq(masterDataSet()));
 }
 
-void TfrmFormaMaestro::SpdBttnCorreoClick()
-{
+void TfrmFormaMaestro::SpdBttnCorreoClick() {
     const ToolContext t;
     auto* client = dynamic_cast<QClientDataSet*>(masterDataSet());
     hostLibraries_.FGenerarCorreo(appHandle(), xoq(DCOMCnction), t.prog, t.user, t.aux,
                                   client ? client->CommandText() : QString());
 }
 
-void TfrmFormaMaestro::GenerarReportes1Click()
-{
+void TfrmFormaMaestro::GenerarReportes1Click() {
     hostLibraries_.MostrarPantalla();
 }

@@ -13,9 +13,9 @@
 #include "core/QClientDataSet.h"
 #include "core/QDCOMConnection.h"
 #include "platform/data/Exceptions.h"
+#include "platform/sql/SqlQuote.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
-#include "platform/sql/SqlQuote.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -27,11 +27,17 @@ using platform::DataSet;
 
 namespace {
 
-bool isNull(const QVariant& v) { return !v.isValid() || platform::isNullValue(v); }
+bool isNull(const QVariant& v) {
+    return !v.isValid() || platform::isNullValue(v);
+}
 
-bool isWholeNumber(const QString& text) { return TFrameWorkFlow::WFEsNumero(text); }
+bool isWholeNumber(const QString& text) {
+    return TFrameWorkFlow::WFEsNumero(text);
+}
 
-QString quoted(const QString& s) { return platform::sqlQuoted(s); }
+QString quoted(const QString& s) {
+    return platform::sqlQuoted(s);
+}
 
 // the workflow's own mark on a control it locked
 constexpr const char* kLockedByWorkflow = "ptolvexWorkflowLocked";
@@ -42,8 +48,7 @@ struct FieldMode {
     bool locked = false; // MOD_DATO = "L"
 };
 
-const FieldMode* modeFor(const QList<FieldMode>& modes, const QString& controlName)
-{
+const FieldMode* modeFor(const QList<FieldMode>& modes, const QString& controlName) {
     for (const FieldMode& m : modes) {
         if (!m.field.isEmpty() && controlName.contains(m.field))
             return &m;
@@ -55,8 +60,7 @@ const FieldMode* modeFor(const QList<FieldMode>& modes, const QString& controlNa
     return nullptr;
 }
 
-void applyMode(QWidget* control, const FieldMode* mode)
-{
+void applyMode(QWidget* control, const FieldMode* mode) {
     const bool lock = mode != nullptr && mode->locked;
     auto* grid = qobject_cast<platform::DBGrid*>(control);
     const bool marked = control->property(kLockedByWorkflow).toBool();
@@ -84,8 +88,7 @@ void applyMode(QWidget* control, const FieldMode* mode)
 
 } // namespace
 
-void TfrmFormaMaestro::openTemporal(const QString& statement, const QVariantMap& params)
-{
+void TfrmFormaMaestro::openTemporal(const QString& statement, const QVariantMap& params) {
     CdsTemporal->Close();
     CdsTemporal->setCommandText(statement);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -93,20 +96,17 @@ void TfrmFormaMaestro::openTemporal(const QString& statement, const QVariantMap&
     CdsTemporal->Open();
 }
 
-int TfrmFormaMaestro::workflowPanelHeight() const
-{
+int TfrmFormaMaestro::workflowPanelHeight() const {
     return FrameWorkFlow ? FrameWorkFlow->height() : 0;
 }
 
-void TfrmFormaMaestro::readFlowRegExis()
-{
+void TfrmFormaMaestro::readFlowRegExis() {
     openTemporal(QStringLiteral("SELECT REG_EXIS FROM WF_NFLUJ WHERE COD_FLUJ = :PCODFLUJ"),
                  {{QStringLiteral("PCODFLUJ"), FCodFluj.toInt()}});
     FWFRegExis = !CdsTemporal->IsEmpty() && CdsTemporal->Fields().value(0)->AsString() == QLatin1String("S");
 }
 
-void TfrmFormaMaestro::SetCodFluj(const QVariant& Value)
-{
+void TfrmFormaMaestro::SetCodFluj(const QVariant& Value) {
     FCodFluj = Value;
     if (isNull(Value)) {
         FWFRegExis = false;
@@ -115,20 +115,17 @@ void TfrmFormaMaestro::SetCodFluj(const QVariant& Value)
     readFlowRegExis();
 }
 
-void TfrmFormaMaestro::SetCodProc(const QVariant& Value)
-{
+void TfrmFormaMaestro::SetCodProc(const QVariant& Value) {
     FCodProc = Value;
     if (!isNull(FCodProc) && !isNull(FCodFluj))
         readFlowRegExis();
 }
 
-QVariant TfrmFormaMaestro::GetCasCont() const
-{
+QVariant TfrmFormaMaestro::GetCasCont() const {
     return FWFRegExis ? platform::nullValue() : FCasCont;
 }
 
-void TfrmFormaMaestro::crearPanelWorkFlow()
-{
+void TfrmFormaMaestro::crearPanelWorkFlow() {
     if (FrameWorkFlow != nullptr)
         return;
     if (Panel2 == nullptr) {
@@ -153,8 +150,7 @@ void TfrmFormaMaestro::crearPanelWorkFlow()
     FrameWorkFlow->hide();
 }
 
-void TfrmFormaMaestro::SetCasCont(const QVariant& Value)
-{
+void TfrmFormaMaestro::SetCasCont(const QVariant& Value) {
     if (!FExisPCasCont)
         return;
     FCasCont = FWFRegExis ? platform::nullValue() : Value;
@@ -169,10 +165,11 @@ void TfrmFormaMaestro::SetCasCont(const QVariant& Value)
         FrameWorkFlow->WEdtCodProc->setText(process);
         FrameWorkFlow->WEdtNomProc->setText(processName);
     };
-    const QString taskStatement = QStringLiteral(
-        "SELECT A.COD_FLUJ, A.COD_PROC, B.NOM_FLUJ, C.NOM_PROC, A.OBS_ERVA FROM WF_NTARE A "
-        "JOIN WF_NFLUJ B ON A.COD_FLUJ = B.COD_FLUJ "
-        "JOIN WF_NPROC C ON A.COD_FLUJ = C.COD_FLUJ AND A.COD_PROC = C.COD_PROC WHERE A.CAS_CONT = :PCASCONT");
+    const QString taskStatement =
+        QStringLiteral("SELECT A.COD_FLUJ, A.COD_PROC, B.NOM_FLUJ, C.NOM_PROC, A.OBS_ERVA FROM WF_NTARE A "
+                       "JOIN WF_NFLUJ B ON A.COD_FLUJ = B.COD_FLUJ "
+                       "JOIN WF_NPROC C ON A.COD_FLUJ = C.COD_FLUJ AND A.COD_PROC = C.COD_PROC WHERE "
+                       "A.CAS_CONT = :PCASCONT");
 
     if (!isNull(FCodFluj)) {
         if (FrameWorkFlow)
@@ -181,11 +178,12 @@ void TfrmFormaMaestro::SetCasCont(const QVariant& Value)
         QVariant rowFlow;
         QVariant rowProcess;
         if (isNull(FCasCont) || FCasCont.toLongLong() == 0) {
-            openTemporal(QStringLiteral("SELECT A.COD_FLUJ, A.NOM_FLUJ, B.COD_PROO, C.NOM_PROC FROM WF_NFLUJ A "
-                                        "JOIN WF_NTRAN B ON A.COD_FLUJ = B.COD_FLUJ "
-                                        "JOIN WF_NPROC C ON B.COD_FLUJ = C.COD_FLUJ AND B.COD_PROO = C.COD_PROC "
-                                        "WHERE A.COD_FLUJ = :PCODFLUJ AND B.TIP_TRAN = 'I'"),
-                         {{QStringLiteral("PCODFLUJ"), FCodFluj.toInt()}});
+            openTemporal(
+                QStringLiteral("SELECT A.COD_FLUJ, A.NOM_FLUJ, B.COD_PROO, C.NOM_PROC FROM WF_NFLUJ A "
+                               "JOIN WF_NTRAN B ON A.COD_FLUJ = B.COD_FLUJ "
+                               "JOIN WF_NPROC C ON B.COD_FLUJ = C.COD_FLUJ AND B.COD_PROO = C.COD_PROC "
+                               "WHERE A.COD_FLUJ = :PCODFLUJ AND B.TIP_TRAN = 'I'"),
+                {{QStringLiteral("PCODFLUJ"), FCodFluj.toInt()}});
             const bool has = !CdsTemporal->IsEmpty();
             const auto value = [&](const char* name) {
                 return has ? CdsTemporal->FieldByName(QString::fromLatin1(name)).AsString() : QString();
@@ -226,7 +224,8 @@ void TfrmFormaMaestro::SetCasCont(const QVariant& Value)
             openTemporal(taskStatement, {{QStringLiteral("PCASCONT"), Value.toInt()}});
             if (!CdsTemporal->IsEmpty()) {
                 crearPanelWorkFlow();
-                FrameWorkFlow->setObservaciones(CdsTemporal->FieldByName(QStringLiteral("OBS_ERVA")).AsString());
+                FrameWorkFlow->setObservaciones(
+                    CdsTemporal->FieldByName(QStringLiteral("OBS_ERVA")).AsString());
                 fillBoxes(CdsTemporal->FieldByName(QStringLiteral("COD_FLUJ")).AsString(),
                           CdsTemporal->FieldByName(QStringLiteral("NOM_FLUJ")).AsString(),
                           CdsTemporal->FieldByName(QStringLiteral("COD_PROC")).AsString(),
@@ -247,22 +246,23 @@ void TfrmFormaMaestro::SetCasCont(const QVariant& Value)
         }
     }
 
-    if (FrameWorkFlow && isWholeNumber(FrameWorkFlow->WEdtCodFluj->text())
-        && isWholeNumber(FrameWorkFlow->WEdtCodProc->text())) {
+    if (FrameWorkFlow && isWholeNumber(FrameWorkFlow->WEdtCodFluj->text()) &&
+        isWholeNumber(FrameWorkFlow->WEdtCodProc->text())) {
         bool documento = false;
         WFPermisosArchivo(FrameWorkFlow->WEdtCodFluj->text().trimmed().toInt(),
-                          FrameWorkFlow->WEdtCodProc->text().trimmed().toInt(), documento, FWFVerFile, FWFLecFile,
-                          FWFCarFile, FWFEliFile);
+                          FrameWorkFlow->WEdtCodProc->text().trimmed().toInt(), documento, FWFVerFile,
+                          FWFLecFile, FWFCarFile, FWFEliFile);
         FrameWorkFlow->WBtnVerDocu->setVisible(documento);
         FrameWorkFlow->WBtnAdjuntos->setVisible(FWFVerFile);
         FrameWorkFlow->setFileRights(FWFVerFile, FWFLecFile, FWFCarFile, FWFEliFile);
     }
 }
 
-void TfrmFormaMaestro::WFModoCampos(int CodFluj, int CodProc)
-{
-    openTemporal(QStringLiteral("SELECT COD_CAMP, MOD_DATO FROM WF_NPCAM WHERE COD_FLUJ = :PCODFLUJ AND COD_PROC = :PCODPROC"),
-                 {{QStringLiteral("PCODFLUJ"), CodFluj}, {QStringLiteral("PCODPROC"), CodProc}});
+void TfrmFormaMaestro::WFModoCampos(int CodFluj, int CodProc) {
+    openTemporal(
+        QStringLiteral(
+            "SELECT COD_CAMP, MOD_DATO FROM WF_NPCAM WHERE COD_FLUJ = :PCODFLUJ AND COD_PROC = :PCODPROC"),
+        {{QStringLiteral("PCODFLUJ"), CodFluj}, {QStringLiteral("PCODPROC"), CodProc}});
     QList<FieldMode> modes;
     for (CdsTemporal->First(); !CdsTemporal->Eof(); CdsTemporal->Next()) {
         FieldMode m;
@@ -281,8 +281,7 @@ void TfrmFormaMaestro::WFModoCampos(int CodFluj, int CodProc)
     }
 }
 
-void TfrmFormaMaestro::WFValoresCampos()
-{
+void TfrmFormaMaestro::WFValoresCampos() {
     DataSet* ds = dtsFrm->DataSet();
     if (ds == nullptr)
         return;
@@ -293,28 +292,33 @@ void TfrmFormaMaestro::WFValoresCampos()
     if (newCase) {
         if (isNull(FCodFluj) || isNull(FCodProc))
             return;
-        if (platform::Field* employee = ds->FindField(QStringLiteral("COD_EMPL")); employee && !isNull(FWFCodEmpl))
+        if (platform::Field* employee = ds->FindField(QStringLiteral("COD_EMPL"));
+            employee && !isNull(FWFCodEmpl))
             employee->setValue(FWFCodEmpl);
-        openTemporal(QStringLiteral("SELECT COD_CAMP, CAL_VRMT, CAM_VRMT FROM WF_NPCAM WHERE COD_FLUJ = :PCODFLUJ "
-                                    "AND COD_PROC = :PCODPROC"),
-                     {{QStringLiteral("PCODFLUJ"), FCodFluj.toInt()}, {QStringLiteral("PCODPROC"), FCodProc.toInt()}});
+        openTemporal(
+            QStringLiteral("SELECT COD_CAMP, CAL_VRMT, CAM_VRMT FROM WF_NPCAM WHERE COD_FLUJ = :PCODFLUJ "
+                           "AND COD_PROC = :PCODPROC"),
+            {{QStringLiteral("PCODFLUJ"), FCodFluj.toInt()}, {QStringLiteral("PCODPROC"), FCodProc.toInt()}});
     } else {
-        openTemporal(QStringLiteral("SELECT B.COD_CAMP, B.CAL_VRMT, B.CAM_VRMT FROM WF_NTARE A JOIN WF_NPCAM B "
-                                    "ON A.COD_FLUJ = B.COD_FLUJ AND A.COD_PROC = B.COD_PROC WHERE A.CAS_CONT = :PCASCONT"),
-                     {{QStringLiteral("PCASCONT"), FCasCont.toInt()}});
+        openTemporal(
+            QStringLiteral(
+                "SELECT B.COD_CAMP, B.CAL_VRMT, B.CAM_VRMT FROM WF_NTARE A JOIN WF_NPCAM B "
+                "ON A.COD_FLUJ = B.COD_FLUJ AND A.COD_PROC = B.COD_PROC WHERE A.CAS_CONT = :PCASCONT"),
+            {{QStringLiteral("PCASCONT"), FCasCont.toInt()}});
     }
     for (CdsTemporal->First(); !CdsTemporal->Eof(); CdsTemporal->Next()) {
         const QString value = CdsTemporal->FieldByName(QStringLiteral("CAM_VRMT")).AsString();
-        if (CdsTemporal->FieldByName(QStringLiteral("CAL_VRMT")).AsString() != QLatin1String("F") || value.isEmpty())
+        if (CdsTemporal->FieldByName(QStringLiteral("CAL_VRMT")).AsString() != QLatin1String("F") ||
+            value.isEmpty())
             continue;
-        if (platform::Field* field = ds->FindField(CdsTemporal->FieldByName(QStringLiteral("COD_CAMP")).AsString().trimmed()))
+        if (platform::Field* field =
+                ds->FindField(CdsTemporal->FieldByName(QStringLiteral("COD_CAMP")).AsString().trimmed()))
             field->setAsString(value);
     }
 }
 
-void TfrmFormaMaestro::WFPermisosArchivo(int CodFluj, int CodProc, bool& Documento, bool& VerFile, bool& LecFile,
-                                         bool& CarFile, bool& EliFile)
-{
+void TfrmFormaMaestro::WFPermisosArchivo(int CodFluj, int CodProc, bool& Documento, bool& VerFile,
+                                         bool& LecFile, bool& CarFile, bool& EliFile) {
     openTemporal(QStringLiteral("SELECT COD_TDOC, VER_FILE, LEC_FILE, CAR_FILE, ELI_FILE FROM WF_NPROC "
                                 "WHERE COD_FLUJ = :PCODFLUJ AND COD_PROC = :PCODPROC"),
                  {{QStringLiteral("PCODFLUJ"), CodFluj}, {QStringLiteral("PCODPROC"), CodProc}});
@@ -330,15 +334,13 @@ void TfrmFormaMaestro::WFPermisosArchivo(int CodFluj, int CodProc, bool& Documen
     CdsTemporal->Close();
 }
 
-int TfrmFormaMaestro::WFCasoDependiente(int CasDepe)
-{
+int TfrmFormaMaestro::WFCasoDependiente(int CasDepe) {
     openTemporal(QStringLiteral("SELECT CAS_CONT FROM WF_NTARX WHERE CAS_DEPE = :PCASDEPE"),
                  {{QStringLiteral("PCASDEPE"), CasDepe}});
     return CdsTemporal->IsEmpty() ? 0 : CdsTemporal->Fields().value(0)->AsInteger();
 }
 
-void TfrmFormaMaestro::WFCondicionTransicion(const QString& Texto, bool& Hay, QString& Condicion)
-{
+void TfrmFormaMaestro::WFCondicionTransicion(const QString& Texto, bool& Hay, QString& Condicion) {
     qsizetype at = -1;
     for (int i = 0; i < 3; ++i) {
         at = Texto.indexOf(QLatin1Char('='), at + 1);
@@ -351,12 +353,14 @@ void TfrmFormaMaestro::WFCondicionTransicion(const QString& Texto, bool& Hay, QS
     if (!ok)
         throw platform::EConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(employeeText));
 
-    openTemporal(QStringLiteral("SELECT B.COD_CAMP, B.TIP_VALO, B.VAL_VALO FROM WF_NTRAN A JOIN WF_NTREG B "
-                                "ON A.COD_FLUJ = B.COD_FLUJ AND A.COD_PROO = B.COD_PROO AND A.COD_PROD = B.COD_PROD "
-                                "WHERE A.COD_FLUJ = :PCODFLUJ AND A.TIP_TRAN = 'I'"),
-                 {{QStringLiteral("PCODFLUJ"), isNull(FCodFluj) ? 0 : FCodFluj.toInt()}});
+    openTemporal(
+        QStringLiteral("SELECT B.COD_CAMP, B.TIP_VALO, B.VAL_VALO FROM WF_NTRAN A JOIN WF_NTREG B "
+                       "ON A.COD_FLUJ = B.COD_FLUJ AND A.COD_PROO = B.COD_PROO AND A.COD_PROD = B.COD_PROD "
+                       "WHERE A.COD_FLUJ = :PCODFLUJ AND A.TIP_TRAN = 'I'"),
+        {{QStringLiteral("PCODFLUJ"), isNull(FCodFluj) ? 0 : FCodFluj.toInt()}});
     Hay = !CdsTemporal->IsEmpty();
-    Condicion = Hay ? QStringLiteral(" AND COD_EMPL = ") + QString::number(employee) : QStringLiteral(" AND 1=0");
+    Condicion =
+        Hay ? QStringLiteral(" AND COD_EMPL = ") + QString::number(employee) : QStringLiteral(" AND 1=0");
     // a column name goes into the statement as it stands: only a plain identifier may
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     for (CdsTemporal->First(); !CdsTemporal->Eof(); CdsTemporal->Next()) {

@@ -17,15 +17,13 @@ namespace appserver {
 namespace {
 
 // The name kept in the audit columns: the system account that ran the tool (the column holds 8).
-QString auditUser()
-{
+QString auditUser() {
     const passwd* account = getpwuid(geteuid());
     const QString name = account && account->pw_name ? QString::fromLocal8Bit(account->pw_name) : QString();
     return name.isEmpty() ? QStringLiteral("admin") : name.left(8);
 }
 
-bool readLine(std::string* line)
-{
+bool readLine(std::string* line) {
     if (!std::getline(std::cin, *line))
         return false;
     if (!line->empty() && line->back() == '\r')
@@ -34,8 +32,7 @@ bool readLine(std::string* line)
 }
 
 // One line from the terminal with its echo off; the echo comes back whatever happens.
-bool readHidden(const QString& prompt, std::string* line)
-{
+bool readHidden(const QString& prompt, std::string* line) {
     std::fprintf(stderr, "%s", prompt.toUtf8().constData());
     std::fflush(stderr);
     termios saved{};
@@ -54,8 +51,7 @@ bool readHidden(const QString& prompt, std::string* line)
 
 } // namespace
 
-bool PasswordAdmin::setPassword(Database& db, const QString& user, const QString& password, QString* error)
-{
+bool PasswordAdmin::setPassword(Database& db, const QString& user, const QString& password, QString* error) {
     if (user.trimmed().isEmpty()) {
         *error = QStringLiteral("falta el usuario");
         return false;
@@ -89,9 +85,10 @@ bool PasswordAdmin::setPassword(Database& db, const QString& user, const QString
                                          "act_esta = 'M' where cod_usua = :u"),
                           values);
         if (outcome.ok && outcome.rowsAffected == 0)
-            outcome = db.exec(QStringLiteral("insert into gn_clave (cod_usua, pas_usua, act_usua, act_hora, act_esta) "
-                                             "values (:u, :h, :a, :t, 'A')"),
-                              values);
+            outcome = db.exec(
+                QStringLiteral("insert into gn_clave (cod_usua, pas_usua, act_usua, act_hora, act_esta) "
+                               "values (:u, :h, :a, :t, 'A')"),
+                values);
         if (outcome.ok)
             outcome = db.commit();
         else
@@ -104,8 +101,7 @@ bool PasswordAdmin::setPassword(Database& db, const QString& user, const QString
     return true;
 }
 
-bool PasswordAdmin::readPassword(const QString& prompt, QString* password, QString* error)
-{
+bool PasswordAdmin::readPassword(const QString& prompt, QString* password, QString* error) {
     std::string first;
     if (!isatty(STDIN_FILENO)) {
         if (!readLine(&first) || first.empty()) {
@@ -128,8 +124,7 @@ bool PasswordAdmin::readPassword(const QString& prompt, QString* password, QStri
     return true;
 }
 
-int PasswordAdmin::runSetPassword(const DatabaseConfig& config, const QStringList& users)
-{
+int PasswordAdmin::runSetPassword(const DatabaseConfig& config, const QStringList& users) {
     const auto fail = [](const QString& text) {
         std::fprintf(stderr, "ptolvex-appserver: %s\n", text.toUtf8().constData());
         return 1;
@@ -148,7 +143,8 @@ int PasswordAdmin::runSetPassword(const DatabaseConfig& config, const QStringLis
             return fail(QStringLiteral("el usuario %1 no existe en gn_usuar").arg(user));
     }
     QString password;
-    if (!readPassword(QStringLiteral("Contraseña nueva de %1: ").arg(users.join(QStringLiteral(", "))), &password, &error))
+    if (!readPassword(QStringLiteral("Contraseña nueva de %1: ").arg(users.join(QStringLiteral(", "))),
+                      &password, &error))
         return fail(error);
     for (const QString& user : users) {
         if (!setPassword(*db, user, password, &error))
@@ -158,11 +154,10 @@ int PasswordAdmin::runSetPassword(const DatabaseConfig& config, const QStringLis
     return 0;
 }
 
-QString PasswordAdmin::firstUserHint()
-{
-    return QStringLiteral(
-        "para el primer usuario: agréguelo a gn_usuar (cod_usua, nom_usua, tip_usua) y a gn_uprog y gn_uempr, "
-        "y déle su contraseña con: ptolvex-appserver --db ... --set-password USUARIO");
+QString PasswordAdmin::firstUserHint() {
+    return QStringLiteral("para el primer usuario: agréguelo a gn_usuar (cod_usua, nom_usua, tip_usua) y a "
+                          "gn_uprog y gn_uempr, "
+                          "y déle su contraseña con: ptolvex-appserver --db ... --set-password USUARIO");
 }
 
 } // namespace appserver

@@ -8,23 +8,23 @@
 namespace appserver {
 
 namespace {
-QString statement(const QString& table, const QStringList& columns, int rows)
-{
-    QString one = QStringLiteral("(") + QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(',')) + QStringLiteral(")");
+QString statement(const QString& table, const QStringList& columns, int rows) {
+    QString one = QStringLiteral("(") +
+                  QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(',')) +
+                  QStringLiteral(")");
     QStringList all;
     for (int i = 0; i < rows; ++i)
         all << one;
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(QLatin1Char(',')), all.join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(table, columns.join(QLatin1Char(',')), all.join(QLatin1Char(',')));
 }
 } // namespace
 
 BatchInsert::BatchInsert(Database& db, QString table, QStringList columns, int rowsPerStatement)
-    : db_(db), table_(std::move(table)), columns_(std::move(columns)), rowsPerStatement_(std::max(1, rowsPerStatement))
-{
-}
+    : db_(db), table_(std::move(table)), columns_(std::move(columns)),
+      rowsPerStatement_(std::max(1, rowsPerStatement)) {}
 
-QVariant BatchInsert::stored(const QVariant& v) const
-{
+QVariant BatchInsert::stored(const QVariant& v) const {
     if (!v.isValid() || platform::isNullValue(v))
         return QVariant(QMetaType(QMetaType::QString));
     const int t = v.metaType().id();
@@ -37,8 +37,7 @@ QVariant BatchInsert::stored(const QVariant& v) const
     return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool BatchInsert::add(const QVariantList& row)
-{
+bool BatchInsert::add(const QVariantList& row) {
     if (!error_.isEmpty())
         return false;
     for (int i = 0; i < columns_.size(); ++i)
@@ -48,15 +47,13 @@ bool BatchInsert::add(const QVariantList& row)
     return true;
 }
 
-bool BatchInsert::finish()
-{
+bool BatchInsert::finish() {
     if (!error_.isEmpty())
         return false;
     return pendingRows_ == 0 || flush(pendingRows_);
 }
 
-bool BatchInsert::flush(int rows)
-{
+bool BatchInsert::flush(int rows) {
     QSqlQuery* q = nullptr;
     QSqlQuery partial(db_.connection());
     if (rows == rowsPerStatement_) {

@@ -9,20 +9,17 @@
 
 namespace appserver {
 
-QVariant GenericMethods::BuscarFechaServidor(Session&, Database&, QVariantList&)
-{
+QVariant GenericMethods::BuscarFechaServidor(Session&, Database&, QVariantList&) {
     QDateTime now = QDateTime::currentDateTime();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     return now;
 }
 
-QVariant GenericMethods::DriverDB(Session&, Database& db, QVariantList&)
-{
+QVariant GenericMethods::DriverDB(Session&, Database& db, QVariantList&) {
     return db.engineName();
 }
 
-QVariant GenericMethods::Generic(Session& session, Database& db, QVariantList& args)
-{
+QVariant GenericMethods::Generic(Session& session, Database& db, QVariantList& args) {
     while (args.size() < 2)
         args.append(QVariant());
     QVariantList in = VariantArray::toList(args[0]);

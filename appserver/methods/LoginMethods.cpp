@@ -7,8 +7,8 @@
 #include "appserver/Session.h"
 #include "appserver/methods/MethodMessages.h"
 #include "appserver/methods/PasswordHash.h"
-#include "platform/rights/RightsString.h"
 #include "appserver/methods/VariantArray.h"
+#include "platform/rights/RightsString.h"
 
 #include <QDate>
 #include <QStringList>
@@ -17,11 +17,11 @@ namespace appserver {
 
 namespace {
 
-SqlOutcome mustRun(Database& db, const QString& sql, const QVariantMap& params)
-{
+SqlOutcome mustRun(Database& db, const QString& sql, const QVariantMap& params) {
     SqlOutcome r = db.exec(sql, params);
     if (!r.ok)
-        throw ServerError(QString::fromLatin1(platform::protocol::code::kDatabase), msg::statementFailed(), r.error);
+        throw ServerError(QString::fromLatin1(platform::protocol::code::kDatabase), msg::statementFailed(),
+                          r.error);
     return r;
 }
 
@@ -34,20 +34,23 @@ struct LoginAnswer {
 };
 
 // What the stored rights say for this user and program.
-LoginAnswer loadRights(Database& db, const QString& user, const QString& userType, int company, const QString& program)
-{
+LoginAnswer loadRights(Database& db, const QString& user, const QString& userType, int company,
+                       const QString& program) {
     LoginAnswer a;
-    const SqlOutcome comps = mustRun(db,
-        QStringLiteral("SELECT u.cod_empr, e.nom_empr FROM gn_uempr u JOIN gn_empre e ON e.cod_empr = u.cod_empr "
-                       "WHERE u.cod_usua = :usua ORDER BY u.cod_empr"),
+    const SqlOutcome comps = mustRun(
+        db,
+        QStringLiteral(
+            "SELECT u.cod_empr, e.nom_empr FROM gn_uempr u JOIN gn_empre e ON e.cod_empr = u.cod_empr "
+            "WHERE u.cod_usua = :usua ORDER BY u.cod_empr"),
         {{QStringLiteral("usua"), user}});
     for (const QVariantList& row : comps.rows) {
         a.codes << QString::number(row.value(0).toInt());
         a.names << (platform::isNullValue(row.value(1)) ? QString() : row.value(1).toString());
     }
     const SqlOutcome perm = mustRun(db,
-        QStringLiteral("SELECT per_prog, blo_acce, men_bloq FROM gn_uprog WHERE cod_usua = :usua AND UPPER(cod_prog) = UPPER(:prog)"),
-        {{QStringLiteral("usua"), user}, {QStringLiteral("prog"), program}});
+                                    QStringLiteral("SELECT per_prog, blo_acce, men_bloq FROM gn_uprog WHERE "
+                                                   "cod_usua = :usua AND UPPER(cod_prog) = UPPER(:prog)"),
+                                    {{QStringLiteral("usua"), user}, {QStringLiteral("prog"), program}});
     QString flags;
     if (perm.rows.isEmpty()) {
         a.blocked = true;
@@ -66,8 +69,7 @@ LoginAnswer loadRights(Database& db, const QString& user, const QString& userTyp
 }
 
 // The typed user name as it may go into a log line (no control characters to forge lines with).
-QString forLog(QString text)
-{
+QString forLog(QString text) {
     for (QChar& ch : text) {
         if (ch.category() == QChar::Other_Control)
             ch = QLatin1Char('?');
@@ -77,8 +79,7 @@ QString forLog(QString text)
 
 } // namespace
 
-QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList& args)
-{
+QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList& args) {
     while (args.size() < 3)
         args.append(QVariant());
     const QVariantList in = VariantArray::toList(args[0]);
@@ -106,19 +107,25 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
     if (throttle) {
         const int wait = throttle->begin(address, user);
         if (wait > 0) {
-            throttle->log(QStringLiteral("appserver: log-in refused user=%1 address=%2 wait=%3s").arg(forLog(user), address).arg(wait));
+            throttle->log(QStringLiteral("appserver: log-in refused user=%1 address=%2 wait=%3s")
+                              .arg(forLog(user), address)
+                              .arg(wait));
             return fail(msg::loginTryLater(wait));
         }
     }
     auto failed = [&] {
         if (throttle)
             throttle->log(QStringLiteral("appserver: log-in failed user=%1 address=%2 failures=%3")
-                              .arg(forLog(user), address).arg(throttle->failures(address, user)));
+                              .arg(forLog(user), address)
+                              .arg(throttle->failures(address, user)));
         return fail(msg::loginFailed());
     };
 
-    const SqlOutcome u = mustRun(db, QStringLiteral("SELECT u.cod_usua, u.tip_usua, c.pas_usua FROM gn_usuar u LEFT JOIN gn_clave c ON c.cod_usua = u.cod_usua WHERE u.cod_usua = :usua"),
-                                 {{QStringLiteral("usua"), user}});
+    const SqlOutcome u =
+        mustRun(db,
+                QStringLiteral("SELECT u.cod_usua, u.tip_usua, c.pas_usua FROM gn_usuar u LEFT JOIN gn_clave "
+                               "c ON c.cod_usua = u.cod_usua WHERE u.cod_usua = :usua"),
+                {{QStringLiteral("usua"), user}});
     if (u.rows.isEmpty()) {
         // an unknown user costs the same check as a known one, so the answer's time tells nothing
         static const QString unknownUserHash = PasswordHash::hash(QStringLiteral("sin-usuario"));
@@ -131,7 +138,8 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
         throttle->succeeded(address, user);
     session.passwordDigest = PasswordHash::sessionDigest(password);
     QString userType = VariantArray::text(u.rows.first(), 1).trimmed().toUpper();
-    const bool typeKnown = userType == QLatin1String("A") || userType == QLatin1String("C") || userType == QLatin1String("D");
+    const bool typeKnown =
+        userType == QLatin1String("A") || userType == QLatin1String("C") || userType == QLatin1String("D");
 
     LoginAnswer a = loadRights(db, user, typeKnown ? userType : QStringLiteral("C"), company, program);
     if (!typeKnown) {
@@ -145,7 +153,8 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
     session.userCode = user;
     session.userType = userType;
     session.companies = companies;
-    session.currentCompany = companies.contains(company) ? company : (companies.isEmpty() ? 0 : companies.first());
+    session.currentCompany =
+        companies.contains(company) ? company : (companies.isEmpty() ? 0 : companies.first());
     session.rights = a.rights;
     session.programCode = program;
     session.authenticated = !a.blocked;
@@ -160,34 +169,33 @@ QVariant LoginMethods::ProgramLogin(Session& session, Database& db, QVariantList
     return 0;
 }
 
-QVariant LoginMethods::Set_Appserver(Session& session, Database&, QVariantList& args)
-{
+QVariant LoginMethods::Set_Appserver(Session& session, Database&, QVariantList& args) {
     session.protocol = VariantArray::text(args, 0);
     session.clientHost = VariantArray::text(args, 1);
     return {};
 }
 
-QVariant LoginMethods::AsignaEmpresa(Session& session, Database&, QVariantList& args)
-{
+QVariant LoginMethods::AsignaEmpresa(Session& session, Database&, QVariantList& args) {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
     if (VariantArray::isEmpty(VariantArray::at(in, 0)))
         throw ServerError::method(msg::badArguments().arg(QStringLiteral("AsignaEmpresa")));
     const int company = VariantArray::integer(in, 0, QStringLiteral("empresa"));
     if (!session.mayUseCompany(company))
-        throw ServerError(QString::fromLatin1(platform::protocol::code::kRights), msg::companyNotGranted().arg(company));
+        throw ServerError(QString::fromLatin1(platform::protocol::code::kRights),
+                          msg::companyNotGranted().arg(company));
     session.currentCompany = company;
     return {};
 }
 
-QVariant LoginMethods::ActualizarSalidas(Session&, Database&, QVariantList&)
-{
+QVariant LoginMethods::ActualizarSalidas(Session&, Database&, QVariantList&) {
     return {};
 }
 
 namespace {
 const Registration registerLogin([](ServerParts& parts) {
     parts.methods.add(QStringLiteral("ProgramLogin"), &LoginMethods::ProgramLogin, MethodAccess::AnySession);
-    parts.methods.add(QStringLiteral("Set_Appserver"), &LoginMethods::Set_Appserver, MethodAccess::AnySession);
+    parts.methods.add(QStringLiteral("Set_Appserver"), &LoginMethods::Set_Appserver,
+                      MethodAccess::AnySession);
     parts.methods.add(QStringLiteral("AsignaEmpresa"), &LoginMethods::AsignaEmpresa);
     parts.methods.add(QStringLiteral("ActualizarSalidas"), &LoginMethods::ActualizarSalidas);
 });

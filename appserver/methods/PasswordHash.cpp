@@ -8,8 +8,7 @@
 namespace appserver {
 
 namespace {
-bool ready()
-{
+bool ready() {
     static const bool ok = sodium_init() >= 0;
     return ok;
 }
@@ -17,8 +16,7 @@ bool ready()
 std::atomic<quint64> verifyCalls{0};
 
 // The key of the session digests: random, made once per process, never stored.
-const unsigned char* digestKey()
-{
+const unsigned char* digestKey() {
     static const auto key = [] {
         std::array<unsigned char, crypto_generichash_KEYBYTES> k{};
         if (ready())
@@ -29,33 +27,31 @@ const unsigned char* digestKey()
 }
 } // namespace
 
-QByteArray PasswordHash::sessionDigest(const QString& password)
-{
+QByteArray PasswordHash::sessionDigest(const QString& password) {
     if (!ready())
         return {};
     const QByteArray utf8 = password.toUtf8();
     QByteArray out(crypto_generichash_BYTES, Qt::Uninitialized);
     crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), size_t(out.size()),
-                       reinterpret_cast<const unsigned char*>(utf8.constData()), static_cast<unsigned long long>(utf8.size()),
-                       digestKey(), crypto_generichash_KEYBYTES);
+                       reinterpret_cast<const unsigned char*>(utf8.constData()),
+                       static_cast<unsigned long long>(utf8.size()), digestKey(),
+                       crypto_generichash_KEYBYTES);
     return out;
 }
 
-bool PasswordHash::digestMatches(const QByteArray& digest, const QString& password)
-{
+bool PasswordHash::digestMatches(const QByteArray& digest, const QString& password) {
     if (digest.size() != crypto_generichash_BYTES)
         return false;
     const QByteArray candidate = sessionDigest(password);
-    return candidate.size() == digest.size() && sodium_memcmp(candidate.constData(), digest.constData(), size_t(digest.size())) == 0;
+    return candidate.size() == digest.size() &&
+           sodium_memcmp(candidate.constData(), digest.constData(), size_t(digest.size())) == 0;
 }
 
-quint64 PasswordHash::verifications()
-{
+quint64 PasswordHash::verifications() {
     return verifyCalls.load();
 }
 
-QString PasswordHash::hash(const QString& password)
-{
+QString PasswordHash::hash(const QString& password) {
     if (!ready())
         return {};
     const QByteArray utf8 = password.toUtf8();
@@ -66,8 +62,7 @@ QString PasswordHash::hash(const QString& password)
     return QString::fromLatin1(out);
 }
 
-bool PasswordHash::verify(const QString& storedHash, const QString& password)
-{
+bool PasswordHash::verify(const QString& storedHash, const QString& password) {
     ++verifyCalls;
     if (!ready() || storedHash.isEmpty())
         return false;

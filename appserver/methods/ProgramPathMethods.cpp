@@ -12,8 +12,7 @@
 
 namespace appserver {
 
-QVariant ProgramPathMethods::BuscarPathProgramaArreglo(Session& session, Database& db, QVariantList& args)
-{
+QVariant ProgramPathMethods::BuscarPathProgramaArreglo(Session& session, Database& db, QVariantList& args) {
     while (args.size() < 5)
         args.append(QVariant());
     const QString rights = QString::fromLatin1(platform::protocol::code::kRights);
@@ -35,8 +34,9 @@ QVariant ProgramPathMethods::BuscarPathProgramaArreglo(Session& session, Databas
     auto it = quoted.globalMatch(list);
     while (it.hasNext()) {
         const QString code = it.next().captured(1).trimmed();
-        const SqlOutcome r = db.exec(QStringLiteral("SELECT rut_prog FROM gn_progr WHERE UPPER(cod_prog) = UPPER(:prog)"),
-                                     QVariantMap{{QStringLiteral("prog"), code}});
+        const SqlOutcome r =
+            db.exec(QStringLiteral("SELECT rut_prog FROM gn_progr WHERE UPPER(cod_prog) = UPPER(:prog)"),
+                    QVariantMap{{QStringLiteral("prog"), code}});
         if (!r.ok)
             throw ServerError(database, msg::statementFailed(), r.error);
         lines << (r.rows.isEmpty() ? QString() : VariantArray::text(r.rows.first(), 0).trimmed());
@@ -47,7 +47,8 @@ QVariant ProgramPathMethods::BuscarPathProgramaArreglo(Session& session, Databas
 
 namespace {
 const Registration registerProgramPath([](ServerParts& parts) {
-    parts.methods.add(QStringLiteral("BuscarPathProgramaArreglo"), &ProgramPathMethods::BuscarPathProgramaArreglo);
+    parts.methods.add(QStringLiteral("BuscarPathProgramaArreglo"),
+                      &ProgramPathMethods::BuscarPathProgramaArreglo);
 });
 } // namespace
 

@@ -11,8 +11,7 @@ namespace appserver {
 
 namespace {
 
-bool paidInFull(const QString& type)
-{
+bool paidInFull(const QString& type) {
     return type == QLatin1String("ATR") || type == QLatin1String("EPR") || type == QLatin1String("LMA");
 }
 
@@ -23,8 +22,7 @@ struct Rule {
     bool floored = false; // raised to the daily minimum wage
 };
 
-Rule ruleFor(const Settlement::ValueInput& in, int k)
-{
+Rule ruleFor(const Settlement::ValueInput& in, int k) {
     const double legal = paidInFull(in.type) ? 1.0 : 2.0 / 3.0;
     if (in.fullPay)
         return {QStringLiteral("liquidados al 100 %"), 1.0};
@@ -32,9 +30,11 @@ Rule ruleFor(const Settlement::ValueInput& in, int k)
         return {QStringLiteral("a cargo del empleador"),
                 in.terms.employerPercent ? *in.terms.employerPercent / 100.0 : legal};
     if (paidInFull(in.type))
-        return {QStringLiteral("a cargo de la entidad"), in.terms.entityPercent ? *in.terms.entityPercent / 100.0 : 1.0};
+        return {QStringLiteral("a cargo de la entidad"),
+                in.terms.entityPercent ? *in.terms.entityPercent / 100.0 : 1.0};
     if (k <= 90)
-        return {QStringLiteral("a cargo de la entidad"), in.terms.entityPercent ? *in.terms.entityPercent / 100.0 : legal};
+        return {QStringLiteral("a cargo de la entidad"),
+                in.terms.entityPercent ? *in.terms.entityPercent / 100.0 : legal};
     if (k <= 180)
         return {QStringLiteral("a cargo de la entidad desde el día 91"), 0.5};
     return {QStringLiteral("desde el día 181"), 0.5};
@@ -45,14 +45,12 @@ struct Stretch {
     double days = 0;
 };
 
-QString daysText(const QLocale& co, double days)
-{
+QString daysText(const QLocale& co, double days) {
     const QString n = co.toString(days, 'f', std::fmod(days, 1.0) == 0.0 ? 0 : 1);
     return days == 1.0 ? n + QStringLiteral(" día") : n + QStringLiteral(" días");
 }
 
-QString shareText(const QLocale& co, double share)
-{
+QString shareText(const QLocale& co, double share) {
     const double percent = share * 100.0;
     const double whole = std::round(percent);
     return std::fabs(percent - whole) < 1e-9 ? co.toString(whole, 'f', 0) : co.toString(percent, 'f', 2);
@@ -60,27 +58,23 @@ QString shareText(const QLocale& co, double share)
 
 } // namespace
 
-bool Settlement::isKnownType(const QString& type)
-{
+bool Settlement::isKnownType(const QString& type) {
     static const QStringList types{QStringLiteral("IGE"), QStringLiteral("IGH"), QStringLiteral("LMA"),
                                    QStringLiteral("EPR"), QStringLiteral("ATR")};
     return types.contains(type);
 }
 
-qint64 Settlement::base(double contractSalary, double minimumWage)
-{
+qint64 Settlement::base(double contractSalary, double minimumWage) {
     return std::llround(std::max(contractSalary, minimumWage));
 }
 
-double Settlement::daysBefore(bool extension, double days, double accumulatedDays)
-{
+double Settlement::daysBefore(bool extension, double days, double accumulatedDays) {
     if (!extension || accumulatedDays <= days)
         return 0;
     return accumulatedDays - days;
 }
 
-Settlement::Value Settlement::value(const ValueInput& in)
-{
+Settlement::Value Settlement::value(const ValueInput& in) {
     Value out;
     const long double daily = static_cast<long double>(in.base) / 30.0L;
     const long double minimumDaily = static_cast<long double>(in.minimumWage) / 30.0L;
@@ -124,8 +118,8 @@ Settlement::Value Settlement::value(const ValueInput& in)
     const QLocale co(QLocale::Spanish, QLocale::Colombia);
     QStringList parts;
     for (const Stretch& s : stretches) {
-        QString part = daysText(co, s.days) + QLatin1Char(' ') + s.rule.label + QStringLiteral(" al ")
-            + shareText(co, s.rule.share) + QStringLiteral(" %");
+        QString part = daysText(co, s.days) + QLatin1Char(' ') + s.rule.label + QStringLiteral(" al ") +
+                       shareText(co, s.rule.share) + QStringLiteral(" %");
         if (s.rule.floored)
             part += QStringLiteral(", elevados al salario mínimo diario");
         parts << part;

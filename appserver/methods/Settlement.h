@@ -36,7 +36,8 @@ public:
     struct ConceptTerms {
         std::optional<double> employerDays;    //!< dia_empl: first days of the chain paid by the employer
         std::optional<double> employerPercent; //!< por_reco: percentage of the employer's days
-        std::optional<double> entityPercent;   //!< por_enti: percentage of the entity's days (IGE/IGH: to day 90)
+        std::optional<double>
+            entityPercent; //!< por_enti: percentage of the entity's days (IGE/IGH: to day 90)
     };
 
     //! What the value calculation needs.
@@ -54,10 +55,10 @@ public:
 
     //! The value's parts.
     struct Value {
-        qint64 amount = 0;         //!< whole pesos
+        qint64 amount = 0; //!< whole pesos
         double paidDays = 0;
-        double discardedDays = 0;  //!< shares of calendar 31st days not paid
-        QString observation;       //!< which rules paid which days, for the record's observations
+        double discardedDays = 0; //!< shares of calendar 31st days not paid
+        QString observation;      //!< which rules paid which days, for the record's observations
     };
 
     //! The value of the incapacity (input already checked: base > 0, days > 0, known type, date set).

@@ -19,16 +19,15 @@ struct Failure {
     QString text;
 };
 
-SqlOutcome mustRun(Database& db, const QString& sql, const QVariantMap& params)
-{
+SqlOutcome mustRun(Database& db, const QString& sql, const QVariantMap& params) {
     SqlOutcome r = db.exec(sql, params);
     if (!r.ok)
-        throw ServerError(QString::fromLatin1(platform::protocol::code::kDatabase), msg::statementFailed(), r.error);
+        throw ServerError(QString::fromLatin1(platform::protocol::code::kDatabase), msg::statementFailed(),
+                          r.error);
     return r;
 }
 
-double minimumWage(Database& db, int company)
-{
+double minimumWage(Database& db, int company) {
     const SqlOutcome r = mustRun(db, QStringLiteral("SELECT sal_mini FROM nm_eparc WHERE cod_empr = :empr"),
                                  {{QStringLiteral("empr"), company}});
     const QVariant v = r.scalar();
@@ -37,36 +36,40 @@ double minimumWage(Database& db, int company)
     return v.toDouble();
 }
 
-QVariant resultArgs(QVariantList& args, const QVariantList& result, bool ok)
-{
+QVariant resultArgs(QVariantList& args, const QVariantList& result, bool ok) {
     while (args.size() < 2)
         args.append(QVariant());
     args[1] = result;
     return ok;
 }
 
-void checkCompany(const Session& session, int company)
-{
+void checkCompany(const Session& session, int company) {
     if (!session.mayUseCompany(company))
         throw Failure{msg::companyNotGranted().arg(company)};
 }
 
 } // namespace
 
-QVariant SettlementMethods::CalculoBase(Session& session, Database& db, QVariantList& args)
-{
+QVariant SettlementMethods::CalculoBase(Session& session, Database& db, QVariantList& args) {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
     try {
-        const QVariant empr = VariantArray::at(in, 0), empl = VariantArray::at(in, 1), cont = VariantArray::at(in, 2);
-        if (VariantArray::isEmpty(empr) || VariantArray::isEmpty(empl) || VariantArray::text(in, 2).trimmed().isEmpty())
+        const QVariant empr = VariantArray::at(in, 0), empl = VariantArray::at(in, 1),
+                       cont = VariantArray::at(in, 2);
+        if (VariantArray::isEmpty(empr) || VariantArray::isEmpty(empl) ||
+            VariantArray::text(in, 2).trimmed().isEmpty())
             throw Failure{msg::baseMissingKey()};
         const int company = VariantArray::integer(in, 0, QStringLiteral("empresa"));
         checkCompany(session, company);
         const SqlOutcome c = mustRun(db,
-            QStringLiteral("SELECT sue_basi FROM nm_contr WHERE cod_empr = :empr AND cod_empl = :empl AND nro_cont = :cont"),
-            {{QStringLiteral("empr"), company}, {QStringLiteral("empl"), empl.toDouble()}, {QStringLiteral("cont"), cont.toString()}});
+                                     QStringLiteral("SELECT sue_basi FROM nm_contr WHERE cod_empr = :empr "
+                                                    "AND cod_empl = :empl AND nro_cont = :cont"),
+                                     {{QStringLiteral("empr"), company},
+                                      {QStringLiteral("empl"), empl.toDouble()},
+                                      {QStringLiteral("cont"), cont.toString()}});
         if (c.rows.isEmpty())
-            throw Failure{msg::contractMissing().arg(QString::number(empl.toDouble(), 'f', 0), cont.toString()).arg(company)};
+            throw Failure{msg::contractMissing()
+                              .arg(QString::number(empl.toDouble(), 'f', 0), cont.toString())
+                              .arg(company)};
         const double salary = VariantArray::number(c.rows.first(), 0);
         const qint64 base = Settlement::base(salary, minimumWage(db, company));
         return resultArgs(args, {double(base), QString()}, true);
@@ -75,8 +78,7 @@ QVariant SettlementMethods::CalculoBase(Session& session, Database& db, QVariant
     }
 }
 
-QVariant SettlementMethods::CalculoValor(Session& session, Database& db, QVariantList& args)
-{
+QVariant SettlementMethods::CalculoValor(Session& session, Database& db, QVariantList& args) {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
     try {
         const int company = VariantArray::integer(in, 0, QStringLiteral("empresa"));
@@ -98,9 +100,11 @@ QVariant SettlementMethods::CalculoValor(Session& session, Database& db, QVarian
             throw Failure{msg::daysNotPositive()};
         if (!start.isValid())
             throw Failure{msg::startDateMissing()};
-        const SqlOutcome p = mustRun(db,
-            QStringLiteral("SELECT tip_inca, dia_empl, por_reco, por_enti FROM nm_painc WHERE cod_empr = :empr AND cod_conc = :conc"),
-            {{QStringLiteral("empr"), company}, {QStringLiteral("conc"), conceptCode}});
+        const SqlOutcome p =
+            mustRun(db,
+                    QStringLiteral("SELECT tip_inca, dia_empl, por_reco, por_enti FROM nm_painc WHERE "
+                                   "cod_empr = :empr AND cod_conc = :conc"),
+                    {{QStringLiteral("empr"), company}, {QStringLiteral("conc"), conceptCode}});
         if (p.rows.isEmpty())
             throw Failure{msg::conceptNotParameterised().arg(conceptCode).arg(company)};
         if (type.isEmpty())

@@ -4,9 +4,9 @@
 #include "appserver/Registration.h"
 #include "appserver/Session.h"
 #include "appserver/methods/MethodMessages.h"
+#include "appserver/methods/VariantArray.h"
 #include "platform/rights/RightsString.h"
 #include "platform/sql/SqlText.h"
-#include "appserver/methods/VariantArray.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -15,8 +15,7 @@ namespace appserver {
 
 namespace {
 
-QVariant answer(QVariantList& args, int result, const QVariantList& out, const QString& error)
-{
+QVariant answer(QVariantList& args, int result, const QVariantList& out, const QString& error) {
     while (args.size() < 3)
         args.append(QVariant());
     args[1] = out;
@@ -24,21 +23,23 @@ QVariant answer(QVariantList& args, int result, const QVariantList& out, const Q
     return result;
 }
 
-RightsString::Flag rightFor(ClientOperation op)
-{
+RightsString::Flag rightFor(ClientOperation op) {
     switch (op) {
-    case ClientOperation::Select: return RightsString::Browse;
-    case ClientOperation::Insert: return RightsString::Insert;
-    case ClientOperation::Update: return RightsString::GroupUpdate;
-    case ClientOperation::Delete: return RightsString::GroupDelete;
+    case ClientOperation::Select:
+        return RightsString::Browse;
+    case ClientOperation::Insert:
+        return RightsString::Insert;
+    case ClientOperation::Update:
+        return RightsString::GroupUpdate;
+    case ClientOperation::Delete:
+        return RightsString::GroupDelete;
     }
     return RightsString::Browse;
 }
 
 } // namespace
 
-QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& args)
-{
+QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& args) {
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
     const QString sql = platform::SqlText::withDeleteFrom(VariantArray::text(in, 0));
     const QStringList names = Database::placeholderNames(sql);
@@ -72,8 +73,8 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
         auditLetter = VariantArray::text(audit, 0).trimmed().toUpper();
         if (auditLetter != QLatin1String("D") && auditLetter != QLatin1String("E"))
             return answer(args, 1, {}, msg::auditOperationMismatch());
-        call.followUpSql = QStringLiteral(
-            "INSERT INTO gn_logbo (ope_logb, usu_logb, fec_logb, tab_logb, det_logb) VALUES (:ope, :usu, :fec, :tab, :det)");
+        call.followUpSql = QStringLiteral("INSERT INTO gn_logbo (ope_logb, usu_logb, fec_logb, tab_logb, "
+                                          "det_logb) VALUES (:ope, :usu, :fec, :tab, :det)");
         const QDateTime now = QDateTime::currentDateTime();
         call.followUpParams = {{QStringLiteral("ope"), auditLetter},
                                {QStringLiteral("usu"), session.userCode},
@@ -83,7 +84,8 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
         const RightsString::Flags granted = rights;
         call.mayRun = [granted, auditLetter](ClientOperation op) {
             // the audit letter names the operation the engine found: "D" a DELETE, "E" an UPDATE
-            const bool fits = auditLetter == QLatin1String("D") ? op == ClientOperation::Delete : op == ClientOperation::Update;
+            const bool fits = auditLetter == QLatin1String("D") ? op == ClientOperation::Delete
+                                                                : op == ClientOperation::Update;
             return fits && granted.has(rightFor(op));
         };
     }
@@ -101,7 +103,9 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
             return answer(args, 1, {}, msg::oneStatementOnly());
         if (!r.protectedTable.isEmpty())
             return answer(args, 1, {}, msg::statementProtectedTable().arg(r.protectedTable.toUpper()));
-        return answer(args, 1, {}, r.status == ClientOutcome::Status::Refused ? msg::statementNotAllowed() : msg::statementFailed());
+        return answer(args, 1, {},
+                      r.status == ClientOutcome::Status::Refused ? msg::statementNotAllowed()
+                                                                 : msg::statementFailed());
     }
     if (r.operation == ClientOperation::Select) {
         QVariantList rows;
@@ -112,8 +116,7 @@ QVariant SqlMethods::EjecutarSQL(Session& session, Database& db, QVariantList& a
     return answer(args, 0, {r.rowsAffected}, QString());
 }
 
-QVariant SqlMethods::GenerarRMT(Session&, Database& db, QVariantList& args)
-{
+QVariant SqlMethods::GenerarRMT(Session&, Database& db, QVariantList& args) {
     static const QRegularExpression tableName(QStringLiteral("^[A-Za-z]{2}_[A-Za-z]{5}$"));
     static const QRegularExpression columnName(QStringLiteral("^[A-Za-z]{3}_[A-Za-z]{4}$"));
     const QVariantList in = VariantArray::toList(VariantArray::at(args, 0));
@@ -127,9 +130,16 @@ QVariant SqlMethods::GenerarRMT(Session&, Database& db, QVariantList& args)
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (own && !db.begin().ok)
             continue;
-        auto giveUp = [&] { if (own) db.rollback(); };
-        const SqlOutcome mx = db.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(column.toLower(), table.toLower()));
-        if (!mx.ok) { giveUp(); return -1; }
+        auto giveUp = [&] {
+            if (own)
+                db.rollback();
+        };
+        const SqlOutcome mx =
+            db.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(column.toLower(), table.toLower()));
+        if (!mx.ok) {
+            giveUp();
+            return -1;
+        }
         const qlonglong highest = VariantArray::isEmpty(mx.scalar()) ? 0 : mx.scalar().toLongLong();
         const QVariantMap key{{QStringLiteral("tabl"), table}, {QStringLiteral("camp"), column}};
         QVariantMap upKey = key;
@@ -138,18 +148,36 @@ QVariant SqlMethods::GenerarRMT(Session&, Database& db, QVariantList& args)
         QVariantMap insKey = key;
         insKey.insert(QStringLiteral("next"), highest + 1);
         // the increment happens on the locked row, so concurrent callers never get the same number
-        const SqlOutcome up = db.exec(QStringLiteral(
-            "UPDATE gn_cormt SET ult_nume = (CASE WHEN ult_nume < :higha THEN :highb ELSE ult_nume END) + 1 "
-            "WHERE nom_tabl = :tabl AND nom_camp = :camp"), upKey);
-        if (!up.ok) { giveUp(); if (up.busy) continue; return -1; }
-        if (up.rowsAffected == 0) {
-            const SqlOutcome ins = db.exec(QStringLiteral(
-                "INSERT INTO gn_cormt (nom_tabl, nom_camp, ult_nume) VALUES (:tabl, :camp, :next)"), insKey);
-            if (!ins.ok) { giveUp(); continue; } // another caller created the row meanwhile: try again
+        const SqlOutcome up = db.exec(QStringLiteral("UPDATE gn_cormt SET ult_nume = (CASE WHEN ult_nume < "
+                                                     ":higha THEN :highb ELSE ult_nume END) + 1 "
+                                                     "WHERE nom_tabl = :tabl AND nom_camp = :camp"),
+                                      upKey);
+        if (!up.ok) {
+            giveUp();
+            if (up.busy)
+                continue;
+            return -1;
         }
-        const SqlOutcome now = db.exec(QStringLiteral("SELECT ult_nume FROM gn_cormt WHERE nom_tabl = :tabl AND nom_camp = :camp"), key);
-        if (!now.ok || now.rows.isEmpty()) { giveUp(); return -1; }
-        if (own && !db.commit().ok) { giveUp(); continue; }
+        if (up.rowsAffected == 0) {
+            const SqlOutcome ins = db.exec(
+                QStringLiteral(
+                    "INSERT INTO gn_cormt (nom_tabl, nom_camp, ult_nume) VALUES (:tabl, :camp, :next)"),
+                insKey);
+            if (!ins.ok) {
+                giveUp();
+                continue;
+            } // another caller created the row meanwhile: try again
+        }
+        const SqlOutcome now = db.exec(
+            QStringLiteral("SELECT ult_nume FROM gn_cormt WHERE nom_tabl = :tabl AND nom_camp = :camp"), key);
+        if (!now.ok || now.rows.isEmpty()) {
+            giveUp();
+            return -1;
+        }
+        if (own && !db.commit().ok) {
+            giveUp();
+            continue;
+        }
         return now.scalar().toLongLong();
     }
     return -1;

@@ -3,10 +3,10 @@
 // Rules of use: registered by SqlMethods.cpp, for logged-in sessions only. EjecutarSQL runs exactly
 // one SELECT, INSERT, UPDATE or DELETE whose named parameters take, in order of first use, the
 // values that follow the statement in the input array; the session's rights string must grant the
-// operation (a DELETE without FROM gets it): browse for SELECT, insert for INSERT, group update in one statement for UPDATE, group
-// delete in one statement for DELETE. The user, company and rights tables are never written this
-// way. GenerarRMT hands out the next number of a table's column, kept in GN_CORMT, inside its own
-// transaction (safe with concurrent callers on both engines).
+// operation (a DELETE without FROM gets it): browse for SELECT, insert for INSERT, group update in one
+// statement for UPDATE, group delete in one statement for DELETE. The user, company and rights tables are
+// never written this way. GenerarRMT hands out the next number of a table's column, kept in GN_CORMT, inside
+// its own transaction (safe with concurrent callers on both engines).
 #pragma once
 
 #include <QVariant>

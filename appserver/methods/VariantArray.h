@@ -22,29 +22,29 @@ namespace appserver {
 class VariantArray {
 public:
     //! The value as a list (a non-list value becomes a one-element list, unassigned an empty one).
-    static QVariantList toList(const QVariant& value)
-    {
+    static QVariantList toList(const QVariant& value) {
         if (!value.isValid())
             return {};
-        if (value.metaType().id() == QMetaType::QVariantList || value.metaType().id() == QMetaType::QStringList)
+        if (value.metaType().id() == QMetaType::QVariantList ||
+            value.metaType().id() == QMetaType::QStringList)
             return value.toList();
         return {value};
     }
     //! Element i, unassigned when beyond the end.
-    static QVariant at(const QVariantList& list, int i) { return i >= 0 && i < list.size() ? list.at(i) : QVariant(); }
+    static QVariant at(const QVariantList& list, int i) {
+        return i >= 0 && i < list.size() ? list.at(i) : QVariant();
+    }
     //! True when the element is missing or Null.
     static bool isEmpty(const QVariant& v) { return !v.isValid() || platform::isNullValue(v); }
     //! Element i as text (empty for missing or Null).
-    static QString text(const QVariantList& list, int i)
-    {
+    static QString text(const QVariantList& list, int i) {
         const QVariant v = at(list, i);
         return isEmpty(v) ? QString() : v.toString();
     }
     //! Element i as an int: 0 for missing or Null; a whole number in range or integer text as itself.
     //! Anything else (a fraction, a number out of range, other text) refuses the call with
     //! "solicitud" naming the argument: never a rounded or wrapped value.
-    static int integer(const QVariantList& list, int i, const QString& argument)
-    {
+    static int integer(const QVariantList& list, int i, const QString& argument) {
         const QVariant v = at(list, i);
         if (isEmpty(v))
             return 0;
@@ -69,12 +69,12 @@ public:
         }
         }
         if (!n)
-            throw ServerError(QString::fromLatin1(platform::protocol::code::kBadRequest), messages::notAnInteger().arg(argument));
+            throw ServerError(QString::fromLatin1(platform::protocol::code::kBadRequest),
+                              messages::notAnInteger().arg(argument));
         return int(*n);
     }
     //! Element i as a number (0 for missing, Null or not a number).
-    static double number(const QVariantList& list, int i)
-    {
+    static double number(const QVariantList& list, int i) {
         const QVariant v = at(list, i);
         if (isEmpty(v))
             return 0;
@@ -83,8 +83,7 @@ public:
         return ok ? d : 0;
     }
     //! Element i as a date (invalid for missing, Null, the zero date or text that is no date).
-    static QDate date(const QVariantList& list, int i)
-    {
+    static QDate date(const QVariantList& list, int i) {
         const QVariant v = at(list, i);
         if (isEmpty(v))
             return {};

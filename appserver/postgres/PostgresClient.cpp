@@ -10,9 +10,9 @@
 // server's own connection writes them per client backend into ptolvex_alcance.
 #include "appserver/postgres/PostgresEngine.h"
 
-#include "platform/sql/SqlText.h"
 #include "platform/data/FieldType.h"
 #include "platform/remote/RecordWriter.h"
+#include "platform/sql/SqlText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -36,42 +36,59 @@ struct ResultFree {
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
 // Type names as the catalogue spells them, by the built-in type's OID.
-QString declaredOf(Oid type)
-{
+QString declaredOf(Oid type) {
     switch (type) {
-    case 16: return QStringLiteral("boolean");
-    case 20: return QStringLiteral("bigint");
-    case 21: return QStringLiteral("smallint");
-    case 23: return QStringLiteral("integer");
-    case 700: return QStringLiteral("real");
-    case 701: return QStringLiteral("double precision");
-    case 1700: return QStringLiteral("numeric");
-    case 1082: return QStringLiteral("date");
-    case 1114: return QStringLiteral("timestamp without time zone");
-    case 1184: return QStringLiteral("timestamp with time zone");
-    case 17: return QStringLiteral("bytea");
-    case 25: return QStringLiteral("text");
-    case 1043: return QStringLiteral("character varying");
-    case 1042: return QStringLiteral("character");
-    default: return {};
+    case 16:
+        return QStringLiteral("boolean");
+    case 20:
+        return QStringLiteral("bigint");
+    case 21:
+        return QStringLiteral("smallint");
+    case 23:
+        return QStringLiteral("integer");
+    case 700:
+        return QStringLiteral("real");
+    case 701:
+        return QStringLiteral("double precision");
+    case 1700:
+        return QStringLiteral("numeric");
+    case 1082:
+        return QStringLiteral("date");
+    case 1114:
+        return QStringLiteral("timestamp without time zone");
+    case 1184:
+        return QStringLiteral("timestamp with time zone");
+    case 17:
+        return QStringLiteral("bytea");
+    case 25:
+        return QStringLiteral("text");
+    case 1043:
+        return QStringLiteral("character varying");
+    case 1042:
+        return QStringLiteral("character");
+    default:
+        return {};
     }
 }
 
-QVariant valueOf(const PGresult* r, int row, int col)
-{
+QVariant valueOf(const PGresult* r, int row, int col) {
     if (PQgetisnull(r, row, col))
         return platform::nullValue();
     const char* v = PQgetvalue(r, row, col);
     const int len = PQgetlength(r, row, col);
     switch (PQftype(r, col)) {
-    case 16: return QVariant(v[0] == 't');
+    case 16:
+        return QVariant(v[0] == 't');
     case 20:
     case 21:
-    case 23: return QVariant(QByteArray(v, len).toLongLong());
+    case 23:
+        return QVariant(QByteArray(v, len).toLongLong());
     case 700:
     case 701:
-    case 1700: return QVariant(QByteArray(v, len).toDouble());
-    case 1082: return QVariant(QDate::fromString(QString::fromLatin1(v, len), Qt::ISODate).startOfDay());
+    case 1700:
+        return QVariant(QByteArray(v, len).toDouble());
+    case 1082:
+        return QVariant(QDate::fromString(QString::fromLatin1(v, len), Qt::ISODate).startOfDay());
     case 1114:
     case 1184: {
         QString s = QString::fromLatin1(v, len);
@@ -89,7 +106,8 @@ QVariant valueOf(const PGresult* r, int row, int col)
         PQfreemem(bytes);
         return QVariant(b);
     }
-    default: return QVariant(QString::fromUtf8(v, len));
+    default:
+        return QVariant(QString::fromUtf8(v, len));
     }
 }
 
@@ -102,8 +120,7 @@ struct Params {
     QVector<Oid> types;
 };
 
-QString identifierOk(const QString& name, const QString& fallback)
-{
+QString identifierOk(const QString& name, const QString& fallback) {
     static const QString allowed = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789_");
     if (name.isEmpty() || name.size() > 48 || name[0].isDigit())
         return fallback;
@@ -116,21 +133,28 @@ QString identifierOk(const QString& name, const QString& fallback)
 
 class PostgresClient : public ClientConnection {
 public:
-    PostgresClient(const PostgresEngine& engine, const DatabaseConfig& config) : engine_(engine), config_(config) {}
-    ~PostgresClient() override
-    {
+    PostgresClient(const PostgresEngine& engine, const DatabaseConfig& config)
+        : engine_(engine), config_(config) {}
+    ~PostgresClient() override {
         if (conn_)
             PQfinish(conn_);
     }
 
-    bool open(QString* error)
-    {
-        const QByteArray host = config_.host.toUtf8(), port = QByteArray::number(config_.port), db = config_.database.toUtf8(),
+    bool open(QString* error) {
+        const QByteArray host = config_.host.toUtf8(), port = QByteArray::number(config_.port),
+                         db = config_.database.toUtf8(),
                          user = PostgresEngine::roleName(config_, PostgresEngine::Role::Client).toUtf8(),
                          password = config_.clientPassword.toUtf8();
-        const char* keys[] = {"host", "port", "dbname", "user", "password", "application_name", "client_encoding", nullptr};
-        const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(),
-                                password.isEmpty() ? nullptr : password.constData(), "ptolvex-cliente", "UTF8", nullptr};
+        const char* keys[] = {
+            "host", "port", "dbname", "user", "password", "application_name", "client_encoding", nullptr};
+        const char* values[] = {host.constData(),
+                                port.constData(),
+                                db.constData(),
+                                user.constData(),
+                                password.isEmpty() ? nullptr : password.constData(),
+                                "ptolvex-cliente",
+                                "UTF8",
+                                nullptr};
         conn_ = PQconnectdbParams(keys, values, 0);
         if (PQstatus(conn_) != CONNECTION_OK) {
             *error = QString::fromUtf8(PQerrorMessage(conn_));
@@ -139,8 +163,7 @@ public:
         return true;
     }
 
-    ClientOutcome run(QSqlDatabase& server, const ClientCall& call) override
-    {
+    ClientOutcome run(QSqlDatabase& server, const ClientCall& call) override {
         ClientOutcome out;
         if (!scope(server, call.companies, call.user, &out.error))
             return out;
@@ -154,7 +177,8 @@ public:
             // learn what the statement does from its plan, without running it
             if (!begin(PostgresEngine::Role::Plan, true, &out.error))
                 return out;
-            Result parsed(PQprepare(conn_, "", sql.toUtf8().constData(), int(params.values.size()), params.types.constData()));
+            Result parsed(PQprepare(conn_, "", sql.toUtf8().constData(), int(params.values.size()),
+                                    params.types.constData()));
             if (PQresultStatus(parsed.get()) != PGRES_COMMAND_OK) {
                 failure(parsed.get(), &out);
                 out.batch = platform::SqlText::statementCount(call.sql) > 1;
@@ -166,17 +190,20 @@ public:
             if (!planned) {
                 failure(plan.get(), &out);
                 // it parses but has no plan: not a SELECT, INSERT, UPDATE or DELETE
-                if (QString::fromLatin1(PQresultErrorField(plan.get(), PG_DIAG_SQLSTATE)) == QLatin1String("42601"))
+                if (QString::fromLatin1(PQresultErrorField(plan.get(), PG_DIAG_SQLSTATE)) ==
+                    QLatin1String("42601"))
                     out.status = ClientOutcome::Status::Refused;
                 rollback();
                 return out;
             }
             QSet<QString> operations;
-            collectOperations(QJsonDocument::fromJson(QByteArray(PQgetvalue(plan.get(), 0, 0))).array(), &operations);
+            collectOperations(QJsonDocument::fromJson(QByteArray(PQgetvalue(plan.get(), 0, 0))).array(),
+                              &operations);
             rollback();
             if (operations.size() > 1 || (operations.size() == 1 && !operationOf(*operations.begin(), &op))) {
                 out.status = ClientOutcome::Status::Refused;
-                out.error = QStringLiteral("operaciones: ") + QStringList(operations.values()).join(QLatin1Char(','));
+                out.error =
+                    QStringLiteral("operaciones: ") + QStringList(operations.values()).join(QLatin1Char(','));
                 return out;
             }
         }
@@ -185,10 +212,10 @@ public:
             out.status = ClientOutcome::Status::NotPermitted;
             return out;
         }
-        const PostgresEngine::Role role = op == ClientOperation::Insert ? PostgresEngine::Role::Insert
-                                        : op == ClientOperation::Update ? PostgresEngine::Role::Update
-                                        : op == ClientOperation::Delete ? PostgresEngine::Role::Delete
-                                                                        : PostgresEngine::Role::Read;
+        const PostgresEngine::Role role = op == ClientOperation::Insert   ? PostgresEngine::Role::Insert
+                                          : op == ClientOperation::Update ? PostgresEngine::Role::Update
+                                          : op == ClientOperation::Delete ? PostgresEngine::Role::Delete
+                                                                          : PostgresEngine::Role::Read;
         const bool reading = op == ClientOperation::Select;
         if (!begin(role, reading, &out.error))
             return out;
@@ -201,7 +228,8 @@ public:
             rollback();
             return out;
         }
-        if (!tag.startsWith(ClientAccess::keyword(op) + QLatin1Char(' ')) || (reading && status != PGRES_TUPLES_OK)) {
+        if (!tag.startsWith(ClientAccess::keyword(op) + QLatin1Char(' ')) ||
+            (reading && status != PGRES_TUPLES_OK)) {
             rollback();
             out.status = ClientOutcome::Status::Refused;
             out.error = QStringLiteral("la sentencia hizo %1").arg(tag);
@@ -249,16 +277,18 @@ public:
 
 private:
     // Writes the session's companies for this backend through the server's connection.
-    bool scope(QSqlDatabase& server, const QList<int>& companies, const QString& user, QString* error)
-    {
+    bool scope(QSqlDatabase& server, const QList<int>& companies, const QString& user, QString* error) {
         if (scoped_ && companies == companies_ && user == user_)
             return true;
         const int pid = PQbackendPID(conn_);
         QSqlQuery q(server);
-        if (!scoped_) // rows of backends that are gone, so that a later backend of that number starts with none
+        if (!scoped_) // rows of backends that are gone, so that a later backend of that number starts with
+                      // none
         {
-            q.exec(QStringLiteral("DELETE FROM ptolvex_alcance WHERE pid NOT IN (SELECT pid FROM pg_stat_activity)"));
-            q.exec(QStringLiteral("DELETE FROM ptolvex_autor WHERE pid NOT IN (SELECT pid FROM pg_stat_activity)"));
+            q.exec(QStringLiteral(
+                "DELETE FROM ptolvex_alcance WHERE pid NOT IN (SELECT pid FROM pg_stat_activity)"));
+            q.exec(QStringLiteral(
+                "DELETE FROM ptolvex_autor WHERE pid NOT IN (SELECT pid FROM pg_stat_activity)"));
         }
         q.prepare(QStringLiteral("DELETE FROM ptolvex_alcance WHERE pid = ?"));
         q.addBindValue(pid);
@@ -273,7 +303,8 @@ private:
         for (int c : companies) {
             if (!ok)
                 break;
-            q.prepare(QStringLiteral("INSERT INTO ptolvex_alcance (pid, cod_empr) VALUES (?, ?) ON CONFLICT DO NOTHING"));
+            q.prepare(QStringLiteral(
+                "INSERT INTO ptolvex_alcance (pid, cod_empr) VALUES (?, ?) ON CONFLICT DO NOTHING"));
             q.addBindValue(pid);
             q.addBindValue(c);
             ok = q.exec();
@@ -288,8 +319,7 @@ private:
         return true;
     }
 
-    bool bind(const ClientCall& call, Params* p, QString* error) const
-    {
+    bool bind(const ClientCall& call, Params* p, QString* error) const {
         for (const QString& name : platform::SqlText::placeholderNames(call.sql)) {
             QVariant value;
             for (auto it = call.params.constBegin(); it != call.params.constEnd(); ++it) {
@@ -307,11 +337,20 @@ private:
             bool isNull = v.isNull();
             if (!isNull) {
                 switch (v.metaType().id()) {
-                case QMetaType::Bool: bytes = v.toBool() ? "true" : "false"; break;
+                case QMetaType::Bool:
+                    bytes = v.toBool() ? "true" : "false";
+                    break;
                 case QMetaType::Double:
-                case QMetaType::Float: bytes = QByteArray::number(v.toDouble(), 'g', 17); break;
-                case QMetaType::QByteArray: bytes = v.toByteArray(); format = 1; type = 17; break;
-                default: bytes = v.toString().toUtf8();
+                case QMetaType::Float:
+                    bytes = QByteArray::number(v.toDouble(), 'g', 17);
+                    break;
+                case QMetaType::QByteArray:
+                    bytes = v.toByteArray();
+                    format = 1;
+                    type = 17;
+                    break;
+                default:
+                    bytes = v.toString().toUtf8();
                 }
             }
             p->data.push_back(bytes);
@@ -330,23 +369,22 @@ private:
         return true;
     }
 
-    Result exec(const QString& sql, const Params& p)
-    {
+    Result exec(const QString& sql, const Params& p) {
         const QByteArray text = sql.toUtf8();
-        return Result(PQexecParams(conn_, text.constData(), int(p.values.size()), p.types.constData(), p.values.constData(),
-                                   p.lengths.constData(), p.formats.constData(), 0));
+        return Result(PQexecParams(conn_, text.constData(), int(p.values.size()), p.types.constData(),
+                                   p.values.constData(), p.lengths.constData(), p.formats.constData(), 0));
     }
 
-    bool begin(PostgresEngine::Role role, bool readOnly, QString* error)
-    {
-        const QString text = QStringLiteral(
-                                 "%1; SET LOCAL ROLE %2; SET LOCAL statement_timeout = %3; "
-                                 "SET LOCAL idle_in_transaction_session_timeout = %4; SET LOCAL datestyle = 'ISO, YMD'; "
-                                 "SET LOCAL search_path = public")
-                                 .arg(readOnly ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"),
-                                      PostgresEngine::roleName(config_, role))
-                                 .arg(config_.statementTimeoutMs)
-                                 .arg(config_.idleTimeoutMs);
+    bool begin(PostgresEngine::Role role, bool readOnly, QString* error) {
+        const QString text =
+            QStringLiteral(
+                "%1; SET LOCAL ROLE %2; SET LOCAL statement_timeout = %3; "
+                "SET LOCAL idle_in_transaction_session_timeout = %4; SET LOCAL datestyle = 'ISO, YMD'; "
+                "SET LOCAL search_path = public")
+                .arg(readOnly ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"),
+                     PostgresEngine::roleName(config_, role))
+                .arg(config_.statementTimeoutMs)
+                .arg(config_.idleTimeoutMs);
         Result r(PQexec(conn_, text.toUtf8().constData()));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
             *error = QString::fromUtf8(PQresultErrorMessage(r.get()));
@@ -356,21 +394,22 @@ private:
         return true;
     }
 
-    void rollback()
-    {
+    void rollback() {
         Result r(PQexec(conn_, "ROLLBACK"));
         if (PQstatus(conn_) == CONNECTION_BAD)
             PQreset(conn_);
     }
 
-    void failure(const PGresult* r, ClientOutcome* out) const
-    {
-        out->error = r ? QString::fromUtf8(PQresultErrorMessage(r)) : QString::fromUtf8(PQerrorMessage(conn_));
+    void failure(const PGresult* r, ClientOutcome* out) const {
+        out->error =
+            r ? QString::fromUtf8(PQresultErrorMessage(r)) : QString::fromUtf8(PQerrorMessage(conn_));
         const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-        out->busy = state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03");
+        out->busy = state == QLatin1String("40001") || state == QLatin1String("40P01") ||
+                    state == QLatin1String("55P03");
         // a privilege the role lacks, a write in a read, row security: the engine refused it
-        out->status = state == QLatin1String("42501") || state == QLatin1String("25006") ? ClientOutcome::Status::Refused
-                                                                                           : ClientOutcome::Status::Failed;
+        out->status = state == QLatin1String("42501") || state == QLatin1String("25006")
+                          ? ClientOutcome::Status::Refused
+                          : ClientOutcome::Status::Failed;
         if (state == QLatin1String("42501")) { // "... for table gn_usuar": which one, for the user's message
             const QString table = out->error.trimmed().section(QLatin1Char(' '), -1).toLower();
             if (ClientAccess::serverManagedTables().contains(table))
@@ -380,8 +419,7 @@ private:
             out->error = QStringLiteral("sin respuesta de PostgreSQL");
     }
 
-    static void collectOperations(const QJsonValue& v, QSet<QString>* ops)
-    {
+    static void collectOperations(const QJsonValue& v, QSet<QString>* ops) {
         if (v.isArray()) {
             for (const QJsonValue& item : v.toArray())
                 collectOperations(item, ops);
@@ -394,8 +432,7 @@ private:
         }
     }
 
-    static bool operationOf(const QString& planned, ClientOperation* op)
-    {
+    static bool operationOf(const QString& planned, ClientOperation* op) {
         if (planned == QLatin1String("Insert"))
             *op = ClientOperation::Insert;
         else if (planned == QLatin1String("Update"))
@@ -407,8 +444,7 @@ private:
         return true;
     }
 
-    void deliver(const PGresult* r, const ClientCall& call, ClientOutcome* out) const
-    {
+    void deliver(const PGresult* r, const ClientCall& call, ClientOutcome* out) const {
         const int n = PQnfields(r);
         QStringList declared;
         for (int i = 0; i < n; ++i) {
@@ -455,23 +491,27 @@ private:
 
 } // namespace
 
-QString PostgresEngine::roleName(const DatabaseConfig& config, Role role)
-{
+QString PostgresEngine::roleName(const DatabaseConfig& config, Role role) {
     const QString prefix = identifierOk(config.rolePrefix, QStringLiteral("ptolvex"));
     switch (role) {
-    case Role::Client: return prefix + QStringLiteral("_cliente");
-    case Role::Read: return prefix + QStringLiteral("_lectura");
-    case Role::Insert: return prefix + QStringLiteral("_alta");
-    case Role::Update: return prefix + QStringLiteral("_cambio");
-    case Role::Delete: return prefix + QStringLiteral("_baja");
-    case Role::Plan: return prefix + QStringLiteral("_plan");
+    case Role::Client:
+        return prefix + QStringLiteral("_cliente");
+    case Role::Read:
+        return prefix + QStringLiteral("_lectura");
+    case Role::Insert:
+        return prefix + QStringLiteral("_alta");
+    case Role::Update:
+        return prefix + QStringLiteral("_cambio");
+    case Role::Delete:
+        return prefix + QStringLiteral("_baja");
+    case Role::Plan:
+        return prefix + QStringLiteral("_plan");
     }
     return {};
 }
 
-std::unique_ptr<ClientConnection> PostgresEngine::openClient(QSqlDatabase&, const DatabaseConfig& config, const QStringList&,
-                                                             QString* error) const
-{
+std::unique_ptr<ClientConnection> PostgresEngine::openClient(QSqlDatabase&, const DatabaseConfig& config,
+                                                             const QStringList&, QString* error) const {
     auto client = std::make_unique<PostgresClient>(*this, config);
     if (!client->open(error))
         return nullptr;

@@ -8,11 +8,14 @@
 
 namespace appserver {
 
-QString PostgresEngine::driverName() const { return QStringLiteral("QPSQL"); }
-QString PostgresEngine::engineName() const { return QStringLiteral("PG"); }
+QString PostgresEngine::driverName() const {
+    return QStringLiteral("QPSQL");
+}
+QString PostgresEngine::engineName() const {
+    return QStringLiteral("PG");
+}
 
-void PostgresEngine::configure(QSqlDatabase& db, const DatabaseConfig& config) const
-{
+void PostgresEngine::configure(QSqlDatabase& db, const DatabaseConfig& config) const {
     db.setHostName(config.host);
     db.setPort(config.port);
     db.setUserName(config.user);
@@ -20,8 +23,7 @@ void PostgresEngine::configure(QSqlDatabase& db, const DatabaseConfig& config) c
     db.setDatabaseName(config.database);
 }
 
-bool PostgresEngine::prepareSession(QSqlDatabase& db, QString* error) const
-{
+bool PostgresEngine::prepareSession(QSqlDatabase& db, QString* error) const {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SET datestyle TO ISO, YMD"))) {
         *error = q.lastError().text();
@@ -30,16 +32,18 @@ bool PostgresEngine::prepareSession(QSqlDatabase& db, QString* error) const
     return true;
 }
 
-QString PostgresEngine::beginStatement() const { return QStringLiteral("BEGIN"); }
+QString PostgresEngine::beginStatement() const {
+    return QStringLiteral("BEGIN");
+}
 
-QVector<ColumnInfo> PostgresEngine::columns(QSqlDatabase& db, const QString& table) const
-{
+QVector<ColumnInfo> PostgresEngine::columns(QSqlDatabase& db, const QString& table) const {
     QVector<ColumnInfo> out;
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
         "SELECT c.column_name, c.data_type, c.character_maximum_length, c.is_nullable, "
         "       COALESCE((SELECT k.ordinal_position FROM information_schema.table_constraints t "
-        "                 JOIN information_schema.key_column_usage k ON k.constraint_name = t.constraint_name "
+        "                 JOIN information_schema.key_column_usage k ON k.constraint_name = "
+        "t.constraint_name "
         "                  AND k.table_schema = t.table_schema AND k.table_name = t.table_name "
         "                 WHERE t.constraint_type = 'PRIMARY KEY' AND t.table_schema = c.table_schema "
         "                   AND t.table_name = c.table_name AND k.column_name = c.column_name), 0) "
@@ -61,8 +65,7 @@ QVector<ColumnInfo> PostgresEngine::columns(QSqlDatabase& db, const QString& tab
     return out;
 }
 
-QStringList PostgresEngine::tables(QSqlDatabase& db) const
-{
+QStringList PostgresEngine::tables(QSqlDatabase& db) const {
     QStringList out;
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables "
@@ -75,8 +78,7 @@ QStringList PostgresEngine::tables(QSqlDatabase& db) const
 }
 
 QString PostgresEngine::equalsOriginal(const QString& column, const QString& placeholder,
-                                       const QString& declaredType) const
-{
+                                       const QString& declaredType) const {
     if (declaredType.contains(QLatin1String("timestamp")) || declaredType == QLatin1String("date"))
         return QStringLiteral("%1 = CAST(%2 AS timestamp)").arg(column, placeholder);
     if (declaredType.contains(QLatin1String("double")) || declaredType == QLatin1String("real"))
@@ -86,8 +88,7 @@ QString PostgresEngine::equalsOriginal(const QString& column, const QString& pla
     return QStringLiteral("%1 = %2").arg(column, placeholder);
 }
 
-QVariant PostgresEngine::bindValue(const QVariant& value) const
-{
+QVariant PostgresEngine::bindValue(const QVariant& value) const {
     if (!value.isValid() || platform::isNullValue(value))
         return QVariant(QMetaType::fromType<QString>());
     switch (value.metaType().id()) {
@@ -102,8 +103,7 @@ QVariant PostgresEngine::bindValue(const QVariant& value) const
 }
 
 bool PostgresEngine::lockForNumbering(QSqlDatabase& db, const QString& table, const QString& groupKey,
-                                      QString* error) const
-{
+                                      QString* error) const {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"));
     q.addBindValue(table.toLower() + QLatin1Char('|') + groupKey);
@@ -114,8 +114,7 @@ bool PostgresEngine::lockForNumbering(QSqlDatabase& db, const QString& table, co
     return true;
 }
 
-QString PostgresEngine::accessScript(const DatabaseConfig& config) const
-{
+QString PostgresEngine::accessScript(const DatabaseConfig& config) const {
     QFile f(QStringLiteral(":/appserver/schema/postgresql-access.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -128,10 +127,10 @@ QString PostgresEngine::accessScript(const DatabaseConfig& config) const
     return script;
 }
 
-bool PostgresEngine::isBusy(const QSqlError& error) const
-{
+bool PostgresEngine::isBusy(const QSqlError& error) const {
     const QString state = error.nativeErrorCode();
-    return state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03");
+    return state == QLatin1String("40001") || state == QLatin1String("40P01") ||
+           state == QLatin1String("55P03");
 }
 
 } // namespace appserver

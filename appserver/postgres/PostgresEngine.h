@@ -1,8 +1,9 @@
 // The PostgreSQL engine (Qt's QPSQL driver): timestamps without time zone, advisory locks for numbering.
 //
 // Rules of use: created through Engine::create(Dialect::PostgreSQL). Client statements run on a
-// connection of their own (PostgresClient.cpp) under the roles of schema/postgresql-access.sql. Numbering takes a transaction
-// advisory lock on (table, group) so concurrent inserts of one company wait for each other only.
+// connection of their own (PostgresClient.cpp) under the roles of schema/postgresql-access.sql. Numbering
+// takes a transaction advisory lock on (table, group) so concurrent inserts of one company wait for each
+// other only.
 #pragma once
 
 #include "appserver/Engine.h"
@@ -25,7 +26,8 @@ public:
     bool isBusy(const QSqlError& error) const override;
     QString engineName() const override;
     std::unique_ptr<ClientConnection> openClient(QSqlDatabase& server, const DatabaseConfig& config,
-                                                 const QStringList& companyTables, QString* error) const override;
+                                                 const QStringList& companyTables,
+                                                 QString* error) const override;
     QString accessScript(const DatabaseConfig& config) const override;
 
     //! The roles of client statements: Client logs in (and holds nothing itself), the others are

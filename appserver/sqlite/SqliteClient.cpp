@@ -24,90 +24,108 @@ constexpr const char* kUserScope = "ptolvex_usuario";
 
 // Functions a client statement may call: the built-in scalar, aggregate and window functions that
 // only compute (no files, no extensions, no engine internals).
-const QSet<QString>& allowedFunctions()
-{
+const QSet<QString>& allowedFunctions() {
     static const QSet<QString> f = [] {
         QSet<QString> s;
         for (const char* name :
-             {"abs", "avg", "char", "coalesce", "count", "date", "datetime", "julianday", "strftime", "time", "unixepoch",
-              "ifnull", "iif", "instr", "length", "lower", "upper", "ltrim", "rtrim", "trim", "max", "min", "nullif",
-              "printf", "format", "replace", "round", "substr", "substring", "sum", "total", "typeof", "group_concat",
-              "string_agg", "hex", "quote", "like", "glob", "sign", "unicode", "likely", "unlikely", "likelihood",
-              "concat", "concat_ws", "octet_length", "ceil", "ceiling", "floor", "mod", "power", "pow", "sqrt", "trunc",
-              "exp", "ln", "log", "log10", "log2", "pi", "row_number", "rank", "dense_rank", "percent_rank", "cume_dist",
-              "ntile", "lag", "lead", "first_value", "last_value", "nth_value", "random", "cast"})
+             {"abs",        "avg",       "char",         "coalesce",     "count",     "date",
+              "datetime",   "julianday", "strftime",     "time",         "unixepoch", "ifnull",
+              "iif",        "instr",     "length",       "lower",        "upper",     "ltrim",
+              "rtrim",      "trim",      "max",          "min",          "nullif",    "printf",
+              "format",     "replace",   "round",        "substr",       "substring", "sum",
+              "total",      "typeof",    "group_concat", "string_agg",   "hex",       "quote",
+              "like",       "glob",      "sign",         "unicode",      "likely",    "unlikely",
+              "likelihood", "concat",    "concat_ws",    "octet_length", "ceil",      "ceiling",
+              "floor",      "mod",       "power",        "pow",          "sqrt",      "trunc",
+              "exp",        "ln",        "log",          "log10",        "log2",      "pi",
+              "row_number", "rank",      "dense_rank",   "percent_rank", "cume_dist", "ntile",
+              "lag",        "lead",      "first_value",  "last_value",   "nth_value", "random",
+              "cast"})
             s.insert(QString::fromLatin1(name));
         return s;
     }();
     return f;
 }
 
-template <bool Upper>
-void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
+template <bool Upper> void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                        sqlite3_value_bytes(argv[0]));
     const QByteArray out = (Upper ? s.toUpper() : s.toLower()).toUtf8();
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
 
 // One guarded connection.
 class Guarded {
 public:
     enum class Role { Reader, Writer };
 
-    ~Guarded()
-    {
+    ~Guarded() {
         if (db_)
             sqlite3_close_v2(db_);
     }
 
-    bool open(const QString& path, Role role, const QStringList& companyTables, QString* error)
-    {
+    bool open(const QString& path, Role role, const QStringList& companyTables, QString* error) {
         role_ = role;
         companyTables_ = QSet<QString>(companyTables.begin(), companyTables.end());
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
             return fail(error);
         sqlite3_busy_timeout(db_, 10000);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
         const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-        if (sqlite3_create_function_v2(db_, "upper", 1, flags, nullptr, &caseFunction<true>, nullptr, nullptr, nullptr) != SQLITE_OK
-            || sqlite3_create_function_v2(db_, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_create_function_v2(db_, "upper", 1, flags, nullptr, &caseFunction<true>, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK ||
+            sqlite3_create_function_v2(db_, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr,
+                                       nullptr, nullptr) != SQLITE_OK)
             return fail(error);
-        QStringList setup{QStringLiteral("PRAGMA foreign_keys=ON"),
-                          QStringLiteral("CREATE TEMP TABLE %1 (cod_empr INTEGER PRIMARY KEY)").arg(QLatin1String(kScope)),
-                          QStringLiteral("CREATE TEMP TABLE %1 (cod_usua TEXT)").arg(QLatin1String(kUserScope))};
+        QStringList setup{
+            QStringLiteral("PRAGMA foreign_keys=ON"),
+            QStringLiteral("CREATE TEMP TABLE %1 (cod_empr INTEGER PRIMARY KEY)").arg(QLatin1String(kScope)),
+            QStringLiteral("CREATE TEMP TABLE %1 (cod_usua TEXT)").arg(QLatin1String(kUserScope))};
         // private notes are their author's: another user sees and touches only the generic ones
         if (hasTable(QStringLiteral("gn_notas"))) {
-            const QString ownNote = QStringLiteral("(%1.tip_aler = 'G' OR upper(trim(%1.usu_nota)) = (SELECT upper(trim(cod_usua)) FROM temp.%2))");
+            const QString ownNote = QStringLiteral("(%1.tip_aler = 'G' OR upper(trim(%1.usu_nota)) = (SELECT "
+                                                   "upper(trim(cod_usua)) FROM temp.%2))");
             if (role == Role::Reader) {
                 setup << QStringLiteral("CREATE TEMP VIEW gn_notas AS SELECT * FROM main.gn_notas n WHERE %1")
                              .arg(ownNote.arg(QStringLiteral("n"), QLatin1String(kUserScope)));
             } else {
-                const QString raise = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'nota de otro usuario'); END");
-                setup << QStringLiteral("CREATE TEMP TRIGGER ptolvex_i_notas BEFORE INSERT ON main.gn_notas WHEN NOT %1 %2")
+                const QString raise =
+                    QStringLiteral("BEGIN SELECT RAISE(ABORT, 'nota de otro usuario'); END");
+                setup << QStringLiteral("CREATE TEMP TRIGGER ptolvex_i_notas BEFORE INSERT ON main.gn_notas "
+                                        "WHEN NOT %1 %2")
                              .arg(ownNote.arg(QStringLiteral("NEW"), QLatin1String(kUserScope)), raise)
-                      << QStringLiteral("CREATE TEMP TRIGGER ptolvex_u_notas BEFORE UPDATE ON main.gn_notas WHEN NOT %1 OR NOT %2 %3")
+                      << QStringLiteral("CREATE TEMP TRIGGER ptolvex_u_notas BEFORE UPDATE ON main.gn_notas "
+                                        "WHEN NOT %1 OR NOT %2 %3")
                              .arg(ownNote.arg(QStringLiteral("OLD"), QLatin1String(kUserScope)),
                                   ownNote.arg(QStringLiteral("NEW"), QLatin1String(kUserScope)), raise)
-                      << QStringLiteral("CREATE TEMP TRIGGER ptolvex_d_notas BEFORE DELETE ON main.gn_notas WHEN NOT %1 %2")
+                      << QStringLiteral("CREATE TEMP TRIGGER ptolvex_d_notas BEFORE DELETE ON main.gn_notas "
+                                        "WHEN NOT %1 %2")
                              .arg(ownNote.arg(QStringLiteral("OLD"), QLatin1String(kUserScope)), raise);
             }
         }
         for (const QString& t : companyTables) {
-            const QString scoped = QStringLiteral("cod_empr IN (SELECT cod_empr FROM temp.%1)").arg(QLatin1String(kScope));
+            const QString scoped =
+                QStringLiteral("cod_empr IN (SELECT cod_empr FROM temp.%1)").arg(QLatin1String(kScope));
             if (role == Role::Reader) {
-                setup << QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2").arg(quoted(t), scoped);
+                setup << QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM main.%1 WHERE %2")
+                             .arg(quoted(t), scoped);
             } else {
-                const QString raise = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'empresa fuera de las del usuario'); END");
-                const QString outside = QStringLiteral("(%1.cod_empr IS NULL OR %1.cod_empr NOT IN (SELECT cod_empr FROM %2))");
+                const QString raise =
+                    QStringLiteral("BEGIN SELECT RAISE(ABORT, 'empresa fuera de las del usuario'); END");
+                const QString outside =
+                    QStringLiteral("(%1.cod_empr IS NULL OR %1.cod_empr NOT IN (SELECT cod_empr FROM %2))");
                 const QString oldOut = outside.arg(QStringLiteral("OLD"), QLatin1String(kScope));
                 const QString newOut = outside.arg(QStringLiteral("NEW"), QLatin1String(kScope));
                 setup << QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE INSERT ON main.%2 WHEN %3 %4")
@@ -127,11 +145,11 @@ public:
     }
 
     // True when the main schema holds the table (a schema without the notes has no notes to guard).
-    bool hasTable(const QString& name)
-    {
+    bool hasTable(const QString& name) {
         sqlite3_stmt* q = nullptr;
         bool found = false;
-        if (sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?", -1, &q, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?", -1,
+                               &q, nullptr) == SQLITE_OK) {
             const QByteArray n = name.toUtf8();
             sqlite3_bind_text(q, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
             found = sqlite3_step(q) == SQLITE_ROW;
@@ -141,25 +159,32 @@ public:
     }
 
     // Sets the companies and the user the following statements see.
-    bool scope(const QList<int>& companies, const QString& user, QString* error)
-    {
+    bool scope(const QList<int>& companies, const QString& user, QString* error) {
         if (scoped_ && companies == companies_ && user == user_)
             return true;
         internal_ = true;
-        bool ok = sqlite3_exec(db_, "DELETE FROM temp.ptolvex_alcance", nullptr, nullptr, nullptr) == SQLITE_OK
-                  && sqlite3_exec(db_, "DELETE FROM temp.ptolvex_usuario", nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool ok =
+            sqlite3_exec(db_, "DELETE FROM temp.ptolvex_alcance", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db_, "DELETE FROM temp.ptolvex_usuario", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (ok) {
             sqlite3_stmt* insert = nullptr;
-            ok = sqlite3_prepare_v2(db_, "INSERT INTO temp.ptolvex_usuario VALUES (?)", -1, &insert, nullptr) == SQLITE_OK;
+            ok = sqlite3_prepare_v2(db_, "INSERT INTO temp.ptolvex_usuario VALUES (?)", -1, &insert,
+                                    nullptr) == SQLITE_OK;
             const QByteArray code = user.toUtf8();
-            ok = ok && sqlite3_bind_text(insert, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT) == SQLITE_OK
-                 && sqlite3_step(insert) == SQLITE_DONE;
+            ok = ok &&
+                 sqlite3_bind_text(insert, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT) ==
+                     SQLITE_OK &&
+                 sqlite3_step(insert) == SQLITE_DONE;
             sqlite3_finalize(insert);
         }
         for (int c : companies) {
             if (!ok)
                 break;
-            ok = sqlite3_exec(db_, QStringLiteral("INSERT OR IGNORE INTO temp.ptolvex_alcance VALUES (%1)").arg(c).toUtf8().constData(),
+            ok = sqlite3_exec(db_,
+                              QStringLiteral("INSERT OR IGNORE INTO temp.ptolvex_alcance VALUES (%1)")
+                                  .arg(c)
+                                  .toUtf8()
+                                  .constData(),
                               nullptr, nullptr, nullptr) == SQLITE_OK;
         }
         internal_ = false;
@@ -178,33 +203,31 @@ public:
 
     // True when the engine reads sql as a statement that writes or that no client may run
     // (prepared only, never run).
-    bool writes(const QString& sql)
-    {
+    bool writes(const QString& sql) {
         refusal_.clear();
         writes_.clear();
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
         const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr);
-        const bool writing = !writes_.isEmpty() || !refusal_.isEmpty() || (rc == SQLITE_OK && stmt && !sqlite3_stmt_readonly(stmt));
+        const bool writing = !writes_.isEmpty() || !refusal_.isEmpty() ||
+                             (rc == SQLITE_OK && stmt && !sqlite3_stmt_readonly(stmt));
         sqlite3_finalize(stmt);
         writes_.clear();
         return writing;
     }
 
 private:
-    bool fail(QString* error)
-    {
+    bool fail(QString* error) {
         *error = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("no se pudo abrir SQLite");
         return false;
     }
 
-    static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* a4)
-    {
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3,
+                         const char* a4) {
         return static_cast<Guarded*>(self)->decide(action, a1, a2, a3, a4);
     }
 
-    int decide(int action, const char* a1, const char* a2, const char* dbName, const char* inside)
-    {
+    int decide(int action, const char* a1, const char* a2, const char* dbName, const char* inside) {
         if (internal_)
             return SQLITE_OK;
         if (denyAll_)
@@ -227,8 +250,8 @@ private:
                 return direct ? refuse(QStringLiteral("lectura del alcance")) : SQLITE_OK;
             if (table.startsWith(QLatin1String("sqlite_")))
                 return SQLITE_OK;
-            const bool company = (companyTables_.contains(table) || table == QLatin1String("gn_notas"))
-                                 && qstrcmp(dbName, "main") == 0;
+            const bool company = (companyTables_.contains(table) || table == QLatin1String("gn_notas")) &&
+                                 qstrcmp(dbName, "main") == 0;
             if (company && direct) {
                 if (role_ == Role::Reader)
                     return refuse(QStringLiteral("lectura directa de main.%1").arg(table));
@@ -245,12 +268,12 @@ private:
                 return refuse(QStringLiteral("escritura en una lectura"));
             if (ClientAccess::serverManagedTables().contains(table))
                 protectedTable_ = table;
-            if (ClientAccess::serverManagedTables().contains(table) || table.startsWith(QLatin1String("sqlite_"))
-                || qstrcmp(dbName, "main") != 0)
+            if (ClientAccess::serverManagedTables().contains(table) ||
+                table.startsWith(QLatin1String("sqlite_")) || qstrcmp(dbName, "main") != 0)
                 return refuse(QStringLiteral("escritura en %1").arg(table));
-            const ClientOperation op = action == SQLITE_INSERT ? ClientOperation::Insert
-                                     : action == SQLITE_UPDATE ? ClientOperation::Update
-                                                               : ClientOperation::Delete;
+            const ClientOperation op = action == SQLITE_INSERT   ? ClientOperation::Insert
+                                       : action == SQLITE_UPDATE ? ClientOperation::Update
+                                                                 : ClientOperation::Delete;
             if (writes_.isEmpty() || (writeTable_ == table && writeOp_ == op)) {
                 writeTable_ = table;
                 writeOp_ = op;
@@ -260,15 +283,15 @@ private:
             return refuse(QStringLiteral("más de una escritura"));
         }
         case SQLITE_FUNCTION:
-            return allowedFunctions().contains(QString::fromUtf8(a2).toLower()) ? SQLITE_OK
-                                                                                : refuse(QStringLiteral("función %1").arg(QString::fromUtf8(a2)));
+            return allowedFunctions().contains(QString::fromUtf8(a2).toLower())
+                       ? SQLITE_OK
+                       : refuse(QStringLiteral("función %1").arg(QString::fromUtf8(a2)));
         default:
             return refuse(QStringLiteral("operación %1").arg(action));
         }
     }
 
-    int refuse(const QString& why)
-    {
+    int refuse(const QString& why) {
         if (refusal_.isEmpty())
             refusal_ = why;
         return SQLITE_DENY;
@@ -295,8 +318,7 @@ public:
     bool wasRead = false; // the writer prepared a statement that only reads: it belongs to the reader
 };
 
-int bindValue(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEngine& engine)
-{
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEngine& engine) {
     const QVariant v = engine.bindValue(raw);
     if (v.isNull())
         return sqlite3_bind_null(stmt, index);
@@ -322,8 +344,7 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEn
     }
 }
 
-ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
-{
+ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine) {
     ClientOutcome out;
     QString error;
     if (!scope(call.companies, call.user, &error)) {
@@ -346,7 +367,8 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
         ~Finalize() { sqlite3_finalize(s); }
     } finalize{stmt};
     if (prepared != SQLITE_OK || !stmt) {
-        out.status = refusal_.isEmpty() && prepared != SQLITE_AUTH ? ClientOutcome::Status::Failed : ClientOutcome::Status::Refused;
+        out.status = refusal_.isEmpty() && prepared != SQLITE_AUTH ? ClientOutcome::Status::Failed
+                                                                   : ClientOutcome::Status::Refused;
         out.error = refusal_.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db_)) : refusal_;
         out.protectedTable = protectedTable_;
         if (!stmt && prepared == SQLITE_OK)
@@ -372,7 +394,8 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
     if (!writes_.isEmpty()) {
         out.operation = writeOp_;
         for (const QString& t : directCompanyReads_) {
-            if (t != writeTable_) { // another company table read beside the one written: only through the guard
+            if (t !=
+                writeTable_) { // another company table read beside the one written: only through the guard
                 out.status = ClientOutcome::Status::Refused;
                 out.error = QStringLiteral("lectura directa de %1").arg(t);
                 return out;
@@ -381,7 +404,8 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
         // a write to a company table reads its rows unfiltered (the triggers only guard what it
         // changes), so no subquery may read a company table there: it could copy another
         // company's rows into the session's own
-        const bool guardedTable = companyTables_.contains(writeTable_) || writeTable_ == QLatin1String("gn_notas");
+        const bool guardedTable =
+            companyTables_.contains(writeTable_) || writeTable_ == QLatin1String("gn_notas");
         if (guardedTable && selects_ > 0 && !directCompanyReads_.isEmpty()) {
             out.status = ClientOutcome::Status::Refused;
             out.error = QStringLiteral("lectura de %1 dentro de la escritura").arg(writeTable_);
@@ -446,17 +470,26 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
         if (!declared[i].isEmpty())
             continue;
         switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: declared[i] = QStringLiteral("bigint"); break;
-        case SQLITE_FLOAT: declared[i] = QStringLiteral("double"); break;
-        case SQLITE_BLOB: declared[i] = QStringLiteral("blob"); break;
+        case SQLITE_INTEGER:
+            declared[i] = QStringLiteral("bigint");
+            break;
+        case SQLITE_FLOAT:
+            declared[i] = QStringLiteral("double");
+            break;
+        case SQLITE_BLOB:
+            declared[i] = QStringLiteral("blob");
+            break;
         case SQLITE_TEXT: {
-            static const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d(\\.\\d+)?)?$"));
-            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            static const QRegularExpression dateTime(
+                QStringLiteral("^\\d{4}-\\d\\d-\\d\\d( \\d\\d:\\d\\d:\\d\\d(\\.\\d+)?)?$"));
+            const QString text =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
             if (dateTime.match(text).hasMatch())
                 declared[i] = QStringLiteral("timestamp");
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     if (writer && call.columnsReady)
@@ -466,14 +499,22 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
             writer->beginRow();
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_NULL: writer->valueNull(); break;
-                case SQLITE_INTEGER: writer->valueInteger(sqlite3_column_int64(stmt, i)); break;
-                case SQLITE_FLOAT: writer->valueDouble(sqlite3_column_double(stmt, i)); break;
+                case SQLITE_NULL:
+                    writer->valueNull();
+                    break;
+                case SQLITE_INTEGER:
+                    writer->valueInteger(sqlite3_column_int64(stmt, i));
+                    break;
+                case SQLITE_FLOAT:
+                    writer->valueDouble(sqlite3_column_double(stmt, i));
+                    break;
                 case SQLITE_BLOB:
-                    writer->value(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+                    writer->value(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                             sqlite3_column_bytes(stmt, i)));
                     break;
                 default:
-                    writer->valueText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), std::size_t(sqlite3_column_bytes(stmt, i)));
+                    writer->valueText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                      std::size_t(sqlite3_column_bytes(stmt, i)));
                 }
             }
             writer->endRow();
@@ -482,14 +523,23 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
             row.reserve(n);
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_NULL: row.push_back(platform::nullValue()); break;
-                case SQLITE_INTEGER: row.push_back(qlonglong(sqlite3_column_int64(stmt, i))); break;
-                case SQLITE_FLOAT: row.push_back(sqlite3_column_double(stmt, i)); break;
+                case SQLITE_NULL:
+                    row.push_back(platform::nullValue());
+                    break;
+                case SQLITE_INTEGER:
+                    row.push_back(qlonglong(sqlite3_column_int64(stmt, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.push_back(sqlite3_column_double(stmt, i));
+                    break;
                 case SQLITE_BLOB:
-                    row.push_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+                    row.push_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                             sqlite3_column_bytes(stmt, i)));
                     break;
                 default:
-                    row.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i)));
+                    row.push_back(
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
                 }
             }
             out.rows.push_back(std::move(row));
@@ -521,16 +571,14 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine)
     return out;
 }
 
-bool Guarded::serverExec(const char* sql)
-{
+bool Guarded::serverExec(const char* sql) {
     internal_ = true;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     internal_ = false;
     return rc == SQLITE_OK;
 }
 
-bool Guarded::runFollowUp(const ClientCall& call, const SqliteEngine& engine, QString* error)
-{
+bool Guarded::runFollowUp(const ClientCall& call, const SqliteEngine& engine, QString* error) {
     struct Internal {
         bool& flag;
         Internal(bool& f) : flag(f) { flag = true; }
@@ -546,7 +594,8 @@ bool Guarded::runFollowUp(const ClientCall& call, const SqliteEngine& engine, QS
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {
         const char* rawName = sqlite3_bind_parameter_name(stmt, i);
-        const QVariant value = rawName ? call.followUpParams.value(QString::fromUtf8(rawName + 1)) : QVariant();
+        const QVariant value =
+            rawName ? call.followUpParams.value(QString::fromUtf8(rawName + 1)) : QVariant();
         if (!value.isValid() || bindValue(stmt, i, value, engine) != SQLITE_OK) {
             *error = QStringLiteral("falta el parámetro %1").arg(QString::fromUtf8(rawName ? rawName : "?"));
             sqlite3_finalize(stmt);
@@ -565,17 +614,16 @@ bool Guarded::runFollowUp(const ClientCall& call, const SqliteEngine& engine, QS
 class SqliteClient : public ClientConnection {
 public:
     explicit SqliteClient(const SqliteEngine& engine) : engine_(engine) {}
-    bool open(const QString& path, const QStringList& companyTables, QString* error)
-    {
-        return reader_.open(path, Guarded::Role::Reader, companyTables, error)
-            && writer_.open(path, Guarded::Role::Writer, companyTables, error);
+    bool open(const QString& path, const QStringList& companyTables, QString* error) {
+        return reader_.open(path, Guarded::Role::Reader, companyTables, error) &&
+               writer_.open(path, Guarded::Role::Writer, companyTables, error);
     }
-    ClientOutcome run(QSqlDatabase&, const ClientCall& call) override
-    {
+    ClientOutcome run(QSqlDatabase&, const ClientCall& call) override {
         if (call.readOnly) {
             ClientOutcome out = reader_.run(call, engine_);
             if (out.status == ClientOutcome::Status::Failed && writer_.writes(call.sql)) {
-                out.status = ClientOutcome::Status::Refused; // a write the reader's views could not even prepare
+                out.status =
+                    ClientOutcome::Status::Refused; // a write the reader's views could not even prepare
                 out.error = QStringLiteral("escritura en una lectura");
             }
             return out;
@@ -596,8 +644,8 @@ private:
 };
 
 std::unique_ptr<ClientConnection> SqliteEngine::openClient(QSqlDatabase&, const DatabaseConfig& config,
-                                                           const QStringList& companyTables, QString* error) const
-{
+                                                           const QStringList& companyTables,
+                                                           QString* error) const {
     auto client = std::make_unique<SqliteClient>(*this);
     if (!client->open(config.path, companyTables, error))
         return nullptr;

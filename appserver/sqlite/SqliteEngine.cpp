@@ -15,9 +15,7 @@ namespace appserver {
 namespace {
 
 // UPPER/LOWER over the whole of Unicode (SQLite's own only folds ASCII).
-template <bool Upper>
-void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
+template <bool Upper> void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
@@ -29,8 +27,7 @@ void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
-sqlite3* handleOf(QSqlDatabase& db)
-{
+sqlite3* handleOf(QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
@@ -39,19 +36,22 @@ sqlite3* handleOf(QSqlDatabase& db)
 
 } // namespace
 
-QString SqliteEngine::driverName() const { return QStringLiteral("QSQLITE"); }
-QString SqliteEngine::engineName() const { return QStringLiteral("SQLITE"); }
+QString SqliteEngine::driverName() const {
+    return QStringLiteral("QSQLITE");
+}
+QString SqliteEngine::engineName() const {
+    return QStringLiteral("SQLITE");
+}
 
-void SqliteEngine::configure(QSqlDatabase& db, const DatabaseConfig& config) const
-{
+void SqliteEngine::configure(QSqlDatabase& db, const DatabaseConfig& config) const {
     db.setDatabaseName(config.path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
 }
 
-bool SqliteEngine::prepareSession(QSqlDatabase& db, QString* error) const
-{
+bool SqliteEngine::prepareSession(QSqlDatabase& db, QString* error) const {
     QSqlQuery q(db);
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
+    for (const char* pragma :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
             *error = q.lastError().text();
             return false;
@@ -63,23 +63,27 @@ bool SqliteEngine::prepareSession(QSqlDatabase& db, QString* error) const
         return false;
     }
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    if (sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, &caseFunction<true>, nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_create_function_v2(h, "upper", 1, flags, nullptr, &caseFunction<true>, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(h, "lower", 1, flags, nullptr, &caseFunction<false>, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(h));
         return false;
     }
     return true;
 }
 
-QString SqliteEngine::beginStatement() const { return QStringLiteral("BEGIN IMMEDIATE"); }
+QString SqliteEngine::beginStatement() const {
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
 
-QVector<ColumnInfo> SqliteEngine::columns(QSqlDatabase& db, const QString& table) const
-{
+QVector<ColumnInfo> SqliteEngine::columns(QSqlDatabase& db, const QString& table) const {
     static const QRegularExpression size(QStringLiteral("\\((\\d+)"));
     QVector<ColumnInfo> out;
     QSqlQuery q(db);
     // the table name is checked against the catalogue before it is pasted into the pragma
-    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)"));
+    q.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)"));
     q.addBindValue(table);
     if (!q.exec() || !q.next())
         return out;
@@ -101,11 +105,11 @@ QVector<ColumnInfo> SqliteEngine::columns(QSqlDatabase& db, const QString& table
     return out;
 }
 
-QStringList SqliteEngine::tables(QSqlDatabase& db) const
-{
+QStringList SqliteEngine::tables(QSqlDatabase& db) const {
     QStringList out;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
+    if (!q.exec(QStringLiteral(
+            "SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")))
         return out;
     while (q.next())
         out.push_back(q.value(0).toString());
@@ -113,16 +117,14 @@ QStringList SqliteEngine::tables(QSqlDatabase& db) const
 }
 
 QString SqliteEngine::equalsOriginal(const QString& column, const QString& placeholder,
-                                     const QString& declaredType) const
-{
+                                     const QString& declaredType) const {
     // date-times are text: compare them normalised, so "2026-01-05" equals "2026-01-05 00:00:00"
     if (declaredType.contains(QLatin1String("date")) || declaredType.contains(QLatin1String("time")))
         return QStringLiteral("datetime(%1) = datetime(%2)").arg(column, placeholder);
     return QStringLiteral("%1 = %2").arg(column, placeholder);
 }
 
-QVariant SqliteEngine::bindValue(const QVariant& value) const
-{
+QVariant SqliteEngine::bindValue(const QVariant& value) const {
     if (!value.isValid() || platform::isNullValue(value))
         return QVariant(QMetaType::fromType<QString>());
     switch (value.metaType().id()) {
@@ -137,16 +139,14 @@ QVariant SqliteEngine::bindValue(const QVariant& value) const
     }
 }
 
-bool SqliteEngine::lockForNumbering(QSqlDatabase&, const QString&, const QString&, QString*) const
-{
+bool SqliteEngine::lockForNumbering(QSqlDatabase&, const QString&, const QString&, QString*) const {
     return true; // BEGIN IMMEDIATE already holds the database's write lock
 }
 
-bool SqliteEngine::isBusy(const QSqlError& error) const
-{
+bool SqliteEngine::isBusy(const QSqlError& error) const {
     const QString code = error.nativeErrorCode();
-    return code == QLatin1String("5") || code == QLatin1String("6")
-        || error.text().contains(QLatin1String("locked"), Qt::CaseInsensitive);
+    return code == QLatin1String("5") || code == QLatin1String("6") ||
+           error.text().contains(QLatin1String("locked"), Qt::CaseInsensitive);
 }
 
 } // namespace appserver
@@ -156,8 +156,7 @@ namespace appserver {
 namespace {
 
 // Binds one value to a statement parameter, as bindValue() would hand it to the Qt driver.
-int bindOne(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEngine& engine)
-{
+int bindOne(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEngine& engine) {
     const QVariant v = engine.bindValue(raw);
     if (v.isNull())
         return sqlite3_bind_null(stmt, index);
@@ -185,10 +184,10 @@ int bindOne(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEngi
 
 } // namespace
 
-Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& sql, const QVariantMap& params,
-                                               const ColumnsReady& columnsReady, platform::RecordWriter& writer,
-                                               int* rows, QString* error) const
-{
+Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& sql,
+                                               const QVariantMap& params, const ColumnsReady& columnsReady,
+                                               platform::RecordWriter& writer, int* rows,
+                                               QString* error) const {
     sqlite3* h = handleOf(db);
     if (!h)
         return StreamOutcome::Unsupported;
@@ -245,7 +244,8 @@ Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& 
                 writer.valueDouble(sqlite3_column_double(stmt, i));
                 break;
             case SQLITE_BLOB:
-                writer.value(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+                writer.value(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                        sqlite3_column_bytes(stmt, i)));
                 break;
             default: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));

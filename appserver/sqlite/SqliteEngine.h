@@ -28,7 +28,8 @@ public:
                              QString* error) const override;
     QString engineName() const override;
     std::unique_ptr<ClientConnection> openClient(QSqlDatabase& server, const DatabaseConfig& config,
-                                                 const QStringList& companyTables, QString* error) const override;
+                                                 const QStringList& companyTables,
+                                                 QString* error) const override;
 };
 
 } // namespace appserver

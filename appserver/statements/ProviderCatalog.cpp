@@ -7,26 +7,27 @@
 
 namespace appserver {
 
-const QStringList& ProviderCatalog::incapacityDatasets()
-{
-    static const QStringList names = QStringLiteral(
-        "QryNmIncap QryBiEmple QryRmtDiasn QryNmPainc QryNmParco QryNmConce QryNmProto QrySumaPreno "
-        "QryNmAutolAnt QryRmtInca QryBorrar QryNmPares QryNmDiasn QryNmNoved QryConce QryNmPerio "
-        "QryVerIncap QryNmEntid QryGnUsuar QryVerificar QryNmCuentEPS QryNmContr QryNmBenes QryNmCuentARP "
-        "QryNmEntidARP QrySoCodia QryGnCalen QryNmGprot QryConceptos QryUpdateDiasVacaciones "
-        "QryUpdateAusenVacaciones QryNmAplva QryNmVacac QrySecAplva QryNmAplaz QryNmAutol QryNmAutolC "
-        "QryNmAutolN QryInsDiasn QryInsAusen QryInsNoved QryInsAplva QryNmEparc1 QryNmAutodc QryNmAutodN "
-        "QryContratos QryEmpleado QryNmAusen Qry_GnEmpre QryNmDiasnV QryNmAusenV QryNmNovedV QryGnEmpre "
-        "QryNmAplProto QryBusDiasn QryVista QryIncap QryNmPares1 QryNmEparc QryNmPimss QryContrMex "
-        "QryCalBaseExt QryValConc QryValSegMex QryNmParam QrySoInarp QryNmPaincCodConc QryGnCalenLicPate "
-        "QrySoEpact QryNmPasso QryNmSadin QryGnInfno QryDatosCorreo QryGnCorno QryNmConcInc QryCalenEmpl "
-        "QryGnCalenLicPate1 QryNmPrototipoSalario QryNmParss QryNmPocof QryNmCoips QryTemporal "
-        "QryDiasAtep QryNmPexu").split(QLatin1Char(' '));
+const QStringList& ProviderCatalog::incapacityDatasets() {
+    static const QStringList names =
+        QStringLiteral(
+            "QryNmIncap QryBiEmple QryRmtDiasn QryNmPainc QryNmParco QryNmConce QryNmProto QrySumaPreno "
+            "QryNmAutolAnt QryRmtInca QryBorrar QryNmPares QryNmDiasn QryNmNoved QryConce QryNmPerio "
+            "QryVerIncap QryNmEntid QryGnUsuar QryVerificar QryNmCuentEPS QryNmContr QryNmBenes "
+            "QryNmCuentARP "
+            "QryNmEntidARP QrySoCodia QryGnCalen QryNmGprot QryConceptos QryUpdateDiasVacaciones "
+            "QryUpdateAusenVacaciones QryNmAplva QryNmVacac QrySecAplva QryNmAplaz QryNmAutol QryNmAutolC "
+            "QryNmAutolN QryInsDiasn QryInsAusen QryInsNoved QryInsAplva QryNmEparc1 QryNmAutodc QryNmAutodN "
+            "QryContratos QryEmpleado QryNmAusen Qry_GnEmpre QryNmDiasnV QryNmAusenV QryNmNovedV QryGnEmpre "
+            "QryNmAplProto QryBusDiasn QryVista QryIncap QryNmPares1 QryNmEparc QryNmPimss QryContrMex "
+            "QryCalBaseExt QryValConc QryValSegMex QryNmParam QrySoInarp QryNmPaincCodConc QryGnCalenLicPate "
+            "QrySoEpact QryNmPasso QryNmSadin QryGnInfno QryDatosCorreo QryGnCorno QryNmConcInc QryCalenEmpl "
+            "QryGnCalenLicPate1 QryNmPrototipoSalario QryNmParss QryNmPocof QryNmCoips QryTemporal "
+            "QryDiasAtep QryNmPexu")
+            .split(QLatin1Char(' '));
     return names;
 }
 
-QString ProviderCatalog::providerName(const QString& dataset)
-{
+QString ProviderCatalog::providerName(const QString& dataset) {
     static const QHash<QString, QString> exceptions{
         {QStringLiteral("QryNmAutolC"), QStringLiteral("DtsPNmAutodc")},
         {QStringLiteral("QryGnEmpre"), QStringLiteral("DtsPGnEmpreInc")},
@@ -43,8 +44,7 @@ QString ProviderCatalog::providerName(const QString& dataset)
     return QStringLiteral("DtsP") + dataset;
 }
 
-QList<ProviderDef> ProviderCatalog::definitions()
-{
+QList<ProviderDef> ProviderCatalog::definitions() {
     QHash<QString, ProviderDef> defs;
     auto readOnly = [&](const QString& name) {
         ProviderDef d;
@@ -113,7 +113,8 @@ QList<ProviderDef> ProviderCatalog::definitions()
     list->cascadeDeletes = {QStringLiteral("GN_CONOT")};
     list->ownRowsCondition = QStringLiteral("(UPPER(usu_nota) = UPPER(:own_user) OR tip_aler = 'G')");
     notes(QStringLiteral("DtsPGnConot"), QStringLiteral("GN_CONOT"),
-          {QStringLiteral("for_nota"), QStringLiteral("rmt_nota"), QStringLiteral("cod_empr"), QStringLiteral("cod_empl")});
+          {QStringLiteral("for_nota"), QStringLiteral("rmt_nota"), QStringLiteral("cod_empr"),
+           QStringLiteral("cod_empl")});
     notes(QStringLiteral("DtsPGnNfile"), QStringLiteral("GN_NFILE"),
           {QStringLiteral("for_nota"), QStringLiteral("rmt_nota"), QStringLiteral("rut_file")});
 

@@ -5,8 +5,7 @@
 namespace appserver {
 
 platform::ParamList SessionParameters::withSessionValues(const ProviderDef& provider, const Session& session,
-                                                         platform::ParamList params)
-{
+                                                         platform::ParamList params) {
     if (provider.sessionUserParameter.isEmpty())
         return params;
     for (platform::ParamValue& p : params) {

@@ -8,11 +8,11 @@
 
 #include <cstdio>
 
-int main()
-{
+int main() {
     const auto key = appserver::MailMethods::mailKey();
     if (!key) {
-        std::fprintf(stderr, "ptolvex-mail-seal: falta la clave de correo (PTOLVEX_MAIL_KEY o PTOLVEX_MAIL_KEY_FILE, 64 dígitos hexadecimales)\n");
+        std::fprintf(stderr, "ptolvex-mail-seal: falta la clave de correo (PTOLVEX_MAIL_KEY o "
+                             "PTOLVEX_MAIL_KEY_FILE, 64 dígitos hexadecimales)\n");
         return 2;
     }
     QTextStream in(stdin);

@@ -45,21 +45,18 @@ const QString kGuid = QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}");
 const QString kProvider = QStringLiteral("DtsPBenchIncap");
 const QString kSelect = QStringLiteral("select * from nm_incap");
 
-int rowCount()
-{
+int rowCount() {
     const int n = qEnvironmentVariableIntValue("PTOLVEX_BENCH_ROWS");
     return n > 0 ? n : 100000;
 }
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start)
-{
+double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     if (v.empty())
         return 0;
     std::sort(v.begin(), v.end());
@@ -68,15 +65,14 @@ double median(std::vector<double> v)
 
 // Figures measured in this run, for the ratios printed at the end.
 struct Figures {
-    double bareRead = 0;      // s, median
-    double serverOpen = 0;    // s, median
-    double loopback = 0;      // s per round trip
-    double bareUpdate = 0;    // s per UPDATE
+    double bareRead = 0;   // s, median
+    double serverOpen = 0; // s, median
+    double loopback = 0;   // s per round trip
+    double bareUpdate = 0; // s per UPDATE
 } figures;
 
 // Resident memory of this process in bytes.
-double residentBytes()
-{
+double residentBytes() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
@@ -87,8 +83,7 @@ double residentBytes()
 }
 
 // A value for a column of a declared type, varied by row.
-QVariant sampleValue(const appserver::ColumnInfo& c, int row)
-{
+QVariant sampleValue(const appserver::ColumnInfo& c, int row) {
     const QString t = c.declaredType;
     if (c.name == QLatin1String("cod_empr"))
         return 1;
@@ -118,8 +113,7 @@ struct World {
     bool ok = false;
     QString error;
 
-    World()
-    {
+    World() {
         config.dialect = appserver::Dialect::SQLite;
         config.path = folder.filePath(QStringLiteral("bench.db"));
         auto db = appserver::Database::open(config, QStringLiteral("bench-setup"), &error);
@@ -136,7 +130,8 @@ struct World {
             names.push_back(columns[i].name);
             holders.push_back(QStringLiteral("?"));
         }
-        const QString insert = QStringLiteral("INSERT INTO nm_incap (%1) VALUES (%2)").arg(names.join(','), holders.join(','));
+        const QString insert =
+            QStringLiteral("INSERT INTO nm_incap (%1) VALUES (%2)").arg(names.join(','), holders.join(','));
         (void)db->begin();
         for (int r = 0; r < rowCount(); ++r) {
             QVariantList values;
@@ -156,15 +151,16 @@ struct World {
         if (!qEnvironmentVariableIsSet("PTOLVEX_BENCH_LOG")) // set it to see the server's own timings
             options.log = [](const QString&) {};
         server = std::make_unique<appserver::AppServer>(options);
-        server->methods().add(QStringLiteral("BenchLogin"),
-                              [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
-                                  s.authenticated = true;
-                                  s.userCode = QStringLiteral("bench");
-                                  s.companies = {1};
-                             s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
-                                  return 0;
-                              },
-                              appserver::MethodAccess::AnySession);
+        server->methods().add(
+            QStringLiteral("BenchLogin"),
+            [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
+                s.authenticated = true;
+                s.userCode = QStringLiteral("bench");
+                s.companies = {1};
+                s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
+                return 0;
+            },
+            appserver::MethodAccess::AnySession);
         appserver::ProviderDef def;
         def.name = kProvider;
         def.mainTable = QStringLiteral("NM_INCAP");
@@ -179,15 +175,13 @@ struct World {
         ok = true;
     }
 
-    static World& get()
-    {
+    static World& get() {
         static World world;
         return world;
     }
 };
 
-void BM_OpenRowsThroughServer(benchmark::State& state)
-{
+void BM_OpenRowsThroughServer(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
@@ -206,13 +200,13 @@ void BM_OpenRowsThroughServer(benchmark::State& state)
     }
     figures.serverOpen = median(times);
     state.counters["rows"] = double(rows);
-    const std::string path = "open " + std::to_string(rowCount()) + " rows through the server vs. SQLite C API read";
+    const std::string path =
+        "open " + std::to_string(rowCount()) + " rows through the server vs. SQLite C API read";
     benchsupport::GoalTable::get().record(path, figures.serverOpen * 1e3, figures.bareRead * 1e3, 2.0, "ms",
                                           "<= 2x (aim 1.5x)");
 }
 
-void BM_ReadRowsWithSqliteApi(benchmark::State& state)
-{
+void BM_ReadRowsWithSqliteApi(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
@@ -237,8 +231,12 @@ void BM_ReadRowsWithSqliteApi(benchmark::State& state)
             ++rows;
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: ints += sqlite3_column_int64(stmt, i); break;
-                case SQLITE_FLOAT: reals += sqlite3_column_double(stmt, i); break;
+                case SQLITE_INTEGER:
+                    ints += sqlite3_column_int64(stmt, i);
+                    break;
+                case SQLITE_FLOAT:
+                    reals += sqlite3_column_double(stmt, i);
+                    break;
                 case SQLITE_TEXT: {
                     const unsigned char* text = sqlite3_column_text(stmt, i);
                     const int bytes = sqlite3_column_bytes(stmt, i);
@@ -247,7 +245,8 @@ void BM_ReadRowsWithSqliteApi(benchmark::State& state)
                         last ^= text[bytes - 1];
                     break;
                 }
-                default: break;
+                default:
+                    break;
                 }
             }
         }
@@ -264,8 +263,7 @@ void BM_ReadRowsWithSqliteApi(benchmark::State& state)
 }
 
 // The heap the client holds for the opened rows against the bytes of the table in the SQLite file.
-void BM_OpenedRowsMemory(benchmark::State& state)
-{
+void BM_OpenedRowsMemory(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
@@ -283,27 +281,28 @@ void BM_OpenedRowsMemory(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open_v2(w.config.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "select sum(pgsize) from dbstat where name = 'nm_incap'", -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "select sum(pgsize) from dbstat where name = 'nm_incap'", -1, &stmt,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
         fileBytes = sqlite3_column_double(stmt, 0);
     sqlite3_finalize(stmt);
     stmt = nullptr;
-    if (fileBytes <= 0 && sqlite3_prepare_v2(db, "select page_count * page_size from pragma_page_count, pragma_page_size",
-                                             -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW)
+    if (fileBytes <= 0 &&
+        sqlite3_prepare_v2(db, "select page_count * page_size from pragma_page_count, pragma_page_size", -1,
+                           &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
         fileBytes = sqlite3_column_double(stmt, 0);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     const double rows = double(rowCount());
     state.counters["client_bytes_per_row"] = held / rows;
     state.counters["file_bytes_per_row"] = fileBytes / rows;
-    benchsupport::GoalTable::get().record("open: client heap per row vs. SQLite file bytes per row", held / rows,
-                                          fileBytes / rows, 2.0, "B", "<= 2x");
+    benchsupport::GoalTable::get().record("open: client heap per row vs. SQLite file bytes per row",
+                                          held / rows, fileBytes / rows, 2.0, "B", "<= 2x");
 }
 
 // Resident memory after ten opens (each reply released) against after one.
-void BM_ResidentAfterTenOpens(benchmark::State& state)
-{
+void BM_ResidentAfterTenOpens(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
@@ -317,7 +316,8 @@ void BM_ResidentAfterTenOpens(benchmark::State& state)
                 benchmark::DoNotOptimize(p.rows.data());
             }
             if (i == 1) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the server trims off its strand
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(500)); // the server trims off its strand
                 afterOne = residentBytes();
                 heapOne = double(mallinfo2().uordblks);
             }
@@ -330,13 +330,13 @@ void BM_ResidentAfterTenOpens(benchmark::State& state)
     state.counters["rss_after_10_MB"] = afterTen / 1e6;
     state.counters["heap_in_use_after_1_MB"] = heapOne / 1e6; // live allocations, apart from what is cached
     state.counters["heap_in_use_after_10_MB"] = heapTen / 1e6;
-    benchsupport::GoalTable::get().record("open: resident memory after 10 opens vs. after 1 (server and client process)",
-                                          afterTen / 1e6, afterOne / 1e6, 1.10, "MB", "<= 1.1x");
+    benchsupport::GoalTable::get().record(
+        "open: resident memory after 10 opens vs. after 1 (server and client process)", afterTen / 1e6,
+        afterOne / 1e6, 1.10, "MB", "<= 1.1x");
 }
 
 // One byte there and back over a loopback TCP connection (TCP_NODELAY), the floor of any server call.
-void BM_LoopbackRoundTrip(benchmark::State& state)
-{
+void BM_LoopbackRoundTrip(benchmark::State& state) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -373,8 +373,7 @@ void BM_LoopbackRoundTrip(benchmark::State& state)
     ::close(listener);
 }
 
-void BM_ApplyOneEditThroughServer(benchmark::State& state)
-{
+void BM_ApplyOneEditThroughServer(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
@@ -422,13 +421,14 @@ void BM_ApplyOneEditThroughServer(benchmark::State& state)
             }
         }
     }
-    const double apply = secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    benchsupport::GoalTable::get().record("SQLite: one apply vs. loopback round trip + 2x bare UPDATE by key", apply * 1e6,
-                                          (figures.loopback + 2 * figures.bareUpdate) * 1e6, 1.0, "us", "<= 1x");
+    const double apply =
+        secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    benchsupport::GoalTable::get().record("SQLite: one apply vs. loopback round trip + 2x bare UPDATE by key",
+                                          apply * 1e6, (figures.loopback + 2 * figures.bareUpdate) * 1e6, 1.0,
+                                          "us", "<= 1x");
 }
 
-void BM_BareUpdateByKey(benchmark::State& state)
-{
+void BM_BareUpdateByKey(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
@@ -436,9 +436,11 @@ void BM_BareUpdateByKey(benchmark::State& state)
     }
     sqlite3* db = nullptr;
     sqlite3_open(w.config.path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr,
+                 nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE nm_incap SET obs_erva = ? WHERE cod_empr = 1 AND rmt_inca = 8", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE nm_incap SET obs_erva = ? WHERE cod_empr = 1 AND rmt_inca = 8", -1, &stmt,
+                       nullptr);
     long n = 0;
     const auto start = Clock::now();
     for (auto _ : state) {
@@ -450,7 +452,8 @@ void BM_BareUpdateByKey(benchmark::State& state)
         }
         sqlite3_reset(stmt);
     }
-    figures.bareUpdate = secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    figures.bareUpdate =
+        secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
     sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
@@ -465,8 +468,7 @@ BENCHMARK(BM_ApplyOneEditThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -27,35 +27,34 @@ namespace {
 constexpr int kSessions = 32;
 double pgbenchTps = 0; // measured first, the baseline of the server's rate
 
-int seconds()
-{
+int seconds() {
     const int s = qEnvironmentVariableIntValue("PTOLVEX_BENCH_SECONDS");
     return s > 0 ? s : 5;
 }
 
-testsupport::PostgresCluster& cluster()
-{
+testsupport::PostgresCluster& cluster() {
     static testsupport::PostgresCluster c;
     static const bool started = c.start({QStringLiteral("max_connections=300")});
     (void)started;
     return c;
 }
 
-QStringList connectionArgs()
-{
-    return {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(cluster().port()),
+QStringList connectionArgs() {
+    return {QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+            QStringLiteral("-p"), QString::number(cluster().port()),
             QStringLiteral("-U"), QStringLiteral("postgres")};
 }
 
-void BM_PgbenchSkipSomeUpdates(benchmark::State& state)
-{
+void BM_PgbenchSkipSomeUpdates(benchmark::State& state) {
     if (!cluster().available() || !cluster().createDatabase(QStringLiteral("pgbench"))) {
         state.SkipWithError("no PostgreSQL cluster");
         return;
     }
     QString out;
-    if (cluster().runTool(QStringLiteral("pgbench"), connectionArgs() + QStringList{QStringLiteral("-i"), QStringLiteral("-q"),
-                                                                                       QStringLiteral("pgbench")}, &out) != 0) {
+    if (cluster().runTool(QStringLiteral("pgbench"),
+                          connectionArgs() + QStringList{QStringLiteral("-i"), QStringLiteral("-q"),
+                                                         QStringLiteral("pgbench")},
+                          &out) != 0) {
         state.SkipWithError("pgbench -i failed");
         return;
     }
@@ -63,11 +62,14 @@ void BM_PgbenchSkipSomeUpdates(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         cluster().runTool(QStringLiteral("pgbench"),
-                          connectionArgs() + QStringList{QStringLiteral("-N"), QStringLiteral("-n"), QStringLiteral("-c"),
-                                                         QString::number(kSessions), QStringLiteral("-j"), QStringLiteral("8"),
-                                                         QStringLiteral("-T"), QString::number(seconds()), QStringLiteral("pgbench")},
+                          connectionArgs() + QStringList{QStringLiteral("-N"), QStringLiteral("-n"),
+                                                         QStringLiteral("-c"), QString::number(kSessions),
+                                                         QStringLiteral("-j"), QStringLiteral("8"),
+                                                         QStringLiteral("-T"), QString::number(seconds()),
+                                                         QStringLiteral("pgbench")},
                           &out);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         const auto m = QRegularExpression(QStringLiteral("tps = ([0-9.]+)")).match(out);
         tps = m.hasMatch() ? m.captured(1).toDouble() : 0;
     }
@@ -77,8 +79,7 @@ void BM_PgbenchSkipSomeUpdates(benchmark::State& state)
     pgbenchTps = tps;
 }
 
-void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
-{
+void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state) {
     if (!cluster().available() || !cluster().createDatabase(QStringLiteral("appserver"))) {
         state.SkipWithError("no PostgreSQL cluster");
         return;
@@ -92,10 +93,11 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
             return;
         }
         for (int s = 0; s < kSessions; ++s) {
-            const auto out = db->exec(QStringLiteral(
-                "INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, val_inca, obs_erva) "
-                "VALUES (1, :r, :e, 'C1', 'S', 1300000, 43333, 'inicial')"),
-                QVariantMap{{QStringLiteral("r"), s + 1}, {QStringLiteral("e"), 1000 + s}});
+            const auto out =
+                db->exec(QStringLiteral("INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, "
+                                        "ind_pago, bas_liqu, val_inca, obs_erva) "
+                                        "VALUES (1, :r, :e, 'C1', 'S', 1300000, 43333, 'inicial')"),
+                         QVariantMap{{QStringLiteral("r"), s + 1}, {QStringLiteral("e"), 1000 + s}});
             if (!out.ok) {
                 state.SkipWithError(out.error.toUtf8().constData());
                 return;
@@ -107,15 +109,16 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
     options.threads = kSessions + 8;
     options.log = [](const QString&) {};
     appserver::AppServer server(options);
-    server.methods().add(QStringLiteral("BenchLogin"),
-                         [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
-                             s.authenticated = true;
-                             s.userCode = QStringLiteral("bench");
-                             s.companies = {1};
-                             s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
-                             return 0;
-                         },
-                         appserver::MethodAccess::AnySession);
+    server.methods().add(
+        QStringLiteral("BenchLogin"),
+        [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
+            s.authenticated = true;
+            s.userCode = QStringLiteral("bench");
+            s.companies = {1};
+            s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
+            return 0;
+        },
+        appserver::MethodAccess::AnySession);
     appserver::ProviderDef def;
     def.name = QStringLiteral("DtsPBenchIncap");
     def.mainTable = QStringLiteral("NM_INCAP");
@@ -138,12 +141,16 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
             sessions.emplace_back([&, s] {
                 try {
                     platform::RemoteServer client;
-                    client.connectTo(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("VPtolvex.VPtolvexDmr"),
+                    client.connectTo(QStringLiteral("127.0.0.1"), server.port(),
+                                     QStringLiteral("VPtolvex.VPtolvexDmr"),
                                      QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
                     QVariantList none;
                     client.callMethod(QStringLiteral("BenchLogin"), none);
                     const platform::DataPacket p = client.getRecords(
-                        def.name, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = %1").arg(s + 1), {});
+                        def.name,
+                        QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = %1")
+                            .arg(s + 1),
+                        {});
                     int obs = 0;
                     for (int i = 0; i < p.fields.size(); ++i) {
                         if (p.fields[i].name == QLatin1String("obs_erva"))
@@ -153,7 +160,8 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
                     delta.tableName = def.mainTable;
                     delta.fields = p.fields;
                     delta.keyFields = p.keyFields;
-                    delta.records = {platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+                    delta.records = {platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0],
+                                                           QVector<QVariant>(p.fields.size())}};
                     long n = 0;
                     ++ready;
                     while (!go.load())
@@ -183,37 +191,42 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state)
         stop = true;
         for (auto& t : sessions)
             t.join();
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(elapsed);
         rate = double(applies.load()) / elapsed;
         if (failures.load() != 0)
             state.SkipWithError("an apply failed");
     }
     state.counters["applies_per_s"] = rate;
-    benchsupport::GoalTable::get().recordDecided("PostgreSQL: 32 sessions applying, per s, vs. pgbench -N -c 32 tps", rate,
-                                                 pgbenchTps, pgbenchTps > 0 && rate >= 0.8 * pgbenchTps, "/s", ">= 0.8x");
+    benchsupport::GoalTable::get().recordDecided(
+        "PostgreSQL: 32 sessions applying, per s, vs. pgbench -N -c 32 tps", rate, pgbenchTps,
+        pgbenchTps > 0 && rate >= 0.8 * pgbenchTps, "/s", ">= 0.8x");
 }
 
 double pgBareUpdateSeconds = 0;
 
 // One UPDATE by key in autocommit through libpq, prepared once: the floor of an apply on PostgreSQL.
-void BM_PostgresBareUpdateByKey(benchmark::State& state)
-{
+void BM_PostgresBareUpdateByKey(benchmark::State& state) {
     if (!cluster().available() || !cluster().createDatabase(QStringLiteral("bareupdate"))) {
         state.SkipWithError("no PostgreSQL cluster");
         return;
     }
-    const QByteArray conninfo = QStringLiteral("host=127.0.0.1 port=%1 user=postgres dbname=bareupdate").arg(cluster().port()).toUtf8();
+    const QByteArray conninfo = QStringLiteral("host=127.0.0.1 port=%1 user=postgres dbname=bareupdate")
+                                    .arg(cluster().port())
+                                    .toUtf8();
     PGconn* pg = PQconnectdb(conninfo.constData());
     auto ok = [&](PGresult* r) {
         const bool good = PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
         return good;
     };
-    if (PQstatus(pg) != CONNECTION_OK
-        || !ok(PQexec(pg, "CREATE TABLE t (cod_empr int, rmt_inca int, obs_erva varchar(250), PRIMARY KEY (cod_empr, rmt_inca))"))
-        || !ok(PQexec(pg, "INSERT INTO t SELECT 1, g, 'inicial' FROM generate_series(1, 1000) g"))
-        || !ok(PQprepare(pg, "u", "UPDATE t SET obs_erva = $1 WHERE cod_empr = 1 AND rmt_inca = 8", 1, nullptr))) {
+    if (PQstatus(pg) != CONNECTION_OK ||
+        !ok(PQexec(pg, "CREATE TABLE t (cod_empr int, rmt_inca int, obs_erva varchar(250), PRIMARY KEY "
+                       "(cod_empr, rmt_inca))")) ||
+        !ok(PQexec(pg, "INSERT INTO t SELECT 1, g, 'inicial' FROM generate_series(1, 1000) g")) ||
+        !ok(PQprepare(pg, "u", "UPDATE t SET obs_erva = $1 WHERE cod_empr = 1 AND rmt_inca = 8", 1,
+                      nullptr))) {
         state.SkipWithError(PQerrorMessage(pg));
         PQfinish(pg);
         return;
@@ -228,14 +241,13 @@ void BM_PostgresBareUpdateByKey(benchmark::State& state)
             break;
         }
     }
-    pgBareUpdateSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-                          / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    pgBareUpdateSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                          double(std::max<benchmark::IterationCount>(1, state.iterations()));
     PQfinish(pg);
 }
 
 // One apply of one edited incapacity by one session through the server on PostgreSQL.
-void BM_PostgresOneApply(benchmark::State& state)
-{
+void BM_PostgresOneApply(benchmark::State& state) {
     if (!cluster().available() || !cluster().createDatabase(QStringLiteral("oneapply"))) {
         state.SkipWithError("no PostgreSQL cluster");
         return;
@@ -244,10 +256,11 @@ void BM_PostgresOneApply(benchmark::State& state)
     {
         QString error;
         auto db = appserver::Database::open(config, QStringLiteral("bench-pg-one"), &error);
-        if (!db || !db->createSchema().ok
-            || !db->exec(QStringLiteral("INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, "
-                                        "val_inca, obs_erva) VALUES (1, 7, 1000, 'C1', 'S', 1300000, 43333, 'inicial')"))
-                    .ok) {
+        if (!db || !db->createSchema().ok ||
+            !db->exec(QStringLiteral(
+                          "INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, "
+                          "val_inca, obs_erva) VALUES (1, 7, 1000, 'C1', 'S', 1300000, 43333, 'inicial')"))
+                 .ok) {
             state.SkipWithError("schema");
             return;
         }
@@ -256,15 +269,16 @@ void BM_PostgresOneApply(benchmark::State& state)
     options.database = config;
     options.log = [](const QString&) {};
     appserver::AppServer server(options);
-    server.methods().add(QStringLiteral("BenchLogin"),
-                         [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
-                             s.authenticated = true;
-                             s.userCode = QStringLiteral("bench");
-                             s.companies = {1};
-                             s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
-                             return 0;
-                         },
-                         appserver::MethodAccess::AnySession);
+    server.methods().add(
+        QStringLiteral("BenchLogin"),
+        [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
+            s.authenticated = true;
+            s.userCode = QStringLiteral("bench");
+            s.companies = {1};
+            s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
+            return 0;
+        },
+        appserver::MethodAccess::AnySession);
     appserver::ProviderDef def;
     def.name = QStringLiteral("DtsPBenchIncap");
     def.mainTable = QStringLiteral("NM_INCAP");
@@ -280,8 +294,8 @@ void BM_PostgresOneApply(benchmark::State& state)
                      QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
     QVariantList none;
     client.callMethod(QStringLiteral("BenchLogin"), none);
-    const platform::DataPacket p =
-        client.getRecords(def.name, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
+    const platform::DataPacket p = client.getRecords(
+        def.name, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
     int obs = 0;
     for (int i = 0; i < p.fields.size(); ++i) {
         if (p.fields[i].name == QLatin1String("obs_erva"))
@@ -291,7 +305,8 @@ void BM_PostgresOneApply(benchmark::State& state)
     delta.tableName = def.mainTable;
     delta.fields = p.fields;
     delta.keyFields = p.keyFields;
-    delta.records = {platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+    delta.records = {
+        platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
     long n = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -308,11 +323,11 @@ void BM_PostgresOneApply(benchmark::State& state)
         }
         delta.records[0].oldValues[obs] = next;
     }
-    const double apply = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-                         / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    benchsupport::GoalTable::get().record("PostgreSQL: one apply vs. loopback round trip + 2x bare UPDATE by key (libpq)",
-                                          apply * 1e6, (benchfigures::loopbackSeconds + 2 * pgBareUpdateSeconds) * 1e6,
-                                          1.0, "us", "<= 1x");
+    const double apply = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    benchsupport::GoalTable::get().record(
+        "PostgreSQL: one apply vs. loopback round trip + 2x bare UPDATE by key (libpq)", apply * 1e6,
+        (benchfigures::loopbackSeconds + 2 * pgBareUpdateSeconds) * 1e6, 1.0, "us", "<= 1x");
 }
 
 BENCHMARK(BM_PostgresBareUpdateByKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

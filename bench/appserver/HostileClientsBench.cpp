@@ -31,8 +31,7 @@ namespace {
 const QString kProgram = QStringLiteral("VPtolvex.VPtolvexDmr");
 const QString kGuid = QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}");
 
-int connectFrom(const std::string& source, int port)
-{
+int connectFrom(const std::string& source, int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in from{};
     from.sin_family = AF_INET;
@@ -49,8 +48,7 @@ int connectFrom(const std::string& source, int port)
     return fd;
 }
 
-bool sendText(int fd, const std::string& text)
-{
+bool sendText(int fd, const std::string& text) {
     return fd >= 0 && ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
 }
 
@@ -58,29 +56,30 @@ struct Server {
     QTemporaryDir folder;
     std::unique_ptr<appserver::AppServer> server;
 
-    Server()
-    {
+    Server() {
         rlimit files{};
         getrlimit(RLIMIT_NOFILE, &files);
         files.rlim_cur = files.rlim_max; // 600 hostile sockets and their server ends
         setrlimit(RLIMIT_NOFILE, &files);
         appserver::AppServerOptions options;
-        options.database = appserver::DatabaseConfig::parse(QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("b.db"))).value;
+        options.database = appserver::DatabaseConfig::parse(QStringLiteral("sqlite:") +
+                                                            folder.filePath(QStringLiteral("b.db")))
+                               .value;
         options.log = [](const QString&) {};
         server = std::make_unique<appserver::AppServer>(options);
-        server->methods().add(QStringLiteral("BenchEcho"),
-                              [](appserver::Session&, appserver::Database&, QVariantList& args) -> QVariant {
-                                  return args.value(0);
-                              },
-                              appserver::MethodAccess::AnySession);
+        server->methods().add(
+            QStringLiteral("BenchEcho"),
+            [](appserver::Session&, appserver::Database&, QVariantList& args) -> QVariant {
+                return args.value(0);
+            },
+            appserver::MethodAccess::AnySession);
         QString error;
         if (!server->start(&error))
             std::fprintf(stderr, "%s\n", error.toUtf8().constData());
     }
 };
 
-Server& server()
-{
+Server& server() {
     static Server s;
     return s;
 }
@@ -88,16 +87,14 @@ Server& server()
 // The hostile crowd: opened on construction, dripping until destruction.
 class Crowd {
 public:
-    explicit Crowd(int port) : port_(port)
-    {
+    explicit Crowd(int port) : port_(port) {
         for (int i = 0; i < 500; ++i)
             idle_.push_back(connectFrom(source(i), port));
         for (int i = 0; i < 100; ++i)
             slow_.push_back(startSlow(i));
         drip_ = std::thread([this] { run(); });
     }
-    ~Crowd()
-    {
+    ~Crowd() {
         done_ = true;
         drip_.join();
         for (int fd : idle_)
@@ -107,8 +104,7 @@ public:
             if (fd >= 0)
                 ::close(fd);
     }
-    int open() const
-    {
+    int open() const {
         int n = 0;
         for (int fd : idle_)
             n += fd >= 0;
@@ -117,15 +113,13 @@ public:
 
 private:
     static std::string source(int i) { return "127.0.1." + std::to_string(1 + i % 10); }
-    int startSlow(int i)
-    {
+    int startSlow(int i) {
         const int fd = connectFrom(source(i), port_);
         sendText(fd, i % 2 == 0 ? std::string("POST /v1/call HTTP/1.1\r\n")
                                 : std::string("POST /v1/call HTTP/1.1\r\nContent-Length: 100000\r\n\r\n{"));
         return fd;
     }
-    void run()
-    {
+    void run() {
         for (int second = 1; !done_; ++second) {
             for (int i = 0; i < int(slow_.size()); ++i) {
                 const bool header = i % 2 == 0;
@@ -150,8 +144,7 @@ private:
 
 double quietSeconds = 0;
 
-void realRequest(benchmark::State& state)
-{
+void realRequest(benchmark::State& state) {
     platform::RemoteServer client;
     client.connectTo(QStringLiteral("127.0.0.1"), server().server->port(), kProgram, kGuid);
     QVariantList args{QStringLiteral("eco")};
@@ -159,16 +152,15 @@ void realRequest(benchmark::State& state)
         state.SkipWithError("wrong answer");
 }
 
-void BM_RealRequestOnAQuietServer(benchmark::State& state)
-{
+void BM_RealRequestOnAQuietServer(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         realRequest(state);
-    quietSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    quietSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                   double(state.iterations());
 }
 
-void BM_RealRequestBeside500IdleAnd100SlowClients(benchmark::State& state)
-{
+void BM_RealRequestBeside500IdleAnd100SlowClients(benchmark::State& state) {
     Crowd crowd(server().server->port());
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     double worst = 0;
@@ -176,24 +168,25 @@ void BM_RealRequestBeside500IdleAnd100SlowClients(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         realRequest(state);
-        worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        worst =
+            std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    const double mean = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / double(state.iterations());
+    const double mean = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() /
+                        double(state.iterations());
     state.counters["idle_open"] = crowd.open();
     state.counters["vs_quiet"] = quietSeconds > 0 ? mean / quietSeconds : 0;
     state.counters["worst_s"] = worst;
     state.counters["goal_s"] = 1.0;
 }
 
-void BM_RecheckWithSessionDigest(benchmark::State& state)
-{
+void BM_RecheckWithSessionDigest(benchmark::State& state) {
     const QByteArray digest = appserver::PasswordHash::sessionDigest(QStringLiteral("clave-de-prueba-1"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(appserver::PasswordHash::digestMatches(digest, QStringLiteral("clave-de-prueba-1")));
+        benchmark::DoNotOptimize(
+            appserver::PasswordHash::digestMatches(digest, QStringLiteral("clave-de-prueba-1")));
 }
 
-void BM_RecheckWithArgon2(benchmark::State& state)
-{
+void BM_RecheckWithArgon2(benchmark::State& state) {
     static const QString hash = appserver::PasswordHash::hash(QStringLiteral("clave-de-prueba-1"));
     for (auto _ : state)
         benchmark::DoNotOptimize(appserver::PasswordHash::verify(hash, QStringLiteral("clave-de-prueba-1")));
@@ -202,12 +195,14 @@ void BM_RecheckWithArgon2(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_RealRequestOnAQuietServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
-BENCHMARK(BM_RealRequestBeside500IdleAnd100SlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_RealRequestBeside500IdleAnd100SlowClients)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(50);
 BENCHMARK(BM_RecheckWithSessionDigest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecheckWithArgon2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

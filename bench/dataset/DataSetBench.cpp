@@ -15,31 +15,39 @@ constexpr int kCalculated = 15;
 constexpr int kLocateRows = 15000;
 
 // Column c of the incapacity-table shape: integers, floats, short texts and dates in turn.
-FieldType columnType(int c)
-{
+FieldType columnType(int c) {
     switch (c % 6) {
-    case 0: return FieldType::SmallInt;
-    case 1: return FieldType::Integer;
-    case 2: return FieldType::Float;
-    case 3: return FieldType::String;
-    case 4: return FieldType::DateTime;
-    default: return FieldType::String;
+    case 0:
+        return FieldType::SmallInt;
+    case 1:
+        return FieldType::Integer;
+    case 2:
+        return FieldType::Float;
+    case 3:
+        return FieldType::String;
+    case 4:
+        return FieldType::DateTime;
+    default:
+        return FieldType::String;
     }
 }
 
-QVariant cellValue(int r, int c)
-{
+QVariant cellValue(int r, int c) {
     switch (columnType(c)) {
-    case FieldType::SmallInt: return QVariant(r % 7);
-    case FieldType::Integer: return QVariant(r * 3 + c);
-    case FieldType::Float: return QVariant(r * 1.5 + c);
-    case FieldType::DateTime: return QVariant(QDateTime(QDate(2020, 1, 1).addDays(r % 900), QTime(0, 0)));
-    default: return QVariant(QStringLiteral("TXT%1-%2").arg(r).arg(c));
+    case FieldType::SmallInt:
+        return QVariant(r % 7);
+    case FieldType::Integer:
+        return QVariant(r * 3 + c);
+    case FieldType::Float:
+        return QVariant(r * 1.5 + c);
+    case FieldType::DateTime:
+        return QVariant(QDateTime(QDate(2020, 1, 1).addDays(r % 900), QTime(0, 0)));
+    default:
+        return QVariant(QStringLiteral("TXT%1-%2").arg(r).arg(c));
     }
 }
 
-DataPacket makePacket(int rows)
-{
+DataPacket makePacket(int rows) {
     DataPacket p;
     for (int c = 0; c < kColumns; ++c) {
         FieldDef def;
@@ -62,26 +70,25 @@ DataPacket makePacket(int rows)
 
 // Packets are built once and copied: the copies share their rows until written, as a packet just
 // decoded from the wire owns them.
-const DataPacket& packet100k()
-{
+const DataPacket& packet100k() {
     static const DataPacket packet = makePacket(kRows);
     return packet;
 }
 
-const DataPacket& packet15k()
-{
+const DataPacket& packet15k() {
     static const DataPacket packet = makePacket(kLocateRows);
     return packet;
 }
 
 // The dataset of the benchmark: 36 persistent data fields and 15 calculated ones, each computed
 // from a data column (the incapacity grid's shape: names, codes and dates derived per row).
-void defineFields(ClientDataSet& ds, std::vector<Field*>& calc)
-{
+void defineFields(ClientDataSet& ds, std::vector<Field*>& calc) {
     for (int c = 0; c < kColumns; ++c)
-        ds.addField(QStringLiteral("col_%1").arg(c), columnType(c), columnType(c) == FieldType::String ? 20 : 0);
+        ds.addField(QStringLiteral("col_%1").arg(c), columnType(c),
+                    columnType(c) == FieldType::String ? 20 : 0);
     for (int k = 0; k < kCalculated; ++k)
-        calc.push_back(&ds.addField(QStringLiteral("DtfCalc%1").arg(k), FieldType::Float, 0, FieldKind::Calculated));
+        calc.push_back(
+            &ds.addField(QStringLiteral("DtfCalc%1").arg(k), FieldType::Float, 0, FieldKind::Calculated));
     std::vector<Field*> sources;
     for (int k = 0; k < kCalculated; ++k)
         sources.push_back(&ds.FieldByName(QStringLiteral("col_%1").arg((k * 6 + 2) % kColumns)));
@@ -93,8 +100,7 @@ void defineFields(ClientDataSet& ds, std::vector<Field*>& calc)
 
 // --- open ------------------------------------------------------------------------------------------
 
-void BM_DataSetOpen100k(benchmark::State& state)
-{
+void BM_DataSetOpen100k(benchmark::State& state) {
     ClientDataSet ds;
     std::vector<Field*> calc;
     defineFields(ds, calc);
@@ -109,8 +115,7 @@ void BM_DataSetOpen100k(benchmark::State& state)
 }
 BENCHMARK(BM_DataSetOpen100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_VectorOpen100k(benchmark::State& state)
-{
+void BM_VectorOpen100k(benchmark::State& state) {
     std::vector<QVector<QVariant>> rows;
     for (auto _ : state) {
         state.PauseTiming();
@@ -130,16 +135,14 @@ BENCHMARK(BM_VectorOpen100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 struct OpenSet {
     ClientDataSet ds;
     std::vector<Field*> calc;
-    OpenSet()
-    {
+    OpenSet() {
         defineFields(ds, calc);
         ds.setData(packet100k());
     }
 };
 
 // Every record visited, three stored values read (what a loop over the records reads).
-void BM_DataSetScroll100k(benchmark::State& state)
-{
+void BM_DataSetScroll100k(benchmark::State& state) {
     OpenSet set;
     Field& a = set.ds.FieldByName(QStringLiteral("col_1"));
     Field& b = set.ds.FieldByName(QStringLiteral("col_2"));
@@ -156,8 +159,7 @@ void BM_DataSetScroll100k(benchmark::State& state)
 }
 BENCHMARK(BM_DataSetScroll100k)->Unit(benchmark::kMillisecond);
 
-void BM_VectorScroll100k(benchmark::State& state)
-{
+void BM_VectorScroll100k(benchmark::State& state) {
     const DataPacket& packet = packet100k();
     std::vector<std::vector<QVariant>> rows;
     for (const auto& r : packet.rows)
@@ -175,8 +177,7 @@ void BM_VectorScroll100k(benchmark::State& state)
 BENCHMARK(BM_VectorScroll100k)->Unit(benchmark::kMillisecond);
 
 // Every record visited with its 15 calculated fields read (each record computed once per pass).
-void BM_DataSetScrollWithCalcFields100k(benchmark::State& state)
-{
+void BM_DataSetScrollWithCalcFields100k(benchmark::State& state) {
     OpenSet set;
     for (auto _ : state) {
         state.PauseTiming();
@@ -193,8 +194,7 @@ void BM_DataSetScrollWithCalcFields100k(benchmark::State& state)
 }
 BENCHMARK(BM_DataSetScrollWithCalcFields100k)->Unit(benchmark::kMillisecond);
 
-void BM_VectorScrollWithCalcFields100k(benchmark::State& state)
-{
+void BM_VectorScrollWithCalcFields100k(benchmark::State& state) {
     const DataPacket& packet = packet100k();
     std::vector<std::vector<QVariant>> rows;
     for (const auto& r : packet.rows)
@@ -217,8 +217,7 @@ BENCHMARK(BM_VectorScrollWithCalcFields100k)->Unit(benchmark::kMillisecond);
 
 // --- field assignment --------------------------------------------------------------------------------
 
-void BM_DataSetFieldAssignmentWithHandlers(benchmark::State& state)
-{
+void BM_DataSetFieldAssignmentWithHandlers(benchmark::State& state) {
     ClientDataSet ds;
     std::vector<Field*> calc;
     defineFields(ds, calc);
@@ -238,8 +237,7 @@ void BM_DataSetFieldAssignmentWithHandlers(benchmark::State& state)
 }
 BENCHMARK(BM_DataSetFieldAssignmentWithHandlers);
 
-void BM_VectorFieldAssignmentWithHandlers(benchmark::State& state)
-{
+void BM_VectorFieldAssignmentWithHandlers(benchmark::State& state) {
     std::vector<QVariant> row(kColumns, QVariant(0.0));
     double seen = 0;
     std::function<void(const QVariant&)> onValidate = [&](const QVariant& p) { seen += p.toDouble(); };
@@ -258,8 +256,7 @@ BENCHMARK(BM_VectorFieldAssignmentWithHandlers);
 
 // --- Locate --------------------------------------------------------------------------------------
 
-void BM_DataSetLocate15k(benchmark::State& state)
-{
+void BM_DataSetLocate15k(benchmark::State& state) {
     ClientDataSet ds;
     ds.setData(packet15k());
     int i = 0;
@@ -271,8 +268,7 @@ void BM_DataSetLocate15k(benchmark::State& state)
 }
 BENCHMARK(BM_DataSetLocate15k)->Unit(benchmark::kMicrosecond);
 
-void BM_VectorLocate15k(benchmark::State& state)
-{
+void BM_VectorLocate15k(benchmark::State& state) {
     const DataPacket& packet = packet15k();
     std::vector<std::vector<QVariant>> rows;
     for (const auto& r : packet.rows)
@@ -281,15 +277,15 @@ void BM_VectorLocate15k(benchmark::State& state)
     for (auto _ : state) {
         const int r = (i++ * 7919) % kLocateRows;
         const QVariant key(r * 3 + 1);
-        const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row[1] == key; });
+        const auto it =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row[1] == key; });
         benchmark::DoNotOptimize(it);
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_VectorLocate15k)->Unit(benchmark::kMicrosecond);
 
-void BM_DataSetLocateTwoFieldsCaseInsensitive15k(benchmark::State& state)
-{
+void BM_DataSetLocateTwoFieldsCaseInsensitive15k(benchmark::State& state) {
     ClientDataSet ds;
     ds.setData(packet15k());
     int i = 0;
@@ -302,8 +298,7 @@ void BM_DataSetLocateTwoFieldsCaseInsensitive15k(benchmark::State& state)
 }
 BENCHMARK(BM_DataSetLocateTwoFieldsCaseInsensitive15k)->Unit(benchmark::kMicrosecond);
 
-void BM_VectorLocateTwoFieldsCaseInsensitive15k(benchmark::State& state)
-{
+void BM_VectorLocateTwoFieldsCaseInsensitive15k(benchmark::State& state) {
     const DataPacket& packet = packet15k();
     std::vector<std::vector<QVariant>> rows;
     for (const auto& r : packet.rows)

@@ -33,8 +33,7 @@ using platform::FieldType;
 
 constexpr int kColumns = 36;
 
-FieldType typeOf(int c)
-{
+FieldType typeOf(int c) {
     // 10 integer codes, 8 amounts, 6 dates, 2 date-times, 10 texts
     if (c < 10)
         return c % 2 ? FieldType::Integer : FieldType::SmallInt;
@@ -47,12 +46,12 @@ FieldType typeOf(int c)
     return FieldType::String;
 }
 
-platform::DataPacket packetOf(int rows)
-{
+platform::DataPacket packetOf(int rows) {
     platform::DataPacket packet;
     for (int c = 0; c < kColumns; ++c)
-        packet.fields.append(platform::FieldDef{QStringLiteral("col_%1").arg(c, 2, 10, QLatin1Char('0')), typeOf(c),
-                                                typeOf(c) == FieldType::String ? 40 : 0, false, false, platform::pfDefault, QString()});
+        packet.fields.append(platform::FieldDef{QStringLiteral("col_%1").arg(c, 2, 10, QLatin1Char('0')),
+                                                typeOf(c), typeOf(c) == FieldType::String ? 40 : 0, false,
+                                                false, platform::pfDefault, QString()});
     packet.rows.reserve(rows);
     const QDateTime base(QDate(2020, 1, 1), QTime(0, 0));
     for (int r = 0; r < rows; ++r) {
@@ -60,12 +59,24 @@ platform::DataPacket packetOf(int rows)
         row.reserve(kColumns);
         for (int c = 0; c < kColumns; ++c) {
             switch (typeOf(c)) {
-            case FieldType::SmallInt: row.append(int(r % 30000)); break;
-            case FieldType::Integer: row.append(r * 7 + c); break;
-            case FieldType::Float: row.append(r * 1234.567 + c); break;
-            case FieldType::Date: row.append(base.addDays((r + c) % 2000)); break;
-            case FieldType::DateTime: row.append(base.addSecs(qint64(r) * 61 + c)); break;
-            default: row.append(QStringLiteral("Incapacidad número %1 ñ").arg(r * 31 + c)); break;
+            case FieldType::SmallInt:
+                row.append(int(r % 30000));
+                break;
+            case FieldType::Integer:
+                row.append(r * 7 + c);
+                break;
+            case FieldType::Float:
+                row.append(r * 1234.567 + c);
+                break;
+            case FieldType::Date:
+                row.append(base.addDays((r + c) % 2000));
+                break;
+            case FieldType::DateTime:
+                row.append(base.addSecs(qint64(r) * 61 + c));
+                break;
+            default:
+                row.append(QStringLiteral("Incapacidad número %1 ñ").arg(r * 31 + c));
+                break;
             }
         }
         packet.rows.append(std::move(row));
@@ -73,8 +84,7 @@ platform::DataPacket packetOf(int rows)
     return packet;
 }
 
-platform::ClientDataSet& dataSet(int rows)
-{
+platform::ClientDataSet& dataSet(int rows) {
     static std::map<int, std::unique_ptr<platform::ClientDataSet>> sets;
     auto& slot = sets[rows];
     if (!slot) {
@@ -85,8 +95,7 @@ platform::ClientDataSet& dataSet(int rows)
     return *slot;
 }
 
-double rssMb()
-{
+double rssMb() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
@@ -99,18 +108,17 @@ double rssMb()
 std::map<std::string, double> g_seconds; // per benchmark: seconds per iteration
 std::map<int, double> g_growthMb;        // rows -> peak RSS above the start of the export
 
-void record(const char* name, benchmark::State& state, double total)
-{
+void record(const char* name, benchmark::State& state, double total) {
     g_seconds[name] = total / double(state.iterations());
 }
 
-void BM_BareXlsxwriter(benchmark::State& state)
-{
+void BM_BareXlsxwriter(benchmark::State& state) {
     const int rows = int(state.range(0));
     const platform::DataPacket packet = packetOf(rows);
     // The cells as libxlsxwriter takes them: numbers as doubles, dates as serial days, texts as UTF-8.
     std::vector<std::vector<double>> numbers(static_cast<std::size_t>(rows), std::vector<double>(kColumns));
-    std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(rows), std::vector<std::string>(kColumns));
+    std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(rows),
+                                                std::vector<std::string>(kColumns));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < kColumns; ++c) {
             const QVariant& v = packet.rows[r][c];
@@ -145,7 +153,8 @@ void BM_BareXlsxwriter(benchmark::State& state)
         for (int c = 0; c < kColumns; ++c) {
             if (typeOf(c) == FieldType::String)
                 worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 41, nullptr);
-            worksheet_write_string(sheet, 0, lxw_col_t(c), packet.fields[c].name.toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, 0, lxw_col_t(c), packet.fields[c].name.toUtf8().constData(),
+                                   nullptr);
         }
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < kColumns; ++c) {
@@ -154,8 +163,10 @@ void BM_BareXlsxwriter(benchmark::State& state)
                     worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), texts[r][c].c_str(), text);
                 else
                     worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), numbers[r][c],
-                                           t == FieldType::Float ? amount : t == FieldType::Date ? date
-                                                                  : t == FieldType::DateTime ? moment : integer);
+                                           t == FieldType::Float      ? amount
+                                           : t == FieldType::Date     ? date
+                                           : t == FieldType::DateTime ? moment
+                                                                      : integer);
             }
         workbook_close(book);
         total += double(t.nsecsElapsed()) / 1e9;
@@ -164,8 +175,7 @@ void BM_BareXlsxwriter(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void BM_ExcelExport(benchmark::State& state)
-{
+void BM_ExcelExport(benchmark::State& state) {
     const int rows = int(state.range(0));
     platform::ClientDataSet& ds = dataSet(rows);
     QTemporaryDir dir;
@@ -204,8 +214,7 @@ void BM_ExcelExport(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void BM_BareBufferedText(benchmark::State& state)
-{
+void BM_BareBufferedText(benchmark::State& state) {
     const int rows = int(state.range(0));
     const platform::DataPacket packet = packetOf(rows);
     QTemporaryDir dir;
@@ -237,8 +246,7 @@ void BM_BareBufferedText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
-void BM_TextExport(benchmark::State& state)
-{
+void BM_TextExport(benchmark::State& state) {
     const int rows = int(state.range(0));
     platform::ClientDataSet& ds = dataSet(rows);
     QTemporaryDir dir;
@@ -259,8 +267,7 @@ BENCHMARK(BM_ExcelExport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_BareBufferedText)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TextExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void printRatios()
-{
+void printRatios() {
     const auto has = [](const char* k) { return g_seconds.count(k) != 0 && g_seconds[k] > 0; };
     if (has("xlsx_bare") && has("xlsx_export"))
         std::printf("xlsx export / bare libxlsxwriter: %.2fx   (goal: at most 1.30x)\n",
@@ -276,8 +283,7 @@ void printRatios()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

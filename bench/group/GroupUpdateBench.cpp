@@ -18,12 +18,12 @@
 
 namespace {
 
-const char* const kUpdate = "Update NM_INCAP set OBS_ERVA = :PVA_OBS_ERVA, NUM_DIAS = :PVA_NUM_DIAS, ACT_USUA = :PST_COD_USUA, "
-                            "ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = 1";
+const char* const kUpdate =
+    "Update NM_INCAP set OBS_ERVA = :PVA_OBS_ERVA, NUM_DIAS = :PVA_NUM_DIAS, ACT_USUA = :PST_COD_USUA, "
+    "ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA WHERE COD_EMPR = 1";
 constexpr double kGoal = 3.0; // the company guard runs for every row the statement changes
 
-int rowCount()
-{
+int rowCount() {
     const int n = qEnvironmentVariableIntValue("PTOLVEX_BENCH_ROWS");
     return n > 0 ? n : 10000;
 }
@@ -37,8 +37,7 @@ struct World {
     bool ok = false;
     QString error;
 
-    World()
-    {
+    World() {
         config.dialect = appserver::Dialect::SQLite;
         config.path = folder.filePath(QStringLiteral("bench.db"));
         const QString password = QStringLiteral("clave-banco-1");
@@ -50,7 +49,8 @@ struct World {
                 return;
             // every incapacity in the company the statement updates
             (void)db->exec(QStringLiteral("UPDATE nm_incap SET cod_empr = 1"));
-            rows = db->exec(QStringLiteral("SELECT COUNT(*) FROM nm_incap WHERE cod_empr = 1")).scalar().toInt();
+            rows =
+                db->exec(QStringLiteral("SELECT COUNT(*) FROM nm_incap WHERE cod_empr = 1")).scalar().toInt();
         }
         appserver::AppServerOptions options;
         options.database = config;
@@ -62,8 +62,7 @@ struct World {
             return;
         ok = true;
     }
-    static World& get()
-    {
+    static World& get() {
         static World world;
         return world;
     }
@@ -72,8 +71,7 @@ struct World {
 double serverSeconds = 0;
 double bareSeconds = 0;
 
-void BM_GroupUpdateThroughServer(benchmark::State& state)
-{
+void BM_GroupUpdateThroughServer(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
@@ -83,11 +81,16 @@ void BM_GroupUpdateThroughServer(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        QVariantList in{QString::fromUtf8(kUpdate), QStringLiteral("Revisado, grupo %1").arg(n), 2.5 + n % 3,
-                        QStringLiteral("admin"), QDateTime::currentDateTime(), QStringLiteral("A")};
+        QVariantList in{QString::fromUtf8(kUpdate),
+                        QStringLiteral("Revisado, grupo %1").arg(n),
+                        2.5 + n % 3,
+                        QStringLiteral("admin"),
+                        QDateTime::currentDateTime(),
+                        QStringLiteral("A")};
         QVariantList out;
         QString error;
-        if (w.connection.AppServer().EjecutarSQL(in, out, error, {QStringLiteral("E"), QStringLiteral("NM_INCAP")}) != 0) {
+        if (w.connection.AppServer().EjecutarSQL(in, out, error,
+                                                 {QStringLiteral("E"), QStringLiteral("NM_INCAP")}) != 0) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
@@ -98,8 +101,7 @@ void BM_GroupUpdateThroughServer(benchmark::State& state)
     state.counters["rows"] = w.rows;
 }
 
-void BM_BareUpdateWithSqliteApi(benchmark::State& state)
-{
+void BM_BareUpdateWithSqliteApi(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
@@ -107,7 +109,8 @@ void BM_BareUpdateWithSqliteApi(benchmark::State& state)
     }
     sqlite3* db = nullptr;
     sqlite3_open(w.config.path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr,
+                 nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, kUpdate, -1, &stmt, nullptr);
     int n = 0;
@@ -115,7 +118,8 @@ void BM_BareUpdateWithSqliteApi(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const QByteArray obs = QStringLiteral("Revisado, grupo %1").arg(n).toUtf8();
-        const QByteArray when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        const QByteArray when =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         sqlite3_bind_text(stmt, 1, obs.constData(), int(obs.size()), SQLITE_TRANSIENT);
         sqlite3_bind_double(stmt, 2, 2.5 + n % 3);
         sqlite3_bind_text(stmt, 3, "admin", -1, SQLITE_STATIC);
@@ -140,14 +144,13 @@ BENCHMARK(BM_GroupUpdateThroughServer)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (bareSeconds > 0 && serverSeconds > 0)
-        std::printf("group update of %d rows: server / bare UPDATE = %.2f (goal <= %.1f)\n", World::get().rows,
-                    serverSeconds / bareSeconds, kGoal);
+        std::printf("group update of %d rows: server / bare UPDATE = %.2f (goal <= %.1f)\n",
+                    World::get().rows, serverSeconds / bareSeconds, kGoal);
     return 0;
 }

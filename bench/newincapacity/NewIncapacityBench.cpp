@@ -13,8 +13,8 @@
 #include "appserver/AppServer.h"
 #include "appserver/Database.h"
 #include "appserver/methods/PasswordHash.h"
-#include "bench/support/GoalTable.h"
 #include "bench/support/DemoServerSession.h"
+#include "bench/support/GoalTable.h"
 #include "core/AbrirConsultaParametros.h"
 #include "core/QDCOMConnection.h"
 #include "core/incapacity/TDtmNmIncap.h"
@@ -28,10 +28,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <chrono>
-#include <vector>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -185,8 +185,8 @@ void newIncapacity(benchmark::State& state, Rules rules) {
     state.counters["applies"] = double(r.applies - applies) / n;
     if (rules == Rules::Live)
         benchsupport::GoalTable::get().recordDecided("new incapacity, every rule live: server round trips",
-                                                     double(r.all - all) / n, 12, double(r.all - all) / n <= 12, "",
-                                                     "<= 12");
+                                                     double(r.all - all) / n, 12,
+                                                     double(r.all - all) / n <= 12, "", "<= 12");
     dtm.setWindow(nullptr);
 }
 
@@ -223,21 +223,24 @@ void BM_StartUpServerCalls(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         QDCOMConnection connection;
         QString error;
-        if (!benchsupport::loginAsAdmin(connection, world.server->port(), QStringLiteral("clave-banco-2"), &error)) {
+        if (!benchsupport::loginAsAdmin(connection, world.server->port(), QStringLiteral("clave-banco-2"),
+                                        &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
         QVariant programs = QVariantList{QStringLiteral("\"NMINCAP\"")};
         QString type, user;
         QVariant out = QVariantList{QString()};
-        connection.AppServer().BuscarPathProgramaArreglo(programs, QStringLiteral("admin clave-banco-2 1D"), type, user, out);
+        connection.AppServer().BuscarPathProgramaArreglo(programs, QStringLiteral("admin clave-banco-2 1D"),
+                                                         type, user, out);
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     const double startUp = times[times.size() / 2];
     state.counters["argon2_ms"] = argon2Seconds * 1e3;
-    benchsupport::GoalTable::get().record("start-up server calls (open, log-in, program paths) vs. one Argon2 check + 20 ms",
-                                          startUp * 1e3, (argon2Seconds + 0.020) * 1e3, 1.0, "ms", "<= 1x");
+    benchsupport::GoalTable::get().record(
+        "start-up server calls (open, log-in, program paths) vs. one Argon2 check + 20 ms", startUp * 1e3,
+        (argon2Seconds + 0.020) * 1e3, 1.0, "ms", "<= 1x");
 }
 
 BENCHMARK(BM_OneArgon2Check)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -16,8 +16,7 @@ namespace benchsupport {
 
 //! Creates the schema in the empty database of config and fills it with demo data.
 inline bool makeDemoDatabase(const appserver::DatabaseConfig& config, const QString& password, int employees,
-                             int incapacities, QString* error)
-{
+                             int incapacities, QString* error) {
     auto db = appserver::Database::open(config, QStringLiteral("bench-setup"), error);
     if (!db)
         return false;
@@ -34,16 +33,20 @@ inline bool makeDemoDatabase(const appserver::DatabaseConfig& config, const QStr
 }
 
 //! Connects to the server on 127.0.0.1:port and logs in as admin of company 1.
-inline bool loginAsAdmin(QDCOMConnection& connection, quint16 port, const QString& password, QString* error)
-{
+inline bool loginAsAdmin(QDCOMConnection& connection, quint16 port, const QString& password, QString* error) {
     connection.setName(QStringLiteral("DCOMCnction"));
     connection.setComputerName(QStringLiteral("127.0.0.1:%1").arg(port));
     connection.setServerGUID(QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
     connection.setServerName(QStringLiteral("VPtolvex.VPtolvexDmr"));
     connection.Open();
-    QVariantList in{QString(),          QStringLiteral("admin"), password,
-                    QStringLiteral("D"), 1,                       QStringLiteral("VPtolvex"),
-                    QStringLiteral("127.0.0.1"), QStringLiteral("DCOM")};
+    QVariantList in{QString(),
+                    QStringLiteral("admin"),
+                    password,
+                    QStringLiteral("D"),
+                    1,
+                    QStringLiteral("VPtolvex"),
+                    QStringLiteral("127.0.0.1"),
+                    QStringLiteral("DCOM")};
     QVariantList out;
     QString text;
     if (connection.AppServer().ProgramLogin(in, out, text) != 0) {

@@ -16,16 +16,14 @@ namespace controls {
 
 namespace {
 
-QLabel* value(QWidget* parent, const char* name)
-{
+QLabel* value(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     return label;
 }
 
 // Total and available physical memory from the kernel's own account, in bytes (0 when unreadable).
-QPair<quint64, quint64> physicalMemory()
-{
+QPair<quint64, quint64> physicalMemory() {
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     quint64 total = 0;
     quint64 available = 0;
@@ -45,8 +43,7 @@ QPair<quint64, quint64> physicalMemory()
 
 } // namespace
 
-TFrmGnAcerc::TFrmGnAcerc(QWidget* owner) : QDialog(owner)
-{
+TFrmGnAcerc::TFrmGnAcerc(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FrmGnAcerc"));
     setWindowTitle(QStringLiteral("Acerca de VELMOR HCM"));
     setModal(true);
@@ -87,10 +84,9 @@ TFrmGnAcerc::TFrmGnAcerc(QWidget* owner) : QDialog(owner)
     root->addWidget(ok, 0, Qt::AlignHCenter);
 }
 
-void TFrmGnAcerc::PGn_Acercade(const QString& pApplicationName, const QString& pFileName, const QString& pFechaCliente,
-                               const QString& pVersionCliente, const QString& pFechaServidor,
-                               const QString& pVersionServidor)
-{
+void TFrmGnAcerc::PGn_Acercade(const QString& pApplicationName, const QString& pFileName,
+                               const QString& pFechaCliente, const QString& pVersionCliente,
+                               const QString& pFechaServidor, const QString& pVersionServidor) {
     FApplicationName = pApplicationName;
     FFileName = pFileName;
     FFechaCliente = pFechaCliente;
@@ -99,26 +95,26 @@ void TFrmGnAcerc::PGn_Acercade(const QString& pApplicationName, const QString& p
     FVersionServidor = pVersionServidor;
 }
 
-QString TFrmGnAcerc::memoryText(quint64 bytes)
-{
-    return platform::NumberFormat::formatNumber(double(bytes / 1024), QStringLiteral("#,###")) + QStringLiteral(" KB");
+QString TFrmGnAcerc::memoryText(quint64 bytes) {
+    return platform::NumberFormat::formatNumber(double(bytes / 1024), QStringLiteral("#,###")) +
+           QStringLiteral(" KB");
 }
 
-QString TFrmGnAcerc::loadText(int percent) { return QStringLiteral("%1 %").arg(percent); }
-
-QString TFrmGnAcerc::freeSpaceText(quint64 bytes)
-{
-    return platform::NumberFormat::formatNumber(double(bytes / 1024 / 1024), QStringLiteral("#,#")) + QStringLiteral(" MB libres");
+QString TFrmGnAcerc::loadText(int percent) {
+    return QStringLiteral("%1 %").arg(percent);
 }
 
-QString TFrmGnAcerc::shownTitle(const QString& applicationName)
-{
+QString TFrmGnAcerc::freeSpaceText(quint64 bytes) {
+    return platform::NumberFormat::formatNumber(double(bytes / 1024 / 1024), QStringLiteral("#,#")) +
+           QStringLiteral(" MB libres");
+}
+
+QString TFrmGnAcerc::shownTitle(const QString& applicationName) {
     const int dash = int(applicationName.lastIndexOf(QLatin1Char('-')));
     return (dash < 0 ? applicationName : applicationName.mid(dash + 1)).trimmed();
 }
 
-void TFrmGnAcerc::FormShow()
-{
+void TFrmGnAcerc::FormShow() {
     const auto [total, available] = physicalMemory();
     LblMemoriaTotal->setText(memoryText(total));
     LblMemoriaUsada->setText(loadText(total == 0 ? 0 : int((total - available) * 100 / total)));
@@ -136,8 +132,7 @@ void TFrmGnAcerc::FormShow()
     nVersionServidor->setText(FVersionServidor);
 }
 
-void TFrmGnAcerc::showEvent(QShowEvent* event)
-{
+void TFrmGnAcerc::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }

@@ -20,19 +20,20 @@ public:
 
     //! Stores the texts shown by the box.
     void PGn_Acercade(const QString& pApplicationName, const QString& pFileName, const QString& pFechaCliente,
-                      const QString& pVersionCliente, const QString& pFechaServidor, const QString& pVersionServidor);
+                      const QString& pVersionCliente, const QString& pFechaServidor,
+                      const QString& pVersionServidor);
     //! Fills every value label (memory, disk, title, file, dates, versions).
     void FormShow();
 
-    QLabel* LblCaption = nullptr;        //!< "Título:"
-    QLabel* lblArchivo = nullptr;        //!< "Nombre del Archivo:"
-    QLabel* LblFechaCliente = nullptr;   //!< "Fecha Archivo Cliente:"
-    QLabel* LblFechaServidor = nullptr;  //!< "Fecha Archivo Servidor:"
-    QLabel* nVersionCliente = nullptr;   //!< "Versión Cliente:"
-    QLabel* nVersionServidor = nullptr;  //!< "Versión Servidor:"
-    QLabel* lblLibre = nullptr;          //!< "Memoria:" free space of the current drive
-    QLabel* LblMemoriaTotal = nullptr;   //!< "Memoria Sistema" physical memory
-    QLabel* LblMemoriaUsada = nullptr;   //!< "Memoria Usada" memory load
+    QLabel* LblCaption = nullptr;       //!< "Título:"
+    QLabel* lblArchivo = nullptr;       //!< "Nombre del Archivo:"
+    QLabel* LblFechaCliente = nullptr;  //!< "Fecha Archivo Cliente:"
+    QLabel* LblFechaServidor = nullptr; //!< "Fecha Archivo Servidor:"
+    QLabel* nVersionCliente = nullptr;  //!< "Versión Cliente:"
+    QLabel* nVersionServidor = nullptr; //!< "Versión Servidor:"
+    QLabel* lblLibre = nullptr;         //!< "Memoria:" free space of the current drive
+    QLabel* LblMemoriaTotal = nullptr;  //!< "Memoria Sistema" physical memory
+    QLabel* LblMemoriaUsada = nullptr;  //!< "Memoria Usada" memory load
 
     //! The physical memory line: KB grouped by the locale, then " KB".
     static QString memoryText(quint64 bytes);

@@ -12,8 +12,7 @@
 
 namespace controls {
 
-TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : QComboBox(parent)
-{
+TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     connectEditor();
@@ -25,8 +24,7 @@ TDBCmbCodigoBox::TDBCmbCodigoBox(QWidget* parent) : QComboBox(parent)
     editingChange();
 }
 
-TDBCmbCodigoBox::~TDBCmbCodigoBox()
-{
+TDBCmbCodigoBox::~TDBCmbCodigoBox() {
     // Detach first: the link's handlers reach into the widget.
     link_.OnDataChange = nullptr;
     link_.OnUpdateData = nullptr;
@@ -35,49 +33,42 @@ TDBCmbCodigoBox::~TDBCmbCodigoBox()
     link_.setDataSource(nullptr);
 }
 
-void TDBCmbCodigoBox::setDataSource(platform::DataSource* source)
-{
+void TDBCmbCodigoBox::setDataSource(platform::DataSource* source) {
     link_.setDataSource(source);
     dataChange();
     editingChange();
 }
 
-void TDBCmbCodigoBox::setDataField(const QString& name)
-{
+void TDBCmbCodigoBox::setDataField(const QString& name) {
     link_.setFieldName(name);
     dataChange();
 }
 
-void TDBCmbCodigoBox::setReadOnly(bool readOnly)
-{
+void TDBCmbCodigoBox::setReadOnly(bool readOnly) {
     link_.setReadOnly(readOnly);
     editingChange();
 }
 
-QStringList TDBCmbCodigoBox::Items() const
-{
+QStringList TDBCmbCodigoBox::Items() const {
     QStringList items;
     for (int i = 0; i < count(); ++i)
         items.append(itemText(i));
     return items;
 }
 
-void TDBCmbCodigoBox::setItems(const QStringList& items)
-{
+void TDBCmbCodigoBox::setItems(const QStringList& items) {
     const QSignalBlocker block(this);
     clear();
     addItems(items);
     dataChange();
 }
 
-void TDBCmbCodigoBox::setCodigos(const QStringList& codes)
-{
+void TDBCmbCodigoBox::setCodigos(const QStringList& codes) {
     codigos_ = codes;
     dataChange();
 }
 
-void TDBCmbCodigoBox::setStyle(TComboBoxStyle style)
-{
+void TDBCmbCodigoBox::setStyle(TComboBoxStyle style) {
     if (style == csSimple && dataSourceFixed_)
         throw platform::EDatabaseError(msg::valorNoAsignado());
     style_ = style;
@@ -87,8 +78,7 @@ void TDBCmbCodigoBox::setStyle(TComboBoxStyle style)
     dataChange();
 }
 
-void TDBCmbCodigoBox::dataChange()
-{
+void TDBCmbCodigoBox::dataChange() {
     const platform::Field* field = link_.Field();
     const QString text = field ? field->Text() : QString();
     const int index = text.isEmpty() ? -1 : int(codigos_.indexOf(text));
@@ -109,8 +99,7 @@ void TDBCmbCodigoBox::dataChange()
     }
 }
 
-void TDBCmbCodigoBox::updateData()
-{
+void TDBCmbCodigoBox::updateData() {
     platform::Field* field = link_.Field();
     if (!field)
         return;
@@ -118,23 +107,21 @@ void TDBCmbCodigoBox::updateData()
     field->setText(index >= 0 && index < codigos_.size() ? codigos_.at(index) : QString());
 }
 
-void TDBCmbCodigoBox::editingChange()
-{
+void TDBCmbCodigoBox::editingChange() {
     if (lineEdit())
         lineEdit()->setReadOnly(!link_.Editing());
 }
 
-void TDBCmbCodigoBox::connectEditor()
-{
+void TDBCmbCodigoBox::connectEditor() {
     if (!lineEdit() || lineEdit() == connectedEditor_)
         return;
     connectedEditor_ = lineEdit();
     // Typing into the edit part is a change by the user, like choosing an item.
-    connect(lineEdit(), &QLineEdit::textEdited, this, platform::guardedSlot([this](const QString&) { userChoice(); }));
+    connect(lineEdit(), &QLineEdit::textEdited, this,
+            platform::guardedSlot([this](const QString&) { userChoice(); }));
 }
 
-void TDBCmbCodigoBox::userChoice()
-{
+void TDBCmbCodigoBox::userChoice() {
     const int chosen = currentIndex();
     const QString typed = currentText();
     if (!link_.Edit()) {
@@ -152,14 +139,12 @@ void TDBCmbCodigoBox::userChoice()
     link_.Modified();
 }
 
-void TDBCmbCodigoBox::showPopup()
-{
+void TDBCmbCodigoBox::showPopup() {
     link_.Edit();
     QComboBox::showPopup();
 }
 
-bool TDBCmbCodigoBox::acceptsCharacter(QChar c) const
-{
+bool TDBCmbCodigoBox::acceptsCharacter(QChar c) const {
     const platform::Field* field = link_.Field();
     if (!field)
         return true;
@@ -177,8 +162,7 @@ bool TDBCmbCodigoBox::acceptsCharacter(QChar c) const
     }
 }
 
-void TDBCmbCodigoBox::keyPressEvent(QKeyEvent* event)
-{
+void TDBCmbCodigoBox::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && !link_.Edit()) {
         event->accept();
@@ -198,15 +182,14 @@ void TDBCmbCodigoBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const bool editKey = printable || key == Qt::Key_Backspace || event->matches(QKeySequence::Paste)
-                         || event->matches(QKeySequence::Cut);
+    const bool editKey = printable || key == Qt::Key_Backspace || event->matches(QKeySequence::Paste) ||
+                         event->matches(QKeySequence::Cut);
     if (editKey)
         link_.Edit();
     QComboBox::keyPressEvent(event);
 }
 
-void TDBCmbCodigoBox::focusOutEvent(QFocusEvent* event)
-{
+void TDBCmbCodigoBox::focusOutEvent(QFocusEvent* event) {
     platform::guarded([this] {
         try {
             link_.UpdateRecord();

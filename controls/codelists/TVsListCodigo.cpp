@@ -2,13 +2,11 @@
 
 namespace controls {
 
-TVsListCodigo::TVsListCodigo(QWidget* parent) : QListWidget(parent)
-{
+TVsListCodigo::TVsListCodigo(QWidget* parent) : QListWidget(parent) {
     setSortingEnabled(false);
 }
 
-QString TVsListCodigo::selectedCode() const
-{
+QString TVsListCodigo::selectedCode() const {
     const int row = currentRow();
     return row >= 0 && row < codigos_.size() ? codigos_.at(row) : QString();
 }

@@ -16,8 +16,7 @@ namespace controls {
 
 namespace {
 
-void writeFieldType(QXmlStreamWriter& xml, const platform::Field& field)
-{
+void writeFieldType(QXmlStreamWriter& xml, const platform::Field& field) {
     switch (field.DataType()) {
     case FieldType::SmallInt:
         xml.writeAttribute(QStringLiteral("fieldtype"), QStringLiteral("i2"));
@@ -62,8 +61,7 @@ void writeFieldType(QXmlStreamWriter& xml, const platform::Field& field)
     }
 }
 
-QString valueText(const platform::Field& field)
-{
+QString valueText(const platform::Field& field) {
     const QVariant value = field.Value();
     switch (field.DataType()) {
     case FieldType::Date:
@@ -84,8 +82,7 @@ QString valueText(const platform::Field& field)
 
 } // namespace
 
-void DataPacketXmlWriter::write(platform::DataSet& dataSet, QIODevice& out)
-{
+void DataPacketXmlWriter::write(platform::DataSet& dataSet, QIODevice& out) {
     std::vector<const platform::Field*> fields;
     for (const platform::Field* field : dataSet.Fields()) {
         if (field->FieldKind() == platform::FieldKind::Data)
@@ -114,8 +111,7 @@ void DataPacketXmlWriter::write(platform::DataSet& dataSet, QIODevice& out)
     struct Restore {
         platform::DataSet& ds;
         platform::TBookmark mark;
-        ~Restore()
-        {
+        ~Restore() {
             if (ds.BookmarkValid(mark))
                 ds.GotoBookmark(mark);
             ds.EnableControls();
@@ -140,8 +136,7 @@ void DataPacketXmlWriter::write(platform::DataSet& dataSet, QIODevice& out)
         throw platform::Exception(out.errorString());
 }
 
-void DataPacketXmlWriter::writeFile(platform::DataSet& dataSet, const QString& path)
-{
+void DataPacketXmlWriter::writeFile(platform::DataSet& dataSet, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw platform::Exception(msg::exportArchivoNoEscrito(path, file.errorString()));

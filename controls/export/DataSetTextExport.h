@@ -27,7 +27,8 @@ public:
     DataSetTextExport() = delete;
 
     //! The fields written, in field order.
-    static std::vector<const platform::Field*> exportableFields(const platform::DataSet& dataSet, bool auditor);
+    static std::vector<const platform::Field*> exportableFields(const platform::DataSet& dataSet,
+                                                                bool auditor);
     //! Writes every record to out (see the rules above); raises platform::Exception on a write failure.
     static void write(platform::DataSet& dataSet, bool auditor, QIODevice& out);
     //! Writes the file at path: a new file replaces the old one only once completely written.

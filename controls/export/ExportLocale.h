@@ -14,7 +14,8 @@ public:
     ExportLocale() = delete;
     //! The session locale: Spanish (Colombia).
     static const QLocale& locale();
-    //! Digits after the decimal separator of a currency amount (the peso with cents, as the regional settings show it).
+    //! Digits after the decimal separator of a currency amount (the peso with cents, as the regional settings
+    //! show it).
     static int currencyDecimals() { return 2; }
     //! The currency symbol ("$").
     static QString currencySymbol();

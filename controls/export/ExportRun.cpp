@@ -2,8 +2,7 @@
 
 namespace controls {
 
-ExportRun::ExportRun(platform::DataSet& dataSet, CalcFields calc) : dataSet_(dataSet)
-{
+ExportRun::ExportRun(platform::DataSet& dataSet, CalcFields calc) : dataSet_(dataSet) {
     dataSet_.DisableControls();
     beforeScroll_ = std::move(dataSet_.BeforeScroll);
     afterScroll_ = std::move(dataSet_.AfterScroll);
@@ -16,8 +15,7 @@ ExportRun::ExportRun(platform::DataSet& dataSet, CalcFields calc) : dataSet_(dat
     }
 }
 
-ExportRun::~ExportRun()
-{
+ExportRun::~ExportRun() {
     if (beforeScroll_)
         dataSet_.BeforeScroll = std::move(beforeScroll_);
     if (afterScroll_)

@@ -26,19 +26,21 @@ constexpr int kCodeWidth[TNiveles::kLevels + 1] = {0, 0, 2, 3, 2, 2, 3, 3};
 
 } // namespace
 
-TDtmGnArbol::TDtmGnArbol() : qryNiveles_(std::make_unique<QClientDataSet>())
-{
+TDtmGnArbol::TDtmGnArbol() : qryNiveles_(std::make_unique<QClientDataSet>()) {
     qryNiveles_->setName(QStringLiteral("QryNiveles"));
     qryNiveles_->setProviderName(QStringLiteral("DtsPTemporal"));
     qryNiveles_->setCommandText(QString::fromLatin1(kQryNiveles));
-    qryNiveles_->Params().ParamByName(QStringLiteral("PSM_COD_EMPR")).setDataType(platform::FieldType::SmallInt);
-    qryNiveles_->Params().ParamByName(QStringLiteral("PIN_RMT_ANIV")).setDataType(platform::FieldType::Integer);
+    qryNiveles_->Params()
+        .ParamByName(QStringLiteral("PSM_COD_EMPR"))
+        .setDataType(platform::FieldType::SmallInt);
+    qryNiveles_->Params()
+        .ParamByName(QStringLiteral("PIN_RMT_ANIV"))
+        .setDataType(platform::FieldType::Integer);
 }
 
 TDtmGnArbol::~TDtmGnArbol() = default;
 
-const TNiveles* TDtmGnArbol::cached(int nodo) const
-{
+const TNiveles* TDtmGnArbol::cached(int nodo) const {
     if (!cache_)
         return nullptr;
     const auto found = cache_->constFind(nodo);
@@ -46,8 +48,7 @@ const TNiveles* TDtmGnArbol::cached(int nodo) const
 }
 
 void TDtmGnArbol::RellenarTexto(int ancho, const QString& texto, QString& resultado, const QString& lado,
-                                QChar relleno, const QString& corte)
-{
+                                QChar relleno, const QString& corte) {
     if (texto.size() == ancho) {
         resultado = texto;
     } else if (texto.size() < ancho) {
@@ -59,8 +60,7 @@ void TDtmGnArbol::RellenarTexto(int ancho, const QString& texto, QString& result
 }
 
 bool TDtmGnArbol::readNode(platform::IProvider* connection, const QString& empresa, int nodo, int& ante,
-                           int& nivel, int& codigo, QString& nombre)
-{
+                           int& nivel, int& codigo, QString& nombre) {
     QClientDataSet& q = *qryNiveles_;
     q.Close();
     q.setProvider(connection);
@@ -78,8 +78,7 @@ bool TDtmGnArbol::readNode(platform::IProvider* connection, const QString& empre
     return true;
 }
 
-void TDtmGnArbol::PGn_CargarNiveles(platform::IProvider* connection, const QString& empresa, int nodo)
-{
+void TDtmGnArbol::PGn_CargarNiveles(platform::IProvider* connection, const QString& empresa, int nodo) {
     if (!cache_)
         cache_ = std::make_unique<QHash<int, TNiveles>>();
     if (cache_->contains(nodo))
@@ -108,8 +107,7 @@ void TDtmGnArbol::PGn_CargarNiveles(platform::IProvider* connection, const QStri
 }
 
 void TDtmGnArbol::PGn_LlenarNiveles(platform::IProvider* connection, platform::DataSet& DataSet, int nodo,
-                                    const QString& empresa)
-{
+                                    const QString& empresa) {
     platform::Field* first = DataSet.FindField(QStringLiteral("DtfNmbNiv1"));
     if (first != nullptr && !first->IsNull())
         return;
@@ -135,8 +133,8 @@ void TDtmGnArbol::PGn_LlenarNiveles(platform::IProvider* connection, platform::D
         }
         if (n >= 2) {
             QString piece;
-            RellenarTexto(kCodeWidth[n], QString::number(chain->COD_NIVE[i]), piece, QStringLiteral("D"), u'0',
-                          QStringLiteral("D"));
+            RellenarTexto(kCodeWidth[n], QString::number(chain->COD_NIVE[i]), piece, QStringLiteral("D"),
+                          u'0', QStringLiteral("D"));
             codes += piece;
         }
     }

@@ -16,8 +16,7 @@ namespace controls {
 
 namespace {
 
-std::function<void(TFrmEspera&)>& startedHook()
-{
+std::function<void(TFrmEspera&)>& startedHook() {
     static std::function<void(TFrmEspera&)> hook;
     return hook;
 }
@@ -28,8 +27,7 @@ constexpr qint64 kPumpIntervalMs = 40;
 
 } // namespace
 
-TFrmEspera::TFrmEspera(QWidget* parent) : QDialog(parent)
-{
+TFrmEspera::TFrmEspera(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmEspera"));
     setWindowTitle(msg::esperaCaption());
     // Minimise and maximise only: no close icon, the export ends the box.
@@ -64,10 +62,11 @@ TFrmEspera::TFrmEspera(QWidget* parent) : QDialog(parent)
 
 TFrmEspera::~TFrmEspera() = default;
 
-void TFrmEspera::setMessage(const QString& text) { Label1->setText(text); }
+void TFrmEspera::setMessage(const QString& text) {
+    Label1->setText(text);
+}
 
-void TFrmEspera::start()
-{
+void TFrmEspera::start() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
@@ -80,8 +79,7 @@ void TFrmEspera::start()
         startedHook()(*this);
 }
 
-bool TFrmEspera::pump()
-{
+bool TFrmEspera::pump() {
     if (sincePump_.isValid() && sincePump_.elapsed() < kPumpIntervalMs)
         return !cancelled_;
     // Input reaches only this box (it is application modal); the exporting window cannot be closed.
@@ -90,8 +88,7 @@ bool TFrmEspera::pump()
     return !cancelled_;
 }
 
-QString TFrmEspera::elapsedText(qint64 seconds)
-{
+QString TFrmEspera::elapsedText(qint64 seconds) {
     if (seconds < 0)
         seconds = 0;
     return QStringLiteral("%1h:%2m:%3s")
@@ -100,18 +97,20 @@ QString TFrmEspera::elapsedText(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-void TFrmEspera::Timer1Timer()
-{
+void TFrmEspera::Timer1Timer() {
     LblTimeEllapsed->setText(elapsedText(horaInicio_.secsTo(QDateTime::currentDateTime())));
     LblTimeEllapsed->repaint();
 }
 
-void TFrmEspera::setStartedHook(std::function<void(TFrmEspera&)> hook) { startedHook() = std::move(hook); }
+void TFrmEspera::setStartedHook(std::function<void(TFrmEspera&)> hook) {
+    startedHook() = std::move(hook);
+}
 
-void TFrmEspera::reject() { cancelled_ = true; }
+void TFrmEspera::reject() {
+    cancelled_ = true;
+}
 
-void TFrmEspera::closeEvent(QCloseEvent* event)
-{
+void TFrmEspera::closeEvent(QCloseEvent* event) {
     cancelled_ = true;
     event->ignore();
 }

@@ -29,8 +29,8 @@ public:
     explicit TFrmEspera(QWidget* parent = nullptr);
     ~TFrmEspera() override;
 
-    QLabel* Label1 = nullptr;          //!< the message line
-    QLabel* LblTimeEllapsed = nullptr; //!< the elapsed time, from the first tick on
+    QLabel* Label1 = nullptr;             //!< the message line
+    QLabel* LblTimeEllapsed = nullptr;    //!< the elapsed time, from the first tick on
     QProgressBar* ProgressBar1 = nullptr; //!< marquee bar
     QPushButton* BtnCancelar = nullptr;   //!< stops the export between records
     QTimer* Timer1 = nullptr;             //!< one tick a second

@@ -18,8 +18,7 @@ namespace controls {
 
 namespace {
 
-TVsListCodigo* codeList(QWidget* parent, const QString& name)
-{
+TVsListCodigo* codeList(QWidget* parent, const QString& name) {
     auto* list = new TVsListCodigo(parent);
     list->setObjectName(name);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -28,8 +27,7 @@ TVsListCodigo* codeList(QWidget* parent, const QString& name)
     return list;
 }
 
-QToolButton* moveButton(QWidget* parent, const QString& name, const QString& arrow)
-{
+QToolButton* moveButton(QWidget* parent, const QString& name, const QString& arrow) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(arrow);
@@ -37,8 +35,7 @@ QToolButton* moveButton(QWidget* parent, const QString& name, const QString& arr
     return button;
 }
 
-QLabel* boldLabel(QWidget* parent, const QString& text)
-{
+QLabel* boldLabel(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -48,8 +45,7 @@ QLabel* boldLabel(QWidget* parent, const QString& text)
 
 } // namespace
 
-TFrmExcelex::TFrmExcelex(QWidget* parent) : QDialog(parent), scExcelExport1(this), VAccessExport1(this)
-{
+TFrmExcelex::TFrmExcelex(QWidget* parent) : QDialog(parent), scExcelExport1(this), VAccessExport1(this) {
     setObjectName(QStringLiteral("FrmExcelex"));
     setWindowTitle(QStringLiteral("Velmor - Exportar Excel"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -111,8 +107,7 @@ TFrmExcelex::TFrmExcelex(QWidget* parent) : QDialog(parent), scExcelExport1(this
 
 TFrmExcelex::~TFrmExcelex() = default;
 
-void TFrmExcelex::PStGn_CamposExp(platform::DataSet* FDataset, const QString& pStTipoUsuario)
-{
+void TFrmExcelex::PStGn_CamposExp(platform::DataSet* FDataset, const QString& pStTipoUsuario) {
     setWindowTitle(msg::camposExpCaptionExcel());
     FUsuario = pStTipoUsuario;
     if (FDataset != nullptr)
@@ -124,8 +119,7 @@ void TFrmExcelex::PStGn_CamposExp(platform::DataSet* FDataset, const QString& pS
     scExcelExport1.ExportDataSet();
 }
 
-void TFrmExcelex::AccessExport(platform::DataSet* FDataset, const QString& pStTipoUsuario)
-{
+void TFrmExcelex::AccessExport(platform::DataSet* FDataset, const QString& pStTipoUsuario) {
     setWindowTitle(msg::camposExpCaptionBaseDatos());
     FUsuario = pStTipoUsuario;
     if (FDataset != nullptr)
@@ -137,12 +131,15 @@ void TFrmExcelex::AccessExport(platform::DataSet* FDataset, const QString& pStTi
     VAccessExport1.ExportarDataSet();
 }
 
-void TFrmExcelex::LlenarCamposExcel(platform::DataSet& FDataset) { fill(FDataset, false); }
+void TFrmExcelex::LlenarCamposExcel(platform::DataSet& FDataset) {
+    fill(FDataset, false);
+}
 
-void TFrmExcelex::LlenarCamposAccess(platform::DataSet& FDataset) { fill(FDataset, true); }
+void TFrmExcelex::LlenarCamposAccess(platform::DataSet& FDataset) {
+    fill(FDataset, true);
+}
 
-void TFrmExcelex::fill(platform::DataSet& FDataset, bool dataFieldsOnly)
-{
+void TFrmExcelex::fill(platform::DataSet& FDataset, bool dataFieldsOnly) {
     LstCdgDatos->clear();
     LstCdgDatos->Codigos().clear();
     LstCdgSeleccion->clear();
@@ -157,23 +154,21 @@ void TFrmExcelex::fill(platform::DataSet& FDataset, bool dataFieldsOnly)
     }
 }
 
-bool TFrmExcelex::CampoExportable(const platform::Field& field) const
-{
+bool TFrmExcelex::CampoExportable(const platform::Field& field) const {
     if (FUsuario == QLatin1String("C") || FUsuario == QLatin1String("D"))
         return NoEsCampoAuditoria(field);
     return true;
 }
 
-bool TFrmExcelex::NoEsCampoAuditoria(const platform::Field& field)
-{
+bool TFrmExcelex::NoEsCampoAuditoria(const platform::Field& field) {
     const QString name = field.FieldName().toUpper();
-    if (name == QLatin1String("ACT_USUA") || name == QLatin1String("ACT_HORA") || name == QLatin1String("ACT_ESTA"))
+    if (name == QLatin1String("ACT_USUA") || name == QLatin1String("ACT_HORA") ||
+        name == QLatin1String("ACT_ESTA"))
         return false;
     return !(name == QLatin1String("CAS_CONT") && !field.Visible());
 }
 
-void TFrmExcelex::move(TVsListCodigo& from, TVsListCodigo& to, int i)
-{
+void TFrmExcelex::move(TVsListCodigo& from, TVsListCodigo& to, int i) {
     to.addItem(from.item(i)->text());
     to.Codigos().append(from.Codigos().value(i));
     delete from.takeItem(i);
@@ -181,12 +176,15 @@ void TFrmExcelex::move(TVsListCodigo& from, TVsListCodigo& to, int i)
         from.Codigos().removeAt(i);
 }
 
-void TFrmExcelex::MoverASeleccion(int i) { move(*LstCdgDatos, *LstCdgSeleccion, i); }
+void TFrmExcelex::MoverASeleccion(int i) {
+    move(*LstCdgDatos, *LstCdgSeleccion, i);
+}
 
-void TFrmExcelex::MoverADisponibles(int i) { move(*LstCdgSeleccion, *LstCdgDatos, i); }
+void TFrmExcelex::MoverADisponibles(int i) {
+    move(*LstCdgSeleccion, *LstCdgDatos, i);
+}
 
-void TFrmExcelex::SpdBttnAsociaUnoClick()
-{
+void TFrmExcelex::SpdBttnAsociaUnoClick() {
     for (int i = 0; i < LstCdgDatos->count();) {
         if (LstCdgDatos->item(i)->isSelected())
             MoverASeleccion(i); // the next entry has taken its place
@@ -195,14 +193,12 @@ void TFrmExcelex::SpdBttnAsociaUnoClick()
     }
 }
 
-void TFrmExcelex::SpdBttnAsociaTodoClick()
-{
+void TFrmExcelex::SpdBttnAsociaTodoClick() {
     while (LstCdgDatos->count() > 0)
         MoverASeleccion(0);
 }
 
-void TFrmExcelex::SpdBttnDisponerUnoClick()
-{
+void TFrmExcelex::SpdBttnDisponerUnoClick() {
     for (int i = 0; i < LstCdgSeleccion->count();) {
         if (LstCdgSeleccion->item(i)->isSelected())
             MoverADisponibles(i);
@@ -211,8 +207,7 @@ void TFrmExcelex::SpdBttnDisponerUnoClick()
     }
 }
 
-void TFrmExcelex::SpdBttnDisponerTodoClick()
-{
+void TFrmExcelex::SpdBttnDisponerTodoClick() {
     while (LstCdgSeleccion->count() > 0)
         MoverADisponibles(0);
 }

@@ -33,8 +33,8 @@ public:
     explicit TFrmExcelex(QWidget* parent = nullptr);
     ~TFrmExcelex() override;
 
-    TVsListCodigo* LstCdgDatos = nullptr;     //!< "Datos Disponibles": labels in items, names in Codigos
-    TVsListCodigo* LstCdgSeleccion = nullptr; //!< "Datos Seleccionados"
+    TVsListCodigo* LstCdgDatos = nullptr;       //!< "Datos Disponibles": labels in items, names in Codigos
+    TVsListCodigo* LstCdgSeleccion = nullptr;   //!< "Datos Seleccionados"
     QToolButton* SpdBttnAsociaUno = nullptr;    //!< selected fields to the right
     QToolButton* SpdBttnAsociaTodo = nullptr;   //!< all fields to the right
     QToolButton* SpdBttnDisponerUno = nullptr;  //!< selected fields back

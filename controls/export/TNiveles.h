@@ -13,11 +13,11 @@ namespace controls {
 struct TNiveles {
     static constexpr int kLevels = 7;
 
-    int RMT_ANIV = 0;                             //!< the node's key
-    qint16 NUM_NIVE = 0;                          //!< the node's level (1..7)
-    std::array<int, kLevels + 1> RMT_ANTE{};      //!< per level, the parent key of that level's node
-    std::array<int, kLevels + 1> COD_NIVE{};      //!< per level, its level code
-    std::array<QString, kLevels + 1> NOM_NIVE{};  //!< per level, its name
+    int RMT_ANIV = 0;                            //!< the node's key
+    qint16 NUM_NIVE = 0;                         //!< the node's level (1..7)
+    std::array<int, kLevels + 1> RMT_ANTE{};     //!< per level, the parent key of that level's node
+    std::array<int, kLevels + 1> COD_NIVE{};     //!< per level, its level code
+    std::array<QString, kLevels + 1> NOM_NIVE{}; //!< per level, its name
 };
 
 } // namespace controls

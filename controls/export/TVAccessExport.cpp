@@ -23,22 +23,20 @@ namespace {
 // The open database; closed in every case.
 class Database {
 public:
-    explicit Database(const QString& path)
-    {
+    explicit Database(const QString& path) {
         const QByteArray name = path.toUtf8();
-        const int rc = sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc =
+            sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
             fail(path);
     }
     ~Database() { sqlite3_close_v2(db_); }
     sqlite3* get() const { return db_; }
-    [[noreturn]] void fail(const QString& path) const
-    {
+    [[noreturn]] void fail(const QString& path) const {
         throw platform::Exception(msg::exportArchivoNoEscrito(
             path, QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "sqlite3_open_v2")));
     }
-    void exec(const QString& sql, const QString& path) const
-    {
+    void exec(const QString& sql, const QString& path) const {
         if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(path);
     }
@@ -49,8 +47,7 @@ private:
 
 class Statement {
 public:
-    Statement(const Database& db, const QString& sql, const QString& path)
-    {
+    Statement(const Database& db, const QString& sql, const QString& path) {
         if (sqlite3_prepare_v2(db.get(), sql.toUtf8().constData(), -1, &stmt_, nullptr) != SQLITE_OK)
             db.fail(path);
     }
@@ -61,16 +58,14 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-QString isoText(const platform::TDateTime& value)
-{
+QString isoText(const platform::TDateTime& value) {
     const QDateTime moment = value.toDateTime();
     if (moment.time().msecsSinceStartOfDay() == 0)
         return moment.date().toString(Qt::ISODate);
     return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-void bindValue(sqlite3_stmt* stmt, int index, const platform::Field& field)
-{
+void bindValue(sqlite3_stmt* stmt, int index, const platform::Field& field) {
     const FieldType t = field.DataType();
     if (t == FieldType::Float) {
         // A real-number column takes 0 for a missing value.
@@ -115,8 +110,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const platform::Field& field)
 
 TVAccessExport::TVAccessExport(QWidget* owner) : owner_(owner) {}
 
-QString TVAccessExport::tipoColumna(FieldType type, int size)
-{
+QString TVAccessExport::tipoColumna(FieldType type, int size) {
     switch (type) {
     case FieldType::String:
         return QStringLiteral("VARCHAR(%1)").arg(size);
@@ -138,20 +132,19 @@ QString TVAccessExport::tipoColumna(FieldType type, int size)
     }
 }
 
-QString TVAccessExport::quoteIdentifier(const QString& name)
-{
+QString TVAccessExport::quoteIdentifier(const QString& name) {
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
 }
 
-void TVAccessExport::ExportarDataSet()
-{
+void TVAccessExport::ExportarDataSet() {
     if (Dataset == nullptr)
         throw platform::Exception(msg::exportSinDataset());
     if (FileName.trimmed().isEmpty()) {
-        const std::optional<QString> chosen = platform::saveFileDialog(
-            msg::baseDatosDialogoTitulo(), QString(), {msg::baseDatosDialogoFiltro()}, QStringLiteral("sqlite"));
+        const std::optional<QString> chosen =
+            platform::saveFileDialog(msg::baseDatosDialogoTitulo(), QString(),
+                                     {msg::baseDatosDialogoFiltro()}, QStringLiteral("sqlite"));
         if (!chosen || chosen->trimmed().isEmpty())
             return;
         FileName = *chosen;
@@ -165,8 +158,7 @@ void TVAccessExport::ExportarDataSet()
     target.commit();
 }
 
-void TVAccessExport::writeDatabase(const QString& path, TFrmEspera& wait)
-{
+void TVAccessExport::writeDatabase(const QString& path, TFrmEspera& wait) {
     platform::DataSet& ds = *Dataset;
     std::vector<const platform::Field*> fields;
     QStringList columns;
@@ -175,15 +167,15 @@ void TVAccessExport::writeDatabase(const QString& path, TFrmEspera& wait)
         if (field == nullptr || field->FieldKind() != platform::FieldKind::Data)
             continue;
         fields.push_back(field);
-        columns.append(quoteIdentifier(field->FieldName()) + u' ' + tipoColumna(field->DataType(), field->Size()));
+        columns.append(quoteIdentifier(field->FieldName()) + u' ' +
+                       tipoColumna(field->DataType(), field->Size()));
     }
     const QString table = quoteIdentifier(ds.Name());
 
     ExportRun run(ds, ExportRun::CalcFields::Clear);
     struct BackToFirst {
         platform::DataSet& ds;
-        ~BackToFirst()
-        {
+        ~BackToFirst() {
             if (ds.Active())
                 ds.First();
         }
@@ -199,8 +191,9 @@ void TVAccessExport::writeDatabase(const QString& path, TFrmEspera& wait)
     for (std::size_t i = 0; i < fields.size(); ++i)
         marks.append(QStringLiteral("?"));
     db.exec(QStringLiteral("BEGIN"), path);
-    Statement insert(db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks.join(u',') + u')',
-                     path);
+    Statement insert(
+        db, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks.join(u',') + u')',
+        path);
     ds.First();
     while (!ds.Eof()) {
         for (std::size_t i = 0; i < fields.size(); ++i)

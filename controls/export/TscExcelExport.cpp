@@ -29,26 +29,34 @@ namespace {
 constexpr int kMaxCellText = 32767;
 constexpr int kMaxMemoText = 30000;
 
-bool isText(FieldType t)
-{
+bool isText(FieldType t) {
     return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::WideString;
 }
 
-bool isFloat(FieldType t) { return t == FieldType::Float || t == FieldType::Currency; }
+bool isFloat(FieldType t) {
+    return t == FieldType::Float || t == FieldType::Currency;
+}
 
-bool isInteger(FieldType t) { return t == FieldType::SmallInt || t == FieldType::Integer; }
+bool isInteger(FieldType t) {
+    return t == FieldType::SmallInt || t == FieldType::Integer;
+}
 
-bool isDate(FieldType t) { return t == FieldType::Date || t == FieldType::DateTime; }
+bool isDate(FieldType t) {
+    return t == FieldType::Date || t == FieldType::DateTime;
+}
 
-QString memoText(const platform::Field& field) { return field.Text().trimmed().left(kMaxMemoText).trimmed(); }
+QString memoText(const platform::Field& field) {
+    return field.Text().trimmed().left(kMaxMemoText).trimmed();
+}
 
-QString zeros(int n) { return QString(n, QLatin1Char('0')); }
+QString zeros(int n) {
+    return QString(n, QLatin1Char('0'));
+}
 
 // One open workbook; closed (and so written) by close(), freed without writing otherwise.
 class Workbook {
 public:
-    explicit Workbook(const QString& path)
-    {
+    explicit Workbook(const QString& path) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = LXW_TRUE;
@@ -57,20 +65,19 @@ public:
         if (book_ == nullptr)
             throw platform::Exception(msg::exportArchivoNoEscrito(path, QStringLiteral("libxlsxwriter")));
     }
-    ~Workbook()
-    {
+    ~Workbook() {
         // An unfinished workbook (a failure, a Cancel) is freed without writing its file: nothing is
         // zipped for a file that is thrown away.
         if (book_ != nullptr)
             lxw_workbook_free(book_);
     }
     lxw_workbook* get() const { return book_; }
-    void close(const QString& path)
-    {
+    void close(const QString& path) {
         const lxw_error error = workbook_close(book_);
         book_ = nullptr;
         if (error != LXW_NO_ERROR)
-            throw platform::Exception(msg::exportArchivoNoEscrito(path, QString::fromUtf8(lxw_strerror(error))));
+            throw platform::Exception(
+                msg::exportArchivoNoEscrito(path, QString::fromUtf8(lxw_strerror(error))));
     }
 
 private:
@@ -78,8 +85,7 @@ private:
     lxw_workbook* book_ = nullptr;
 };
 
-void check(lxw_error error)
-{
+void check(lxw_error error) {
     // Writing beyond the sheet's limits is refused before; any other refusal is a fault of the file.
     if (error != LXW_NO_ERROR)
         throw platform::Exception(QString::fromUtf8(lxw_strerror(error)));
@@ -91,8 +97,7 @@ struct Column {
     enum class Kind { Text, Memo, Number, Date, Boolean, Other } kind = Kind::Other;
 };
 
-Column::Kind kindOf(FieldType t)
-{
+Column::Kind kindOf(FieldType t) {
     if (isText(t))
         return Column::Kind::Text;
     if (t == FieldType::Memo)
@@ -110,8 +115,7 @@ Column::Kind kindOf(FieldType t)
 
 TscExcelExport::TscExcelExport(QWidget* owner) : owner_(owner) {}
 
-QString TscExcelExport::ColumnaExcel(int n, int maxColumns)
-{
+QString TscExcelExport::ColumnaExcel(int n, int maxColumns) {
     if (n > maxColumns)
         throw platform::Exception(msg::exportMaxColumnas(maxColumns));
     QString letters;
@@ -122,8 +126,7 @@ QString TscExcelExport::ColumnaExcel(int n, int maxColumns)
     return letters;
 }
 
-QString TscExcelExport::FormatoFechaExcel(const QString& qtFormat)
-{
+QString TscExcelExport::FormatoFechaExcel(const QString& qtFormat) {
     // Qt and Excel share d, y, h and s; Qt's month is M and its minute m, Excel reads "m" as minutes
     // next to an hour or a second and as the month elsewhere; Qt's am/pm marker is AP.
     QString out;
@@ -161,23 +164,22 @@ QString TscExcelExport::FormatoFechaExcel(const QString& qtFormat)
     return out;
 }
 
-bool TscExcelExport::EsNumerico(const platform::Field& field)
-{
+bool TscExcelExport::EsNumerico(const platform::Field& field) {
     const FieldType t = field.DataType();
     return isInteger(t) || isFloat(t);
 }
 
-bool TscExcelExport::esIdentificacion(const platform::Field& field)
-{
+bool TscExcelExport::esIdentificacion(const platform::Field& field) {
     const QString name = field.FieldName().toUpper();
-    if (name == QLatin1String("COD_EMPL") || name == QLatin1String("COD_RESP") || name == QLatin1String("COD_FREP"))
+    if (name == QLatin1String("COD_EMPL") || name == QLatin1String("COD_RESP") ||
+        name == QLatin1String("COD_FREP"))
         return true;
     const QString label = field.DisplayLabel().toUpper();
-    return label.contains(QStringLiteral("IDENTIFICACIÓN")) || label.contains(QStringLiteral("IDENTIFICACION"));
+    return label.contains(QStringLiteral("IDENTIFICACIÓN")) ||
+           label.contains(QStringLiteral("IDENTIFICACION"));
 }
 
-QString TscExcelExport::formatoNumero(const platform::Field& field)
-{
+QString TscExcelExport::formatoNumero(const platform::Field& field) {
     const FieldType t = field.DataType();
     if (isText(t) || t == FieldType::Memo)
         return QStringLiteral("@");
@@ -202,8 +204,7 @@ QString TscExcelExport::formatoNumero(const platform::Field& field)
     return {};
 }
 
-QString TscExcelExport::textoCelda(const platform::Field& field)
-{
+QString TscExcelExport::textoCelda(const platform::Field& field) {
     if (field.IsNull())
         return {};
     const FieldType t = field.DataType();
@@ -231,13 +232,13 @@ QString TscExcelExport::textoCelda(const platform::Field& field)
             return locale.toString(moment.time(), ExportLocale::shortTimeFormat());
         if (!hasTime)
             return locale.toString(moment.date(), ExportLocale::shortDateFormat());
-        return locale.toString(moment, ExportLocale::shortDateFormat() + u' ' + ExportLocale::shortTimeFormat());
+        return locale.toString(moment,
+                               ExportLocale::shortDateFormat() + u' ' + ExportLocale::shortTimeFormat());
     }
     return {};
 }
 
-QString TscExcelExport::nombreHoja(const QString& title)
-{
+QString TscExcelExport::nombreHoja(const QString& title) {
     QString name = title;
     for (QChar& c : name) {
         if (QStringLiteral("[]:*?/\\").contains(c))
@@ -247,8 +248,7 @@ QString TscExcelExport::nombreHoja(const QString& title)
     return name.isEmpty() ? QStringLiteral("Hoja1") : name;
 }
 
-void TscExcelExport::checkRefusals() const
-{
+void TscExcelExport::checkRefusals() const {
     if (Dataset == nullptr)
         throw platform::Exception(msg::exportSinDataset());
     if (Campos.isEmpty())
@@ -262,8 +262,7 @@ void TscExcelExport::checkRefusals() const
     }
 }
 
-void TscExcelExport::ExportDataSet()
-{
+void TscExcelExport::ExportDataSet() {
     checkRefusals();
     if (FileName.trimmed().isEmpty()) {
         const std::optional<QString> chosen = platform::saveFileDialog(
@@ -296,8 +295,7 @@ void TscExcelExport::ExportDataSet()
         platform::warningMessage(msg::exportNoAbre(path));
 }
 
-void TscExcelExport::ExportarXlsx(const QString& path, TFrmEspera& wait)
-{
+void TscExcelExport::ExportarXlsx(const QString& path, TFrmEspera& wait) {
     platform::DataSet& ds = *Dataset;
     const int columnCount = int(Campos.size());
     (void)ColumnaExcel(columnCount, FRecExcelRestrictions.MaxNumCols);
@@ -331,7 +329,8 @@ void TscExcelExport::ExportarXlsx(const QString& path, TFrmEspera& wait)
         const int dataSize = isText(field.DataType()) ? field.Size() + 1 : 8;
         if (Mode == CellMode::Typed && dataSize > 30)
             check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), dataSize, nullptr));
-        check(worksheet_write_string(sheet, 0, lxw_col_t(c), field.DisplayLabel().toUtf8().constData(), nullptr));
+        check(worksheet_write_string(sheet, 0, lxw_col_t(c), field.DisplayLabel().toUtf8().constData(),
+                                     nullptr));
     }
 
     ExportRun run(ds);
@@ -352,7 +351,9 @@ void TscExcelExport::ExportarXlsx(const QString& path, TFrmEspera& wait)
             const auto col = lxw_col_t(c);
             switch (column.kind) {
             case Column::Kind::Text:
-                utf8 = (Mode == CellMode::Text ? textoCelda(field) : field.Text().trimmed().left(kMaxCellText)).toUtf8();
+                utf8 =
+                    (Mode == CellMode::Text ? textoCelda(field) : field.Text().trimmed().left(kMaxCellText))
+                        .toUtf8();
                 if (!utf8.isEmpty())
                     check(worksheet_write_string(sheet, r, col, utf8.constData(), column.format));
                 break;

@@ -45,11 +45,11 @@ public:
 
     platform::DataSet* Dataset = nullptr; //!< the dataset to export (not owned)
     QStringList Campos;                   //!< names of the fields to export, in column order
-    bool ExcelVisible = false;            //!< kept for the callers; the workbook is written, not shown while written
-    QString FileName;                     //!< the workbook written; empty: asked in the save dialog
-    QString WorkSheetTitle;               //!< sheet name; empty: "Velmor - " + the dataset's name
-    bool ShowExcelAfterExport = true;     //!< open the workbook with the spreadsheet program afterwards
-    CellMode Mode = CellMode::Typed;      //!< typed cells or text cells
+    bool ExcelVisible = false; //!< kept for the callers; the workbook is written, not shown while written
+    QString FileName;          //!< the workbook written; empty: asked in the save dialog
+    QString WorkSheetTitle;    //!< sheet name; empty: "Velmor - " + the dataset's name
+    bool ShowExcelAfterExport = true; //!< open the workbook with the spreadsheet program afterwards
+    CellMode Mode = CellMode::Typed;  //!< typed cells or text cells
 
     //! The export (see the rules above).
     void ExportDataSet();

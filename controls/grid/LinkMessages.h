@@ -6,8 +6,7 @@
 namespace controls::linkmsg {
 
 //! A group of a scrambled link parameter that is not a number (the platform's conversion error).
-inline QString notAnInteger(const QString& text)
-{
+inline QString notAnInteger(const QString& text) {
     return QStringLiteral("'%1' no es un valor entero válido").arg(text);
 }
 

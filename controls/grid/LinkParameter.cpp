@@ -9,8 +9,7 @@
 
 namespace controls {
 
-LinkParameter::Scheme LinkParameter::Scheme::fromSettings()
-{
+LinkParameter::Scheme LinkParameter::Scheme::fromSettings() {
     Scheme s;
     const platform::IniFile ini(platform::SuiteFolder::versionFolder() + QStringLiteral("/vinculos.ini"));
     const QString section = QStringLiteral("VINCULOS");
@@ -21,8 +20,7 @@ LinkParameter::Scheme LinkParameter::Scheme::fromSettings()
     return s;
 }
 
-int LinkParameter::scrambledPosition(int i, int n, const Scheme& scheme)
-{
+int LinkParameter::scrambledPosition(int i, int n, const Scheme& scheme) {
     if (n <= 0)
         return 0;
     const int base = scheme.reverse ? n - 1 - i : i;
@@ -30,8 +28,7 @@ int LinkParameter::scrambledPosition(int i, int n, const Scheme& scheme)
     return (base + rotation) % n;
 }
 
-QString LinkParameter::CodificarParametro(const QString& plain, const Scheme& scheme)
-{
+QString LinkParameter::CodificarParametro(const QString& plain, const Scheme& scheme) {
     const int n = int(plain.size());
     // the work entries start at the end value, so a text ends at the first entry never written
     QVector<qint32> work(n, scheme.endValue);
@@ -47,8 +44,7 @@ QString LinkParameter::CodificarParametro(const QString& plain, const Scheme& sc
     return out;
 }
 
-QString LinkParameter::DecodificarParametro(const QString& scrambled, const Scheme& scheme)
-{
+QString LinkParameter::DecodificarParametro(const QString& scrambled, const Scheme& scheme) {
     // a trailing group of fewer than three digits is no number of the scheme either
     if (scrambled.size() % 3 != 0)
         throw platform::Exception(linkmsg::notAnInteger(scrambled.right(scrambled.size() % 3)));

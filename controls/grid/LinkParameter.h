@@ -18,10 +18,10 @@ class LinkParameter {
 public:
     //! The scrambling scheme shared with the receiving pages.
     struct Scheme {
-        int offset = 100;      //!< added to each character code
-        int rotation = 3;      //!< positions the (reversed) order is rotated by
-        bool reverse = true;   //!< the order is reversed before the rotation
-        int endValue = 65535;  //!< a work entry holding this value ends the text
+        int offset = 100;     //!< added to each character code
+        int rotation = 3;     //!< positions the (reversed) order is rotated by
+        bool reverse = true;  //!< the order is reversed before the rotation
+        int endValue = 65535; //!< a work entry holding this value ends the text
 
         //! The scheme of the settings file (section [VINCULOS] of vinculos.ini in the suite's version
         //! folder: Desplazamiento, Rotacion, Invertir, Fin); missing keys keep the defaults above.
@@ -31,7 +31,8 @@ public:
     //! The scrambled form of a plain text (CodificarParametro).
     static QString CodificarParametro(const QString& plain, const Scheme& scheme = Scheme::fromSettings());
     //! The plain text of a scrambled one (DecodificarParametro); raises when a group is not a number.
-    static QString DecodificarParametro(const QString& scrambled, const Scheme& scheme = Scheme::fromSettings());
+    static QString DecodificarParametro(const QString& scrambled,
+                                        const Scheme& scheme = Scheme::fromSettings());
     //! The position in the scrambled order of the character at position i of a text of length n.
     static int scrambledPosition(int i, int n, const Scheme& scheme);
 };

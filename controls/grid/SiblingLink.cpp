@@ -7,11 +7,12 @@
 
 namespace controls {
 
-bool SiblingLink::isWebTarget(const QString& target) { return target.toUpper().contains(QLatin1String("HTTP")); }
+bool SiblingLink::isWebTarget(const QString& target) {
+    return target.toUpper().contains(QLatin1String("HTTP"));
+}
 
 QString SiblingLink::webTarget(const QString& target, int company, const QString& condition,
-                               const LinkParameter::Scheme& scheme)
-{
+                               const LinkParameter::Scheme& scheme) {
     const int anyCase = int(target.indexOf(QLatin1String("K="), 0, Qt::CaseInsensitive));
     const QString scrambled = anyCase < 0 ? QString() : target.mid(anyCase + 2);
     QStringList items = LinkParameter::DecodificarParametro(scrambled, scheme).split(QLatin1Char('&'));
@@ -34,22 +35,19 @@ QString SiblingLink::webTarget(const QString& target, int company, const QString
     return head + LinkParameter::CodificarParametro(plain, scheme);
 }
 
-void SiblingLink::openWeb(const QString& target, int company, const QString& condition)
-{
+void SiblingLink::openWeb(const QString& target, int company, const QString& condition) {
     const QString url = webTarget(target, company, condition);
     HostLibraryCalls::paramsBeforeWebLink();
     (void)platform::DesktopOpener::openUrl(url);
 }
 
-QStringList SiblingLink::programCommand(const QString& target, const QString& condition)
-{
+QStringList SiblingLink::programCommand(const QString& target, const QString& condition) {
     QStringList command = QProcess::splitCommand(target);
     command << condition;
     return command;
 }
 
-void SiblingLink::startProgram(const QString& target, const QString& condition)
-{
+void SiblingLink::startProgram(const QString& target, const QString& condition) {
     QStringList command = programCommand(target, condition);
     if (command.size() < 2 || command.first().isEmpty())
         return;

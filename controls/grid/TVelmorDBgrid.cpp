@@ -1,10 +1,10 @@
 #include "controls/grid/TVelmorDBgrid.h"
 
 #include "controls/grid/SiblingLink.h"
+#include "controls/qbe/SqlLiteral.h"
 #include "core/ModuleApplication.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "controls/qbe/SqlLiteral.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/ExceptionGuard.h"
 
@@ -25,16 +25,16 @@ constexpr TColor clInactiveCaption = platform::clSystemColor | 3;
 
 // Columns painted in one of these colours are read-only columns the windows mark grey: they keep their
 // colour on every row so the user sees at once what cannot be typed into.
-bool keepsOwnColour(TColor color)
-{
-    return color == kLightGrey || color == clInactiveCaption || color == platform::clScrollBar || color == platform::clGray;
+bool keepsOwnColour(TColor color) {
+    return color == kLightGrey || color == clInactiveCaption || color == platform::clScrollBar ||
+           color == platform::clGray;
 }
 
-bool isStringField(const platform::Field& f)
-{
+bool isStringField(const platform::Field& f) {
     using platform::FieldType;
     const FieldType t = f.DataType();
-    return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::WideString || t == FieldType::Memo;
+    return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::WideString ||
+           t == FieldType::Memo;
 }
 
 // The view's own selection colour would paint over the grid's row colours: the grid paints the current
@@ -42,8 +42,8 @@ bool isStringField(const platform::Field& f)
 class RowColourDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem plain(option);
         plain.state &= ~QStyle::State_Selected;
         QStyledItemDelegate::paint(painter, plain, index);
@@ -56,8 +56,7 @@ class TVelmorDBgrid::Model : public platform::DataSetTableModel {
 public:
     Model(TVelmorDBgrid& grid) : DataSetTableModel(&grid), grid_(grid) {}
 
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || !grid_.titlesRestored_)
             return DataSetTableModel::headerData(section, orientation, role);
         const bool linked = section == grid_.hovered_;
@@ -73,8 +72,7 @@ public:
     }
 
 protected:
-    QVariant cellBackground(int row, int column) const override
-    {
+    QVariant cellBackground(int row, int column) const override {
         return platform::toQColor(grid_.cellColor(row, column));
     }
     QVariant cellForeground(int row, int column) const override { return grid_.cellTextColor(row, column); }
@@ -84,36 +82,33 @@ private:
 };
 
 TVelmorDBgrid::TVelmorDBgrid(QWidget* parent)
-    : DBGrid(parent), FColorA(platform::clWhite), FColorB(platform::clInfoBk), FColorF(platform::clHighlight)
-{
+    : DBGrid(parent), FColorA(platform::clWhite), FColorB(platform::clInfoBk),
+      FColorF(platform::clHighlight) {
     useModel(new Model(*this));
     setItemDelegate(new RowColourDelegate(this));
     horizontalHeader()->setMouseTracking(true);
     horizontalHeader()->viewport()->setMouseTracking(true);
     horizontalHeader()->viewport()->installEventFilter(this);
-    connect(&tableModel(), &platform::DataSetTableModel::currentRowChanged, this, [this](int) { repaintAll(); });
+    connect(&tableModel(), &platform::DataSetTableModel::currentRowChanged, this,
+            [this](int) { repaintAll(); });
 }
 
-void TVelmorDBgrid::setColorFilaA(TColor color)
-{
+void TVelmorDBgrid::setColorFilaA(TColor color) {
     FColorA = color;
     repaintAll();
 }
 
-void TVelmorDBgrid::setColorFilaB(TColor color)
-{
+void TVelmorDBgrid::setColorFilaB(TColor color) {
     FColorB = color;
     repaintAll();
 }
 
-void TVelmorDBgrid::setColorFoco(TColor color)
-{
+void TVelmorDBgrid::setColorFoco(TColor color) {
     FColorF = color;
     repaintAll();
 }
 
-void TVelmorDBgrid::EstablecerColores(bool pBoDefault, QChar pChItem, const QVariant& pColor)
-{
+void TVelmorDBgrid::EstablecerColores(bool pBoDefault, QChar pChItem, const QVariant& pColor) {
     const TColor color = TColor(pColor.toLongLong());
     switch (pChItem.unicode()) {
     case 'A':
@@ -141,8 +136,7 @@ void TVelmorDBgrid::EstablecerColores(bool pBoDefault, QChar pChItem, const QVar
     repaintAll();
 }
 
-void TVelmorDBgrid::CrearVinculos(const QStringList& campos, const QVariantList& targets)
-{
+void TVelmorDBgrid::CrearVinculos(const QStringList& campos, const QVariantList& targets) {
     // the pairs are counted in a byte: at most 256 of them
     if (campos.size() != targets.size() || campos.isEmpty() || campos.size() > 256)
         return;
@@ -153,8 +147,7 @@ void TVelmorDBgrid::CrearVinculos(const QStringList& campos, const QVariantList&
     }
 }
 
-TColor TVelmorDBgrid::cellColor(int row, int column) const
-{
+TColor TVelmorDBgrid::cellColor(int row, int column) const {
     const auto& shown = tableModel().shownColumns();
     const TColor own = column >= 0 && column < shown.size() ? shown.at(column).Color : platform::clNone;
     if (keepsOwnColour(own))
@@ -165,8 +158,7 @@ TColor TVelmorDBgrid::cellColor(int row, int column) const
     return row % 2 == 0 ? FColorA : FColorB;
 }
 
-QVariant TVelmorDBgrid::cellTextColor(int row, int column) const
-{
+QVariant TVelmorDBgrid::cellTextColor(int row, int column) const {
     if (row != tableModel().currentRow())
         return {};
     const auto& shown = tableModel().shownColumns();
@@ -174,8 +166,7 @@ QVariant TVelmorDBgrid::cellTextColor(int row, int column) const
     return platform::toQColor(keepsOwnColour(own) ? platform::clWindowText : platform::clHighlightText);
 }
 
-QString TVelmorDBgrid::linkCondition(int column) const
-{
+QString TVelmorDBgrid::linkCondition(int column) const {
     const platform::Field* f = tableModel().fieldAt(column);
     if (f == nullptr)
         return {};
@@ -183,12 +174,12 @@ QString TVelmorDBgrid::linkCondition(int column) const
     if (text.isEmpty())
         return {};
     if (isStringField(*f))
-        return QStringLiteral("AND UPPER(%1) = UPPER (%2)").arg(f->FieldName(), controls::SqlLiteral::quoted(text));
+        return QStringLiteral("AND UPPER(%1) = UPPER (%2)")
+            .arg(f->FieldName(), controls::SqlLiteral::quoted(text));
     return QStringLiteral("AND %1=%2").arg(f->FieldName(), text);
 }
 
-bool TVelmorDBgrid::AbrirVinculo(int column)
-{
+bool TVelmorDBgrid::AbrirVinculo(int column) {
     const platform::Field* f = tableModel().fieldAt(column);
     if (!FVincular || f == nullptr || !isVisible())
         return false;
@@ -212,8 +203,7 @@ bool TVelmorDBgrid::AbrirVinculo(int column)
     return true;
 }
 
-void TVelmorDBgrid::titleHover(int column)
-{
+void TVelmorDBgrid::titleHover(int column) {
     if (!FVincular || !isVisible())
         return;
     const platform::Field* f = tableModel().fieldAt(column);
@@ -226,8 +216,7 @@ void TVelmorDBgrid::titleHover(int column)
     emit tableModel().headerDataChanged(Qt::Horizontal, 0, qMax(0, tableModel().columnCount() - 1));
 }
 
-bool TVelmorDBgrid::eventFilter(QObject* watched, QEvent* event)
-{
+bool TVelmorDBgrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == horizontalHeader()->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const auto* me = static_cast<QMouseEvent*>(event);
@@ -235,8 +224,8 @@ bool TVelmorDBgrid::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseButtonPress) {
             const auto* me = static_cast<QMouseEvent*>(event);
             // exactly the right button: no key held and no other button
-            if (me->button() == Qt::RightButton && me->buttons() == Qt::RightButton
-                && me->modifiers() == Qt::NoModifier) {
+            if (me->button() == Qt::RightButton && me->buttons() == Qt::RightButton &&
+                me->modifiers() == Qt::NoModifier) {
                 const int column = horizontalHeader()->logicalIndexAt(me->position().toPoint());
                 platform::guarded([&] { (void)AbrirVinculo(column); });
             }
@@ -245,6 +234,8 @@ bool TVelmorDBgrid::eventFilter(QObject* watched, QEvent* event)
     return DBGrid::eventFilter(watched, event);
 }
 
-void TVelmorDBgrid::repaintAll() { viewport()->update(); }
+void TVelmorDBgrid::repaintAll() {
+    viewport()->update();
+}
 
 } // namespace controls

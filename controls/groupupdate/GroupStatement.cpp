@@ -13,11 +13,12 @@ namespace {
 
 constexpr QChar kMasked = QChar(0x01);
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // First position of keyword (words separated by blanks) as a whole word in the masked text, -1 when none.
-int findKeyword(const QString& masked, const QString& keyword, int from = 0)
-{
+int findKeyword(const QString& masked, const QString& keyword, int from = 0) {
     QString pattern = QRegularExpression::escape(keyword);
     pattern.replace(QStringLiteral("\\ "), QStringLiteral("\\s+"));
     const QRegularExpression re(QStringLiteral("(?<![\\w$])") + pattern + QStringLiteral("(?![\\w$])"),
@@ -26,18 +27,18 @@ int findKeyword(const QString& masked, const QString& keyword, int from = 0)
     return m.hasMatch() ? int(m.capturedStart()) : -1;
 }
 
-QString fieldName(const TArregloCampos& item) { return item.lStNombCampo.trimmed(); }
+QString fieldName(const TArregloCampos& item) {
+    return item.lStNombCampo.trimmed();
+}
 
-bool typed(const TArregloCampos& item)
-{
-    return item.lStTipoCampo == QLatin1String("S") || item.lStTipoCampo == QLatin1String("N")
-        || item.lStTipoCampo == QLatin1String("D");
+bool typed(const TArregloCampos& item) {
+    return item.lStTipoCampo == QLatin1String("S") || item.lStTipoCampo == QLatin1String("N") ||
+           item.lStTipoCampo == QLatin1String("D");
 }
 
 } // namespace
 
-QString SqlMask(const QString& sql)
-{
+QString SqlMask(const QString& sql) {
     QString out = sql;
     const int n = int(sql.size());
     int i = 0;
@@ -47,7 +48,10 @@ QString SqlMask(const QString& sql)
             int j = i + 1;
             while (j < n) {
                 if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) { j += 2; continue; } // doubled quote
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    } // doubled quote
                     break;
                 }
                 ++j;
@@ -73,15 +77,17 @@ QString SqlMask(const QString& sql)
     return out;
 }
 
-QStringList PlaceholderNames(const QString& sql)
-{
+QStringList PlaceholderNames(const QString& sql) {
     const QString masked = SqlMask(sql);
     QStringList names;
     const int n = int(masked.size());
     for (int i = 0; i < n; ++i) {
         if (masked.at(i) != QLatin1Char(':'))
             continue;
-        if (i + 1 < n && masked.at(i + 1) == QLatin1Char(':')) { ++i; continue; } // a cast (::), not a name
+        if (i + 1 < n && masked.at(i + 1) == QLatin1Char(':')) {
+            ++i;
+            continue;
+        } // a cast (::), not a name
         if (i > 0 && masked.at(i - 1) == QLatin1Char(':'))
             continue;
         int j = i + 1;
@@ -100,17 +106,18 @@ QStringList PlaceholderNames(const QString& sql)
     return names;
 }
 
-MasterQueryParts PartirSelect(const QString& commandText)
-{
+MasterQueryParts PartirSelect(const QString& commandText) {
     MasterQueryParts parts;
     const QString masked = SqlMask(commandText);
     const int from = findKeyword(masked, QStringLiteral("FROM"));
     const int where = findKeyword(masked, QStringLiteral("WHERE"), from < 0 ? 0 : from);
     if (from >= 0) {
         const int start = from + 4;
-        parts.tablePart = (where >= 0 ? commandText.mid(start, where - start) : commandText.mid(start)).trimmed();
+        parts.tablePart =
+            (where >= 0 ? commandText.mid(start, where - start) : commandText.mid(start)).trimmed();
     }
-    parts.severalTables = parts.tablePart.contains(QLatin1Char(',')) || findKeyword(masked, QStringLiteral("JOIN")) >= 0;
+    parts.severalTables =
+        parts.tablePart.contains(QLatin1Char(',')) || findKeyword(masked, QStringLiteral("JOIN")) >= 0;
     static const QRegularExpression blank(QStringLiteral("\\s"));
     const int gap = int(parts.tablePart.indexOf(blank));
     if (gap >= 0) {
@@ -127,8 +134,10 @@ MasterQueryParts PartirSelect(const QString& commandText)
     QString condition = order >= 0 ? commandText.mid(where, order - where) : commandText.mid(where);
     QString conditionMask = order >= 0 ? masked.mid(where, order - where) : masked.mid(where);
     // with a sub-select the alias may belong to it: the condition is kept as it is
-    if (!parts.alias.isEmpty() && !parts.severalTables && findKeyword(conditionMask, QStringLiteral("SELECT")) < 0) {
-        const QRegularExpression prefix(QStringLiteral("(?<![\\w$])") + QRegularExpression::escape(parts.alias) + QStringLiteral("\\."),
+    if (!parts.alias.isEmpty() && !parts.severalTables &&
+        findKeyword(conditionMask, QStringLiteral("SELECT")) < 0) {
+        const QRegularExpression prefix(QStringLiteral("(?<![\\w$])") +
+                                            QRegularExpression::escape(parts.alias) + QStringLiteral("\\."),
                                         QRegularExpression::CaseInsensitiveOption);
         QList<QPair<int, int>> cuts;
         for (auto it = prefix.globalMatch(conditionMask); it.hasNext();) {
@@ -142,8 +151,7 @@ MasterQueryParts PartirSelect(const QString& commandText)
     return parts;
 }
 
-void GenerarSqlBorrado(const QString& commandText, QStringList& lines)
-{
+void GenerarSqlBorrado(const QString& commandText, QStringList& lines) {
     lines.append(QStringLiteral(" DELETE "));
     const MasterQueryParts parts = PartirSelect(commandText);
     if (parts.severalTables || parts.table.isEmpty())
@@ -151,30 +159,31 @@ void GenerarSqlBorrado(const QString& commandText, QStringList& lines)
     lines.append(parts.table + QLatin1Char(' ') + parts.condition);
 }
 
-QString ArmarUpdate(const TArregloCamposList& items, const QString& commandText)
-{
+QString ArmarUpdate(const TArregloCamposList& items, const QString& commandText) {
     QString assignments;
     for (const TArregloCampos& item : items) {
         if (item.lStValoCampo.isEmpty() || !typed(item))
             continue;
-        assignments += (assignments.isEmpty() ? QStringLiteral("set ") : QStringLiteral(", ")) + fieldName(item)
-                     + QStringLiteral(" = :PVA_") + fieldName(item);
+        assignments += (assignments.isEmpty() ? QStringLiteral("set ") : QStringLiteral(", ")) +
+                       fieldName(item) + QStringLiteral(" = :PVA_") + fieldName(item);
     }
     if (assignments.isEmpty())
         return {};
-    assignments += QStringLiteral(", ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA");
+    assignments +=
+        QStringLiteral(", ACT_USUA = :PST_COD_USUA, ACT_HORA = :PDT_ACT_HORA, ACT_ESTA = :PST_ACT_ESTA");
     const MasterQueryParts parts = PartirSelect(commandText);
-    return QStringLiteral("Update ") + parts.table + QLatin1Char(' ') + assignments + QLatin1Char(' ') + parts.condition;
+    return QStringLiteral("Update ") + parts.table + QLatin1Char(' ') + assignments + QLatin1Char(' ') +
+           parts.condition;
 }
 
-QVariant ItemValue(const TArregloCampos& item)
-{
+QVariant ItemValue(const TArregloCampos& item) {
     const QString text = item.lStValoCampo.trimmed();
     if (item.lStTipoCampo == QLatin1String("N")) {
         bool ok = false;
         const double value = QLocale(QLocale::Spanish, QLocale::Colombia).toDouble(text, &ok);
         if (!ok)
-            throw platform::Exception(QStringLiteral("El valor '%1' del campo %2 no es un número válido.").arg(text, fieldName(item)));
+            throw platform::Exception(QStringLiteral("El valor '%1' del campo %2 no es un número válido.")
+                                          .arg(text, fieldName(item)));
         return value;
     }
     if (item.lStTipoCampo == QLatin1String("D")) {
@@ -182,16 +191,17 @@ QVariant ItemValue(const TArregloCampos& item)
         QDateTime moment = date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
         if (!moment.isValid()) // a date with its time: the session's date, a blank, hh:mm[:ss]
             moment = QLocale(QLocale::Spanish, QLocale::Colombia)
-                         .toDateTime(text, SessionDateFormat::qtPattern(SessionDateFormat::get()) + QStringLiteral(" HH:mm:ss"));
+                         .toDateTime(text, SessionDateFormat::qtPattern(SessionDateFormat::get()) +
+                                               QStringLiteral(" HH:mm:ss"));
         if (!moment.isValid())
-            throw platform::Exception(QStringLiteral("El valor '%1' del campo %2 no es una fecha válida.").arg(text, fieldName(item)));
+            throw platform::Exception(QStringLiteral("El valor '%1' del campo %2 no es una fecha válida.")
+                                          .arg(text, fieldName(item)));
         return moment;
     }
     return text;
 }
 
-QVariantMap UpdateValues(const TArregloCamposList& items)
-{
+QVariantMap UpdateValues(const TArregloCamposList& items) {
     QVariantMap values;
     for (const TArregloCampos& item : items) {
         if (!item.lStValoCampo.isEmpty() && typed(item))
@@ -200,8 +210,7 @@ QVariantMap UpdateValues(const TArregloCamposList& items)
     return values;
 }
 
-QVariantList StatementValues(const QString& sql, const QVariantMap& values)
-{
+QVariantList StatementValues(const QString& sql, const QVariantMap& values) {
     QVariantList out;
     for (const QString& name : PlaceholderNames(sql)) {
         bool found = false;
@@ -217,8 +226,7 @@ QVariantList StatementValues(const QString& sql, const QVariantMap& values)
     return out;
 }
 
-QString AuditTable(const QString& statement, const QString& operation)
-{
+QString AuditTable(const QString& statement, const QString& operation) {
     const QString masked = SqlMask(statement);
     int at = -1;
     if (operation == QLatin1String("D")) {

@@ -37,10 +37,10 @@ QStringList PlaceholderNames(const QString& sql);
 
 //! The master query cut into its parts.
 struct MasterQueryParts {
-    QString tablePart;   //!< trimmed text between FROM and WHERE (or the end)
-    QString table;       //!< the table as written
-    QString alias;       //!< its alias, empty when none
-    QString condition;   //!< "WHERE ..." up to ORDER BY, alias removed unless it holds a sub-select
+    QString tablePart;          //!< trimmed text between FROM and WHERE (or the end)
+    QString table;              //!< the table as written
+    QString alias;              //!< its alias, empty when none
+    QString condition;          //!< "WHERE ..." up to ORDER BY, alias removed unless it holds a sub-select
     bool severalTables = false; //!< a comma in the table part or a JOIN in the query
 };
 

@@ -17,32 +17,34 @@ namespace controls {
 
 namespace {
 
-std::function<int(TFrmGnUpdate&)>& runHook()
-{
+std::function<int(TFrmGnUpdate&)>& runHook() {
     static std::function<int(TFrmGnUpdate&)> hook;
     return hook;
 }
 
-QString typeLetter(platform::FieldType type)
-{
+QString typeLetter(platform::FieldType type) {
     switch (type) {
     case platform::FieldType::String:
-    case platform::FieldType::FixedChar: return QStringLiteral("S");
+    case platform::FieldType::FixedChar:
+        return QStringLiteral("S");
     case platform::FieldType::SmallInt:
     case platform::FieldType::Integer:
     case platform::FieldType::Float:
-    case platform::FieldType::Currency: return QStringLiteral("N");
-    case platform::FieldType::DateTime: return QStringLiteral("D");
-    default: return {};
+    case platform::FieldType::Currency:
+        return QStringLiteral("N");
+    case platform::FieldType::DateTime:
+        return QStringLiteral("D");
+    default:
+        return {};
     }
 }
 
 } // namespace
 
-void PLsGn_GenerarEstructura(const platform::DataSet& query, TArregloCamposList& lista, bool)
-{
-    static const QStringList skipped{QStringLiteral("COD_EMPR"), QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"),
-                                     QStringLiteral("ACT_ESTA"), QStringLiteral("ADJ_GUID"), QStringLiteral("CAS_CONT")};
+void PLsGn_GenerarEstructura(const platform::DataSet& query, TArregloCamposList& lista, bool) {
+    static const QStringList skipped{QStringLiteral("COD_EMPR"), QStringLiteral("ACT_USUA"),
+                                     QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA"),
+                                     QStringLiteral("ADJ_GUID"), QStringLiteral("CAS_CONT")};
     for (const platform::Field* field : query.Fields()) {
         if (skipped.contains(field->FieldName().toUpper()) || field->FieldKind() != platform::FieldKind::Data)
             continue;
@@ -50,21 +52,25 @@ void PLsGn_GenerarEstructura(const platform::DataSet& query, TArregloCamposList&
     }
 }
 
-void PLsGn_LiberarEstructura(TArregloCamposList& lista) { lista.clear(); }
+void PLsGn_LiberarEstructura(TArregloCamposList& lista) {
+    lista.clear();
+}
 
-void TFrmGnUpdate::setRunHook(std::function<int(TFrmGnUpdate&)> hook) { runHook() = std::move(hook); }
+void TFrmGnUpdate::setRunHook(std::function<int(TFrmGnUpdate&)> hook) {
+    runHook() = std::move(hook);
+}
 
 TFrmGnUpdate::TFrmGnUpdate(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-{
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FrmGnUpdate"));
     setFixedSize(602, 220);
     StrngGrdUpdate = new QTableWidget(this);
     StrngGrdUpdate->setObjectName(QStringLiteral("StrngGrdUpdate"));
     StrngGrdUpdate->setGeometry(0, 0, 601, 129);
     StrngGrdUpdate->setColumnCount(4);
-    StrngGrdUpdate->setHorizontalHeaderLabels({QStringLiteral("DESCRIPCION"), QStringLiteral("CAMPO"), QStringLiteral("TIPO"),
-                                               QStringLiteral("VALOR")});
+    StrngGrdUpdate->setHorizontalHeaderLabels({QStringLiteral("DESCRIPCION"), QStringLiteral("CAMPO"),
+                                               QStringLiteral("TIPO"), QStringLiteral("VALOR")});
     const int widths[] = {226, 127, 42, 178};
     for (int c = 0; c < 4; ++c)
         StrngGrdUpdate->setColumnWidth(c, widths[c]);
@@ -90,18 +96,17 @@ TFrmGnUpdate::TFrmGnUpdate(QWidget* parent)
     SpeedButton2->setAutoRaise(true);
     SpeedButton2->setGeometry(310, 164, 60, 25);
     connect(EdtCampos, &QLineEdit::textChanged, this, [this](const QString& t) { EdtCamposChange(t); });
-    connect(SpeedButton1, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { SpeedButton1Click(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     FormShow();
 }
 
-void TFrmGnUpdate::FormShow()
-{
+void TFrmGnUpdate::FormShow() {
     setWindowTitle(QStringLiteral("Velmor %1 - Actualización en Grupo.").arg(QDate::currentDate().year()));
 }
 
-void TFrmGnUpdate::fill(const TArregloCamposList& items)
-{
+void TFrmGnUpdate::fill(const TArregloCamposList& items) {
     StrngGrdUpdate->setRowCount(int(items.size()));
     for (int r = 0; r < items.size(); ++r) {
         const TArregloCampos& item = items.at(r);
@@ -115,15 +120,13 @@ void TFrmGnUpdate::fill(const TArregloCamposList& items)
     }
 }
 
-int TFrmGnUpdate::run()
-{
+int TFrmGnUpdate::run() {
     if (runHook())
         return runHook()(*this);
     return exec();
 }
 
-void TFrmGnUpdate::EdtCamposChange(const QString& text)
-{
+void TFrmGnUpdate::EdtCamposChange(const QString& text) {
     if (text.isEmpty())
         return;
     for (int r = 0; r < StrngGrdUpdate->rowCount(); ++r) {
@@ -136,8 +139,7 @@ void TFrmGnUpdate::EdtCamposChange(const QString& text)
     }
 }
 
-void TFrmGnUpdate::SpeedButton1Click()
-{
+void TFrmGnUpdate::SpeedButton1Click() {
     // a value still being typed is committed to its cell
     QWidget* editor = QApplication::focusWidget();
     if (editor && editor->parentWidget() == StrngGrdUpdate->viewport())
@@ -162,10 +164,12 @@ void TFrmGnUpdate::SpeedButton1Click()
     accept();
 }
 
-void TFrmGnUpdate::SpeedButton2Click() { reject(); }
+void TFrmGnUpdate::SpeedButton2Click() {
+    reject();
+}
 
-bool TFrmGnUpdate::FboGn_EstructurarUpdate(TArregloCamposList& items, const QString& commandText, QString& sql, bool)
-{
+bool TFrmGnUpdate::FboGn_EstructurarUpdate(TArregloCamposList& items, const QString& commandText,
+                                           QString& sql, bool) {
     sql.clear();
     items_ = &items;
     fill(items);
@@ -177,8 +181,7 @@ bool TFrmGnUpdate::FboGn_EstructurarUpdate(TArregloCamposList& items, const QStr
     return !sql.isEmpty();
 }
 
-bool TFrmGnUpdate::FboGn_EstructurarCambios(TArregloCamposList& items, QString& changes, bool)
-{
+bool TFrmGnUpdate::FboGn_EstructurarCambios(TArregloCamposList& items, QString& changes, bool) {
     items_ = &items;
     fill(items);
     const bool confirmed = run() == QDialog::Accepted;

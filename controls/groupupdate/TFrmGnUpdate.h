@@ -44,7 +44,8 @@ public:
 
     //! Shows the dialog; true with the UPDATE statement in sql when the user confirmed a value of a
     //! typed field; items receive the values.
-    bool FboGn_EstructurarUpdate(TArregloCamposList& items, const QString& commandText, QString& sql, bool upperCase);
+    bool FboGn_EstructurarUpdate(TArregloCamposList& items, const QString& commandText, QString& sql,
+                                 bool upperCase);
     //! Shows the dialog; true when the user confirmed; changes receives FCAmposBloqueo.
     bool FboGn_EstructurarCambios(TArregloCamposList& items, QString& changes, bool upperCase);
 

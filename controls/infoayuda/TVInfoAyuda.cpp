@@ -1,10 +1,10 @@
 #include "controls/infoayuda/TVInfoAyuda.h"
 
 #include "controls/grid/SiblingLink.h"
+#include "controls/qbe/SqlLiteral.h"
 #include "core/ModuleApplication.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "controls/qbe/SqlLiteral.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/ExceptionGuard.h"
@@ -18,27 +18,24 @@ namespace controls {
 
 namespace {
 
-bool isStringField(const platform::Field& f)
-{
+bool isStringField(const platform::Field& f) {
     using platform::FieldType;
     const FieldType t = f.DataType();
-    return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::WideString || t == FieldType::Memo;
+    return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::WideString ||
+           t == FieldType::Memo;
 }
 
 // The data-bound edit a label stands for (its buddy), or nullptr.
-const platform::DBEdit* editOf(const QLabel* label)
-{
+const platform::DBEdit* editOf(const QLabel* label) {
     return label ? dynamic_cast<const platform::DBEdit*>(label->buddy()) : nullptr;
 }
 
-platform::DataSet* dataSetOf(const QLabel* label)
-{
+platform::DataSet* dataSetOf(const QLabel* label) {
     const platform::DBEdit* edit = editOf(label);
     return edit && edit->DataSource() ? edit->DataSource()->DataSet() : nullptr;
 }
 
-void setTextColour(QLabel& label, platform::TColor colour)
-{
+void setTextColour(QLabel& label, platform::TColor colour) {
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, platform::toQColor(colour));
     label.setPalette(palette);
@@ -48,15 +45,16 @@ void setTextColour(QLabel& label, platform::TColor colour)
 
 TVInfoAyuda::TVInfoAyuda(QObject* owner) : QObject(owner) {}
 
-TVInfoAyuda::~TVInfoAyuda() { LimpiarControles(); }
+TVInfoAyuda::~TVInfoAyuda() {
+    LimpiarControles();
+}
 
-bool TVInfoAyuda::isPlainLabel(const QObject* control)
-{
+bool TVInfoAyuda::isPlainLabel(const QObject* control) {
     return control != nullptr && control->metaObject() == &QLabel::staticMetaObject;
 }
 
-void TVInfoAyuda::CrearLlavesInformacion(const QString& pStringCampos, const QString& pStringLlaves, QLabel* PLblInfo)
-{
+void TVInfoAyuda::CrearLlavesInformacion(const QString& pStringCampos, const QString& pStringLlaves,
+                                         QLabel* PLblInfo) {
     if (!isPlainLabel(PLblInfo) || pStringCampos.isEmpty() || pStringLlaves.isEmpty())
         return;
     const QStringList campos = pStringCampos.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -68,8 +66,7 @@ void TVInfoAyuda::CrearLlavesInformacion(const QString& pStringCampos, const QSt
         ListaObjetosLLaves.append({PLblInfo, key});
 }
 
-QString TVInfoAyuda::keyText(const QLabel* label) const
-{
+QString TVInfoAyuda::keyText(const QLabel* label) const {
     for (const auto& [owner, key] : ListaObjetosLLaves) {
         if (owner == label)
             return key;
@@ -78,13 +75,11 @@ QString TVInfoAyuda::keyText(const QLabel* label) const
 }
 
 void TVInfoAyuda::GenerarInfoLabels(QLabel* pLabel, const QString& pPath, const QString& pParametros,
-                                    quintptr pHandleTareas)
-{
+                                    quintptr pHandleTareas) {
     FListaObjetosControls.append(TInfoAyudaControls(pLabel, pPath, pParametros, pHandleTareas));
 }
 
-void TVInfoAyuda::AsignarEventosMouseDown(const QList<QWidget*>& controls, const QVariantList& targets)
-{
+void TVInfoAyuda::AsignarEventosMouseDown(const QList<QWidget*>& controls, const QVariantList& targets) {
     if (!FListaObjetosControls.isEmpty())
         LimpiarControles();
     if (controls.size() != targets.size())
@@ -97,8 +92,7 @@ void TVInfoAyuda::AsignarEventosMouseDown(const QList<QWidget*>& controls, const
 }
 
 void TVInfoAyuda::AsignarEventosMouseDownDLL(const QList<QWidget*>& controls, const QVariantList& targets,
-                                             quintptr handle)
-{
+                                             quintptr handle) {
     // the two counts are compared as bytes
     if (quint8(controls.size()) != quint8(targets.size()))
         return;
@@ -113,8 +107,7 @@ void TVInfoAyuda::AsignarEventosMouseDownDLL(const QList<QWidget*>& controls, co
     AsignarEventosMouseControls();
 }
 
-void TVInfoAyuda::AsignarEventosMouseControls()
-{
+void TVInfoAyuda::AsignarEventosMouseControls() {
     const int count = qMin(255, int(FListaObjetosControls.size()));
     for (int i = 0; i < count; ++i) {
         QLabel* label = FListaObjetosControls.at(i).ObjetoLabel;
@@ -124,8 +117,7 @@ void TVInfoAyuda::AsignarEventosMouseControls()
     }
 }
 
-void TVInfoAyuda::LimpiarControles()
-{
+void TVInfoAyuda::LimpiarControles() {
     for (const TInfoAyudaControls& link : FListaObjetosControls) {
         if (link.ObjetoLabel.isNull())
             continue; // the window freed its labels first
@@ -135,8 +127,7 @@ void TVInfoAyuda::LimpiarControles()
     FListaObjetosControls.clear();
 }
 
-QString TVInfoAyuda::GenerarFiltro(const QLabel* label, bool& found) const
-{
+QString TVInfoAyuda::GenerarFiltro(const QLabel* label, bool& found) const {
     const QString key = keyText(label);
     found = !key.isEmpty();
     QString filter;
@@ -151,7 +142,8 @@ QString TVInfoAyuda::GenerarFiltro(const QLabel* label, bool& found) const
         filter += QStringLiteral(" AND ");
         if (!f->IsNull()) {
             if (isStringField(*f))
-                filter += QStringLiteral(" UPPER(%1) = UPPER (%2)").arg(column, controls::SqlLiteral::quoted(f->AsString().trimmed()));
+                filter += QStringLiteral(" UPPER(%1) = UPPER (%2)")
+                              .arg(column, controls::SqlLiteral::quoted(f->AsString().trimmed()));
             else
                 filter += column + QStringLiteral(" =  ") + f->AsString();
         } else if (isStringField(*f)) {
@@ -165,8 +157,7 @@ QString TVInfoAyuda::GenerarFiltro(const QLabel* label, bool& found) const
     return filter;
 }
 
-QString TVInfoAyuda::labelFilter(const QLabel* label) const
-{
+QString TVInfoAyuda::labelFilter(const QLabel* label) const {
     bool found = false;
     const QString filter = GenerarFiltro(label, found);
     if (found)
@@ -176,27 +167,30 @@ QString TVInfoAyuda::labelFilter(const QLabel* label) const
     if (f == nullptr || f->IsNull() || f->AsString().isEmpty())
         return {};
     if (isStringField(*f))
-        return QStringLiteral("AND UPPER(%1) = UPPER(%2)").arg(f->FieldName(), controls::SqlLiteral::quoted(f->AsString().trimmed()));
+        return QStringLiteral("AND UPPER(%1) = UPPER(%2)")
+            .arg(f->FieldName(), controls::SqlLiteral::quoted(f->AsString().trimmed()));
     return QStringLiteral("AND %1 = %2").arg(f->FieldName(), f->AsString());
 }
 
-QPair<QString, QString> TVInfoAyuda::libraryCall(const TInfoAyudaControls& link, const QString& filter) const
-{
+QPair<QString, QString> TVInfoAyuda::libraryCall(const TInfoAyudaControls& link,
+                                                 const QString& filter) const {
     const QString function = QLatin1Char('F') + QFileInfo(link.Path).completeBaseName();
     return {function, link.Parametros + QLatin1Char(' ') + QLatin1Char('"') + filter + QLatin1Char('"')};
 }
 
-void TVInfoAyuda::startProgram(const TInfoAyudaControls& link, const QString& filter)
-{
+void TVInfoAyuda::startProgram(const TInfoAyudaControls& link, const QString& filter) {
     const QString& path = link.Path;
     const int firstBlank = int(path.indexOf(QLatin1Char(' ')));
     const QString program = firstBlank < 0 ? path : path.left(firstBlank);
     // the words after the program's file name tell the update library which program it is
-    const int nameStart = int(qMax(qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':'))),
-                                   path.lastIndexOf(QLatin1Char('/')))) + 1;
+    const int nameStart =
+        int(qMax(qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':'))),
+                 path.lastIndexOf(QLatin1Char('/')))) +
+        1;
     const QString fileName = path.mid(nameStart);
     const int blank = int(fileName.indexOf(QLatin1Char(' ')));
-    const QStringList words = blank < 0 ? QStringList() : fileName.mid(blank + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words =
+        blank < 0 ? QStringList() : fileName.mid(blank + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     try {
         (void)hostLibraries_.actprogserv(words.value(0), words.value(1), program);
     } catch (const std::exception&) {
@@ -205,8 +199,7 @@ void TVInfoAyuda::startProgram(const TInfoAyudaControls& link, const QString& fi
     SiblingLink::startProgram(path, filter);
 }
 
-void TVInfoAyuda::LabelMouseDown(QLabel* label)
-{
+void TVInfoAyuda::LabelMouseDown(QLabel* label) {
     const QList<TInfoAyudaControls> links = FListaObjetosControls;
     for (const TInfoAyudaControls& link : links) {
         if (link.ObjetoLabel != label)
@@ -215,7 +208,8 @@ void TVInfoAyuda::LabelMouseDown(QLabel* label)
         if (SiblingLink::isWebTarget(link.Path)) {
             const platform::DataSet* ds = dataSetOf(label);
             const platform::Field* company = ds ? ds->FindField(QStringLiteral("COD_EMPR")) : nullptr;
-            SiblingLink::openWeb(link.Path, company ? company->AsInteger() : ModuleApplication::instance().tag(), filter);
+            SiblingLink::openWeb(
+                link.Path, company ? company->AsInteger() : ModuleApplication::instance().tag(), filter);
         } else if (link.Parametros.isEmpty()) {
             startProgram(link, filter);
         } else {
@@ -224,8 +218,7 @@ void TVInfoAyuda::LabelMouseDown(QLabel* label)
     }
 }
 
-bool TVInfoAyuda::eventFilter(QObject* watched, QEvent* event)
-{
+bool TVInfoAyuda::eventFilter(QObject* watched, QEvent* event) {
     auto* label = qobject_cast<QLabel*>(watched);
     if (label == nullptr)
         return QObject::eventFilter(watched, event);

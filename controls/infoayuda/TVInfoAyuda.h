@@ -30,7 +30,7 @@ class QWidget;
 namespace platform {
 class DataSet;
 class DBEdit;
-}
+} // namespace platform
 
 namespace controls {
 
@@ -40,9 +40,9 @@ struct TInfoAyudaControls {
         : ObjetoLabel(pOBjectoLabel), Path(std::move(pPath)), Parametros(std::move(pParametros)),
           HandleTareas(pHandleTareas) {}
     QPointer<QLabel> ObjetoLabel; //!< null once the label's window has freed it
-    QString Path;        //!< a URL, a program with its arguments, or a library
-    QString Parametros;  //!< extra text of a library target (empty otherwise)
-    quintptr HandleTareas; //!< window handle of a library target (0 otherwise)
+    QString Path;                 //!< a URL, a program with its arguments, or a library
+    QString Parametros;           //!< extra text of a library target (empty otherwise)
+    quintptr HandleTareas;        //!< window handle of a library target (0 otherwise)
 };
 
 class TVInfoAyuda : public QObject {
@@ -56,7 +56,8 @@ public:
     //! Links each plain label to the target at the same position (clears earlier links first).
     void AsignarEventosMouseDown(const QList<QWidget*>& controls, const QVariantList& targets);
     //! Adds library links: targets are pairs [target, parameters]; an index with null parameters is skipped.
-    void AsignarEventosMouseDownDLL(const QList<QWidget*>& controls, const QVariantList& targets, quintptr handle);
+    void AsignarEventosMouseDownDLL(const QList<QWidget*>& controls, const QVariantList& targets,
+                                    quintptr handle);
     //! Removes every link and its mouse handling.
     void LimpiarControles();
 
@@ -78,7 +79,8 @@ protected:
 
 private:
     static bool isPlainLabel(const QObject* control);
-    void GenerarInfoLabels(QLabel* pLabel, const QString& pPath, const QString& pParametros, quintptr pHandleTareas);
+    void GenerarInfoLabels(QLabel* pLabel, const QString& pPath, const QString& pParametros,
+                           quintptr pHandleTareas);
     void AsignarEventosMouseControls();
     void startProgram(const TInfoAyudaControls& link, const QString& filter);
 

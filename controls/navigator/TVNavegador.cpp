@@ -8,16 +8,14 @@
 
 namespace controls {
 
-QString TVNavegador::glyphName(platform::TNavigateBtn button)
-{
+QString TVNavegador::glyphName(platform::TNavigateBtn button) {
     static const char* const names[platform::kNavigateButtonCount] = {
         "PRIMERO", "ANTERIOR", "PROXIMO",  "ULTIMO",    "INSERTAR",        "BORRAR",
         "EDITAR",  "APLICAR",  "CANCELAR", "REFRESCAR", "APLICAR CAMBIOS", "CANCELAR CAMBIOS"};
     return QString::fromLatin1(names[button]);
 }
 
-TVNavegador::TVNavegador(QWidget* parent) : platform::DBNavigator(parent)
-{
+TVNavegador::TVNavegador(QWidget* parent) : platform::DBNavigator(parent) {
     setHints(msg::navigatorHints());
     // The buttons stand packed from the left edge, whatever the navigator's width.
     if (layout())

@@ -4,8 +4,8 @@
 #include "platform/sys/SuiteFolder.h"
 
 #include <QFile>
-#include <QUrl>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -15,11 +15,12 @@ namespace controls {
 
 namespace {
 
-bool isYes(const QString& value) { return value.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0; }
+bool isYes(const QString& value) {
+    return value.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+}
 
 // A header word in RFC 2047 form when it is not plain ASCII.
-QByteArray headerWord(const QString& text)
-{
+QByteArray headerWord(const QString& text) {
     bool ascii = true;
     for (QChar ch : text)
         ascii = ascii && ch.unicode() >= 0x20 && ch.unicode() < 0x7f;
@@ -29,8 +30,7 @@ QByteArray headerWord(const QString& text)
 }
 
 // Control characters never reach a header: a line break there would add headers of its own.
-QString headerSafe(const QString& text)
-{
+QString headerSafe(const QString& text) {
     QString out = text;
     out.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")), QStringLiteral(" "));
     return out.trimmed();
@@ -46,8 +46,7 @@ struct ListFree {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-void appendList(std::unique_ptr<curl_slist, ListFree>& list, const QByteArray& item)
-{
+void appendList(std::unique_ptr<curl_slist, ListFree>& list, const QByteArray& item) {
     curl_slist* grown = curl_slist_append(list.get(), item.constData());
     if (grown) {
         (void)list.release();
@@ -57,13 +56,11 @@ void appendList(std::unique_ptr<curl_slist, ListFree>& list, const QByteArray& i
 
 } // namespace
 
-MailSettings MailSettings::read()
-{
+MailSettings MailSettings::read() {
     return readFile(platform::SuiteFolder::mapWindowsPath(QStringLiteral("C:\\VELMOR\\Version\\Textos.ini")));
 }
 
-MailSettings MailSettings::readFile(const QString& iniPath)
-{
+MailSettings MailSettings::readFile(const QString& iniPath) {
     const platform::IniFile ini(iniPath);
     const QString section = QStringLiteral("CORREO");
     MailSettings s;
@@ -72,15 +69,15 @@ MailSettings MailSettings::readFile(const QString& iniPath)
     s.useSsl = isYes(ini.ReadString(section, QStringLiteral("USEASSL"), QStringLiteral("N")));
     s.exchange = isYes(ini.ReadString(section, QStringLiteral("USEAEXCHANGE"), QStringLiteral("N")));
     s.useTls = isYes(ini.ReadString(section, QStringLiteral("USETLS"), QStringLiteral("N")));
-    s.plainAuthAllowed = isYes(ini.ReadString(section, QStringLiteral("PERMITIRSINTLS"), QStringLiteral("N")));
+    s.plainAuthAllowed =
+        isYes(ini.ReadString(section, QStringLiteral("PERMITIRSINTLS"), QStringLiteral("N")));
     s.connectTimeout = qMax(1, ini.ReadInteger(section, QStringLiteral("TIEMPOCONEXION"), s.connectTimeout));
     s.totalTimeout = qMax(1, ini.ReadInteger(section, QStringLiteral("TIEMPOENVIO"), s.totalTimeout));
     s.caFile = ini.ReadString(section, QStringLiteral("CAFILE")).trimmed();
     return s;
 }
 
-QStringList NotesMail::splitLines(const QString& text)
-{
+QStringList NotesMail::splitLines(const QString& text) {
     QStringList lines;
     QString current;
     bool open = false;
@@ -102,14 +99,12 @@ QStringList NotesMail::splitLines(const QString& text)
     return lines;
 }
 
-QString NotesMail::fileNameOf(const QString& path)
-{
+QString NotesMail::fileNameOf(const QString& path) {
     const int cut = qMax(qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u':')), path.lastIndexOf(u'/'));
     return path.mid(cut + 1);
 }
 
-QStringList NotesMail::bodyLines(const MailNoteText& note, const QList<MailAttachment>& files)
-{
+QStringList NotesMail::bodyLines(const MailNoteText& note, const QList<MailAttachment>& files) {
     QString text;
     if (!note.alertDate.isEmpty())
         text += QStringLiteral("\rFecha: ") + note.alertDate;
@@ -131,10 +126,10 @@ QStringList NotesMail::bodyLines(const MailNoteText& note, const QList<MailAttac
     return splitLines(joined + u'\r' + fileList);
 }
 
-QStringList NotesMail::addressList(const QString& mailbox)
-{
+QStringList NotesMail::addressList(const QString& mailbox) {
     QStringList out;
-    for (const QString& part : mailbox.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+    for (const QString& part :
+         mailbox.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
         QString address = part.trimmed();
         const int open = address.indexOf(u'<');
         const int close = address.lastIndexOf(u'>');
@@ -146,8 +141,7 @@ QStringList NotesMail::addressList(const QString& mailbox)
     return out;
 }
 
-NotesMail::Outcome NotesMail::send(const MailSettings& settings, const MailEnvelope& envelope)
-{
+NotesMail::Outcome NotesMail::send(const MailSettings& settings, const MailEnvelope& envelope) {
     const bool tls = settings.useSsl || settings.useTls;
     if (!settings.exchange && !tls && !settings.plainAuthAllowed)
         return {Result::Refused, QString()};
@@ -158,9 +152,10 @@ NotesMail::Outcome NotesMail::send(const MailSettings& settings, const MailEnvel
         return {Result::ConnectFailed, QStringLiteral("libcurl no se pudo iniciar")};
     CURL* c = curl.get();
 
-    const QString hostPart = settings.servidor.contains(u':') ? u'[' + settings.servidor + u']' : settings.servidor;
-    const QByteArray url = (settings.useSsl ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://"))
-                           + QUrl::toPercentEncoding(hostPart, "[]") + ':' + QByteArray::number(settings.port);
+    const QString hostPart =
+        settings.servidor.contains(u':') ? u'[' + settings.servidor + u']' : settings.servidor;
+    const QByteArray url = (settings.useSsl ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
+                           QUrl::toPercentEncoding(hostPart, "[]") + ':' + QByteArray::number(settings.port);
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -228,9 +223,10 @@ NotesMail::Outcome NotesMail::send(const MailSettings& settings, const MailEnvel
     // the session is ready for the message once the greeting, TLS and log-in are over
     curl_off_t ready = 0;
     curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &ready);
-    const bool beforeSession = ready == 0 || done == CURLE_COULDNT_CONNECT || done == CURLE_COULDNT_RESOLVE_HOST
-                               || done == CURLE_LOGIN_DENIED || done == CURLE_USE_SSL_FAILED
-                               || done == CURLE_PEER_FAILED_VERIFICATION || done == CURLE_SSL_CONNECT_ERROR;
+    const bool beforeSession = ready == 0 || done == CURLE_COULDNT_CONNECT ||
+                               done == CURLE_COULDNT_RESOLVE_HOST || done == CURLE_LOGIN_DENIED ||
+                               done == CURLE_USE_SSL_FAILED || done == CURLE_PEER_FAILED_VERIFICATION ||
+                               done == CURLE_SSL_CONNECT_ERROR;
     return {beforeSession ? Result::ConnectFailed : Result::SendFailed, reason};
 }
 

@@ -19,15 +19,15 @@ namespace controls {
 
 //! The [CORREO] settings.
 struct MailSettings {
-    QString servidor;           //!< SERVIDOR: SMTP host
-    int port = 0;               //!< PORT
-    bool useSsl = false;        //!< USEASSL: implicit TLS
-    bool exchange = false;      //!< USEAEXCHANGE: no authentication
-    bool useTls = false;        //!< USETLS: STARTTLS
+    QString servidor;              //!< SERVIDOR: SMTP host
+    int port = 0;                  //!< PORT
+    bool useSsl = false;           //!< USEASSL: implicit TLS
+    bool exchange = false;         //!< USEAEXCHANGE: no authentication
+    bool useTls = false;           //!< USETLS: STARTTLS
     bool plainAuthAllowed = false; //!< PERMITIRSINTLS: authentication without TLS allowed
-    int connectTimeout = 15;    //!< TIEMPOCONEXION, seconds
-    int totalTimeout = 120;     //!< TIEMPOENVIO, seconds
-    QString caFile;             //!< CAFILE: trusted roots instead of the machine's (empty: the machine's)
+    int connectTimeout = 15;       //!< TIEMPOCONEXION, seconds
+    int totalTimeout = 120;        //!< TIEMPOENVIO, seconds
+    QString caFile;                //!< CAFILE: trusted roots instead of the machine's (empty: the machine's)
 
     //! The settings of <suite version folder>/Textos.ini (defaults for a missing file, section or key).
     static MailSettings read();
@@ -37,26 +37,26 @@ struct MailSettings {
 
 //! What goes into the body: the note's values as the window shows them.
 struct MailNoteText {
-    QString alertDate;          //!< FEC_ALER as text; empty when null
-    QString priority;           //!< the priority list's current item text; empty when none
-    QStringList lines;          //!< DES_NOT1..5 in order; a null line as a null QString
-    QString text;               //!< LIT_NOTA; null QString when null
-    bool hasText = false;       //!< LIT_NOTA is not null
+    QString alertDate;    //!< FEC_ALER as text; empty when null
+    QString priority;     //!< the priority list's current item text; empty when none
+    QStringList lines;    //!< DES_NOT1..5 in order; a null line as a null QString
+    QString text;         //!< LIT_NOTA; null QString when null
+    bool hasText = false; //!< LIT_NOTA is not null
 };
 
 //! One attached file of the note.
 struct MailAttachment {
-    QString path;               //!< RUT_FILE, trimmed
-    QString description;        //!< DES_FILE
+    QString path;        //!< RUT_FILE, trimmed
+    QString description; //!< DES_FILE
 };
 
 //! One sending.
 struct MailEnvelope {
-    QString user;               //!< the mailbox (log-in user name)
-    QString password;           //!< the mailbox password (never logged)
+    QString user;     //!< the mailbox (log-in user name)
+    QString password; //!< the mailbox password (never logged)
     QString fromAddress;
     QString fromName;
-    QStringList to;             //!< recipient addresses
+    QStringList to; //!< recipient addresses
     QString subject;
     QStringList bodyLines;
     QList<MailAttachment> attachments; //!< attached in this order
@@ -68,7 +68,7 @@ public:
     enum class Result { Sent, ConnectFailed, SendFailed, Refused };
     struct [[nodiscard]] Outcome {
         Result result = Result::Sent;
-        QString reason;         //!< the transport's text for a failure (no secret)
+        QString reason; //!< the transport's text for a failure (no secret)
     };
 
     //! Lines of text, as a string list takes them: CR, LF or CR LF end a line; a final line end adds no line.

@@ -41,19 +41,21 @@ TFrmNotas::MailSender TFrmNotas::mailSender_;
 
 namespace {
 
-bool isNull(const Field& f) { return f.IsNull(); }
-QString fieldText(const platform::DataSet& ds, const char* name) { return ds.FieldByName(QString::fromLatin1(name)).AsString(); }
+bool isNull(const Field& f) {
+    return f.IsNull();
+}
+QString fieldText(const platform::DataSet& ds, const char* name) {
+    return ds.FieldByName(QString::fromLatin1(name)).AsString();
+}
 
-const QStringList& priorityItems()
-{
+const QStringList& priorityItems() {
     static const QStringList items{QStringLiteral("Alta"), QStringLiteral("Media"), QStringLiteral("Baja")};
     return items;
 }
 
 } // namespace
 
-void NotesClientDataSet::Post()
-{
+void NotesClientDataSet::Post() {
     QClientDataSet::Post();
     // the server accepted the note when nothing is left in the change log and no rejected record is
     // being edited again
@@ -61,8 +63,7 @@ void NotesClientDataSet::Post()
         AfterServerPost(*this);
 }
 
-TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner)
-{
+TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FrmNotas"));
     const auto provider = [](QClientDataSet& ds, const char* name, const char* providerName) {
         ds.setName(QString::fromLatin1(name));
@@ -82,23 +83,26 @@ TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner)
     QryNfile.setAutoApply(false);
 
     // the server runs its own notes statement; the text here names the parameters it takes
-    const QString condition = QStringLiteral(
-        " WHERE UPPER(for_nota) = UPPER(:P_FOR_NOTA) AND (UPPER(usu_nota) = UPPER(:P_USU_NOTA) OR tip_aler = 'G')"
-        " AND ((:P_MODO1 = 'F' AND cam_nota IS NULL)"
-        " OR (:P_MODO2 = 'C' AND UPPER(cam_nota) = UPPER(:P_CAM_NOTA) AND UPPER(con_camp) = UPPER(:P_CON_CAMP))"
-        " OR (:P_MODO3 = 'N' AND rmt_nota = :P_RMT_NOTA))");
-    QryNotas.setCommandText(QStringLiteral("SELECT * FROM gn_notas") + condition + QStringLiteral(" ORDER BY rmt_nota"));
+    const QString condition = QStringLiteral(" WHERE UPPER(for_nota) = UPPER(:P_FOR_NOTA) AND "
+                                             "(UPPER(usu_nota) = UPPER(:P_USU_NOTA) OR tip_aler = 'G')"
+                                             " AND ((:P_MODO1 = 'F' AND cam_nota IS NULL)"
+                                             " OR (:P_MODO2 = 'C' AND UPPER(cam_nota) = UPPER(:P_CAM_NOTA) "
+                                             "AND UPPER(con_camp) = UPPER(:P_CON_CAMP))"
+                                             " OR (:P_MODO3 = 'N' AND rmt_nota = :P_RMT_NOTA))");
+    QryNotas.setCommandText(QStringLiteral("SELECT * FROM gn_notas") + condition +
+                            QStringLiteral(" ORDER BY rmt_nota"));
     QryExiste.setCommandText(QStringLiteral("SELECT COUNT(for_nota) AS CUENTA FROM gn_notas") + condition);
     for (QClientDataSet* ds : {static_cast<QClientDataSet*>(&QryNotas), &QryExiste}) {
-        for (const char* name : {"P_FOR_NOTA", "P_USU_NOTA", "P_MODO1", "P_MODO2", "P_CAM_NOTA", "P_CON_CAMP", "P_MODO3"})
+        for (const char* name :
+             {"P_FOR_NOTA", "P_USU_NOTA", "P_MODO1", "P_MODO2", "P_CAM_NOTA", "P_CON_CAMP", "P_MODO3"})
             ds->Params().ParamByName(QString::fromLatin1(name)).setDataType(platform::FieldType::String);
         ds->Params().ParamByName(QStringLiteral("P_RMT_NOTA")).setDataType(platform::FieldType::Integer);
     }
     QryUsuarios.setCommandText(QStringLiteral("select cod_usua,nom_usua from gn_usuar"));
-    QryConot.setCommandText(QStringLiteral(
-        "select * from gn_conot where for_nota = :P_FOR_NOTA and rmt_nota = :P_RMT_NOTA"));
-    QryNfile.setCommandText(QStringLiteral(
-        "select * from gn_nfile where UPPER(RTRIM(for_nota)) = UPPER(:P_FOR_NOTA) and rmt_nota = :P_RMT_NOTA"));
+    QryConot.setCommandText(
+        QStringLiteral("select * from gn_conot where for_nota = :P_FOR_NOTA and rmt_nota = :P_RMT_NOTA"));
+    QryNfile.setCommandText(QStringLiteral("select * from gn_nfile where UPPER(RTRIM(for_nota)) = "
+                                           "UPPER(:P_FOR_NOTA) and rmt_nota = :P_RMT_NOTA"));
     for (QClientDataSet* ds : {&QryConot, &QryNfile}) {
         ds->Params().ParamByName(QStringLiteral("P_FOR_NOTA")).setDataType(platform::FieldType::String);
         ds->Params().ParamByName(QStringLiteral("P_RMT_NOTA")).setDataType(platform::FieldType::Integer);
@@ -133,23 +137,29 @@ TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner)
         int size;
         const char* label;
     };
-    static const Column conotColumns[] = {
-        {"ACT_USUA", platform::FieldType::String, 8, ""},       {"ACT_HORA", platform::FieldType::DateTime, 0, ""},
-        {"ACT_ESTA", platform::FieldType::String, 1, ""},       {"FOR_NOTA", platform::FieldType::String, 20, ""},
-        {"RMT_NOTA", platform::FieldType::Integer, 0, ""},      {"COD_EMPR", platform::FieldType::SmallInt, 0, ""},
-        {"COD_EMPL", platform::FieldType::Float, 0, "Identificación"}};
+    static const Column conotColumns[] = {{"ACT_USUA", platform::FieldType::String, 8, ""},
+                                          {"ACT_HORA", platform::FieldType::DateTime, 0, ""},
+                                          {"ACT_ESTA", platform::FieldType::String, 1, ""},
+                                          {"FOR_NOTA", platform::FieldType::String, 20, ""},
+                                          {"RMT_NOTA", platform::FieldType::Integer, 0, ""},
+                                          {"COD_EMPR", platform::FieldType::SmallInt, 0, ""},
+                                          {"COD_EMPL", platform::FieldType::Float, 0, "Identificación"}};
     for (const Column& c : conotColumns) {
         Field& f = QryConot.addField(QString::fromLatin1(c.name), c.type, c.size);
         if (*c.label)
             f.setDisplayLabel(QString::fromUtf8(c.label));
     }
-    Field& name = QryConot.addField(QStringLiteral("DtfNmbEmpleado"), platform::FieldType::String, 50, platform::FieldKind::Calculated);
+    Field& name = QryConot.addField(QStringLiteral("DtfNmbEmpleado"), platform::FieldType::String, 50,
+                                    platform::FieldKind::Calculated);
     name.setDisplayLabel(QStringLiteral("Nombre Empleado"));
     name.setReadOnly(true);
-    QryConot.FieldByName(QStringLiteral("COD_EMPL")).OnChange = [this](Field& field) { conotCodEmplChanged(field); };
+    QryConot.FieldByName(QStringLiteral("COD_EMPL")).OnChange = [this](Field& field) {
+        conotCodEmplChanged(field);
+    };
     QryConot.OnCalcFields = [this](platform::DataSet& ds) {
         const Field& code = ds.FieldByName(QStringLiteral("COD_EMPL"));
-        ds.FieldByName(QStringLiteral("DtfNmbEmpleado")).setValue(code.IsNull() ? QString() : employeeName(code.Value(), false));
+        ds.FieldByName(QStringLiteral("DtfNmbEmpleado"))
+            .setValue(code.IsNull() ? QString() : employeeName(code.Value(), false));
     };
     QryConot.OnNewRecord = [this](platform::DataSet&) { conotNewRecord(); };
     QryConot.BeforeInsert = [this](platform::DataSet&) {
@@ -180,22 +190,23 @@ TFrmNotas::TFrmNotas(QWidget* owner) : QDialog(owner)
             f->setDisplayLabel(QStringLiteral("Descripción"));
         updateFileButtons();
     };
-    for (auto* event : {&QryNfile.AfterScroll, &QryNfile.AfterClose, &QryNfile.AfterCancel, &QryNfile.AfterInsert})
+    for (auto* event :
+         {&QryNfile.AfterScroll, &QryNfile.AfterClose, &QryNfile.AfterCancel, &QryNfile.AfterInsert})
         *event = [this](platform::DataSet&) { updateFileButtons(); };
 
     buildLayout();
 }
 
-TFrmNotas::~TFrmNotas()
-{
+TFrmNotas::~TFrmNotas() {
     if (FrmNotas == this)
         FrmNotas = nullptr;
 }
 
-void TFrmNotas::setMailSender(MailSender sender) { mailSender_ = std::move(sender); }
+void TFrmNotas::setMailSender(MailSender sender) {
+    mailSender_ = std::move(sender);
+}
 
-void TFrmNotas::buildLayout()
-{
+void TFrmNotas::buildLayout() {
     setFixedSize(375, 466);
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSize(8);
@@ -215,11 +226,12 @@ void TFrmNotas::buildLayout()
     NvgNotas = new TVNavegador(this);
     NvgNotas->setObjectName(QStringLiteral("NvgNotas"));
     NvgNotas->setDataSource(DtsNotas);
-    NvgNotas->setVisibleButtons(platform::navButton(platform::nbFirst) | platform::navButton(platform::nbPrior)
-                                | platform::navButton(platform::nbNext) | platform::navButton(platform::nbLast)
-                                | platform::navButton(platform::nbInsert) | platform::navButton(platform::nbDelete)
-                                | platform::navButton(platform::nbEdit) | platform::navButton(platform::nbPost)
-                                | platform::navButton(platform::nbCancel));
+    NvgNotas->setVisibleButtons(
+        platform::navButton(platform::nbFirst) | platform::navButton(platform::nbPrior) |
+        platform::navButton(platform::nbNext) | platform::navButton(platform::nbLast) |
+        platform::navButton(platform::nbInsert) | platform::navButton(platform::nbDelete) |
+        platform::navButton(platform::nbEdit) | platform::navButton(platform::nbPost) |
+        platform::navButton(platform::nbCancel));
     NvgNotas->setConfirmDelete(false);
     BtnIntercambiar = new QToolButton(this);
     BtnIntercambiar->setObjectName(QStringLiteral("BtnIntercambiar"));
@@ -227,8 +239,10 @@ void TFrmNotas::buildLayout()
     BtnImprimir = new QToolButton(this);
     BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
     BtnImprimir->setText(QStringLiteral("Imprimir"));
-    connect(BtnIntercambiar, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { IntercambiarClick(); }));
-    connect(BtnImprimir, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { ImprimirClick(); }));
+    connect(BtnIntercambiar, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { IntercambiarClick(); }));
+    connect(BtnImprimir, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { ImprimirClick(); }));
     bar->addWidget(NvgNotas);
     bar->addWidget(BtnIntercambiar);
     bar->addWidget(BtnImprimir);
@@ -239,8 +253,8 @@ void TFrmNotas::buildLayout()
     GrdNotas->setObjectName(QStringLiteral("GrdNotas"));
     GrdNotas->setDataSource(DtsNotas);
     QList<platform::GridColumn> columns;
-    for (const char* name : {"TEM_NOTA", "ALE_NOTA", "FEC_ALER", "CUM_ALER", "PRI_ALER", "COR_ALER", "FEC_NOTA", "DES_NOT1",
-                             "DES_NOT2", "DES_NOT3", "DES_NOT4", "DES_NOT5"}) {
+    for (const char* name : {"TEM_NOTA", "ALE_NOTA", "FEC_ALER", "CUM_ALER", "PRI_ALER", "COR_ALER",
+                             "FEC_NOTA", "DES_NOT1", "DES_NOT2", "DES_NOT3", "DES_NOT4", "DES_NOT5"}) {
         platform::GridColumn c;
         c.FieldName = QString::fromLatin1(name);
         columns.push_back(c);
@@ -317,7 +331,8 @@ void TFrmNotas::buildLayout()
     ChkMostrar = check(alert, "ChkMostrar", QStringLiteral("Mostrar "), "MOS_NOTA");
     ChkCorreo = check(alert, "ChkCorreo", QStringLiteral("Correo"), "COR_ALER");
     ChkAlertas = check(alert, "ChkAlertas", QStringLiteral("Alertas"), "ALE_NOTA");
-    connect(ChkAlertas, &QCheckBox::clicked, this, platform::guardedSlot([this](bool) { ChkAlertasClick(); }));
+    connect(ChkAlertas, &QCheckBox::clicked, this,
+            platform::guardedSlot([this](bool) { ChkAlertasClick(); }));
     alertLayout->addWidget(ChkAlertas, 0, 0);
     alertLayout->addWidget(new QLabel(QStringLiteral("Fecha"), alert), 1, 0);
     alertLayout->addWidget(EdtFechaAlerta, 1, 1);
@@ -352,9 +367,10 @@ void TFrmNotas::buildLayout()
     NvgArchivos = new platform::DBNavigator(files);
     NvgArchivos->setObjectName(QStringLiteral("NvgArchivos"));
     NvgArchivos->setDataSource(DtsNfile);
-    NvgArchivos->setVisibleButtons(platform::navButton(platform::nbInsert) | platform::navButton(platform::nbDelete)
-                                   | platform::navButton(platform::nbEdit) | platform::navButton(platform::nbPost)
-                                   | platform::navButton(platform::nbCancel));
+    NvgArchivos->setVisibleButtons(
+        platform::navButton(platform::nbInsert) | platform::navButton(platform::nbDelete) |
+        platform::navButton(platform::nbEdit) | platform::navButton(platform::nbPost) |
+        platform::navButton(platform::nbCancel));
     auto* choose = new QToolButton(files);
     choose->setObjectName(QStringLiteral("BtnElegirArchivo"));
     choose->setText(QStringLiteral("..."));
@@ -387,46 +403,46 @@ void TFrmNotas::buildLayout()
 
 // --- entry routines ---------------------------------------------------------------------------------
 
-void TFrmNotas::bindTo(AppServerConnection* server)
-{
+void TFrmNotas::bindTo(AppServerConnection* server) {
     server_ = server;
-    for (QClientDataSet* ds : {static_cast<QClientDataSet*>(&QryNotas), &QryExiste, &QryTemporal, &QryUsuarios, &QryConot,
-                               &QryEmpleado, &QryNfile})
+    for (QClientDataSet* ds : {static_cast<QClientDataSet*>(&QryNotas), &QryExiste, &QryTemporal,
+                               &QryUsuarios, &QryConot, &QryEmpleado, &QryNfile})
         ds->setProvider(server);
 }
 
-void TFrmNotas::setStatus()
-{
+void TFrmNotas::setStatus() {
     StbUsuario->setText(FUsuario);
-    StbFecha->setText(QLocale(QLocale::Spanish, QLocale::Colombia).toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    StbFecha->setText(QLocale(QLocale::Spanish, QLocale::Colombia)
+                          .toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
 
-void TFrmNotas::setNotesParams(char mode, int number)
-{
+void TFrmNotas::setNotesParams(char mode, int number) {
     for (QClientDataSet* ds : {static_cast<QClientDataSet*>(&QryNotas), &QryExiste}) {
         platform::Params& p = ds->Params();
         p.ParamByName(QStringLiteral("P_FOR_NOTA")).setValue(FNombreForma.trimmed());
         p.ParamByName(QStringLiteral("P_USU_NOTA")).setValue(FUsuario.trimmed());
-        p.ParamByName(QStringLiteral("P_MODO1")).setValue(mode == 'F' ? QStringLiteral("F") : QStringLiteral("-"));
-        p.ParamByName(QStringLiteral("P_MODO2")).setValue(mode == 'C' ? QStringLiteral("C") : QStringLiteral("-"));
+        p.ParamByName(QStringLiteral("P_MODO1"))
+            .setValue(mode == 'F' ? QStringLiteral("F") : QStringLiteral("-"));
+        p.ParamByName(QStringLiteral("P_MODO2"))
+            .setValue(mode == 'C' ? QStringLiteral("C") : QStringLiteral("-"));
         p.ParamByName(QStringLiteral("P_CAM_NOTA")).setValue(FNombreCampo.trimmed());
         p.ParamByName(QStringLiteral("P_CON_CAMP")).setValue(FTemaCampo.trimmed());
-        p.ParamByName(QStringLiteral("P_MODO3")).setValue(mode == 'N' ? QStringLiteral("N") : QStringLiteral("-"));
+        p.ParamByName(QStringLiteral("P_MODO3"))
+            .setValue(mode == 'N' ? QStringLiteral("N") : QStringLiteral("-"));
         p.ParamByName(QStringLiteral("P_RMT_NOTA")).setValue(number);
     }
 }
 
-void TFrmNotas::openNotes(char mode, int number)
-{
+void TFrmNotas::openNotes(char mode, int number) {
     QryNotas.Close();
     setNotesParams(mode, number);
     QryNotas.Open();
 }
 
 void TFrmNotas::PGenerarNotas(QObject*, AppServerConnection* pDCServidor, const QString& pCodigoUsuario,
-                              const QString& pNombreForma, const QString& pTituloForma, const QString& pNombreCampo,
-                              const QString& pTituloCampo, const QString& pTemaCampo)
-{
+                              const QString& pNombreForma, const QString& pTituloForma,
+                              const QString& pNombreCampo, const QString& pTituloCampo,
+                              const QString& pTemaCampo) {
     bindTo(pDCServidor);
     FUsuario = pCodigoUsuario;
     FNombreForma = pNombreForma;
@@ -442,9 +458,8 @@ void TFrmNotas::PGenerarNotas(QObject*, AppServerConnection* pDCServidor, const 
 }
 
 bool TFrmNotas::PExistenNotas(QObject*, AppServerConnection* pDCServidor, const QString& pCodigoUsuario,
-                              const QString& pNombreForma, const QString& pNombreCampo, const QString& pTemaCampo,
-                              const QString& pAliasName)
-{
+                              const QString& pNombreForma, const QString& pNombreCampo,
+                              const QString& pTemaCampo, const QString& pAliasName) {
     bindTo(pDCServidor);
     FUsuario = pCodigoUsuario;
     FNombreForma = pNombreForma;
@@ -461,9 +476,9 @@ bool TFrmNotas::PExistenNotas(QObject*, AppServerConnection* pDCServidor, const 
 }
 
 void TFrmNotas::PGenerarNotaUnica(QObject*, AppServerConnection* pDCServidor, const QString& pCodigoUsuario,
-                                  const QString& pNombreForma, const QString& pTituloForma, const QString& pNombreCampo,
-                                  const QString& pTituloCampo, const QString& pTemaCampo, int pRmtNota)
-{
+                                  const QString& pNombreForma, const QString& pTituloForma,
+                                  const QString& pNombreCampo, const QString& pTituloCampo,
+                                  const QString& pTemaCampo, int pRmtNota) {
     bindTo(pDCServidor);
     FUsuario = pCodigoUsuario;
     FNombreForma = pNombreForma;
@@ -471,17 +486,18 @@ void TFrmNotas::PGenerarNotaUnica(QObject*, AppServerConnection* pDCServidor, co
     FNombreCampo = pNombreCampo;
     FTemaCampo = pTemaCampo;
     setStatus();
-    NvgNotas->setVisibleButtons(platform::navButton(platform::nbDelete) | platform::navButton(platform::nbEdit)
-                                | platform::navButton(platform::nbPost) | platform::navButton(platform::nbCancel));
+    NvgNotas->setVisibleButtons(
+        platform::navButton(platform::nbDelete) | platform::navButton(platform::nbEdit) |
+        platform::navButton(platform::nbPost) | platform::navButton(platform::nbCancel));
     openNotes('N', pRmtNota);
-    setWindowTitle(pNombreCampo.isEmpty() ? pNombreForma : pNombreForma + u'-' + pTituloCampo + u'-' + pTemaCampo);
+    setWindowTitle(pNombreCampo.isEmpty() ? pNombreForma
+                                          : pNombreForma + u'-' + pTituloCampo + u'-' + pTemaCampo);
     exec();
     QryNotas.Close();
 }
 
-QString TFrmNotas::PVerNota(QObject*, AppServerConnection* pDCServidor, const QString& pCodUsua, const QString& pStForNota,
-                            int pInRmtNota)
-{
+QString TFrmNotas::PVerNota(QObject*, AppServerConnection* pDCServidor, const QString& pCodUsua,
+                            const QString& pStForNota, int pInRmtNota) {
     bindTo(pDCServidor);
     FUsuario = pCodUsua;
     FNombreForma = pStForNota;
@@ -497,13 +513,13 @@ QString TFrmNotas::PVerNota(QObject*, AppServerConnection* pDCServidor, const QS
 
 // --- the notes ----------------------------------------------------------------------------------------
 
-void TFrmNotas::hookNoteFields()
-{
+void TFrmNotas::hookNoteFields() {
     static const std::pair<const char*, const char*> labels[] = {
-        {"ALE_NOTA", "Alerta"}, {"FEC_ALER", "Fecha Alerta"}, {"CUM_ALER", "Cumplio Alerta"}, {"TEM_NOTA", "Tema Nota"},
-        {"PRI_ALER", "Prioridad Alerta"}, {"COR_ALER", "Correo Alerta"}, {"FEC_NOTA", "Fecha Nota"},
-        {"DES_NOT1", "Nota Uno"}, {"DES_NOT2", "Nota Dos"}, {"DES_NOT3", "Nota Tres"}, {"DES_NOT4", "Nota Cuatro"},
-        {"DES_NOT5", "Nota Cinco"}, {"MOS_NOTA", "Mostrar"}};
+        {"ALE_NOTA", "Alerta"},     {"FEC_ALER", "Fecha Alerta"},     {"CUM_ALER", "Cumplio Alerta"},
+        {"TEM_NOTA", "Tema Nota"},  {"PRI_ALER", "Prioridad Alerta"}, {"COR_ALER", "Correo Alerta"},
+        {"FEC_NOTA", "Fecha Nota"}, {"DES_NOT1", "Nota Uno"},         {"DES_NOT2", "Nota Dos"},
+        {"DES_NOT3", "Nota Tres"},  {"DES_NOT4", "Nota Cuatro"},      {"DES_NOT5", "Nota Cinco"},
+        {"MOS_NOTA", "Mostrar"}};
     for (const auto& [name, label] : labels) {
         if (Field* f = QryNotas.FindField(QString::fromLatin1(name)))
             f->setDisplayLabel(QString::fromUtf8(label));
@@ -514,7 +530,8 @@ void TFrmNotas::hookNoteFields()
         QStringList items;
         QStringList codes;
         for (QryUsuarios.First(); !QryUsuarios.Eof(); QryUsuarios.Next()) {
-            items.push_back(fieldText(QryUsuarios, "nom_usua").trimmed() + u';' + fieldText(QryUsuarios, "cod_usua").trimmed());
+            items.push_back(fieldText(QryUsuarios, "nom_usua").trimmed() + u';' +
+                            fieldText(QryUsuarios, "cod_usua").trimmed());
             codes.push_back(fieldText(QryUsuarios, "cod_usua").trimmed());
         }
         CmbUsuarioAlterno->setItems(items);
@@ -524,12 +541,13 @@ void TFrmNotas::hookNoteFields()
         FRMT_NOTA = QryNotas.FieldByName(QStringLiteral("RMT_NOTA")).AsInteger();
 }
 
-void TFrmNotas::aleNotaChanged(Field& field)
-{
+void TFrmNotas::aleNotaChanged(Field& field) {
     if (field.IsNull())
         return;
     platform::DataSet& ds = field.DataSet();
-    const auto set = [&ds](const char* name, const QVariant& v) { ds.FieldByName(QString::fromLatin1(name)).setValue(v); };
+    const auto set = [&ds](const char* name, const QVariant& v) {
+        ds.FieldByName(QString::fromLatin1(name)).setValue(v);
+    };
     if (field.AsString() != QLatin1String("N")) {
         set("CUM_ALER", QStringLiteral("N"));
         set("COR_ALER", QStringLiteral("N"));
@@ -544,9 +562,10 @@ void TFrmNotas::aleNotaChanged(Field& field)
     }
 }
 
-void TFrmNotas::noteNewRecord()
-{
-    const auto set = [this](const char* name, const QVariant& v) { QryNotas.FieldByName(QString::fromLatin1(name)).setValue(v); };
+void TFrmNotas::noteNewRecord() {
+    const auto set = [this](const char* name, const QVariant& v) {
+        QryNotas.FieldByName(QString::fromLatin1(name)).setValue(v);
+    };
     set("ALE_NOTA", QStringLiteral("N"));
     set("MOS_NOTA", QStringLiteral("S"));
     set("USU_NOTA", FUsuario);
@@ -565,19 +584,16 @@ void TFrmNotas::noteNewRecord()
     }
 }
 
-QVariant TFrmNotas::serverNow()
-{
+QVariant TFrmNotas::serverNow() {
     return server_ ? server_->AppServer().BuscarFechaServidor() : QVariant(QDateTime::currentDateTime());
 }
 
-void TFrmNotas::noteAfterEdit()
-{
+void TFrmNotas::noteAfterEdit() {
     QryNotas.FieldByName(QStringLiteral("ACT_ESTA")).setValue(QStringLiteral("M"));
     QryNotas.FieldByName(QStringLiteral("ACT_HORA")).setValue(serverNow());
 }
 
-void TFrmNotas::noteBeforePost()
-{
+void TFrmNotas::noteBeforePost() {
     const bool alert = fieldText(QryNotas, "ALE_NOTA") == QLatin1String("S");
     if (alert && isNull(QryNotas.FieldByName(QStringLiteral("FEC_ALER"))))
         throw platform::Exception(notesmsg::faltaFechaAlerta());
@@ -591,20 +607,23 @@ void TFrmNotas::noteBeforePost()
     FRMT_NOTA = number.AsInteger();
 }
 
-int TFrmNotas::SiguienteNumero()
-{
+int TFrmNotas::SiguienteNumero() {
     QryTemporal.Close();
-    QryTemporal.setCommandText(QStringLiteral("select max(rmt_nota) as maximo from gn_notas where for_nota = :P_FOR_NOTA"));
+    QryTemporal.setCommandText(
+        QStringLiteral("select max(rmt_nota) as maximo from gn_notas where for_nota = :P_FOR_NOTA"));
     QryTemporal.Params().ParamByName(QStringLiteral("P_FOR_NOTA")).setDataType(platform::FieldType::String);
-    QryTemporal.Params().ParamByName(QStringLiteral("P_FOR_NOTA")).setValue(QryNotas.FieldByName(QStringLiteral("FOR_NOTA")).AsString());
+    QryTemporal.Params()
+        .ParamByName(QStringLiteral("P_FOR_NOTA"))
+        .setValue(QryNotas.FieldByName(QStringLiteral("FOR_NOTA")).AsString());
     QryTemporal.Open();
-    const int greatest = QryTemporal.IsEmpty() || QryTemporal.Fields().first()->IsNull() ? 0 : QryTemporal.Fields().first()->AsInteger();
+    const int greatest = QryTemporal.IsEmpty() || QryTemporal.Fields().first()->IsNull()
+                             ? 0
+                             : QryTemporal.Fields().first()->AsInteger();
     QryTemporal.Close();
     return greatest + 1;
 }
 
-void TFrmNotas::noteAfterServerPost()
-{
+void TFrmNotas::noteAfterServerPost() {
     // the server numbered the note: the details and files follow its number
     const Field& number = QryNotas.FieldByName(QStringLiteral("RMT_NOTA"));
     if (!number.IsNull())
@@ -623,14 +642,13 @@ void TFrmNotas::noteAfterServerPost()
     }
 }
 
-void TFrmNotas::noteBeforeDelete()
-{
-    if (platform::MessageBox(notesmsg::deseaEliminar(), windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION)
-        != platform::IDYES)
+void TFrmNotas::noteBeforeDelete() {
+    if (platform::MessageBox(notesmsg::deseaEliminar(), windowTitle(),
+                             platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         throw platform::EAbort();
     if (QryNfile.Active() && !QryNfile.IsEmpty()) {
-        if (platform::MessageBox(notesmsg::notaConArchivos(), windowTitle(), platform::MB_YESNO | platform::MB_ICONQUESTION)
-            != platform::IDYES)
+        if (platform::MessageBox(notesmsg::notaConArchivos(), windowTitle(),
+                                 platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
             throw platform::EAbort();
         QryNfile.Last();
         while (!QryNfile.IsEmpty())
@@ -638,8 +656,7 @@ void TFrmNotas::noteBeforeDelete()
     }
 }
 
-void TFrmNotas::BorrarNotaClick()
-{
+void TFrmNotas::BorrarNotaClick() {
     if (QryConot.Active() && !QryConot.IsEmpty())
         throw platform::Exception(notesmsg::existenDetallesCorreo());
     if (QryNfile.Active() && !QryNfile.IsEmpty())
@@ -648,8 +665,7 @@ void TFrmNotas::BorrarNotaClick()
     QryNotas.Delete();
 }
 
-void TFrmNotas::reopenDetails()
-{
+void TFrmNotas::reopenDetails() {
     const bool hasNote = QryNotas.Active() && !QryNotas.IsEmpty() && QryNotas.State() == platform::dsBrowse;
     const QString form = hasNote ? fieldText(QryNotas, "FOR_NOTA") : FNombreForma;
     const int number = hasNote ? QryNotas.FieldByName(QStringLiteral("RMT_NOTA")).AsInteger() : -1;
@@ -663,30 +679,28 @@ void TFrmNotas::reopenDetails()
     QryNfile.Open();
 }
 
-void TFrmNotas::ChkAlertasClick()
-{
+void TFrmNotas::ChkAlertasClick() {
     const bool on = ChkAlertas->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{ChkCumplida, EdtFechaAlerta, BtnFecha, ChkCorreo, CmbPrioridad, ChkMostrar})
+    for (QWidget* w : std::initializer_list<QWidget*>{ChkCumplida, EdtFechaAlerta, BtnFecha, ChkCorreo,
+                                                      CmbPrioridad, ChkMostrar})
         w->setEnabled(on);
     EdtFechaAlerta->setColor(on ? platform::clWindow : platform::clBtnFace);
     CmbPrioridad->setCurrentIndex(on ? 1 : -1);
 }
 
-void TFrmNotas::IntercambiarClick()
-{
+void TFrmNotas::IntercambiarClick() {
     GrdNotas->setVisible(!GrdNotas->isVisible());
     PgcNotas->setVisible(GrdNotas->isHidden());
 }
 
-void TFrmNotas::ImprimirClick()
-{
-    (void)HostLibraryCalls::PImprimirNota(quint32(QApplication::activeWindow() ? QApplication::activeWindow()->winId() : winId()),
-                                          reinterpret_cast<XoqObject*>(server_), FUsuario, FNombreForma, FNombreCampo,
-                                          FTemaCampo, FAliasName, QryNotas.CommandText());
+void TFrmNotas::ImprimirClick() {
+    (void)HostLibraryCalls::PImprimirNota(
+        quint32(QApplication::activeWindow() ? QApplication::activeWindow()->winId() : winId()),
+        reinterpret_cast<XoqObject*>(server_), FUsuario, FNombreForma, FNombreCampo, FTemaCampo, FAliasName,
+        QryNotas.CommandText());
 }
 
-void TFrmNotas::showEvent(QShowEvent* event)
-{
+void TFrmNotas::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     GrdNotas->hide();
     PgcNotas->show();
@@ -696,8 +710,7 @@ void TFrmNotas::showEvent(QShowEvent* event)
     gBoModificado = false;
 }
 
-void TFrmNotas::closeEvent(QCloseEvent* event)
-{
+void TFrmNotas::closeEvent(QCloseEvent* event) {
     if (FrmNotas)
         FrmNotas->QryNotas.Close();
     QDialog::closeEvent(event);
@@ -705,8 +718,7 @@ void TFrmNotas::closeEvent(QCloseEvent* event)
 
 // --- mail details and files ---------------------------------------------------------------------------
 
-void TFrmNotas::conotNewRecord()
-{
+void TFrmNotas::conotNewRecord() {
     QryConot.FieldByName(QStringLiteral("FOR_NOTA")).setValue(FNombreForma);
     QryConot.FieldByName(QStringLiteral("ACT_USUA")).setValue(FUsuario);
     QryConot.FieldByName(QStringLiteral("ACT_ESTA")).setValue(QStringLiteral("A"));
@@ -714,8 +726,7 @@ void TFrmNotas::conotNewRecord()
     QryConot.FieldByName(QStringLiteral("RMT_NOTA")).setValue(FRMT_NOTA);
 }
 
-QString TFrmNotas::employeeName(const QVariant& code, bool activeOnly, QVariant* company)
-{
+QString TFrmNotas::employeeName(const QVariant& code, bool activeOnly, QVariant* company) {
     QryEmpleado.Close();
     QryEmpleado.Params().ParamByName(QStringLiteral("P_COD_EMPL")).setValue(code);
     QryEmpleado.Open();
@@ -725,7 +736,8 @@ QString TFrmNotas::employeeName(const QVariant& code, bool activeOnly, QVariant*
             continue;
         if (activeOnly && fieldText(QryEmpleado, "ind_acti") != QLatin1String("A"))
             continue;
-        name = fieldText(QryEmpleado, "ape_empl").trimmed() + u' ' + fieldText(QryEmpleado, "nom_empl").trimmed();
+        name = fieldText(QryEmpleado, "ape_empl").trimmed() + u' ' +
+               fieldText(QryEmpleado, "nom_empl").trimmed();
         if (company)
             *company = QryEmpleado.FieldByName(QStringLiteral("cod_empr")).Value();
         break;
@@ -734,8 +746,7 @@ QString TFrmNotas::employeeName(const QVariant& code, bool activeOnly, QVariant*
     return name;
 }
 
-void TFrmNotas::conotCodEmplChanged(Field& field)
-{
+void TFrmNotas::conotCodEmplChanged(Field& field) {
     if (field.IsNull())
         return;
     QVariant company;
@@ -744,55 +755,54 @@ void TFrmNotas::conotCodEmplChanged(Field& field)
         QryConot.FieldByName(QStringLiteral("COD_EMPR")).setValue(company);
 }
 
-void TFrmNotas::nfileNewRecord()
-{
+void TFrmNotas::nfileNewRecord() {
     QryNfile.FieldByName(QStringLiteral("ACT_USUA")).setValue(FUsuario);
     QryNfile.FieldByName(QStringLiteral("ACT_HORA")).setValue(serverNow());
     QryNfile.FieldByName(QStringLiteral("ACT_ESTA")).setValue(QStringLiteral("A"));
     QryNfile.FieldByName(QStringLiteral("FOR_NOTA")).setValue(fieldText(QryNotas, "FOR_NOTA"));
-    QryNfile.FieldByName(QStringLiteral("RMT_NOTA")).setValue(QryNotas.FieldByName(QStringLiteral("RMT_NOTA")).Value());
+    QryNfile.FieldByName(QStringLiteral("RMT_NOTA"))
+        .setValue(QryNotas.FieldByName(QStringLiteral("RMT_NOTA")).Value());
 }
 
-void TFrmNotas::nfileAfterEdit()
-{
+void TFrmNotas::nfileAfterEdit() {
     QryNfile.FieldByName(QStringLiteral("ACT_USUA")).setValue(FUsuario);
     QryNfile.FieldByName(QStringLiteral("ACT_HORA")).setValue(serverNow());
     QryNfile.FieldByName(QStringLiteral("ACT_ESTA")).setValue(QStringLiteral("A"));
 }
 
-void TFrmNotas::chooseFile()
-{
+void TFrmNotas::chooseFile() {
     if (!QryNfile.Active())
         return;
     try {
-        const std::optional<QString> chosen =
-            platform::openFileDialog(notesmsg::archivoAAdicionar(), fieldText(QryNfile, "RUT_FILE").trimmed());
+        const std::optional<QString> chosen = platform::openFileDialog(
+            notesmsg::archivoAAdicionar(), fieldText(QryNfile, "RUT_FILE").trimmed());
         if (!chosen)
             return;
         if (QryNfile.State() != platform::dsEdit && QryNfile.State() != platform::dsInsert)
             QryNfile.Edit();
         QryNfile.FieldByName(QStringLiteral("RUT_FILE")).setValue(chosen->trimmed());
     } catch (const std::exception& e) {
-        platform::MessageBox(notesmsg::errorEspecificacionArchivo() + QString::fromUtf8(e.what()), notesmsg::notasVelmorHcm(),
-                             platform::MB_ICONERROR);
+        platform::MessageBox(notesmsg::errorEspecificacionArchivo() + QString::fromUtf8(e.what()),
+                             notesmsg::notasVelmorHcm(), platform::MB_ICONERROR);
     }
 }
 
-void TFrmNotas::openFile()
-{
+void TFrmNotas::openFile() {
     if (!QryNfile.Active() || QryNfile.IsEmpty() || QryNfile.FieldByName(QStringLiteral("RUT_FILE")).IsNull())
         return;
-    const platform::SysResult opened = platform::DesktopOpener::openFile(fieldText(QryNfile, "RUT_FILE").trimmed());
+    const platform::SysResult opened =
+        platform::DesktopOpener::openFile(fieldText(QryNfile, "RUT_FILE").trimmed());
     if (!opened.ok())
-        platform::MessageBox(notesmsg::errorAbrirArchivo() + opened.error(), notesmsg::notasVelmorHcm(), platform::MB_ICONERROR);
+        platform::MessageBox(notesmsg::errorAbrirArchivo() + opened.error(), notesmsg::notasVelmorHcm(),
+                             platform::MB_ICONERROR);
 }
 
-void TFrmNotas::updateFileButtons()
-{
+void TFrmNotas::updateFileButtons() {
     if (!NvgArchivos)
         return;
     const bool open = QryNfile.Active();
-    const bool editing = open && (QryNfile.State() == platform::dsEdit || QryNfile.State() == platform::dsInsert);
+    const bool editing =
+        open && (QryNfile.State() == platform::dsEdit || QryNfile.State() == platform::dsInsert);
     NvgArchivos->setButtonEnabled(platform::nbInsert, open && !editing);
     NvgArchivos->setButtonEnabled(platform::nbDelete, open && !editing);
     NvgArchivos->setButtonEnabled(platform::nbEdit, open && !editing);
@@ -802,8 +812,7 @@ void TFrmNotas::updateFileButtons()
 
 // --- the mail ------------------------------------------------------------------------------------------
 
-bool TFrmNotas::datosCorreoUsuario(QString& name, QString& mailbox, QString& password)
-{
+bool TFrmNotas::datosCorreoUsuario(QString& name, QString& mailbox, QString& password) {
     QVariantList args{FUsuario, QString(), QString(), QString()};
     const bool has = server_->AppServer().call(QStringLiteral("DatosCorreoUsuario"), args).toBool();
     name = args.value(1).toString().trimmed();
@@ -812,8 +821,7 @@ bool TFrmNotas::datosCorreoUsuario(QString& name, QString& mailbox, QString& pas
     return has;
 }
 
-QString TFrmNotas::buzonUsuario(const QString& user)
-{
+QString TFrmNotas::buzonUsuario(const QString& user) {
     QryTemporal.Close();
     QryTemporal.setCommandText(QStringLiteral("select usu_mbox from gn_usuar where cod_usua = :P_COD_USUA"));
     QryTemporal.Params().ParamByName(QStringLiteral("P_COD_USUA")).setDataType(platform::FieldType::String);
@@ -826,8 +834,7 @@ QString TFrmNotas::buzonUsuario(const QString& user)
     return mailbox;
 }
 
-void TFrmNotas::PEnviarCorreo()
-{
+void TFrmNotas::PEnviarCorreo() {
     try {
         const MailSettings settings = MailSettings::read();
         QString name;
@@ -865,8 +872,10 @@ void TFrmNotas::PEnviarCorreo()
             for (QryNfile.First(); !QryNfile.Eof(); QryNfile.Next()) {
                 const QString path = fieldText(QryNfile, "RUT_FILE").trimmed();
                 const QFileInfo info(path);
-                if (fieldText(QryNfile, "ACT_USUA").trimmed().compare(FUsuario.trimmed(), Qt::CaseInsensitive) != 0
-                    || fieldText(QryNfile, "RMT_NOTA").toInt() != FRMT_NOTA || !info.isFile())
+                if (fieldText(QryNfile, "ACT_USUA")
+                            .trimmed()
+                            .compare(FUsuario.trimmed(), Qt::CaseInsensitive) != 0 ||
+                    fieldText(QryNfile, "RMT_NOTA").toInt() != FRMT_NOTA || !info.isFile())
                     continue;
                 files.push_back({info.absoluteFilePath(), fieldText(QryNfile, "DES_FILE").trimmed()});
             }
@@ -878,7 +887,8 @@ void TFrmNotas::PEnviarCorreo()
         const QString alternate = fieldText(QryNotas, "USU_ALTE");
         envelope.to = NotesMail::addressList(buzonUsuario(alternate));
         if (envelope.to.isEmpty()) {
-            platform::MessageBox(notesmsg::errorEnviando(notesmsg::smtpErrorClass(), notesmsg::sinDestinatario(alternate.trimmed())),
+            platform::MessageBox(notesmsg::errorEnviando(notesmsg::smtpErrorClass(),
+                                                         notesmsg::sinDestinatario(alternate.trimmed())),
                                  windowTitle(), platform::MB_ICONERROR);
             return;
         }
@@ -901,8 +911,8 @@ void TFrmNotas::PEnviarCorreo()
             platform::ShowMessage(notesmsg::imposibleConectar(settings.servidor, out.reason));
             return;
         case NotesMail::Result::SendFailed:
-            platform::MessageBox(notesmsg::errorEnviando(notesmsg::smtpErrorClass(), out.reason), windowTitle(),
-                                 platform::MB_ICONERROR);
+            platform::MessageBox(notesmsg::errorEnviando(notesmsg::smtpErrorClass(), out.reason),
+                                 windowTitle(), platform::MB_ICONERROR);
             return;
         }
     } catch (const std::exception& e) {

@@ -61,7 +61,8 @@ public:
     static QPointer<TFrmNotas> FrmNotas;
 
     //! The mail transport (tests replace it; the default sends over SMTP).
-    using MailSender = std::function<int(const MailSettings& settings, const MailEnvelope& envelope, QString* reason)>;
+    using MailSender =
+        std::function<int(const MailSettings& settings, const MailEnvelope& envelope, QString* reason)>;
 
     explicit TFrmNotas(QWidget* owner = nullptr);
     ~TFrmNotas() override;
@@ -77,8 +78,9 @@ public:
                        const QString& pAliasName);
     //! Shows one note of the user.
     void PGenerarNotaUnica(QObject* pOwner, AppServerConnection* pDCServidor, const QString& pCodigoUsuario,
-                           const QString& pNombreForma, const QString& pTituloForma, const QString& pNombreCampo,
-                           const QString& pTituloCampo, const QString& pTemaCampo, int pRmtNota);
+                           const QString& pNombreForma, const QString& pTituloForma,
+                           const QString& pNombreCampo, const QString& pTituloCampo,
+                           const QString& pTemaCampo, int pRmtNota);
     //! Shows one note; "S" when a note was saved or deleted, else "N".
     QString PVerNota(QObject* pOwner, AppServerConnection* pDCServidor, const QString& pCodUsua,
                      const QString& pStForNota, int pInRmtNota);
@@ -108,13 +110,13 @@ public:
     bool gBoModificado = false;
 
     // --- datasets and controls ------------------------------------------------------------------------
-    NotesClientDataSet QryNotas;      //!< DtsPGnNotas
-    QClientDataSet QryExiste;         //!< DtsPExiste
-    QClientDataSet QryTemporal;       //!< DtsPTemporal: next number, alternate user's mailbox
-    QClientDataSet QryUsuarios;       //!< DtsPGnUsuar
-    QClientDataSet QryConot;          //!< DtsPGnConot
-    QClientDataSet QryEmpleado;       //!< DtsPTemporal: the employee check
-    QClientDataSet QryNfile;          //!< DtsPGnNfile (applies when told)
+    NotesClientDataSet QryNotas; //!< DtsPGnNotas
+    QClientDataSet QryExiste;    //!< DtsPExiste
+    QClientDataSet QryTemporal;  //!< DtsPTemporal: next number, alternate user's mailbox
+    QClientDataSet QryUsuarios;  //!< DtsPGnUsuar
+    QClientDataSet QryConot;     //!< DtsPGnConot
+    QClientDataSet QryEmpleado;  //!< DtsPTemporal: the employee check
+    QClientDataSet QryNfile;     //!< DtsPGnNfile (applies when told)
     platform::DataSource* DtsNotas = nullptr;
     platform::DataSource* DtsUsuarios = nullptr;
     platform::DataSource* DtsConot = nullptr;
@@ -123,8 +125,8 @@ public:
     TVNavegador* NvgNotas = nullptr;
     QToolButton* BtnIntercambiar = nullptr;
     QToolButton* BtnImprimir = nullptr;
-    QLabel* StbUsuario = nullptr;     //!< status panel 0
-    QLabel* StbFecha = nullptr;       //!< status panel 2
+    QLabel* StbUsuario = nullptr; //!< status panel 0
+    QLabel* StbFecha = nullptr;   //!< status panel 2
     platform::DBGrid* GrdNotas = nullptr;
     QTabWidget* PgcNotas = nullptr;
     platform::DBEdit* EdtTema = nullptr;
@@ -162,7 +164,8 @@ private:
     void aleNotaChanged(platform::Field& field);
     void conotNewRecord();
     void conotCodEmplChanged(platform::Field& field);
-    //! "ape_empl nom_empl" of the employee code (active contracts only when activeOnly), its company in company.
+    //! "ape_empl nom_empl" of the employee code (active contracts only when activeOnly), its company in
+    //! company.
     QString employeeName(const QVariant& code, bool activeOnly, QVariant* company = nullptr);
     void nfileNewRecord();
     void nfileAfterEdit();

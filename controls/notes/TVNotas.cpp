@@ -18,7 +18,9 @@ namespace {
 
 // Builds a notes window for one call and frees it when the call is over.
 struct NotesWindow {
-    explicit NotesWindow(QWidget* owner) : window(std::make_unique<TFrmNotas>(owner)) { TFrmNotas::FrmNotas = window.get(); }
+    explicit NotesWindow(QWidget* owner) : window(std::make_unique<TFrmNotas>(owner)) {
+        TFrmNotas::FrmNotas = window.get();
+    }
     ~NotesWindow() { TFrmNotas::FrmNotas = nullptr; }
     TFrmNotas* operator->() const { return window.get(); }
     std::unique_ptr<TFrmNotas> window;
@@ -26,8 +28,7 @@ struct NotesWindow {
 
 } // namespace
 
-TVNotas::TVNotas(QWidget* parent) : QToolButton(parent)
-{
+TVNotas::TVNotas(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
     setFixedSize(28, 28);
     setIconSize(QSize(24, 24));
@@ -38,45 +39,39 @@ TVNotas::TVNotas(QWidget* parent) : QToolButton(parent)
 
 TVNotas::~TVNotas() = default;
 
-void TVNotas::setGlyphName(const QString& name)
-{
+void TVNotas::setGlyphName(const QString& name) {
     glyph_ = name;
     setProperty("glyph", name); // what a host or a scripted user can read of the button
     setIcon(ControlGlyphs::glyph(name));
     update();
 }
 
-void TVNotas::setForma(const QString& value)
-{
+void TVNotas::setForma(const QString& value) {
     if (value != forma_)
         forget();
     forma_ = value;
 }
 
-void TVNotas::setCampo(const QString& value)
-{
+void TVNotas::setCampo(const QString& value) {
     if (value != campo_)
         forget();
     campo_ = value;
 }
 
-void TVNotas::setUsuario(const QString& value)
-{
+void TVNotas::setUsuario(const QString& value) {
     if (value != usuario_)
         forget();
     usuario_ = value;
 }
 
-void TVNotas::setServidor(AppServerConnection* server)
-{
+void TVNotas::setServidor(AppServerConnection* server) {
     if (server == servidor_.data())
         return;
     servidor_ = server;
     forget();
 }
 
-void TVNotas::setDataSet(platform::DataSet* dataSet)
-{
+void TVNotas::setDataSet(platform::DataSet* dataSet) {
     if (dataSet == dataSet_)
         return;
     dataSet_ = dataSet;
@@ -100,8 +95,7 @@ void TVNotas::setDataSet(platform::DataSet* dataSet)
     };
 }
 
-void TVNotas::hook(platform::DataSet& ds, bool)
-{
+void TVNotas::hook(platform::DataSet& ds, bool) {
     if (&ds != dataSet_)
         return;
     const platform::Field* field = ds.FindField(campo_);
@@ -116,14 +110,12 @@ void TVNotas::hook(platform::DataSet& ds, bool)
     setGlyphName(exist ? QStringLiteral("NOTASB") : QStringLiteral("NOTAS"));
 }
 
-bool TVNotas::ExistenNotas()
-{
+bool TVNotas::ExistenNotas() {
     NotesWindow notes(nullptr);
     return notes->PExistenNotas(parent(), Servidor(), usuario_, forma_, QString(), QString(), QString());
 }
 
-QString TVNotas::TextoValorCampo() const
-{
+QString TVNotas::TextoValorCampo() const {
     if (!dataSet_)
         return QString();
     const platform::Field* field = dataSet_->FindField(campo_);
@@ -150,12 +142,12 @@ QString TVNotas::TextoValorCampo() const
     }
 }
 
-void TVNotas::Click()
-{
+void TVNotas::Click() {
     NotesWindow notes(qobject_cast<QWidget*>(parent()));
     bool exist = false;
     if (campo_.isEmpty()) {
-        notes->PGenerarNotas(parent(), Servidor(), usuario_, forma_, tituloForma_, QString(), QString(), QString());
+        notes->PGenerarNotas(parent(), Servidor(), usuario_, forma_, tituloForma_, QString(), QString(),
+                             QString());
         exist = notes->PExistenNotas(parent(), Servidor(), usuario_, forma_, QString(), QString(), QString());
     } else {
         if (!dataSet_)
@@ -163,8 +155,10 @@ void TVNotas::Click()
         const platform::Field& field = dataSet_->FieldByName(campo_);
         const QString label = field.DisplayLabel();
         if (field.IsNull()) {
-            notes->PGenerarNotas(parent(), Servidor(), usuario_, forma_, tituloForma_, campo_, label, QString());
-            exist = notes->PExistenNotas(parent(), Servidor(), usuario_, forma_, campo_, QString(), QString());
+            notes->PGenerarNotas(parent(), Servidor(), usuario_, forma_, tituloForma_, campo_, label,
+                                 QString());
+            exist =
+                notes->PExistenNotas(parent(), Servidor(), usuario_, forma_, campo_, QString(), QString());
             asked_ = QString();
         } else {
             const QString text = TextoValorCampo();

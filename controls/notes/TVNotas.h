@@ -58,7 +58,8 @@ public:
 
     //! True when form-level notes exist for (Usuario, Forma).
     bool ExistenNotas();
-    //! The current value of field Campo of DataSet as text (integer, float, date-time, string; other types empty).
+    //! The current value of field Campo of DataSet as text (integer, float, date-time, string; other types
+    //! empty).
     QString TextoValorCampo() const;
     //! Opens the notes window (the button's click).
     void Click();

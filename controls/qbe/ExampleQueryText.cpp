@@ -12,8 +12,7 @@ namespace controls {
 
 namespace {
 
-bool anyNotBlank(const QList<QPair<QString, QString>>& pairs)
-{
+bool anyNotBlank(const QList<QPair<QString, QString>>& pairs) {
     for (const auto& [column, value] : pairs) {
         if (!value.trimmed().isEmpty())
             return true;
@@ -22,8 +21,7 @@ bool anyNotBlank(const QList<QPair<QString, QString>>& pairs)
 }
 
 // Adds ", TABLE" to the FROM text, before its WHERE part when it has one.
-void addTable(QString& fromText, const QString& table)
-{
+void addTable(QString& fromText, const QString& table) {
     const qsizetype where = fromText.indexOf(QStringLiteral("WHERE"), 0, Qt::CaseInsensitive);
     if (where < 0) {
         fromText += QStringLiteral(", ") + table;
@@ -33,8 +31,7 @@ void addTable(QString& fromText, const QString& table)
 }
 
 // A condition built for " where ..." (no WHERE yet) turned into one that follows a WHERE part.
-QString followingWhere(const QString& condition)
-{
+QString followingWhere(const QString& condition) {
     static const QRegularExpression leadingWhere(QStringLiteral("^\\s*where\\b"),
                                                  QRegularExpression::CaseInsensitiveOption);
     QString text = condition;
@@ -48,8 +45,7 @@ struct JoinParts {
     QString join;     // the join and filter conditions J
 };
 
-JoinParts joinParts(const ExampleQueryText::JoinInput& in)
-{
+JoinParts joinParts(const ExampleQueryText::JoinInput& in) {
     const QString& t = in.GStTabEmpr;
     const bool company = !in.code.isEmpty();
     JoinParts parts;
@@ -58,7 +54,8 @@ JoinParts joinParts(const ExampleQueryText::JoinInput& in)
 
     const ExtraFilterValues& f = in.filters;
     QString& j = parts.join;
-    if ((f.FBoFiltroAdicionalContr && ExampleQueryText::anyContractValue(f)) || !f.FStValorIndicador.isEmpty()) {
+    if ((f.FBoFiltroAdicionalContr && ExampleQueryText::anyContractValue(f)) ||
+        !f.FStValorIndicador.isEmpty()) {
         if (!parts.fromText.toUpper().contains(QStringLiteral("NM_CONTR")))
             addTable(parts.fromText, QStringLiteral("NM_CONTR"));
         if (company)
@@ -71,7 +68,8 @@ JoinParts joinParts(const ExampleQueryText::JoinInput& in)
             j += u' ' + t + QStringLiteral(".COD_EMPL = NM_CONTR.COD_EMPL");
         }
         for (const auto& [column, value] : f.contractPairs())
-            j += ExampleQueryText::CondicionFiltro(QStringLiteral("NM_CONTR"), column, value, in.engine, in.dateFormat);
+            j += ExampleQueryText::CondicionFiltro(QStringLiteral("NM_CONTR"), column, value, in.engine,
+                                                   in.dateFormat);
         const QString states = ExampleQueryText::contractStateList(f.FStValorIndicador);
         if (!states.isEmpty())
             j += QStringLiteral(" AND NM_CONTR.IND_ACTI in ") + states;
@@ -86,12 +84,14 @@ JoinParts joinParts(const ExampleQueryText::JoinInput& in)
             j += u' ' + t + QStringLiteral(".COD_EMPR = BI_EMPLE.COD_EMPR AND");
         j += u' ' + t + QStringLiteral(".COD_EMPL = BI_EMPLE.COD_EMPL");
         for (const auto& [column, value] : f.employeePairs())
-            j += ExampleQueryText::CondicionFiltro(QStringLiteral("BI_EMPLE"), column, value, in.engine, in.dateFormat);
+            j += ExampleQueryText::CondicionFiltro(QStringLiteral("BI_EMPLE"), column, value, in.engine,
+                                                   in.dateFormat);
     }
 
     if (company) {
-        parts.company = in.hasWhere ? (QStringLiteral(" AND ") + t + QStringLiteral(".COD_EMPR = ") + in.code).toUpper()
-                                    : (QStringLiteral(" WHERE ") + t + QStringLiteral(".COD_EMPR =") + in.code).toUpper();
+        parts.company =
+            in.hasWhere ? (QStringLiteral(" AND ") + t + QStringLiteral(".COD_EMPR = ") + in.code).toUpper()
+                        : (QStringLiteral(" WHERE ") + t + QStringLiteral(".COD_EMPR =") + in.code).toUpper();
     } else if (!j.isEmpty()) {
         parts.company = in.hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
     }
@@ -100,13 +100,11 @@ JoinParts joinParts(const ExampleQueryText::JoinInput& in)
 
 } // namespace
 
-QString ExampleQueryText::quoted(const QString& text)
-{
+QString ExampleQueryText::quoted(const QString& text) {
     return SqlLiteral::quoted(text);
 }
 
-QString ExampleQueryText::companyCode(const QString& FCodEmpr)
-{
+QString ExampleQueryText::companyCode(const QString& FCodEmpr) {
     const QString code = FCodEmpr.trimmed();
     if (code.isEmpty() || code == QStringLiteral("0"))
         return {};
@@ -116,27 +114,29 @@ QString ExampleQueryText::companyCode(const QString& FCodEmpr)
     return code;
 }
 
-QString ExampleQueryText::companyCondition(const QString& code, bool hasWhere, bool prefixed, const QString& GStTabEmpr)
-{
+QString ExampleQueryText::companyCondition(const QString& code, bool hasWhere, bool prefixed,
+                                           const QString& GStTabEmpr) {
     if (code.isEmpty())
         return {};
     const QString connector = hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
-    const QString column = prefixed ? GStTabEmpr + QStringLiteral(".COD_EMPR = ") : QStringLiteral("COD_EMPR = ");
+    const QString column =
+        prefixed ? GStTabEmpr + QStringLiteral(".COD_EMPR = ") : QStringLiteral("COD_EMPR = ");
     return (connector + column + code).toUpper();
 }
 
 QString ExampleQueryText::CondicionFiltro(const QString& Tabla, const QString& Campo, const QString& Valor,
-                                          SqlEngine engine, const QString& dateFormat)
-{
+                                          SqlEngine engine, const QString& dateFormat) {
     if (Valor.trimmed().isEmpty())
         return {};
     static const QStringList likeColumns = {
-        QStringLiteral("COD_CARG"), QStringLiteral("TIP_CONT"), QStringLiteral("TIP_SALA"), QStringLiteral("FOR_PAGO"),
-        QStringLiteral("IDE_ARBO"), QStringLiteral("NOM_EMPL"), QStringLiteral("APE_EMPL"), QStringLiteral("TIP_DOCU"),
-        QStringLiteral("COD_INTE"), QStringLiteral("SEX_EMPL"), QStringLiteral("NAC_IONA"), QStringLiteral("EST_CIVI")};
+        QStringLiteral("COD_CARG"), QStringLiteral("TIP_CONT"), QStringLiteral("TIP_SALA"),
+        QStringLiteral("FOR_PAGO"), QStringLiteral("IDE_ARBO"), QStringLiteral("NOM_EMPL"),
+        QStringLiteral("APE_EMPL"), QStringLiteral("TIP_DOCU"), QStringLiteral("COD_INTE"),
+        QStringLiteral("SEX_EMPL"), QStringLiteral("NAC_IONA"), QStringLiteral("EST_CIVI")};
     const QString column = Tabla + u'.' + Campo;
     if (likeColumns.contains(Campo.toUpper()))
-        return QStringLiteral(" AND (UPPER (") + column + QStringLiteral(") LIKE UPPER (") + quoted(Valor) + QStringLiteral("))");
+        return QStringLiteral(" AND (UPPER (") + column + QStringLiteral(") LIKE UPPER (") + quoted(Valor) +
+               QStringLiteral("))");
     ExamplePredicate::Input in;
     in.column = column;
     in.label = Campo;
@@ -151,8 +151,7 @@ QString ExampleQueryText::CondicionFiltro(const QString& Tabla, const QString& C
     return QStringLiteral(" AND ") + term.term;
 }
 
-QString ExampleQueryText::contractStateList(const QString& FStValorIndicador)
-{
+QString ExampleQueryText::contractStateList(const QString& FStValorIndicador) {
     QStringList letters;
     for (const QChar letter : QStringLiteral("AIPJB")) {
         if (FStValorIndicador.contains(letter))
@@ -163,27 +162,25 @@ QString ExampleQueryText::contractStateList(const QString& FStValorIndicador)
     return u'(' + letters.join(u',') + u')';
 }
 
-bool ExampleQueryText::anyContractValue(const ExtraFilterValues& values)
-{
+bool ExampleQueryText::anyContractValue(const ExtraFilterValues& values) {
     return anyNotBlank(values.contractPairs());
 }
 
-bool ExampleQueryText::anyEmployeeValue(const ExtraFilterValues& values)
-{
+bool ExampleQueryText::anyEmployeeValue(const ExtraFilterValues& values) {
     return anyNotBlank(values.employeePairs());
 }
 
-QString ExampleQueryText::joinedStatement(const JoinInput& in)
-{
+QString ExampleQueryText::joinedStatement(const JoinInput& in) {
     const JoinParts parts = joinParts(in);
     const QString t = in.GStTabEmpr;
-    const QString select = in.tieneNroCont ? QStringLiteral("SELECT ") + t + QStringLiteral(".*")
-                                           : QStringLiteral("SELECT DISTINCT ") + t + QStringLiteral(".COD_EMPL");
+    const QString select = in.tieneNroCont
+                               ? QStringLiteral("SELECT ") + t + QStringLiteral(".*")
+                               : QStringLiteral("SELECT DISTINCT ") + t + QStringLiteral(".COD_EMPL");
     return select + u' ' + parts.fromText + u' ' + parts.company + u' ' + parts.join;
 }
 
-QString ExampleQueryText::joinedWithCondition(const JoinInput& in, const QString& statement, const QString& Condicion)
-{
+QString ExampleQueryText::joinedWithCondition(const JoinInput& in, const QString& statement,
+                                              const QString& Condicion) {
     const JoinParts parts = joinParts(in);
     const QString& t = in.GStTabEmpr;
     const bool company = !in.code.isEmpty();
@@ -197,16 +194,19 @@ QString ExampleQueryText::joinedWithCondition(const JoinInput& in, const QString
     const QString inner = QStringLiteral("( ") + statement + u')';
     const qsizetype blank = parts.fromText.indexOf(u' ');
     const QString mainTable = parts.fromText.mid(blank < 0 ? 0 : blank, 9).trimmed();
-    const QString head = QStringLiteral("SELECT ") + t + QStringLiteral(".* ") + u' ' + QStringLiteral("FROM ") + mainTable + u' ' + t;
+    const QString head = QStringLiteral("SELECT ") + t + QStringLiteral(".* ") + u' ' +
+                         QStringLiteral("FROM ") + mainTable + u' ' + t;
     if (company && !in.hasWhere) {
-        return head + u' ' + parts.company + u' ' + QStringLiteral(" AND ") + t + QStringLiteral(".COD_EMPL IN ") + inner + u' '
-               + followingWhere(Condicion);
+        return head + u' ' + parts.company + u' ' + QStringLiteral(" AND ") + t +
+               QStringLiteral(".COD_EMPL IN ") + inner + u' ' + followingWhere(Condicion);
     }
     // The outer statement has no WHERE of its own: it opens one here.
     const QString outerCompany =
-        company ? (QStringLiteral(" WHERE ") + t + QStringLiteral(".COD_EMPR = ") + in.code).toUpper() : QString();
+        company ? (QStringLiteral(" WHERE ") + t + QStringLiteral(".COD_EMPR = ") + in.code).toUpper()
+                : QString();
     const QString connector = company ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
-    return head + outerCompany + connector + t + QStringLiteral(".COD_EMPL IN ") + inner + u' ' + followingWhere(Condicion);
+    return head + outerCompany + connector + t + QStringLiteral(".COD_EMPL IN ") + inner + u' ' +
+           followingWhere(Condicion);
 }
 
 } // namespace controls

@@ -29,7 +29,8 @@ public:
 
     //! The company condition of Vquery for a checked code (empty when code is empty): " WHERE COD_EMPR = 5",
     //! " AND ..." when hasWhere, with the table prefix when prefixed (join or alias); upper case.
-    static QString companyCondition(const QString& code, bool hasWhere, bool prefixed, const QString& GStTabEmpr);
+    static QString companyCondition(const QString& code, bool hasWhere, bool prefixed,
+                                    const QString& GStTabEmpr);
 
     //! One extra-filter condition of column Campo of table Tabla for Valor, with its leading " AND ";
     //! empty when Valor is blank.
@@ -46,22 +47,23 @@ public:
 
     //! The inputs of the joined statement.
     struct JoinInput {
-        QString GStTabEmpr;       //!< table prefix T
-        QString baseStatement;    //!< FSQLOrig's text
-        QString code;             //!< checked company code, empty for none
-        bool hasWhere = false;    //!< the button's Tag is non-zero
-        bool tieneNroCont = false; //!< some offered field names NRO_CONT
+        QString GStTabEmpr;           //!< table prefix T
+        QString baseStatement;        //!< FSQLOrig's text
+        QString code;                 //!< checked company code, empty for none
+        bool hasWhere = false;        //!< the button's Tag is non-zero
+        bool tieneNroCont = false;    //!< some offered field names NRO_CONT
         bool hasCodEmprField = false; //!< the dataset has a COD_EMPR field
         ExtraFilterValues filters;
         SqlEngine engine = SqlEngine::Generic; //!< the session's engine (dates)
-        QString dateFormat;       //!< the session's short date format
+        QString dateFormat;                    //!< the session's short date format
     };
     //! The joined statement before OnSetupParametros (select, FROM with the added tables, company
     //! clause, join and filter conditions).
     static QString joinedStatement(const JoinInput& in);
     //! The final joined statement: statement (as it stands after OnSetupParametros) with Condicion,
     //! directly or, without NRO_CONT, as the employees subquery of the main table.
-    static QString joinedWithCondition(const JoinInput& in, const QString& statement, const QString& Condicion);
+    static QString joinedWithCondition(const JoinInput& in, const QString& statement,
+                                       const QString& Condicion);
 };
 
 } // namespace controls

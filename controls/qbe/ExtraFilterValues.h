@@ -54,8 +54,7 @@ struct ExtraFilterValues {
     QString FEstCivi; //!< EST_CIVI
 
     //! The contract columns with their values, in the order they are written into the statement.
-    QList<QPair<QString, QString>> contractPairs() const
-    {
+    QList<QPair<QString, QString>> contractPairs() const {
         return {{QStringLiteral("COD_CARG"), FCodCarg}, {QStringLiteral("COD_CCOS"), FCodCcos},
                 {QStringLiteral("COD_CENP"), FCodCenp}, {QStringLiteral("COD_AREA"), FCodArea},
                 {QStringLiteral("COD_GPRO"), FCodGpro}, {QStringLiteral("COD_TNOM"), FCodTnom},
@@ -69,8 +68,7 @@ struct ExtraFilterValues {
     }
 
     //! The employee columns with their values, in the order they are written into the statement.
-    QList<QPair<QString, QString>> employeePairs() const
-    {
+    QList<QPair<QString, QString>> employeePairs() const {
         return {{QStringLiteral("NOM_EMPL"), FNomEmpl}, {QStringLiteral("APE_EMPL"), FApeEmpl},
                 {QStringLiteral("TIP_DOCU"), FTipDocu}, {QStringLiteral("COD_INTE"), FCodInte},
                 {QStringLiteral("SEX_EMPL"), FSexEmpl}, {QStringLiteral("NAC_IONA"), FNaciona},

@@ -4,8 +4,7 @@ namespace controls {
 
 namespace {
 
-bool isSeparator(QChar c)
-{
+bool isSeparator(QChar c) {
     return c == u' ' || c == u'\r' || c == u'\n' || c == QChar(0);
 }
 
@@ -16,8 +15,7 @@ struct WordScan {
     bool secondSeparator = false;
 
     // A separator ends the lead-in (the first one) or the word begun after it; true when c is one.
-    bool separator(QChar c)
-    {
+    bool separator(QChar c) {
         if (!isSeparator(c))
             return false;
         if (!separatorSeen)
@@ -30,8 +28,7 @@ struct WordScan {
 
 // The part of the statement that names the tables: from the first FROM to the first WHERE after it.
 // Without FROM the whole statement takes its place.
-QString fromPart(const QString& sql)
-{
+QString fromPart(const QString& sql) {
     const qsizetype from = sql.indexOf(QStringLiteral("FROM"), 0, Qt::CaseInsensitive);
     QString part = from < 0 ? sql : sql.mid(from);
     const qsizetype where = part.indexOf(QStringLiteral("WHERE"), 0, Qt::CaseInsensitive);
@@ -40,22 +37,19 @@ QString fromPart(const QString& sql)
     return part;
 }
 
-QString selectPart(const QString& sql)
-{
+QString selectPart(const QString& sql) {
     const qsizetype at = sql.indexOf(QStringLiteral("FROM"), 0, Qt::CaseInsensitive);
     return at < 0 ? sql : sql.left(at);
 }
 
 } // namespace
 
-void StatementShape::reset()
-{
+void StatementShape::reset() {
     exJoin_ = false;
     exAlias_ = false;
 }
 
-void StatementShape::scan(const QString& commandText)
-{
+void StatementShape::scan(const QString& commandText) {
     tabEmpr_.clear();
     const QString from = fromPart(commandText);
     const QString upperFrom = from.toUpper();

@@ -21,8 +21,7 @@ namespace controls {
 namespace {
 
 // The type letter of a field: "S" text, "D" date, "M" memo, "I" anything else.
-QString typeLetter(platform::FieldType type)
-{
+QString typeLetter(platform::FieldType type) {
     using platform::FieldType;
     switch (type) {
     case FieldType::String:
@@ -38,15 +37,13 @@ QString typeLetter(platform::FieldType type)
     }
 }
 
-bool isAuditColumn(const QString& upperName)
-{
-    return upperName == QStringLiteral("ACT_USUA") || upperName == QStringLiteral("ACT_HORA")
-           || upperName == QStringLiteral("ACT_ESTA");
+bool isAuditColumn(const QString& upperName) {
+    return upperName == QStringLiteral("ACT_USUA") || upperName == QStringLiteral("ACT_HORA") ||
+           upperName == QStringLiteral("ACT_ESTA");
 }
 
 // The list's own case-insensitive search.
-qsizetype indexOfName(const QStringList& list, const QString& name)
-{
+qsizetype indexOfName(const QStringList& list, const QString& name) {
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -55,15 +52,14 @@ qsizetype indexOfName(const QStringList& list, const QString& name)
 }
 
 // A select-list name that stands for a column (not "*" or "alias.*").
-bool namesColumn(const QString& selectName)
-{
-    return !selectName.isEmpty() && selectName != QStringLiteral("*") && !selectName.endsWith(QStringLiteral(".*"));
+bool namesColumn(const QString& selectName) {
+    return !selectName.isEmpty() && selectName != QStringLiteral("*") &&
+           !selectName.endsWith(QStringLiteral(".*"));
 }
 
 } // namespace
 
-TVSDBQbe::TVSDBQbe(QWidget* parent) : QToolButton(parent)
-{
+TVSDBQbe::TVSDBQbe(QWidget* parent) : QToolButton(parent) {
     setFixedSize(28, 28);
     setAutoRaise(true);
     const QIcon glyph = ControlGlyphs::glyph(QStringLiteral("QBE"));
@@ -74,14 +70,12 @@ TVSDBQbe::TVSDBQbe(QWidget* parent) : QToolButton(parent)
     connect(this, &QAbstractButton::clicked, this, platform::guardedSlot([this](bool) { Click(); }));
 }
 
-TVSDBQbe::~TVSDBQbe()
-{
+TVSDBQbe::~TVSDBQbe() {
     if (dataSet_)
         dataSet_->removeObserver(this);
 }
 
-void TVSDBQbe::setDataset(platform::DataSet* dataSet)
-{
+void TVSDBQbe::setDataset(platform::DataSet* dataSet) {
     if (dataSet == dataSet_)
         return;
     if (dataSet_)
@@ -91,38 +85,32 @@ void TVSDBQbe::setDataset(platform::DataSet* dataSet)
         dataSet_->addObserver(this);
 }
 
-void TVSDBQbe::dataSetDestroyed(platform::DataSet& dataSet)
-{
+void TVSDBQbe::dataSetDestroyed(platform::DataSet& dataSet) {
     if (&dataSet == dataSet_)
         dataSet_ = nullptr;
 }
 
-platform::ClientDataSet* TVSDBQbe::clientDataSet() const
-{
+platform::ClientDataSet* TVSDBQbe::clientDataSet() const {
     return dynamic_cast<platform::ClientDataSet*>(dataSet_);
 }
 
-QString TVSDBQbe::commandText() const
-{
+QString TVSDBQbe::commandText() const {
     const platform::ClientDataSet* cds = clientDataSet();
     return cds ? cds->CommandText() : QString();
 }
 
-void TVSDBQbe::setCommandText(const QString& text)
-{
+void TVSDBQbe::setCommandText(const QString& text) {
     if (platform::ClientDataSet* cds = clientDataSet())
         cds->setCommandText(text);
 }
 
-void TVSDBQbe::captureBase()
-{
+void TVSDBQbe::captureBase() {
     AsegurarAnalisis();
     sqlOrig_ = QStringList{commandText()};
     inicializo_ = true;
 }
 
-void TVSDBQbe::Inicializar(bool Auditor)
-{
+void TVSDBQbe::Inicializar(bool Auditor) {
     campos_.clear();
     cantCampos_ = 0;
     auditor_ = Auditor;
@@ -130,19 +118,16 @@ void TVSDBQbe::Inicializar(bool Auditor)
     captureBase();
 }
 
-void TVSDBQbe::AsegurarAnalisis()
-{
+void TVSDBQbe::AsegurarAnalisis() {
     if (!refrescar_)
         AnalizarSQL();
 }
 
-void TVSDBQbe::AnalizarSQL()
-{
+void TVSDBQbe::AnalizarSQL() {
     shape_.scan(commandText());
 }
 
-void TVSDBQbe::GenerarCampos()
-{
+void TVSDBQbe::GenerarCampos() {
     if (!dataSet_) {
         campos_.clear();
         cantCampos_ = 0;
@@ -182,7 +167,8 @@ void TVSDBQbe::GenerarCampos()
             continue;
         if (field->Calculated() || field->DataType() == platform::FieldType::Blob || !field->Visible())
             continue;
-        if (upper == QStringLiteral("ADJ_GUID") || indexOfName(camposExcluir_, field->FieldName().trimmed()) >= 0)
+        if (upper == QStringLiteral("ADJ_GUID") ||
+            indexOfName(camposExcluir_, field->FieldName().trimmed()) >= 0)
             continue;
         if (!auditor_ && isAuditColumn(upper))
             continue;
@@ -205,8 +191,7 @@ void TVSDBQbe::GenerarCampos()
     cantCampos_ = quint16(campos_.size());
 }
 
-void TVSDBQbe::Vquery(const QString& Condicion)
-{
+void TVSDBQbe::Vquery(const QString& Condicion) {
     if (!dataSet_)
         return;
     const QString code = ExampleQueryText::companyCode(FCodEmpr);
@@ -215,8 +200,8 @@ void TVSDBQbe::Vquery(const QString& Condicion)
     setCommandText(baseStatement());
     if (refrescar_)
         AnalizarSQL();
-    const QString company = ExampleQueryText::companyCondition(code, tag_ != 0, shape_.FExJoin() || shape_.FExAlias(),
-                                                               shape_.GStTabEmpr());
+    const QString company = ExampleQueryText::companyCondition(
+        code, tag_ != 0, shape_.FExJoin() || shape_.FExAlias(), shape_.GStTabEmpr());
     if (!company.isEmpty())
         setCommandText(commandText().trimmed() + company);
     if (OnSetupParametros)
@@ -225,8 +210,7 @@ void TVSDBQbe::Vquery(const QString& Condicion)
     dataSet_->Open();
 }
 
-void TVSDBQbe::VqueryJoin(const QString& Condicion)
-{
+void TVSDBQbe::VqueryJoin(const QString& Condicion) {
     if (!dataSet_)
         return;
     driver_ = QStringLiteral("MSSQL");
@@ -264,13 +248,15 @@ void TVSDBQbe::VqueryJoin(const QString& Condicion)
     }
 }
 
-void TVSDBQbe::CondicionFiltro(const QString& Tabla, QString& Resultado, const QString& Campo, const QString& Valor)
-{
-    Resultado += ExampleQueryText::CondicionFiltro(Tabla, Campo, Valor, SqlLiteral::engineFromName(motor_.isEmpty() ? SqlLiteral::sessionEngineName() : motor_), formatoFecha_);
+void TVSDBQbe::CondicionFiltro(const QString& Tabla, QString& Resultado, const QString& Campo,
+                               const QString& Valor) {
+    Resultado += ExampleQueryText::CondicionFiltro(
+        Tabla, Campo, Valor,
+        SqlLiteral::engineFromName(motor_.isEmpty() ? SqlLiteral::sessionEngineName() : motor_),
+        formatoFecha_);
 }
 
-bool TVSDBQbe::TieneNroCont(const TArCamposList& Lista)
-{
+bool TVSDBQbe::TieneNroCont(const TArCamposList& Lista) {
     for (const TArCampos& entry : Lista) {
         if (entry.lStNombCampo.toUpper().contains(QStringLiteral("NRO_CONT")))
             return true;
@@ -278,26 +264,24 @@ bool TVSDBQbe::TieneNroCont(const TArCamposList& Lista)
     return false;
 }
 
-void TVSDBQbe::ElevarError(const QString& Msg)
-{
+void TVSDBQbe::ElevarError(const QString& Msg) {
     throw platform::Exception(Msg);
 }
 
-void TVSDBQbe::Click()
-{
+void TVSDBQbe::Click() {
     if (OnClick)
         OnClick();
     runClick();
 }
 
-void TVSDBQbe::runClick()
-{
+void TVSDBQbe::runClick() {
     if (!inicializo_)
         captureBase();
     const bool sinWhere = ExampleQueryText::companyCode(FCodEmpr).isEmpty() && tag_ == 0;
     stTabla_ = shape_.GStTabEmpr().left(255);
 
-    const std::shared_ptr<ExampleFormOpener> opener = formOpener_ ? formOpener_ : ExampleFormOpener::defaultOpener();
+    const std::shared_ptr<ExampleFormOpener> opener =
+        formOpener_ ? formOpener_ : ExampleFormOpener::defaultOpener();
     if (!opener)
         throw platform::Exception(msg::qbeFormMissing());
     GenerarCampos();
@@ -324,8 +308,8 @@ void TVSDBQbe::runClick()
     if (!accepted)
         return;
     campos_ = request.Campos;
-    const bool plain = !filters_.FBoFiltroAdicionalContr && !filters_.FBoFiltroAdicionalEmple
-                       && filters_.FStValorIndicador.isEmpty();
+    const bool plain = !filters_.FBoFiltroAdicionalContr && !filters_.FBoFiltroAdicionalEmple &&
+                       filters_.FStValorIndicador.isEmpty();
     if (plain)
         Vquery(request.Resultado);
     else

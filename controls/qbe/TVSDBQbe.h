@@ -112,7 +112,8 @@ public:
     //! The same through a query joined with NM_CONTR and/or BI_EMPLE.
     void VqueryJoin(const QString& Condicion);
     //! Appends one extra-filter condition of Tabla.Campo for Valor to Resultado.
-    void CondicionFiltro(const QString& Tabla, QString& Resultado, const QString& Campo, const QString& Valor);
+    void CondicionFiltro(const QString& Tabla, QString& Resultado, const QString& Campo,
+                         const QString& Valor);
     //! True when some entry of Lista names NRO_CONT.
     static bool TieneNroCont(const TArCamposList& Lista);
     //! Raises a general exception with the text Msg.

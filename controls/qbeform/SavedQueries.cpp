@@ -20,26 +20,22 @@ namespace {
 const QString kSql = QStringLiteral("SQL");
 const QString kOrder = QStringLiteral("ORDER");
 
-QString pathOf(const QString& owner, const QString& name)
-{
+QString pathOf(const QString& owner, const QString& name) {
     return SavedQueries::folder(owner) + u'/' + name + QStringLiteral(".vqb");
 }
 
-QString oneLine(const QString& text)
-{
+QString oneLine(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
     return QString(text).replace(breaks, QStringLiteral(" "));
 }
 
 } // namespace
 
-QString SavedQueries::folder(const QString& owner)
-{
+QString SavedQueries::folder(const QString& owner) {
     return platform::SuiteFolder::queriesFolder() + u'/' + owner;
 }
 
-QStringList SavedQueries::list(const QString& owner)
-{
+QStringList SavedQueries::list(const QString& owner) {
     QDir dir(folder(owner));
     if (owner.isEmpty() || !isSafeName(owner) || !dir.exists())
         return {};
@@ -52,23 +48,21 @@ QStringList SavedQueries::list(const QString& owner)
     return names;
 }
 
-QString SavedQueries::nameFor(int number)
-{
+QString SavedQueries::nameFor(int number) {
     return QStringLiteral("SQL") + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
 }
 
-bool SavedQueries::isSafeName(const QString& name)
-{
+bool SavedQueries::isSafeName(const QString& name) {
     const QString trimmed = name.trimmed();
     return !trimmed.isEmpty() && trimmed != QLatin1String(".") && trimmed != QLatin1String("..") &&
            !trimmed.contains(u'/') && !trimmed.contains(u'\\') && !trimmed.contains(QChar(0));
 }
 
-QString SavedQueries::nextName(const QString& owner)
-{
+QString SavedQueries::nextName(const QString& owner) {
     // The number after the highest on disk: numbers freed by deletions are never reused, so a new
     // query never lands in an older one's file.
-    static const QRegularExpression numbered(QStringLiteral("^SQL([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression numbered(QStringLiteral("^SQL([0-9]+)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     int highest = 0;
     QDir dir(folder(owner));
     if (isSafeName(owner) && dir.exists()) {
@@ -81,9 +75,8 @@ QString SavedQueries::nextName(const QString& owner)
     return nameFor(highest + 1);
 }
 
-bool SavedQueries::save(const QString& owner, const QString& name, const QList<QPair<QString, QString>>& expressions,
-                        const QStringList& sortItems)
-{
+bool SavedQueries::save(const QString& owner, const QString& name,
+                        const QList<QPair<QString, QString>>& expressions, const QStringList& sortItems) {
     if (!isSafeName(owner) || !isSafeName(name) || !platform::SuiteFolder::ensureFolder(folder(owner)))
         return false;
     // The whole file is written beside the old one and then put in its place: no key of an earlier
@@ -109,7 +102,8 @@ bool SavedQueries::save(const QString& owner, const QString& name, const QList<Q
     }
     std::error_code error;
     if (written)
-        std::filesystem::rename(QFile::encodeName(temporary).toStdString(), QFile::encodeName(target).toStdString(), error);
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
+                                QFile::encodeName(target).toStdString(), error);
     if (!written || error) {
         QFile::remove(temporary);
         return false;
@@ -117,9 +111,9 @@ bool SavedQueries::save(const QString& owner, const QString& name, const QList<Q
     return true;
 }
 
-SavedQueries::Loaded SavedQueries::load(const QString& owner, const QString& name, const QList<Column>& columns,
-                                        const QString& dateFormat, QChar dateSeparator)
-{
+SavedQueries::Loaded SavedQueries::load(const QString& owner, const QString& name,
+                                        const QList<Column>& columns, const QString& dateFormat,
+                                        QChar dateSeparator) {
     Loaded loaded;
     if (!isSafeName(owner) || !isSafeName(name))
         return loaded;
@@ -128,7 +122,8 @@ SavedQueries::Loaded SavedQueries::load(const QString& owner, const QString& nam
     for (const Column& column : columns) {
         if (exists && column.type == QLatin1String("D")) {
             const QString stored = ini.ReadString(kSql, column.name);
-            if (ExampleCondition::isUnfilledDateMask(stored, dateSeparator) && stored.trimmed() != dateFormat.trimmed())
+            if (ExampleCondition::isUnfilledDateMask(stored, dateSeparator) &&
+                stored.trimmed() != dateFormat.trimmed())
                 (void)ini.WriteString(kSql, column.name, dateFormat.trimmed());
         }
         QString value = ini.ReadString(kSql, column.name);
@@ -143,8 +138,7 @@ SavedQueries::Loaded SavedQueries::load(const QString& owner, const QString& nam
     return loaded;
 }
 
-std::optional<SavedQueries::Stored> SavedQueries::read(const QString& owner, const QString& name)
-{
+std::optional<SavedQueries::Stored> SavedQueries::read(const QString& owner, const QString& name) {
     if (!isSafeName(owner) || !isSafeName(name) || !QFile::exists(pathOf(owner, name)))
         return std::nullopt;
     platform::IniFile ini(pathOf(owner, name));
@@ -155,15 +149,13 @@ std::optional<SavedQueries::Stored> SavedQueries::read(const QString& owner, con
     return stored;
 }
 
-bool SavedQueries::remove(const QString& owner, const QString& name)
-{
+bool SavedQueries::remove(const QString& owner, const QString& name) {
     if (!isSafeName(owner) || !isSafeName(name))
         return false;
     return QFile::remove(pathOf(owner, name));
 }
 
-bool SavedQueries::rename(const QString& owner, const QString& oldName, const QString& newName)
-{
+bool SavedQueries::rename(const QString& owner, const QString& oldName, const QString& newName) {
     if (!isSafeName(owner) || !isSafeName(oldName) || !isSafeName(newName))
         return false;
     return QFile::rename(pathOf(owner, oldName), pathOf(owner, newName.trimmed()));

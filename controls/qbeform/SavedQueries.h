@@ -48,7 +48,8 @@ public:
     //! Writes the file anew with the non-empty expressions (column name, raw text) and the sort items;
     //! false on failure (the old file then stays as it was).
     [[nodiscard]] static bool save(const QString& owner, const QString& name,
-                                   const QList<QPair<QString, QString>>& expressions, const QStringList& sortItems);
+                                   const QList<QPair<QString, QString>>& expressions,
+                                   const QStringList& sortItems);
     //! Reads a saved query for the given columns (rewriting stored line breaks and unfilled date masks).
     static Loaded load(const QString& owner, const QString& name, const QList<Column>& columns,
                        const QString& dateFormat, QChar dateSeparator);

@@ -13,8 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QSignalBlocker>
-#include <QStyle>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +23,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -38,15 +38,13 @@ constexpr int kExpression = 1;
 constexpr int kType = 2;
 constexpr int kName = 3;
 
-QTableWidgetItem* fixedItem(const QString& text)
-{
+QTableWidgetItem* fixedItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
 }
 
-QTableWidget* makeExtraGrid(const QStringList& labels, QWidget* parent)
-{
+QTableWidget* makeExtraGrid(const QStringList& labels, QWidget* parent) {
     auto* grid = new QTableWidget(static_cast<int>(labels.size()), 2, parent);
     grid->setHorizontalHeaderLabels(qbeform::msg::extraHeaders());
     grid->verticalHeader()->hide();
@@ -61,27 +59,24 @@ QTableWidget* makeExtraGrid(const QStringList& labels, QWidget* parent)
     return grid;
 }
 
-QList<QString*> contractValues(ExtraFilterValues& f)
-{
+QList<QString*> contractValues(ExtraFilterValues& f) {
     return {&f.FCodCarg, &f.FCodCcos, &f.FCodCenp, &f.FCodArea, &f.FCodGpro, &f.FCodTnom, &f.FTipCont,
             &f.FTipSala, &f.FForPago, &f.FCodArbo, &f.FIdeArbo, &f.FCodNiv1, &f.FCodNiv2, &f.FCodNiv3,
             &f.FCodNiv4, &f.FCodNiv5, &f.FCodNiv6, &f.FCodNiv7, &f.FRmtNive, &f.FFecCont};
 }
 
-QList<QString*> employeeValues(ExtraFilterValues& f)
-{
-    return {&f.FNomEmpl, &f.FApeEmpl, &f.FTipDocu, &f.FCodInte, &f.FSexEmpl, &f.FNaciona, &f.FFecNaci, &f.FEstCivi};
+QList<QString*> employeeValues(ExtraFilterValues& f) {
+    return {&f.FNomEmpl, &f.FApeEmpl, &f.FTipDocu, &f.FCodInte,
+            &f.FSexEmpl, &f.FNaciona, &f.FFecNaci, &f.FEstCivi};
 }
 
 } // namespace
 
-QString TVQBE::shortDateFormat()
-{
+QString TVQBE::shortDateFormat() {
     return SessionDateFormat::get();
 }
 
-QChar TVQBE::dateSeparator()
-{
+QChar TVQBE::dateSeparator() {
     for (QChar c : SessionDateFormat::get()) {
         if (!c.isLetter())
             return c;
@@ -89,9 +84,7 @@ QChar TVQBE::dateSeparator()
     return u'/';
 }
 
-TVQBE::TVQBE(QWidget* parent)
-    : QDialog(parent)
-{
+TVQBE::TVQBE(QWidget* parent) : QDialog(parent) {
     setWindowTitle(qbeform::msg::caption());
     setObjectName(QStringLiteral("VQBE"));
     buildWidgets();
@@ -99,8 +92,7 @@ TVQBE::TVQBE(QWidget* parent)
     resize(780, 560);
 }
 
-void TVQBE::buildWidgets()
-{
+void TVQBE::buildWidgets() {
     auto* layout = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     layout->addWidget(pages);
@@ -128,21 +120,33 @@ void TVQBE::buildWidgets()
     QMenu* formats = PppMnExpresiones->addMenu(QStringLiteral("Formato Fecha"));
     for (const QString& format : qbeform::msg::dateFormats()) {
         QAction* action = formats->addAction(format);
-        connect(action, &QAction::triggered, this, [this, action] { FStFormatoFecha = action->text().remove(u'&'); });
+        connect(action, &QAction::triggered, this,
+                [this, action] { FStFormatoFecha = action->text().remove(u'&'); });
     }
     for (QTableWidget* grid : {StringGrid1, SGAdicContr, SGAdicEmple}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint& at) { PppMnExpresiones->popup(grid->viewport()->mapToGlobal(at)); });
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+            PppMnExpresiones->popup(grid->viewport()->mapToGlobal(at));
+        });
     }
 
     // The widgets go by their own names, for whoever drives the form from outside (a host's script).
-    const QList<QPair<QWidget*, const char*>> named = {
-        {pages, "pages"}, {StringGrid1, "StringGrid1"}, {Edit1, "Edit1"}, {VsCmbCodigo1, "VsCmbCodigo1"},
-        {ListBoxO, "ListBoxO"}, {SpdBttnAceptar, "SpdBttnAceptar"}, {SpdBttnCancelar, "SpdBttnCancelar"},
-        {SpdBtnCriterio, "SpdBtnCriterio"}, {SpdBttnLimpiar, "SpdBttnLimpiar"}, {SpBttnAyuda, "SpBttnAyuda"},
-        {LstVwConsulta, "LstVwConsulta"}, {SpdBttnAnterior, "SpdBttnAnterior"}, {SpdBttnSiguiente, "SpdBttnSiguiente"},
-        {SpdBttnBorraConsulta, "SpdBttnBorraConsulta"}, {SpdBttnNueva, "SpdBttnNueva"}, {VsFchQBE, "VsFchQBE"}};
+    const QList<QPair<QWidget*, const char*>> named = {{pages, "pages"},
+                                                       {StringGrid1, "StringGrid1"},
+                                                       {Edit1, "Edit1"},
+                                                       {VsCmbCodigo1, "VsCmbCodigo1"},
+                                                       {ListBoxO, "ListBoxO"},
+                                                       {SpdBttnAceptar, "SpdBttnAceptar"},
+                                                       {SpdBttnCancelar, "SpdBttnCancelar"},
+                                                       {SpdBtnCriterio, "SpdBtnCriterio"},
+                                                       {SpdBttnLimpiar, "SpdBttnLimpiar"},
+                                                       {SpBttnAyuda, "SpBttnAyuda"},
+                                                       {LstVwConsulta, "LstVwConsulta"},
+                                                       {SpdBttnAnterior, "SpdBttnAnterior"},
+                                                       {SpdBttnSiguiente, "SpdBttnSiguiente"},
+                                                       {SpdBttnBorraConsulta, "SpdBttnBorraConsulta"},
+                                                       {SpdBttnNueva, "SpdBttnNueva"},
+                                                       {VsFchQBE, "VsFchQBE"}};
     for (const auto& [widget, name] : named)
         widget->setObjectName(QLatin1String(name));
     connect(VsCmbCodigo1, qOverload<int>(&QComboBox::activated), this, &TVQBE::chooseOperator);
@@ -198,8 +202,7 @@ void TVQBE::buildWidgets()
     connect(CBAdicEmple, &QCheckBox::toggled, this, [this](bool on) { setFilterEnabled(SGAdicEmple, on); });
 }
 
-void TVQBE::buildGeneralPage()
-{
+void TVQBE::buildGeneralPage() {
     // Page "&General".
     auto* general = new QWidget(pages);
     auto* generalLayout = new QVBoxLayout(general);
@@ -263,8 +266,9 @@ void TVQBE::buildGeneralPage()
     SpdBttnBorrado->setToolTip(QStringLiteral("Eliminar Elemento"));
     SpbAbajo = new QPushButton(QStringLiteral("▼"), general);
     SpbAbajo->setToolTip(QStringLiteral("Disminuir Prioridad"));
-    for (QWidget* w : {static_cast<QWidget*>(RdAsc), static_cast<QWidget*>(RdDesc), static_cast<QWidget*>(SpdBtnCriterio),
-                       static_cast<QWidget*>(SpbArriba), static_cast<QWidget*>(SpdBttnBorrado), static_cast<QWidget*>(SpbAbajo)})
+    for (QWidget* w : {static_cast<QWidget*>(RdAsc), static_cast<QWidget*>(RdDesc),
+                       static_cast<QWidget*>(SpdBtnCriterio), static_cast<QWidget*>(SpbArriba),
+                       static_cast<QWidget*>(SpdBttnBorrado), static_cast<QWidget*>(SpbAbajo)})
         sortButtons->addWidget(w);
     sortRow->addLayout(sortButtons);
     auto* history = new QVBoxLayout;
@@ -307,18 +311,19 @@ void TVQBE::buildGeneralPage()
     pages->addTab(general, QStringLiteral("&General"));
 }
 
-void TVQBE::buildQueriesPage()
-{
+void TVQBE::buildQueriesPage() {
     // Page "&Consultas".
     consultasPage = new QWidget(pages);
     auto* consultasLayout = new QVBoxLayout(consultasPage);
-    consultasLayout->addWidget(new QLabel(
-        QStringLiteral("Al realizar este tipo de filtros no es posible realizar modificaciones a los datos seleccionados."),
-        consultasPage));
-    auto* note = new QLabel(QStringLiteral("Para realizar modificaciones a los datos por favor realice nuevamente QBE sin "
-                                           "seleccionar algun filtro o utilice el boton de Seleccionar Dato que se "
-                                           "encuentra en la forma principal."),
-                            consultasPage);
+    consultasLayout->addWidget(
+        new QLabel(QStringLiteral("Al realizar este tipo de filtros no es posible realizar modificaciones a "
+                                  "los datos seleccionados."),
+                   consultasPage));
+    auto* note = new QLabel(
+        QStringLiteral("Para realizar modificaciones a los datos por favor realice nuevamente QBE sin "
+                       "seleccionar algun filtro o utilice el boton de Seleccionar Dato que se "
+                       "encuentra en la forma principal."),
+        consultasPage);
     note->setWordWrap(true);
     consultasLayout->addWidget(note);
     auto* filterRow = new QHBoxLayout;
@@ -359,14 +364,12 @@ void TVQBE::buildQueriesPage()
     pages->addTab(consultasPage, QStringLiteral("&Consultas"));
 }
 
-QString TVQBE::cell(const QTableWidget* grid, int row, int column) const
-{
+QString TVQBE::cell(const QTableWidget* grid, int row, int column) const {
     const QTableWidgetItem* item = grid->item(row, column);
     return item ? item->text() : QString();
 }
 
-void TVQBE::setFilterEnabled(QTableWidget* grid, bool on)
-{
+void TVQBE::setFilterEnabled(QTableWidget* grid, bool on) {
     grid->setEnabled(on);
     // Info background while the filter is in force, button face while it is off.
     QPalette colours = grid->palette();
@@ -378,8 +381,7 @@ void TVQBE::setFilterEnabled(QTableWidget* grid, bool on)
         grid->item(row, 1)->setText({});
 }
 
-QTableWidget* TVQBE::activeGrid() const
-{
+QTableWidget* TVQBE::activeGrid() const {
     for (QTableWidget* grid : {SGAdicContr, SGAdicEmple}) {
         if (grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()))
             return grid;
@@ -387,8 +389,7 @@ QTableWidget* TVQBE::activeGrid() const
     return StringGrid1;
 }
 
-void TVQBE::chooseOperator(int index)
-{
+void TVQBE::chooseOperator(int index) {
     const QStringList& codes = VsCmbCodigo1->Codigos();
     const int row = StringGrid1->currentRow();
     if (index < 0 || index >= codes.size() || row < 0)
@@ -396,14 +397,14 @@ void TVQBE::chooseOperator(int index)
     StringGrid1->item(row, kExpression)->setText(codes[index]);
 }
 
-void TVQBE::appendOperator(int index)
-{
+void TVQBE::appendOperator(int index) {
     const QStringList& codes = VsCmbCodigo1->Codigos();
     QTableWidget* grid = activeGrid();
     const int row = grid->currentRow();
     if (index < 0 || index >= codes.size() || row < 0)
         return;
-    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && grid->isAncestorOf(editor)) {
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        editor && grid->isAncestorOf(editor)) {
         editor->setText(editor->text() + codes[index]);
         editor->end(false);
         return;
@@ -413,8 +414,7 @@ void TVQBE::appendOperator(int index)
         item->setText(item->text() + codes[index]);
 }
 
-void TVQBE::addSortField()
-{
+void TVQBE::addSortField() {
     const int row = StringGrid1->currentRow();
     if (row < 0)
         return;
@@ -426,20 +426,19 @@ void TVQBE::addSortField()
     ListBoxO->addItem(name + (RdDesc->isChecked() ? QStringLiteral(" - DESC") : QStringLiteral(" - ASC")));
 }
 
-void TVQBE::clearAll()
-{
+void TVQBE::clearAll() {
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const bool date = cell(StringGrid1, row, kType) == QLatin1String("D");
         StringGrid1->item(row, kExpression)->setText(date ? FStFormatoSesion : QString());
     }
-    for (QCheckBox* box : {CBIndActiA, CBIndActiI, CBIndActiP, CBIndActiJ, CBIndActiB, CBAdicContr, CBAdicEmple})
+    for (QCheckBox* box :
+         {CBIndActiA, CBIndActiI, CBIndActiP, CBIndActiJ, CBIndActiB, CBAdicContr, CBAdicEmple})
         box->setChecked(false);
     setFilterEnabled(SGAdicContr, false);
     setFilterEnabled(SGAdicEmple, false);
 }
 
-void TVQBE::searchField(const QString& text)
-{
+void TVQBE::searchField(const QString& text) {
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         if (cell(StringGrid1, row, 0).contains(text, Qt::CaseInsensitive)) {
             StringGrid1->setCurrentCell(row, kExpression);
@@ -449,8 +448,7 @@ void TVQBE::searchField(const QString& text)
     }
 }
 
-bool TVQBE::expressionsEmpty(bool placeholderCounts) const
-{
+bool TVQBE::expressionsEmpty(bool placeholderCounts) const {
     for (int row = 0; row < StringGrid1->rowCount(); ++row) {
         const QString e = cell(StringGrid1, row, kExpression);
         if (e.isEmpty())
@@ -462,16 +460,14 @@ bool TVQBE::expressionsEmpty(bool placeholderCounts) const
     return true;
 }
 
-QStringList TVQBE::sortItems() const
-{
+QStringList TVQBE::sortItems() const {
     QStringList items;
     for (int i = 0; i < ListBoxO->count(); ++i)
         items.append(ListBoxO->item(i)->text());
     return items;
 }
 
-void TVQBE::onAccept()
-{
+void TVQBE::onAccept() {
     const bool anyState = CBIndActiA->isChecked() || CBIndActiI->isChecked() || CBIndActiP->isChecked() ||
                           CBIndActiJ->isChecked() || CBIndActiB->isChecked();
     if (CBAdicContr->isChecked() || CBAdicEmple->isChecked() || anyState)
@@ -479,22 +475,23 @@ void TVQBE::onAccept()
     done(QDialog::Accepted);
 }
 
-void TVQBE::done(int r)
-{
+void TVQBE::done(int r) {
     if (r == QDialog::Accepted) {
         // An untouched date placeholder is no expression either.
         if (gBoRestringir && expressionsEmpty(true)) {
             platform::warningMessage(qbeform::msg::queryRestringido(), qbeform::msg::noCaption());
             return;
         }
-        if (gBoPreguntarTodo && expressionsEmpty(true) && !platform::askYesNo(qbeform::msg::consultaTodos(), qbeform::msg::noCaption()))
+        if (gBoPreguntarTodo && expressionsEmpty(true) &&
+            !platform::askYesNo(qbeform::msg::consultaTodos(), qbeform::msg::noCaption()))
             return;
         if (request_) {
             // A value that does not read keeps the form open on its field: nothing runs half-filtered.
-            const ExampleCondition::Built built = ExampleCondition::build(
-                typedFields(*request_), request_->CantCampos, request_->SinWhere,
-                {gStTabla, FStFormatoSesion, dateSeparator(), SqlLiteral::engineFromName(motor_), FStFormatoFecha},
-                sortItems());
+            const ExampleCondition::Built built =
+                ExampleCondition::build(typedFields(*request_), request_->CantCampos, request_->SinWhere,
+                                        {gStTabla, FStFormatoSesion, dateSeparator(),
+                                         SqlLiteral::engineFromName(motor_), FStFormatoFecha},
+                                        sortItems());
             if (!built.errors.isEmpty()) {
                 platform::warningMessage(built.errors.first(), qbeform::msg::noCaption());
                 return;
@@ -505,8 +502,7 @@ void TVQBE::done(int r)
     QDialog::done(r);
 }
 
-TArCamposList TVQBE::typedFields(const ExampleFormRequest& request) const
-{
+TArCamposList TVQBE::typedFields(const ExampleFormRequest& request) const {
     TArCamposList campos = request.Campos;
     const int count = std::min<int>(request.CantCampos, static_cast<int>(campos.size()));
     for (int i = 0; i < count && i < StringGrid1->rowCount(); ++i)
@@ -514,8 +510,7 @@ TArCamposList TVQBE::typedFields(const ExampleFormRequest& request) const
     return campos;
 }
 
-void TVQBE::pickDate(int row)
-{
+void TVQBE::pickDate(int row) {
     if (row < 0 || row >= StringGrid1->rowCount())
         return;
     StringGrid1->setCurrentCell(row, kExpression);
@@ -523,14 +518,14 @@ void TVQBE::pickDate(int row)
     VsFchQBE->Click();
 }
 
-void TVQBE::putPickedDate(int row, const QString& picked)
-{
+void TVQBE::putPickedDate(int row, const QString& picked) {
     if (picked == TVelmorDate::unknown())
         return;
     const QDate date = SessionDateFormat::fromText(picked);
     if (!date.isValid())
         return;
-    const QString d = QLocale(QLocale::Spanish, QLocale::Colombia).toString(date, SessionDateFormat::qtPattern(FStFormatoFecha));
+    const QString d = QLocale(QLocale::Spanish, QLocale::Colombia)
+                          .toString(date, SessionDateFormat::qtPattern(FStFormatoFecha));
     QTableWidgetItem* item = StringGrid1->item(row, kExpression);
     if (!item)
         return;
@@ -539,8 +534,7 @@ void TVQBE::putPickedDate(int row, const QString& picked)
     item->setText(item->text().isEmpty() ? d : item->text() + QStringLiteral(" '") + d + u'\'');
 }
 
-void TVQBE::fillGrids(const ExampleFormRequest& request)
-{
+void TVQBE::fillGrids(const ExampleFormRequest& request) {
     FStFormatoSesion = FStFormatoFecha;
     const int count = std::min<int>(request.CantCampos, static_cast<int>(request.Campos.size()));
     StringGrid1->setRowCount(count);
@@ -548,7 +542,8 @@ void TVQBE::fillGrids(const ExampleFormRequest& request)
         const TArCampos& campo = request.Campos[i];
         StringGrid1->setItem(i, 0, fixedItem(campo.lStDescCampo));
         const bool emptyDate = campo.lStTipoCampo == QLatin1String("D") && campo.lStValoCampo.isEmpty();
-        StringGrid1->setItem(i, kExpression, new QTableWidgetItem(emptyDate ? FStFormatoSesion : campo.lStValoCampo));
+        StringGrid1->setItem(i, kExpression,
+                             new QTableWidgetItem(emptyDate ? FStFormatoSesion : campo.lStValoCampo));
         StringGrid1->setItem(i, kType, fixedItem(campo.lStTipoCampo));
         StringGrid1->setItem(i, kName, fixedItem(campo.lStNombCampo));
         // Over the description the hint is the row's own description; elsewhere the grid's hint.
@@ -594,7 +589,8 @@ void TVQBE::fillGrids(const ExampleFormRequest& request)
         gStTabla.remove(u'.');
         bool offersEmployee = false;
         for (const TArCampos& campo : request.Campos)
-            offersEmployee = offersEmployee || campo.lStNombCampo.toUpper().contains(QLatin1String("COD_EMPL"));
+            offersEmployee =
+                offersEmployee || campo.lStNombCampo.toUpper().contains(QLatin1String("COD_EMPL"));
         if (FBoNmContr) {
             pages->setTabVisible(consultasIndex, true);
             PCFiltros->setTabVisible(0, false);
@@ -609,8 +605,7 @@ void TVQBE::fillGrids(const ExampleFormRequest& request)
     ListBoxO->clear();
 }
 
-void TVQBE::readBack(ExampleFormRequest& request)
-{
+void TVQBE::readBack(ExampleFormRequest& request) {
     ExtraFilterValues& f = request.filters;
     f.FStValorIndicador.clear();
     auto readGrid = [this](QTableWidget* grid, QCheckBox* box, const QList<QString*>& values, bool& flag) {
@@ -638,8 +633,7 @@ void TVQBE::readBack(ExampleFormRequest& request)
     request.Campos = typedFields(request);
 }
 
-bool TVQBE::FboGn_LlamarQBE(ExampleFormRequest& request)
-{
+bool TVQBE::FboGn_LlamarQBE(ExampleFormRequest& request) {
     FBoNmContr = request.NmContr;
     FBoBiEmple = request.BiEmple;
     FNameOwner = request.owner ? QString::fromLatin1(request.owner->metaObject()->className()) : QString();
@@ -675,8 +669,7 @@ bool TVQBE::FboGn_LlamarQBE(ExampleFormRequest& request)
     return true;
 }
 
-void TVQBE::SetupConsultas()
-{
+void TVQBE::SetupConsultas() {
     const QSignalBlocker block(LstVwConsulta);
     LstVwConsulta->clear();
     const QStringList names = SavedQueries::list(FNameOwner);
@@ -688,8 +681,7 @@ void TVQBE::SetupConsultas()
     markCurrentQuery(nullptr);
 }
 
-void TVQBE::newQuery()
-{
+void TVQBE::newQuery() {
     const QString name = SavedQueries::nextName(FNameOwner);
     QList<QPair<QString, QString>> expressions;
     for (int row = 0; row < StringGrid1->rowCount(); ++row)
@@ -704,8 +696,7 @@ void TVQBE::newQuery()
     FConsultas = LstVwConsulta->count();
 }
 
-void TVQBE::VisualizaConsulta(const QString& nombre)
-{
+void TVQBE::VisualizaConsulta(const QString& nombre) {
     ListBoxO->clear();
     QList<SavedQueries::Column> columns;
     for (int row = 0; row < StringGrid1->rowCount(); ++row)
@@ -717,16 +708,14 @@ void TVQBE::VisualizaConsulta(const QString& nombre)
     ListBoxO->addItems(loaded.sortItems);
 }
 
-void TVQBE::selectQuery(QListWidgetItem* item)
-{
+void TVQBE::selectQuery(QListWidgetItem* item) {
     if (!item)
         return;
     markCurrentQuery(item);
     VisualizaConsulta(item->text());
 }
 
-void TVQBE::markCurrentQuery(QListWidgetItem* current)
-{
+void TVQBE::markCurrentQuery(QListWidgetItem* current) {
     // Image 0 for every saved query, image 1 for the current one.
     const QSignalBlocker block(LstVwConsulta);
     const QIcon normal = style()->standardIcon(QStyle::SP_FileIcon);
@@ -738,8 +727,7 @@ void TVQBE::markCurrentQuery(QListWidgetItem* current)
     }
 }
 
-void TVQBE::stepQuery(int step)
-{
+void TVQBE::stepQuery(int step) {
     LstVwConsulta->setFocus();
     if (LstVwConsulta->count() == 0)
         return;
@@ -753,8 +741,7 @@ void TVQBE::stepQuery(int step)
     selectQuery(LstVwConsulta->item(next));
 }
 
-void TVQBE::deleteSelectedQuery()
-{
+void TVQBE::deleteSelectedQuery() {
     QListWidgetItem* item = LstVwConsulta->currentItem();
     if (!item || !SavedQueries::remove(FNameOwner, item->text()))
         return;
@@ -762,8 +749,7 @@ void TVQBE::deleteSelectedQuery()
     delete item;
 }
 
-void TVQBE::renameQuery(QListWidgetItem* item)
-{
+void TVQBE::renameQuery(QListWidgetItem* item) {
     if (!item || editingName_.isEmpty())
         return;
     const QString oldName = editingName_;

@@ -61,42 +61,42 @@ public:
     //! place of the placeholder, appended in quotes to an expression already typed.
     void putPickedDate(int row, const QString& picked);
 
-    QTabWidget* pages = nullptr;             //!< "&General" and "&Consultas"
-    QTableWidget* StringGrid1 = nullptr;     //!< the field grid
-    QLineEdit* Edit1 = nullptr;              //!< the search box
-    TVsCmbCodigo* VsCmbCodigo1 = nullptr;    //!< the operators
-    QListWidget* ListBoxO = nullptr;         //!< the sort fields
-    QRadioButton* RdAsc = nullptr;           //!< sort direction "Asc"
-    QRadioButton* RdDesc = nullptr;          //!< sort direction "Desc"
-    QPushButton* SpdBttnAceptar = nullptr;   //!< "Aceptar"
-    QPushButton* SpdBttnCancelar = nullptr;  //!< "Cancelar"
-    QPushButton* SpBttnAyuda = nullptr;      //!< "Ayuda" (no action)
-    TVsFecha* VsFchQBE = nullptr;            //!< the hidden date button the date rows use
-    QPushButton* SpdBtnCriterio = nullptr;   //!< "Ordenar"
-    QPushButton* SpdBttnLimpiar = nullptr;   //!< "Limpiar"
-    QPushButton* SpbArriba = nullptr;        //!< moves the selected sort field up
-    QPushButton* SpbAbajo = nullptr;         //!< moves the selected sort field down
-    QPushButton* SpdBttnBorrado = nullptr;   //!< removes the selected sort field
-    QListWidget* LstVwConsulta = nullptr;    //!< the saved queries (captions editable: renaming)
-    QPushButton* SpdBttnAnterior = nullptr;  //!< "Anterior Consulta"
-    QPushButton* SpdBttnSiguiente = nullptr; //!< "Siguiente Consulta"
+    QTabWidget* pages = nullptr;                 //!< "&General" and "&Consultas"
+    QTableWidget* StringGrid1 = nullptr;         //!< the field grid
+    QLineEdit* Edit1 = nullptr;                  //!< the search box
+    TVsCmbCodigo* VsCmbCodigo1 = nullptr;        //!< the operators
+    QListWidget* ListBoxO = nullptr;             //!< the sort fields
+    QRadioButton* RdAsc = nullptr;               //!< sort direction "Asc"
+    QRadioButton* RdDesc = nullptr;              //!< sort direction "Desc"
+    QPushButton* SpdBttnAceptar = nullptr;       //!< "Aceptar"
+    QPushButton* SpdBttnCancelar = nullptr;      //!< "Cancelar"
+    QPushButton* SpBttnAyuda = nullptr;          //!< "Ayuda" (no action)
+    TVsFecha* VsFchQBE = nullptr;                //!< the hidden date button the date rows use
+    QPushButton* SpdBtnCriterio = nullptr;       //!< "Ordenar"
+    QPushButton* SpdBttnLimpiar = nullptr;       //!< "Limpiar"
+    QPushButton* SpbArriba = nullptr;            //!< moves the selected sort field up
+    QPushButton* SpbAbajo = nullptr;             //!< moves the selected sort field down
+    QPushButton* SpdBttnBorrado = nullptr;       //!< removes the selected sort field
+    QListWidget* LstVwConsulta = nullptr;        //!< the saved queries (captions editable: renaming)
+    QPushButton* SpdBttnAnterior = nullptr;      //!< "Anterior Consulta"
+    QPushButton* SpdBttnSiguiente = nullptr;     //!< "Siguiente Consulta"
     QPushButton* SpdBttnBorraConsulta = nullptr; //!< "Borrar Consulta"
-    QPushButton* SpdBttnNueva = nullptr;     //!< "Nueva Consulta"
-    QMenu* PppMnExpresiones = nullptr;       //!< the operator popup with the date-format submenu
-    QWidget* consultasPage = nullptr;        //!< the "&Consultas" page
-    QGroupBox* GBIndi = nullptr;             //!< the contract-state group
-    QCheckBox* CBIndActiA = nullptr;         //!< "Activos"
-    QCheckBox* CBIndActiI = nullptr;         //!< "Inactivos"
-    QCheckBox* CBIndActiP = nullptr;         //!< "Pensionados"
-    QCheckBox* CBIndActiJ = nullptr;         //!< "Jubilados"
-    QCheckBox* CBIndActiB = nullptr;         //!< "Beneficiarios"
-    QTabWidget* PCFiltros = nullptr;         //!< "Contratos" and "Biodata"
-    QCheckBox* CBAdicContr = nullptr;        //!< the contract filter is in force
-    QTableWidget* SGAdicContr = nullptr;     //!< the contract values
-    QCheckBox* CBAdicEmple = nullptr;        //!< the employee filter is in force
-    QTableWidget* SGAdicEmple = nullptr;     //!< the employee values
-    QPushButton* SpeedButton1 = nullptr;     //!< "Aceptar" of the filter page
-    QPushButton* SpeedButton2 = nullptr;     //!< "Cancelar" of the filter page
+    QPushButton* SpdBttnNueva = nullptr;         //!< "Nueva Consulta"
+    QMenu* PppMnExpresiones = nullptr;           //!< the operator popup with the date-format submenu
+    QWidget* consultasPage = nullptr;            //!< the "&Consultas" page
+    QGroupBox* GBIndi = nullptr;                 //!< the contract-state group
+    QCheckBox* CBIndActiA = nullptr;             //!< "Activos"
+    QCheckBox* CBIndActiI = nullptr;             //!< "Inactivos"
+    QCheckBox* CBIndActiP = nullptr;             //!< "Pensionados"
+    QCheckBox* CBIndActiJ = nullptr;             //!< "Jubilados"
+    QCheckBox* CBIndActiB = nullptr;             //!< "Beneficiarios"
+    QTabWidget* PCFiltros = nullptr;             //!< "Contratos" and "Biodata"
+    QCheckBox* CBAdicContr = nullptr;            //!< the contract filter is in force
+    QTableWidget* SGAdicContr = nullptr;         //!< the contract values
+    QCheckBox* CBAdicEmple = nullptr;            //!< the employee filter is in force
+    QTableWidget* SGAdicEmple = nullptr;         //!< the employee values
+    QPushButton* SpeedButton1 = nullptr;         //!< "Aceptar" of the filter page
+    QPushButton* SpeedButton2 = nullptr;         //!< "Cancelar" of the filter page
 
     //! Lists the owner's saved queries.
     void SetupConsultas();

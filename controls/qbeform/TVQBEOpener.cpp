@@ -9,8 +9,7 @@
 
 namespace controls {
 
-bool TVQBEOpener::FboGn_LlamarQBE(ExampleFormRequest& request)
-{
+bool TVQBEOpener::FboGn_LlamarQBE(ExampleFormRequest& request) {
     QWidget* parent = qobject_cast<QWidget*>(request.owner);
     QPointer<TVQBE> form = new TVQBE(parent ? parent->window() : nullptr);
     struct Free {
@@ -20,8 +19,7 @@ bool TVQBEOpener::FboGn_LlamarQBE(ExampleFormRequest& request)
     return form->FboGn_LlamarQBE(request);
 }
 
-void TVQBEOpener::registerAsDefault()
-{
+void TVQBEOpener::registerAsDefault() {
     ExampleFormOpener::setDefault(std::make_shared<TVQBEOpener>());
 }
 

@@ -88,14 +88,17 @@ bool TDtmNmIncap::hasFlowCode() const {
 }
 
 QList<QClientDataSet*> TDtmNmIncap::dataSets() {
-    return {&QryNmIncap,         &QryBiEmple,   &QryNmPainc,    &QryNmParco,    &QryNmPares,   &QryNmDiasn,
-            &QryNmNoved,         &QryConce,     &QryNmEntid,    &QryGnUsuar,    &QryVerificar, &QryNmCuentEPS,
-            &QryNmContr,         &QryNmBenes,   &QryNmCuentARP, &QryNmEntidARP, &QrySoCodia,   &QryGnCalen,
-            &QryNmGprot,         &QryConceptos, &QryContratos,  &QryEmpleado,   &QryNmAusen,   &Qry_GnEmpre,
-            &QryNmDiasnV,        &QryNmAusenV,  &QryNmNovedV,   &QryGnEmpre,    &QryNmEparc,   &QrySoInarp,
-            &QryGnCalenLicPate,  &QrySoEpact,   &QryNmPasso,    &QryGnInfno,    &QryGnCorno,   &QryCalenEmpl,
-            &QryGnCalenLicPate1, &QryNmParss,   &QryNmPocof,    &QryNmCoips,    &QryTemporal,  &QryDiasAtep,
-            &QryNmVacac,         &QryUpdateDiasVacaciones};
+    return {&QryNmIncap,         &QryBiEmple,  &QryNmPainc,        &QryNmParco,
+            &QryNmPares,         &QryNmDiasn,  &QryNmNoved,        &QryConce,
+            &QryNmEntid,         &QryGnUsuar,  &QryVerificar,      &QryNmCuentEPS,
+            &QryNmContr,         &QryNmBenes,  &QryNmCuentARP,     &QryNmEntidARP,
+            &QrySoCodia,         &QryGnCalen,  &QryNmGprot,        &QryConceptos,
+            &QryContratos,       &QryEmpleado, &QryNmAusen,        &Qry_GnEmpre,
+            &QryNmDiasnV,        &QryNmAusenV, &QryNmNovedV,       &QryGnEmpre,
+            &QryNmEparc,         &QrySoInarp,  &QryGnCalenLicPate, &QrySoEpact,
+            &QryNmPasso,         &QryGnInfno,  &QryGnCorno,        &QryCalenEmpl,
+            &QryGnCalenLicPate1, &QryNmParss,  &QryNmPocof,        &QryNmCoips,
+            &QryTemporal,        &QryDiasAtep, &QryNmVacac,        &QryUpdateDiasVacaciones};
 }
 
 // --- operations ------------------------------------------------------------------------------------
@@ -267,8 +270,8 @@ void TDtmNmIncap::PreguntarProrroga() {
         rules->PreguntarProrroga();
 }
 
-bool TDtmNmIncap::DesDia31(qint16 pSmCodGpro)
-{
+bool TDtmNmIncap::DesDia31(qint16 pSmCodGpro) {
     AbrirConsultaParametros(QryNmPasso, {currentCompany(), int(pSmCodGpro)});
-    return !QryNmPasso.IsEmpty() && QryNmPasso.FieldByName(QStringLiteral("des_di31")).AsString() == QLatin1String("S");
+    return !QryNmPasso.IsEmpty() &&
+           QryNmPasso.FieldByName(QStringLiteral("des_di31")).AsString() == QLatin1String("S");
 }

@@ -60,50 +60,50 @@ public:
     bool hasFlowCode() const;
 
     // --- datasets -------------------------------------------------------------------------------
-    QClientDataSet QryNmIncap;         //!< the edited record set over NM_INCAP
-    QClientDataSet QryBiEmple;         //!< employee names (calculated fields)
-    QClientDataSet QryNmPainc;         //!< incapacity parameters of the concepts
-    QClientDataSet QryNmParco;         //!< company concept parameters (cod_vact)
-    QClientDataSet QryNmPares;         //!< pay-period parameters of a pay group
-    QClientDataSet QryNmDiasn;         //!< NM_DIASN shape, opened empty
-    QClientDataSet QryNmNoved;         //!< NM_NOVED shape, opened empty
-    QClientDataSet QryConce;           //!< concepts with incapacity parameters (GenerarSQLConceptos)
-    QClientDataSet QryNmEntid;         //!< EPS entities of branch 0
-    QClientDataSet QryGnUsuar;         //!< one user
-    QClientDataSet QryVerificar;       //!< earlier incapacities the record may extend
-    QClientDataSet QryNmCuentEPS;      //!< EPS entity of the contract
-    QClientDataSet QryNmContr;         //!< contract with pay group, period parameters and withholding
-    QClientDataSet QryNmBenes;         //!< benefit ranges of pay groups
-    QClientDataSet QryNmCuentARP;      //!< ARP entity of the contract
-    QClientDataSet QryNmEntidARP;      //!< ARP entities of branch 0
-    QClientDataSet QrySoCodia;         //!< diagnoses of the company
-    QClientDataSet QryGnCalen;         //!< calendar days of the company
-    QClientDataSet QryNmGprot;         //!< pay groups of the company
-    QClientDataSet QryConceptos;       //!< concepts of the company
-    QClientDataSet QryContratos;       //!< active contracts of an employee
-    QClientDataSet QryEmpleado;        //!< employee, contract and post
-    QClientDataSet QryNmAusen;         //!< NM_AUSEN shape, opened empty
-    QClientDataSet Qry_GnEmpre;        //!< country of the company
-    QClientDataSet QryNmDiasnV;        //!< NM_DIASN rows of a contract and concept
-    QClientDataSet QryNmAusenV;        //!< NM_AUSEN rows of a contract and concept
-    QClientDataSet QryNmNovedV;        //!< NM_NOVED rows of a contract and concept
-    QClientDataSet QryGnEmpre;         //!< tax number and country of the company
-    QClientDataSet QryNmEparc;         //!< company payroll parameters (DES_DIIN, INC_D31N)
-    QClientDataSet QryNmVacac;         //!< vacations of a contract from a date (AbrirVacaciones)
+    QClientDataSet QryNmIncap;              //!< the edited record set over NM_INCAP
+    QClientDataSet QryBiEmple;              //!< employee names (calculated fields)
+    QClientDataSet QryNmPainc;              //!< incapacity parameters of the concepts
+    QClientDataSet QryNmParco;              //!< company concept parameters (cod_vact)
+    QClientDataSet QryNmPares;              //!< pay-period parameters of a pay group
+    QClientDataSet QryNmDiasn;              //!< NM_DIASN shape, opened empty
+    QClientDataSet QryNmNoved;              //!< NM_NOVED shape, opened empty
+    QClientDataSet QryConce;                //!< concepts with incapacity parameters (GenerarSQLConceptos)
+    QClientDataSet QryNmEntid;              //!< EPS entities of branch 0
+    QClientDataSet QryGnUsuar;              //!< one user
+    QClientDataSet QryVerificar;            //!< earlier incapacities the record may extend
+    QClientDataSet QryNmCuentEPS;           //!< EPS entity of the contract
+    QClientDataSet QryNmContr;              //!< contract with pay group, period parameters and withholding
+    QClientDataSet QryNmBenes;              //!< benefit ranges of pay groups
+    QClientDataSet QryNmCuentARP;           //!< ARP entity of the contract
+    QClientDataSet QryNmEntidARP;           //!< ARP entities of branch 0
+    QClientDataSet QrySoCodia;              //!< diagnoses of the company
+    QClientDataSet QryGnCalen;              //!< calendar days of the company
+    QClientDataSet QryNmGprot;              //!< pay groups of the company
+    QClientDataSet QryConceptos;            //!< concepts of the company
+    QClientDataSet QryContratos;            //!< active contracts of an employee
+    QClientDataSet QryEmpleado;             //!< employee, contract and post
+    QClientDataSet QryNmAusen;              //!< NM_AUSEN shape, opened empty
+    QClientDataSet Qry_GnEmpre;             //!< country of the company
+    QClientDataSet QryNmDiasnV;             //!< NM_DIASN rows of a contract and concept
+    QClientDataSet QryNmAusenV;             //!< NM_AUSEN rows of a contract and concept
+    QClientDataSet QryNmNovedV;             //!< NM_NOVED rows of a contract and concept
+    QClientDataSet QryGnEmpre;              //!< tax number and country of the company
+    QClientDataSet QryNmEparc;              //!< company payroll parameters (DES_DIIN, INC_D31N)
+    QClientDataSet QryNmVacac;              //!< vacations of a contract from a date (AbrirVacaciones)
     QClientDataSet QryUpdateDiasVacaciones; //!< NM_DIASN rows of a contract and concept from a start date
-    QClientDataSet QrySoInarp;         //!< ATEP record of an incapacity number
-    QClientDataSet QryGnCalenLicPate;  //!< working holiday-type days of a calendar in a range
-    QClientDataSet QrySoEpact;         //!< ATEP registration date and form
-    QClientDataSet QryNmPasso;         //!< day-31 discard of a pay group
-    QClientDataSet QryGnInfno;         //!< notes information of the company
-    QClientDataSet QryGnCorno;         //!< notes mail settings of a program
-    QClientDataSet QryCalenEmpl;       //!< contract, group and period data (calculated fields)
-    QClientDataSet QryGnCalenLicPate1; //!< holiday-type days of a calendar in a range
-    QClientDataSet QryNmParss;         //!< prototypes of the company
-    QClientDataSet QryNmPocof;         //!< fixed concepts 4 to 8 of the company
-    QClientDataSet QryNmCoips;         //!< name of a health provider (IPS)
-    QClientDataSet QryTemporal;        //!< scratch dataset; each user sets its statement
-    QClientDataSet QryDiasAtep;        //!< working days between an incapacity's start and its ATEP date
+    QClientDataSet QrySoInarp;              //!< ATEP record of an incapacity number
+    QClientDataSet QryGnCalenLicPate;       //!< working holiday-type days of a calendar in a range
+    QClientDataSet QrySoEpact;              //!< ATEP registration date and form
+    QClientDataSet QryNmPasso;              //!< day-31 discard of a pay group
+    QClientDataSet QryGnInfno;              //!< notes information of the company
+    QClientDataSet QryGnCorno;              //!< notes mail settings of a program
+    QClientDataSet QryCalenEmpl;            //!< contract, group and period data (calculated fields)
+    QClientDataSet QryGnCalenLicPate1;      //!< holiday-type days of a calendar in a range
+    QClientDataSet QryNmParss;              //!< prototypes of the company
+    QClientDataSet QryNmPocof;              //!< fixed concepts 4 to 8 of the company
+    QClientDataSet QryNmCoips;              //!< name of a health provider (IPS)
+    QClientDataSet QryTemporal;             //!< scratch dataset; each user sets its statement
+    QClientDataSet QryDiasAtep;             //!< working days between an incapacity's start and its ATEP date
 
     //! Every dataset of the data module, in declaration order.
     QList<QClientDataSet*> dataSets();

@@ -100,9 +100,10 @@ void TDtmNmIncap::declareRecordDataSets() {
           {{"pcodempr", SmallInt}}, QStringLiteral("cod_empr > 0"));
     setUp(QryGnUsuar, QStringLiteral("QryGnUsuar"),
           // every column but the mailbox password, which the client has no use for here
-          QStringLiteral("select cod_usua, nom_usua, tip_usua, cod_empl, usu_mbox, act_usua, act_hora, act_esta "
-                         "from gn_usuar where cod_usua = :pcodusua"), {{"pcodusua", String}},
-          QStringLiteral("nom_usua <> ''"));
+          QStringLiteral(
+              "select cod_usua, nom_usua, tip_usua, cod_empl, usu_mbox, act_usua, act_hora, act_esta "
+              "from gn_usuar where cod_usua = :pcodusua"),
+          {{"pcodusua", String}}, QStringLiteral("nom_usua <> ''"));
     setUp(QryVerificar, QStringLiteral("QryVerificar"),
           QStringLiteral(
               "select cod_empl, nro_cont, num_reso, num_inpr, num_dias, bas_liqu, fec_desd, fec_hast, "
@@ -201,15 +202,21 @@ void TDtmNmIncap::declareHistoryDataSets() {
           QStringLiteral("select * from nm_eparc where cod_empr = :pcodempr"), {{"pcodempr", SmallInt}},
           QStringLiteral("cod_empr > 0"));
     setUp(QryNmVacac, QStringLiteral("QryNmVacac"),
-          QStringLiteral("select * from nm_vacac where cod_empr = :pCodEmpr and cod_empl = :pCodEmpl and nro_cont = "
-                         ":pNroCont and fec_dis1 >= :pFecDis1 order by fec_dis1"),
+          QStringLiteral(
+              "select * from nm_vacac where cod_empr = :pCodEmpr and cod_empl = :pCodEmpl and nro_cont = "
+              ":pNroCont and fec_dis1 >= :pFecDis1 order by fec_dis1"),
           {{"pCodEmpr", SmallInt}, {"pCodEmpl", Float}, {"pNroCont", String}, {"pFecDis1", DateTime}});
-    setUp(QryUpdateDiasVacaciones, QStringLiteral("QryUpdateDiasVacaciones"),
-          QStringLiteral("select rmt_dias, fec_desd, fec_hast, num_dias, dia_real, num_hora from nm_diasn where cod_empr "
-                         "= :pCodEmpr and cod_empl = :pCodEmpl and nro_cont = :pNroCont and fec_desd >= :pFecDesd and "
-                         "cod_conc = :pCodConc order by fec_desd"),
-          {{"pCodEmpr", SmallInt}, {"pCodEmpl", Float}, {"pNroCont", String}, {"pFecDesd", DateTime},
-           {"pCodConc", SmallInt}});
+    setUp(
+        QryUpdateDiasVacaciones, QStringLiteral("QryUpdateDiasVacaciones"),
+        QStringLiteral(
+            "select rmt_dias, fec_desd, fec_hast, num_dias, dia_real, num_hora from nm_diasn where cod_empr "
+            "= :pCodEmpr and cod_empl = :pCodEmpl and nro_cont = :pNroCont and fec_desd >= :pFecDesd and "
+            "cod_conc = :pCodConc order by fec_desd"),
+        {{"pCodEmpr", SmallInt},
+         {"pCodEmpl", Float},
+         {"pNroCont", String},
+         {"pFecDesd", DateTime},
+         {"pCodConc", SmallInt}});
     setUp(QrySoInarp, QStringLiteral("QrySoInarp"),
           QStringLiteral(
               "SELECT RMT_ACCI FROM SO_INARP WHERE COD_EMPR = :P_COD_EMPR AND NUM_RESO = :P_NUM_RESO"),

@@ -13,18 +13,24 @@
 namespace stubs {
 
 //! A wide text of a call as UTF-8 ("" for a null pointer).
-inline QString text(const char16_t* value) { return value == nullptr ? QString() : QString::fromUtf16(value); }
+inline QString text(const char16_t* value) {
+    return value == nullptr ? QString() : QString::fromUtf16(value);
+}
 //! A plain text of a call.
-inline QString text(const char* value) { return value == nullptr ? QString() : QString::fromUtf8(value); }
+inline QString text(const char* value) {
+    return value == nullptr ? QString() : QString::fromUtf8(value);
+}
 //! What is logged in place of a secret.
-inline QString hiddenText(const char16_t* value) { return value == nullptr || *value == 0 ? QString() : QStringLiteral("***"); }
+inline QString hiddenText(const char16_t* value) {
+    return value == nullptr || *value == 0 ? QString() : QStringLiteral("***");
+}
 
 //! Writes one call line.
-inline void logCall(const char* library, const char* call, const QStringList& arguments = {})
-{
-    const QByteArray line = QStringLiteral("%1: %2(%3)\n")
-                                .arg(QLatin1String(library), QLatin1String(call), arguments.join(QStringLiteral(", ")))
-                                .toUtf8();
+inline void logCall(const char* library, const char* call, const QStringList& arguments = {}) {
+    const QByteArray line =
+        QStringLiteral("%1: %2(%3)\n")
+            .arg(QLatin1String(library), QLatin1String(call), arguments.join(QStringLiteral(", ")))
+            .toUtf8();
     std::fputs(line.constData(), stderr);
     const QByteArray path = qgetenv("XOQ_STUB_LOG");
     if (path.isEmpty())

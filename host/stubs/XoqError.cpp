@@ -6,16 +6,17 @@
 #include <QApplication>
 #include <QMessageBox>
 
-extern "C" __attribute__((visibility("default"))) void PGnMostrarError(uint32_t formHandle, const char16_t* formTitle,
+extern "C" __attribute__((visibility("default"))) void PGnMostrarError(uint32_t formHandle,
+                                                                       const char16_t* formTitle,
                                                                        const char16_t* kind, int32_t reserved,
-                                                                       const XoqErrorInfo* error)
-{
+                                                                       const XoqErrorInfo* error) {
     const QString message = error != nullptr ? stubs::text(error->message) : QString();
     const QString className = error != nullptr ? stubs::text(error->className) : QString();
     stubs::logCall("XoqError", "PGnMostrarError",
-                   {QString::number(formHandle), stubs::text(formTitle), stubs::text(kind), QString::number(reserved),
-                    className, message});
-    if (!qEnvironmentVariableIsEmpty("XOQ_STUB_NO_DIALOG") || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+                   {QString::number(formHandle), stubs::text(formTitle), stubs::text(kind),
+                    QString::number(reserved), className, message});
+    if (!qEnvironmentVariableIsEmpty("XOQ_STUB_NO_DIALOG") ||
+        qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return;
     QMessageBox box(QMessageBox::Critical, stubs::text(formTitle), message, QMessageBox::Ok);
     box.setInformativeText(className);

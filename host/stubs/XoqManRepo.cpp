@@ -2,7 +2,6 @@
 #include "core/XoqHostLibraries.h"
 #include "host/stubs/StubLog.h"
 
-extern "C" __attribute__((visibility("default"))) void MostrarPantalla(void)
-{
+extern "C" __attribute__((visibility("default"))) void MostrarPantalla(void) {
     stubs::logCall("XoqManRepo", "MostrarPantalla", {});
 }

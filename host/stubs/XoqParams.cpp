@@ -3,21 +3,18 @@
 #include "host/stubs/StubLog.h"
 
 namespace {
-QString& storedParams()
-{
+QString& storedParams() {
     static QString value;
     return value;
 }
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const char16_t* GetParams(void)
-{
+extern "C" __attribute__((visibility("default"))) const char16_t* GetParams(void) {
     stubs::logCall("XoqParams", "GetParams");
     return reinterpret_cast<const char16_t*>(storedParams().utf16());
 }
 
-extern "C" __attribute__((visibility("default"))) void SetParams(const char16_t* value)
-{
+extern "C" __attribute__((visibility("default"))) void SetParams(const char16_t* value) {
     storedParams() = stubs::text(value);
     stubs::logCall("XoqParams", "SetParams", {storedParams()});
 }

@@ -15,8 +15,7 @@ struct ClientDataSet::LogEntry {
 
 namespace {
 
-bool sameValue(const QVariant& a, const QVariant& b)
-{
+bool sameValue(const QVariant& a, const QVariant& b) {
     const bool ea = ValueConvert::isEmpty(a);
     const bool eb = ValueConvert::isEmpty(b);
     if (ea || eb)
@@ -30,21 +29,18 @@ ClientDataSet::ClientDataSet() = default;
 
 ClientDataSet::~ClientDataSet() = default;
 
-void ClientDataSet::setCommandText(const QString& text)
-{
+void ClientDataSet::setCommandText(const QString& text) {
     commandText_ = text;
     params_.parseSql(text);
 }
 
-void ClientDataSet::setData(DataPacket packet)
-{
+void ClientDataSet::setData(DataPacket packet) {
     Close();
     pendingData_ = std::make_unique<DataPacket>(std::move(packet));
     Open();
 }
 
-void ClientDataSet::CreateDataSet()
-{
+void ClientDataSet::CreateDataSet() {
     Close();
     DataPacket packet;
     for (Field* f : Fields()) {
@@ -63,15 +59,13 @@ void ClientDataSet::CreateDataSet()
     Open();
 }
 
-void ClientDataSet::EmptyDataSet()
-{
+void ClientDataSet::EmptyDataSet() {
     checkActive();
     deleted_.clear();
     clearRecords();
 }
 
-void ClientDataSet::InternalOpen()
-{
+void ClientDataSet::InternalOpen() {
     DataPacket packet;
     if (pendingData_) {
         packet = std::move(*pendingData_);
@@ -91,8 +85,7 @@ void ClientDataSet::InternalOpen()
     }
 }
 
-void ClientDataSet::setIndexFieldNames(const QString& names)
-{
+void ClientDataSet::setIndexFieldNames(const QString& names) {
     indexFieldNames_ = names;
     if (!Active() || names.trimmed().isEmpty())
         return;
@@ -101,15 +94,13 @@ void ClientDataSet::setIndexFieldNames(const QString& names)
     notifyDataSetChanged();
 }
 
-void ClientDataSet::InternalClose()
-{
+void ClientDataSet::InternalClose() {
     deleted_.clear();
     indexDefs_.clear();
     DataSet::InternalClose();
 }
 
-void ClientDataSet::Refresh()
-{
+void ClientDataSet::Refresh() {
     checkActive();
     CheckBrowseMode();
     if (ChangeCount() > 0)
@@ -141,10 +132,11 @@ void ClientDataSet::Refresh()
     notifyDataSetChanged();
 }
 
-void ClientDataSet::InternalDelete() { DataSet::InternalDelete(); }
+void ClientDataSet::InternalDelete() {
+    DataSet::InternalDelete();
+}
 
-void ClientDataSet::recordRemoved(std::unique_ptr<DataRecord> record)
-{
+void ClientDataSet::recordRemoved(std::unique_ptr<DataRecord> record) {
     if (!record || record->status == usInserted)
         return; // never reached the server: nothing to log
     record->status = usDeleted;
@@ -153,16 +145,15 @@ void ClientDataSet::recordRemoved(std::unique_ptr<DataRecord> record)
     deleted_.push_back(std::move(record));
 }
 
-void ClientDataSet::buildIndexDefs(const QStringList& keyFields)
-{
+void ClientDataSet::buildIndexDefs(const QStringList& keyFields) {
     indexDefs_.clear();
     if (keyFields.isEmpty())
         return;
-    indexDefs_.append(IndexDef{QStringLiteral("PRIMARY_KEY"), keyFields.join(QLatin1Char(';')), ixPrimary | ixUnique});
+    indexDefs_.append(
+        IndexDef{QStringLiteral("PRIMARY_KEY"), keyFields.join(QLatin1Char(';')), ixPrimary | ixUnique});
 }
 
-QString ClientDataSet::updateTableName() const
-{
+QString ClientDataSet::updateTableName() const {
     if (!updateTableName_.isEmpty())
         return updateTableName_;
     for (const QString& key : keyFields_) {
@@ -180,8 +171,7 @@ QString ClientDataSet::updateTableName() const
 
 // --- change log -----------------------------------------------------------------------------------
 
-std::vector<ClientDataSet::LogEntry> ClientDataSet::changeLog() const
-{
+std::vector<ClientDataSet::LogEntry> ClientDataSet::changeLog() const {
     std::vector<LogEntry> log;
     for (const auto& r : allRecords()) {
         if (r->status == usModified)
@@ -196,8 +186,7 @@ std::vector<ClientDataSet::LogEntry> ClientDataSet::changeLog() const
     return log;
 }
 
-qint64 ClientDataSet::ChangeCount() const
-{
+qint64 ClientDataSet::ChangeCount() const {
     qint64 count = qint64(deleted_.size());
     for (const auto& r : allRecords()) {
         if (r->status != usUnmodified)
@@ -206,16 +195,14 @@ qint64 ClientDataSet::ChangeCount() const
     return count;
 }
 
-TUpdateStatus ClientDataSet::UpdateStatus() const
-{
+TUpdateStatus ClientDataSet::UpdateStatus() const {
     if (State() == dsInsert)
         return usInserted;
     const DataRecord* record = currentRecord();
     return record ? record->status : usUnmodified;
 }
 
-Delta ClientDataSet::buildDelta() const
-{
+Delta ClientDataSet::buildDelta() const {
     Delta delta;
     delta.tableName = updateTableName();
     delta.keyFields = keyFields_;
@@ -258,8 +245,7 @@ Delta ClientDataSet::buildDelta() const
     return delta;
 }
 
-void ClientDataSet::commitApplied(DataRecord& record, const AssignedValues* assigned)
-{
+void ClientDataSet::commitApplied(DataRecord& record, const AssignedValues* assigned) {
     if (assigned)
         assignByName(record, assigned->values);
     record.original.reset();
@@ -268,8 +254,7 @@ void ClientDataSet::commitApplied(DataRecord& record, const AssignedValues* assi
     record.calc.reset();
 }
 
-void ClientDataSet::revertRecord(DataRecord* record, std::unique_ptr<DataRecord>* deletedSlot)
-{
+void ClientDataSet::revertRecord(DataRecord* record, std::unique_ptr<DataRecord>* deletedSlot) {
     if (deletedSlot) {
         std::unique_ptr<DataRecord> owned = std::move(*deletedSlot);
         if (owned->original) {
@@ -297,8 +282,7 @@ void ClientDataSet::revertRecord(DataRecord* record, std::unique_ptr<DataRecord>
     reloadBuffer(*record);
 }
 
-void ClientDataSet::reconcile(const LogEntry& entry, const ApplyError& error, bool& aborted)
-{
+void ClientDataSet::reconcile(const LogEntry& entry, const ApplyError& error, bool& aborted) {
     EReconcileError exception(error.message, error.code, error.detail);
     TReconcileAction action = raSkip;
     if (entry.kind != UpdateKind::Delete && State() == dsBrowse)
@@ -357,8 +341,7 @@ void ClientDataSet::reconcile(const LogEntry& entry, const ApplyError& error, bo
     deleted_.erase(std::remove(deleted_.begin(), deleted_.end(), nullptr), deleted_.end());
 }
 
-int ClientDataSet::ApplyUpdates(int maxErrors)
-{
+int ClientDataSet::ApplyUpdates(int maxErrors) {
     checkActive();
     CheckBrowseMode();
     const std::vector<LogEntry> log = changeLog();
@@ -395,8 +378,8 @@ int ClientDataSet::ApplyUpdates(int maxErrors)
         }
         deleted_.erase(std::remove_if(deleted_.begin(), deleted_.end(),
                                       [&](const auto& d) {
-                                          return std::find(appliedDeletes.begin(), appliedDeletes.end(), d.get())
-                                                 != appliedDeletes.end();
+                                          return std::find(appliedDeletes.begin(), appliedDeletes.end(),
+                                                           d.get()) != appliedDeletes.end();
                                       }),
                        deleted_.end());
     }
@@ -411,8 +394,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors)
     return errorCount;
 }
 
-void ClientDataSet::CancelUpdates()
-{
+void ClientDataSet::CancelUpdates() {
     checkActive();
     if (State() == dsEdit || State() == dsInsert)
         Cancel();

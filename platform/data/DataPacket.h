@@ -20,9 +20,9 @@ namespace platform {
 
 //! One field of a packet, as the provider describes it.
 struct FieldDef {
-    QString name;        //!< column name as the statement returns it (lower case in this module)
+    QString name; //!< column name as the statement returns it (lower case in this module)
     FieldType type = FieldType::String;
-    int size = 0;        //!< characters for text types, 0 otherwise
+    int size = 0; //!< characters for text types, 0 otherwise
     bool required = false;
     bool readOnly = false;
     ProviderFlags providerFlags = pfDefault;
@@ -32,9 +32,9 @@ struct FieldDef {
 //! A typed parameter of a statement.
 enum class ParamDirection { Input, Output, InputOutput };
 struct ParamValue {
-    QString name;        //!< without the leading ':'
+    QString name; //!< without the leading ':'
     FieldType type = FieldType::Unknown;
-    QVariant value;      //!< unassigned is an error on the server ("missing parameter")
+    QVariant value; //!< unassigned is an error on the server ("missing parameter")
     ParamDirection direction = ParamDirection::Input;
 };
 using ParamList = QVector<ParamValue>;
@@ -42,8 +42,8 @@ using ParamList = QVector<ParamValue>;
 //! What "get records" answers.
 struct DataPacket {
     QVector<FieldDef> fields;
-    QStringList keyFields;              //!< field names of the primary key, in order
-    QVector<QVector<QVariant>> rows;    //!< rows[r][f], one value per field
+    QStringList keyFields;           //!< field names of the primary key, in order
+    QVector<QVector<QVariant>> rows; //!< rows[r][f], one value per field
 };
 
 //! The status of one record in a change log or a delta.
@@ -60,7 +60,7 @@ struct DeltaRecord {
 
 //! What "apply updates" sends.
 struct Delta {
-    QString tableName;                 //!< the table changes go to (the dataset's main table)
+    QString tableName; //!< the table changes go to (the dataset's main table)
     QVector<FieldDef> fields;
     QStringList keyFields;
     QVector<DeltaRecord> records;
@@ -68,10 +68,10 @@ struct Delta {
 
 //! A record the provider rejected.
 struct ApplyError {
-    int recordIndex = -1;  //!< index into Delta::records
-    QString code;          //!< stable error code (see the message catalogue)
-    QString message;       //!< Spanish user text
-    QString detail;        //!< technical detail, never shown as the user's message
+    int recordIndex = -1;            //!< index into Delta::records
+    QString code;                    //!< stable error code (see the message catalogue)
+    QString message;                 //!< Spanish user text
+    QString detail;                  //!< technical detail, never shown as the user's message
     QVector<QVariant> currentValues; //!< the row as it is now in the database (empty when gone)
 };
 

@@ -14,13 +14,14 @@
 namespace platform {
 
 struct DataRecord {
-    QVector<QVariant> values;                       //!< current values, one per stored column
-    std::unique_ptr<QVector<QVariant>> original;    //!< values as read or last applied (set on first change)
-    mutable std::unique_ptr<QVector<QVariant>> calc; //!< cached calculated and lookup values (null: not computed)
-    quint64 id = 0;                                  //!< bookmark
-    quint64 changeSeq = 0;                           //!< order in the change log (0: unchanged)
+    QVector<QVariant> values;                    //!< current values, one per stored column
+    std::unique_ptr<QVector<QVariant>> original; //!< values as read or last applied (set on first change)
+    mutable std::unique_ptr<QVector<QVariant>>
+        calc;              //!< cached calculated and lookup values (null: not computed)
+    quint64 id = 0;        //!< bookmark
+    quint64 changeSeq = 0; //!< order in the change log (0: unchanged)
     TUpdateStatus status = usUnmodified;
-    int removedAt = -1;                              //!< store position a deleted record had
+    int removedAt = -1; //!< store position a deleted record had
 
     //! The values as read: original when changed, else the current values.
     const QVector<QVariant>& originalValues() const { return original ? *original : values; }

@@ -15,8 +15,7 @@ namespace platform {
 
 DataSet::DataSet() = default;
 
-DataSet::~DataSet()
-{
+DataSet::~DataSet() {
     const std::vector<DataSetObserver*> observers = observers_;
     observers_.clear();
     for (DataSetObserver* o : observers)
@@ -25,8 +24,7 @@ DataSet::~DataSet()
 
 // --- fields ------------------------------------------------------------------------------------
 
-Field& DataSet::addField(const QString& fieldName, FieldType type, int size, platform::FieldKind kind)
-{
+Field& DataSet::addField(const QString& fieldName, FieldType type, int size, platform::FieldKind kind) {
     if (Active())
         throw EDatabaseError(msg::fieldsWhileOpen());
     if (FindField(fieldName))
@@ -42,22 +40,20 @@ Field& DataSet::addField(const QString& fieldName, FieldType type, int size, pla
     return *raw;
 }
 
-Field* DataSet::FindField(const QString& fieldName) const
-{
+Field* DataSet::FindField(const QString& fieldName) const {
     return fieldsByName_.value(fieldName.toLower(), nullptr);
 }
 
-Field& DataSet::FieldByName(const QString& fieldName) const
-{
+Field& DataSet::FieldByName(const QString& fieldName) const {
     Field* field = FindField(fieldName);
     if (!field)
         throw EDatabaseError(msg::fieldNotFound(fieldName));
     return *field;
 }
 
-void DataSet::destroyDynamicFields()
-{
-    const bool anyDynamic = std::any_of(fields_.begin(), fields_.end(), [](const auto& f) { return !f->persistent_; });
+void DataSet::destroyDynamicFields() {
+    const bool anyDynamic =
+        std::any_of(fields_.begin(), fields_.end(), [](const auto& f) { return !f->persistent_; });
     if (!anyDynamic)
         return;
     std::vector<std::unique_ptr<Field>> kept;
@@ -74,8 +70,7 @@ void DataSet::destroyDynamicFields()
     fields_ = std::move(kept);
 }
 
-void DataSet::bindFields()
-{
+void DataSet::bindFields() {
     QHash<QString, int> columns;
     for (int i = 0; i < fieldDefs_.size(); ++i)
         columns.insert(fieldDefs_[i].name.toLower(), i);
@@ -83,7 +78,8 @@ void DataSet::bindFields()
     if (fields_.empty()) {
         for (int i = 0; i < fieldDefs_.size(); ++i) {
             const FieldDef& def = fieldDefs_[i];
-            auto field = std::make_unique<Field>(*this, def.name, def.type, def.size, platform::FieldKind::Data);
+            auto field =
+                std::make_unique<Field>(*this, def.name, def.type, def.size, platform::FieldKind::Data);
             field->required_ = def.required;
             field->readOnly_ = def.readOnly;
             field->providerFlags_ = def.providerFlags;
@@ -112,15 +108,13 @@ void DataSet::bindFields()
 
 // --- reads ---------------------------------------------------------------------------------------
 
-bool DataSet::readsEditBuffer() const
-{
+bool DataSet::readsEditBuffer() const {
     if (context_)
         return context_->editBuffer;
     return state_ == dsEdit || state_ == dsInsert;
 }
 
-const QVariant& DataSet::readValue(const Field& field)
-{
+const QVariant& DataSet::readValue(const Field& field) {
     const int idx = field.storageIndex_;
     if (idx < 0)
         return sharedNull();
@@ -157,8 +151,7 @@ const QVariant& DataSet::readValue(const Field& field)
     return (*record->calc)[idx];
 }
 
-QVariant DataSet::originalValue(const Field& field) const
-{
+QVariant DataSet::originalValue(const Field& field) const {
     const int idx = field.storageIndex_;
     if (idx < 0)
         return nullValue();
@@ -175,8 +168,7 @@ QVariant DataSet::originalValue(const Field& field) const
     return values[idx];
 }
 
-const QVariant& DataSet::valueOfRecord(DataRecord& record, const Field& field)
-{
+const QVariant& DataSet::valueOfRecord(DataRecord& record, const Field& field) {
     const int idx = field.storageIndex_;
     if (idx < 0)
         return sharedNull();
@@ -186,8 +178,7 @@ const QVariant& DataSet::valueOfRecord(DataRecord& record, const Field& field)
     return (*record.calc)[idx];
 }
 
-DataRecord* DataSet::currentRecord() const
-{
+DataRecord* DataSet::currentRecord() const {
     if (cur_ < 0 || cur_ >= int(view_.size()))
         return nullptr;
     return view_[size_t(cur_)];
@@ -195,9 +186,9 @@ DataRecord* DataSet::currentRecord() const
 
 // --- calculated fields -------------------------------------------------------------------------
 
-void DataSet::computeCalcFields(const QVector<QVariant>& values, QVector<QVariant>& calc, bool editBuffer)
-{
-    if (calc.size() != calcCount_ || std::any_of(calc.cbegin(), calc.cend(), [](const QVariant& v) { return !isNullValue(v); }))
+void DataSet::computeCalcFields(const QVector<QVariant>& values, QVector<QVariant>& calc, bool editBuffer) {
+    if (calc.size() != calcCount_ ||
+        std::any_of(calc.cbegin(), calc.cend(), [](const QVariant& v) { return !isNullValue(v); }))
         calc.fill(nullValue(), calcCount_);
     if (calcCount_ == 0)
         return;
@@ -210,8 +201,8 @@ void DataSet::computeCalcFields(const QVector<QVariant>& values, QVector<QVarian
         if (f->kind_ != platform::FieldKind::Lookup)
             continue;
         DataSet* target = f->lookupDataSet_;
-        if (!target || !target->Active() || f->keyFields_.isEmpty() || f->lookupKeyFields_.isEmpty()
-            || f->lookupResultField_.isEmpty())
+        if (!target || !target->Active() || f->keyFields_.isEmpty() || f->lookupKeyFields_.isEmpty() ||
+            f->lookupResultField_.isEmpty())
             continue;
         const std::vector<const Field*> keys = resolveFields(f->keyFields_);
         QVariantList keyValues;
@@ -231,8 +222,7 @@ void DataSet::computeCalcFields(const QVector<QVariant>& values, QVector<QVarian
     }
 }
 
-void DataSet::ensureCalc(DataRecord& record)
-{
+void DataSet::ensureCalc(DataRecord& record) {
     if (record.calc)
         return;
     record.calc = std::make_unique<QVector<QVariant>>(calcCount_, nullValue());
@@ -244,8 +234,7 @@ void DataSet::ensureCalc(DataRecord& record)
     }
 }
 
-void DataSet::recalcEditBuffer()
-{
+void DataSet::recalcEditBuffer() {
     bufferCalcValid_ = true;
     if (calcCount_ == 0)
         return;
@@ -254,8 +243,7 @@ void DataSet::recalcEditBuffer()
 
 // --- the assignment pipeline ---------------------------------------------------------------------
 
-void DataSet::assignValue(Field& field, const QVariant& value)
-{
+void DataSet::assignValue(Field& field, const QVariant& value) {
     const bool calculated = field.kind_ != platform::FieldKind::Data;
     if (state_ == dsCalcFields) {
         if (!calculated)
@@ -302,8 +290,7 @@ void DataSet::assignValue(Field& field, const QVariant& value)
     notifyRecordChanged(&field);
 }
 
-void DataSet::storeValue(const Field& field, const QVariant& value)
-{
+void DataSet::storeValue(const Field& field, const QVariant& value) {
     const int idx = field.storageIndex_;
     if (idx < 0)
         return;
@@ -322,14 +309,12 @@ void DataSet::storeValue(const Field& field, const QVariant& value)
 
 // --- open and close ------------------------------------------------------------------------------
 
-void DataSet::checkActive() const
-{
+void DataSet::checkActive() const {
     if (!Active())
         throw EDatabaseError(msg::dataSetClosed());
 }
 
-void DataSet::InternalOpen()
-{
+void DataSet::InternalOpen() {
     DataPacket packet;
     for (const auto& f : fields_) {
         if (f->kind_ != platform::FieldKind::Data)
@@ -346,15 +331,13 @@ void DataSet::InternalOpen()
     loadPacket(std::move(packet));
 }
 
-void DataSet::InternalClose()
-{
+void DataSet::InternalClose() {
     rows_.clear();
     view_.clear();
     fieldDefs_.clear();
 }
 
-void DataSet::loadPacket(DataPacket&& packet)
-{
+void DataSet::loadPacket(DataPacket&& packet) {
     rows_.clear();
     view_.clear();
     clearBuffer();
@@ -387,8 +370,7 @@ void DataSet::loadPacket(DataPacket&& packet)
     eof_ = view_.empty();
 }
 
-void DataSet::clearRecords()
-{
+void DataSet::clearRecords() {
     clearBuffer();
     rows_.clear();
     view_.clear();
@@ -399,8 +381,7 @@ void DataSet::clearRecords()
     notifyDataSetChanged();
 }
 
-void DataSet::Open()
-{
+void DataSet::Open() {
     if (Active())
         return;
     fire(BeforeOpen);
@@ -418,8 +399,7 @@ void DataSet::Open()
         fire(AfterScroll);
 }
 
-void DataSet::Close()
-{
+void DataSet::Close() {
     if (!Active())
         return;
     fire(BeforeClose);
@@ -434,15 +414,13 @@ void DataSet::Close()
     fire(AfterClose);
 }
 
-void DataSet::Refresh()
-{
+void DataSet::Refresh() {
     checkActive();
     CheckBrowseMode();
     Resync();
 }
 
-void DataSet::Resync()
-{
+void DataSet::Resync() {
     for (auto& r : rows_)
         r->calc.reset();
     bufferCalcValid_ = false;
@@ -451,25 +429,21 @@ void DataSet::Resync()
 
 // --- notification ------------------------------------------------------------------------------------
 
-void DataSet::setState(TDataSetState state)
-{
+void DataSet::setState(TDataSetState state) {
     state_ = state;
     notifyState();
 }
 
-void DataSet::addObserver(DataSetObserver* observer)
-{
+void DataSet::addObserver(DataSetObserver* observer) {
     if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
         observers_.push_back(observer);
 }
 
-void DataSet::removeObserver(DataSetObserver* observer)
-{
+void DataSet::removeObserver(DataSetObserver* observer) {
     observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
-void DataSet::notifyState()
-{
+void DataSet::notifyState() {
     if (disableCount_ > 0)
         return;
     lastNotifiedState_ = state_;
@@ -478,8 +452,7 @@ void DataSet::notifyState()
         o->stateChanged(*this);
 }
 
-void DataSet::notifyDataSetChanged()
-{
+void DataSet::notifyDataSetChanged() {
     if (disableCount_ > 0)
         return;
     const auto observers = observers_;
@@ -487,8 +460,7 @@ void DataSet::notifyDataSetChanged()
         o->dataSetChanged(*this);
 }
 
-void DataSet::notifyRecordChanged(Field* field)
-{
+void DataSet::notifyRecordChanged(Field* field) {
     if (disableCount_ > 0)
         return;
     const auto observers = observers_;
@@ -496,8 +468,7 @@ void DataSet::notifyRecordChanged(Field* field)
         o->recordChanged(*this, field);
 }
 
-void DataSet::notifyScrolled(int distance)
-{
+void DataSet::notifyScrolled(int distance) {
     if (disableCount_ > 0)
         return;
     const auto observers = observers_;
@@ -505,8 +476,7 @@ void DataSet::notifyScrolled(int distance)
         o->dataSetScrolled(*this, distance);
 }
 
-void DataSet::notifyActive(bool active)
-{
+void DataSet::notifyActive(bool active) {
     if (disableCount_ > 0)
         return;
     const auto observers = observers_;
@@ -514,8 +484,7 @@ void DataSet::notifyActive(bool active)
         o->activeChanged(*this, active);
 }
 
-void DataSet::notifyUpdateRecord()
-{
+void DataSet::notifyUpdateRecord() {
     if (disableCount_ > 0)
         return;
     const auto observers = observers_;
@@ -523,8 +492,7 @@ void DataSet::notifyUpdateRecord()
         o->updateRecord(*this);
 }
 
-void DataSet::notifyFocus(Field& field)
-{
+void DataSet::notifyFocus(Field& field) {
     if (disableCount_ > 0)
         return;
     const auto observers = observers_;
@@ -532,8 +500,7 @@ void DataSet::notifyFocus(Field& field)
         o->focusControl(*this, field);
 }
 
-void DataSet::EnableControls()
-{
+void DataSet::EnableControls() {
     if (disableCount_ == 0)
         return;
     if (--disableCount_ > 0)

@@ -225,8 +225,8 @@ public:
     NotifyEvent BeforeCancel, AfterCancel;
     NotifyEvent BeforeDelete, AfterDelete;
     NotifyEvent BeforeScroll, AfterScroll;
-    NotifyEvent OnCalcFields;       //!< fill calculated fields (state dsCalcFields)
-    ErrorEvent OnPostError;         //!< a database error of the local post
+    NotifyEvent OnCalcFields;         //!< fill calculated fields (state dsCalcFields)
+    ErrorEvent OnPostError;           //!< a database error of the local post
     FilterRecordEvent OnFilterRecord; //!< set accept false to hide the record (state dsFilter)
 
 protected:
@@ -317,9 +317,13 @@ private:
     void notifyActive(bool active);
     void notifyUpdateRecord();
     void notifyFocus(Field& field);
-    void fire(const NotifyEvent& event) { if (event) event(*this); }
+    void fire(const NotifyEvent& event) {
+        if (event)
+            event(*this);
+    }
     std::vector<const Field*> resolveFields(const QString& names) const;
-    int findRecord(const std::vector<const Field*>& fields, const QVector<QVariant>& keys, TLocateOptions options);
+    int findRecord(const std::vector<const Field*>& fields, const QVector<QVariant>& keys,
+                   TLocateOptions options);
     int viewIndexOf(const DataRecord* record) const;
     void clearBuffer();
 
@@ -344,7 +348,7 @@ private:
     QVector<QVariant> buffer_;     // edit or insert buffer (stored columns)
     QVector<QVariant> bufferCalc_; // calculated part of the buffer
     bool bufferCalcValid_ = false;
-    int insertPos_ = -1;           // view index the inserted record goes to
+    int insertPos_ = -1; // view index the inserted record goes to
     bool modified_ = false;
     bool autoCalcFields_ = true;
     bool readOnly_ = false;

@@ -12,8 +12,7 @@ namespace platform {
 
 // --- editing ---------------------------------------------------------------------------------------
 
-void DataSet::clearBuffer()
-{
+void DataSet::clearBuffer() {
     buffer_.clear();
     bufferCalc_.clear();
     bufferCalcValid_ = false;
@@ -21,8 +20,7 @@ void DataSet::clearBuffer()
     modified_ = false;
 }
 
-void DataSet::reloadBuffer(const DataRecord& record)
-{
+void DataSet::reloadBuffer(const DataRecord& record) {
     if (state_ != dsEdit || currentRecord() != &record)
         return;
     buffer_ = record.values;
@@ -30,15 +28,13 @@ void DataSet::reloadBuffer(const DataRecord& record)
     notifyRecordChanged(nullptr);
 }
 
-void DataSet::UpdateRecord()
-{
+void DataSet::UpdateRecord() {
     if (state_ != dsEdit && state_ != dsInsert)
         return;
     notifyUpdateRecord();
 }
 
-void DataSet::CheckBrowseMode()
-{
+void DataSet::CheckBrowseMode() {
     checkActive();
     if (state_ != dsEdit && state_ != dsInsert)
         return;
@@ -49,8 +45,7 @@ void DataSet::CheckBrowseMode()
         Cancel();
 }
 
-void DataSet::beginInsertAppend(bool append)
-{
+void DataSet::beginInsertAppend(bool append) {
     checkActive();
     CheckBrowseMode();
     if (readOnly_)
@@ -80,12 +75,15 @@ void DataSet::beginInsertAppend(bool append)
     fire(AfterScroll);
 }
 
-void DataSet::Insert() { beginInsertAppend(false); }
+void DataSet::Insert() {
+    beginInsertAppend(false);
+}
 
-void DataSet::Append() { beginInsertAppend(true); }
+void DataSet::Append() {
+    beginInsertAppend(true);
+}
 
-void DataSet::Edit()
-{
+void DataSet::Edit() {
     checkActive();
     if (state_ == dsEdit || state_ == dsInsert)
         return;
@@ -113,8 +111,7 @@ void DataSet::Edit()
     fire(AfterEdit);
 }
 
-void DataSet::checkRequiredFields()
-{
+void DataSet::checkRequiredFields() {
     for (const auto& f : fields_) {
         if (!f->required_ || f->kind_ != platform::FieldKind::Data || f->storageIndex_ < 0)
             continue;
@@ -127,8 +124,7 @@ void DataSet::checkRequiredFields()
     }
 }
 
-void DataSet::InternalPost()
-{
+void DataSet::InternalPost() {
     checkRequiredFields();
     if (state_ == dsEdit) {
         DataRecord* record = currentRecord();
@@ -171,8 +167,7 @@ void DataSet::InternalPost()
     }
 }
 
-void DataSet::Post()
-{
+void DataSet::Post() {
     if (state_ != dsEdit && state_ != dsInsert)
         return;
     UpdateRecord();
@@ -201,10 +196,11 @@ void DataSet::Post()
     fire(AfterPost);
 }
 
-void DataSet::InternalCancel() { clearBuffer(); }
+void DataSet::InternalCancel() {
+    clearBuffer();
+}
 
-void DataSet::Cancel()
-{
+void DataSet::Cancel() {
     if (state_ != dsEdit && state_ != dsInsert)
         return;
     fire(BeforeCancel);
@@ -219,8 +215,7 @@ void DataSet::Cancel()
     fire(AfterCancel);
 }
 
-void DataSet::InternalDelete()
-{
+void DataSet::InternalDelete() {
     DataRecord* record = currentRecord();
     if (!record)
         throw EDatabaseError(msg::dataSetEmpty());
@@ -230,8 +225,7 @@ void DataSet::InternalDelete()
     recordRemoved(std::move(owned));
 }
 
-void DataSet::Delete()
-{
+void DataSet::Delete() {
     checkActive();
     if (state_ == dsInsert) {
         Cancel();
@@ -270,8 +264,7 @@ void DataSet::Delete()
 
 // --- stored records --------------------------------------------------------------------------------
 
-int DataSet::storePosition(const DataRecord* record) const
-{
+int DataSet::storePosition(const DataRecord* record) const {
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].get() == record)
             return int(i);
@@ -279,14 +272,12 @@ int DataSet::storePosition(const DataRecord* record) const
     return -1;
 }
 
-int DataSet::viewIndexOf(const DataRecord* record) const
-{
+int DataSet::viewIndexOf(const DataRecord* record) const {
     const auto it = std::find(view_.begin(), view_.end(), record);
     return it == view_.end() ? -1 : int(it - view_.begin());
 }
 
-std::unique_ptr<DataRecord> DataSet::takeRecord(DataRecord* record)
-{
+std::unique_ptr<DataRecord> DataSet::takeRecord(DataRecord* record) {
     if (state_ == dsEdit && record == currentRecord() && record) {
         // The record being edited goes away: its edit must not be posted into the next record.
         clearBuffer();
@@ -308,8 +299,7 @@ std::unique_ptr<DataRecord> DataSet::takeRecord(DataRecord* record)
     return owned;
 }
 
-void DataSet::restoreRecord(std::unique_ptr<DataRecord> record, int position)
-{
+void DataSet::restoreRecord(std::unique_ptr<DataRecord> record, int position) {
     DataRecord* current = currentRecord();
     const int p = std::clamp(position, 0, int(rows_.size()));
     DataRecord* raw = record.get();
@@ -328,8 +318,7 @@ void DataSet::restoreRecord(std::unique_ptr<DataRecord> record, int position)
     cur_ = current ? viewIndexOf(current) : int(at);
 }
 
-void DataSet::assignByName(DataRecord& record, const QVector<QPair<QString, QVariant>>& values)
-{
+void DataSet::assignByName(DataRecord& record, const QVector<QPair<QString, QVariant>>& values) {
     for (const auto& [name, value] : values) {
         for (int i = 0; i < fieldDefs_.size(); ++i) {
             if (fieldDefs_[i].name.compare(name, Qt::CaseInsensitive) != 0)

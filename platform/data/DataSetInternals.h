@@ -11,16 +11,15 @@ namespace platform {
 //! Where field reads answer from while it is in force.
 struct DataSet::ReadContext {
     const QVector<QVariant>* values = nullptr; // stored columns
-    QVector<QVariant>* calc = nullptr;          // calculated part when explicit (a calc pass)
-    DataRecord* record = nullptr;               // a stored record (calc part computed lazily)
-    bool editBuffer = false;                    // the values are the edit buffer
+    QVector<QVariant>* calc = nullptr;         // calculated part when explicit (a calc pass)
+    DataRecord* record = nullptr;              // a stored record (calc part computed lazily)
+    bool editBuffer = false;                   // the values are the edit buffer
 };
 
 //! Puts a read context in force for its lifetime.
 class DataSet::ContextScope {
 public:
-    ContextScope(DataSet& dataSet, ReadContext* context) : dataSet_(dataSet), saved_(dataSet.context_)
-    {
+    ContextScope(DataSet& dataSet, ReadContext* context) : dataSet_(dataSet), saved_(dataSet.context_) {
         dataSet_.context_ = context;
     }
     ~ContextScope() { dataSet_.context_ = saved_; }
@@ -35,8 +34,7 @@ private:
 //! Puts a temporary state (dsCalcFields, dsFilter) in force without telling anyone.
 class DataSet::StateScope {
 public:
-    StateScope(DataSet& dataSet, TDataSetState state) : dataSet_(dataSet), saved_(dataSet.state_)
-    {
+    StateScope(DataSet& dataSet, TDataSetState state) : dataSet_(dataSet), saved_(dataSet.state_) {
         dataSet_.state_ = state;
     }
     ~StateScope() { dataSet_.state_ = saved_; }
@@ -49,8 +47,7 @@ private:
 };
 
 //! The shared Null value.
-inline const QVariant& sharedNull()
-{
+inline const QVariant& sharedNull() {
     static const QVariant null = nullValue();
     return null;
 }

@@ -8,14 +8,12 @@
 
 namespace platform {
 
-void DataSet::moveCursor(int index, int distance)
-{
+void DataSet::moveCursor(int index, int distance) {
     cur_ = index;
     notifyScrolled(distance);
 }
 
-void DataSet::First()
-{
+void DataSet::First() {
     checkActive();
     CheckBrowseMode();
     fire(BeforeScroll);
@@ -28,8 +26,7 @@ void DataSet::First()
     fire(AfterScroll);
 }
 
-void DataSet::Last()
-{
+void DataSet::Last() {
     checkActive();
     CheckBrowseMode();
     fire(BeforeScroll);
@@ -42,12 +39,15 @@ void DataSet::Last()
     fire(AfterScroll);
 }
 
-void DataSet::Next() { MoveBy(1); }
+void DataSet::Next() {
+    MoveBy(1);
+}
 
-void DataSet::Prior() { MoveBy(-1); }
+void DataSet::Prior() {
+    MoveBy(-1);
+}
 
-int DataSet::MoveBy(int distance)
-{
+int DataSet::MoveBy(int distance) {
     checkActive();
     CheckBrowseMode();
     fire(BeforeScroll);
@@ -72,15 +72,13 @@ int DataSet::MoveBy(int distance)
     return moved;
 }
 
-int DataSet::RecNo() const
-{
+int DataSet::RecNo() const {
     if (state_ == dsInsert)
         return insertPos_ + 1;
     return cur_ + 1;
 }
 
-void DataSet::setRecNo(int recNo)
-{
+void DataSet::setRecNo(int recNo) {
     checkActive();
     CheckBrowseMode();
     if (view_.empty())
@@ -94,14 +92,12 @@ void DataSet::setRecNo(int recNo)
     fire(AfterScroll);
 }
 
-TBookmark DataSet::GetBookmark() const
-{
+TBookmark DataSet::GetBookmark() const {
     const DataRecord* record = currentRecord();
     return (record && state_ != dsInsert) ? record->id : 0;
 }
 
-bool DataSet::BookmarkValid(TBookmark bookmark) const
-{
+bool DataSet::BookmarkValid(TBookmark bookmark) const {
     if (bookmark == 0)
         return false;
     for (const DataRecord* r : view_) {
@@ -111,8 +107,7 @@ bool DataSet::BookmarkValid(TBookmark bookmark) const
     return false;
 }
 
-bool DataSet::gotoRecord(const DataRecord* record)
-{
+bool DataSet::gotoRecord(const DataRecord* record) {
     const int idx = viewIndexOf(record);
     if (idx < 0)
         return false;
@@ -123,8 +118,7 @@ bool DataSet::gotoRecord(const DataRecord* record)
     return true;
 }
 
-void DataSet::GotoBookmark(TBookmark bookmark)
-{
+void DataSet::GotoBookmark(TBookmark bookmark) {
     checkActive();
     CheckBrowseMode();
     for (const DataRecord* r : view_) {
@@ -136,17 +130,17 @@ void DataSet::GotoBookmark(TBookmark bookmark)
     throw EDatabaseError(msg::recordNotFound());
 }
 
-int DataSet::rowCount() const { return int(view_.size()) + (state_ == dsInsert ? 1 : 0); }
+int DataSet::rowCount() const {
+    return int(view_.size()) + (state_ == dsInsert ? 1 : 0);
+}
 
-int DataSet::currentRow() const
-{
+int DataSet::currentRow() const {
     if (state_ == dsInsert)
         return insertPos_;
     return cur_;
 }
 
-QVariant DataSet::valueAtRow(int row, const Field& field)
-{
+QVariant DataSet::valueAtRow(int row, const Field& field) {
     if (!Active() || row < 0 || row >= rowCount())
         return nullValue();
     if ((state_ == dsInsert && row == insertPos_) || (state_ == dsEdit && row == cur_))
@@ -157,8 +151,7 @@ QVariant DataSet::valueAtRow(int row, const Field& field)
     return field.Value();
 }
 
-QString DataSet::displayTextAtRow(int row, const Field& field)
-{
+QString DataSet::displayTextAtRow(int row, const Field& field) {
     if (!Active() || row < 0 || row >= rowCount())
         return {};
     if ((state_ == dsInsert && row == insertPos_) || (state_ == dsEdit && row == cur_))

@@ -23,17 +23,29 @@ public:
     //! The state changed (dsBrowse -> dsEdit, ...); also on open and close.
     virtual void stateChanged(DataSet& dataSet) { (void)dataSet; }
     //! A value of the current record changed: field is the field assigned, nullptr for the whole record.
-    virtual void recordChanged(DataSet& dataSet, Field* field) { (void)dataSet; (void)field; }
+    virtual void recordChanged(DataSet& dataSet, Field* field) {
+        (void)dataSet;
+        (void)field;
+    }
     //! The set of records changed (open, post, delete, insert, cancel, refresh, filter).
     virtual void dataSetChanged(DataSet& dataSet) { (void)dataSet; }
     //! The cursor moved by distance records (0 after a jump such as Locate or GotoBookmark).
-    virtual void dataSetScrolled(DataSet& dataSet, int distance) { (void)dataSet; (void)distance; }
+    virtual void dataSetScrolled(DataSet& dataSet, int distance) {
+        (void)dataSet;
+        (void)distance;
+    }
     //! The dataset opened (active true) or closed (active false).
-    virtual void activeChanged(DataSet& dataSet, bool active) { (void)dataSet; (void)active; }
+    virtual void activeChanged(DataSet& dataSet, bool active) {
+        (void)dataSet;
+        (void)active;
+    }
     //! Post is about to store the record: controls write their pending text into the fields now.
     virtual void updateRecord(DataSet& dataSet) { (void)dataSet; }
     //! Field::FocusControl asked the control bound to field to take the focus.
-    virtual void focusControl(DataSet& dataSet, Field& field) { (void)dataSet; (void)field; }
+    virtual void focusControl(DataSet& dataSet, Field& field) {
+        (void)dataSet;
+        (void)field;
+    }
     //! The dataset is being destroyed: drop every pointer to it.
     virtual void dataSetDestroyed(DataSet& dataSet) { (void)dataSet; }
 };

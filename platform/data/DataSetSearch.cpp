@@ -12,14 +12,12 @@ namespace platform {
 
 namespace {
 
-bool isTextField(FieldType type)
-{
-    return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::WideString
-           || type == FieldType::Memo;
+bool isTextField(FieldType type) {
+    return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::WideString ||
+           type == FieldType::Memo;
 }
 
-QVector<QVariant> keyList(const QVariant& keyValues, int fieldCount)
-{
+QVector<QVariant> keyList(const QVariant& keyValues, int fieldCount) {
     QVector<QVariant> keys;
     if (keyValues.typeId() == QMetaType::QVariantList || keyValues.typeId() == QMetaType::QStringList) {
         const QVariantList list = keyValues.toList();
@@ -35,8 +33,7 @@ QVector<QVariant> keyList(const QVariant& keyValues, int fieldCount)
 
 } // namespace
 
-std::vector<const Field*> DataSet::resolveFields(const QString& names) const
-{
+std::vector<const Field*> DataSet::resolveFields(const QString& names) const {
     std::vector<const Field*> result;
     for (const QString& part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed();
@@ -47,8 +44,7 @@ std::vector<const Field*> DataSet::resolveFields(const QString& names) const
 }
 
 int DataSet::findRecord(const std::vector<const Field*>& fields, const QVector<QVariant>& keys,
-                        TLocateOptions options)
-{
+                        TLocateOptions options) {
     const bool caseInsensitive = (options & loCaseInsensitive) != 0;
     const bool partial = (options & loPartialKey) != 0;
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -82,9 +78,10 @@ int DataSet::findRecord(const std::vector<const Field*>& fields, const QVector<Q
         bool match = true;
         for (const Key& k : prepared) {
             const int idx = k.field->storageIndex();
-            const QVariant& v = (k.field->FieldKind() == platform::FieldKind::Data)
-                                    ? (idx >= 0 && idx < record.values.size() ? record.values[idx] : sharedNull())
-                                    : valueOfRecord(record, *k.field);
+            const QVariant& v =
+                (k.field->FieldKind() == platform::FieldKind::Data)
+                    ? (idx >= 0 && idx < record.values.size() ? record.values[idx] : sharedNull())
+                    : valueOfRecord(record, *k.field);
             const int type = v.typeId();
             if (k.null || type == QMetaType::Nullptr || type == QMetaType::UnknownType) {
                 match = k.null && (type == QMetaType::Nullptr || type == QMetaType::UnknownType);
@@ -95,9 +92,11 @@ int DataSet::findRecord(const std::vector<const Field*>& fields, const QVector<Q
                 const QString s = ValueConvert::toText(v, FieldType::Unknown);
                 match = partial ? s.startsWith(k.text, cs) : s.compare(k.text, cs) == 0;
             } else if (type == k.type && type == QMetaType::Int) {
-                match = *static_cast<const int*>(v.constData()) == *static_cast<const int*>(k.value.constData());
+                match =
+                    *static_cast<const int*>(v.constData()) == *static_cast<const int*>(k.value.constData());
             } else if (type == k.type && type == QMetaType::Double) {
-                match = *static_cast<const double*>(v.constData()) == *static_cast<const double*>(k.value.constData());
+                match = *static_cast<const double*>(v.constData()) ==
+                        *static_cast<const double*>(k.value.constData());
             } else {
                 bool comparable = true;
                 match = ValueConvert::compare(v, k.value, caseInsensitive, comparable) == 0 && comparable;
@@ -111,8 +110,7 @@ int DataSet::findRecord(const std::vector<const Field*>& fields, const QVector<Q
     return -1;
 }
 
-bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
-{
+bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options) {
     checkActive();
     CheckBrowseMode();
     const std::vector<const Field*> fields = resolveFields(keyFields);
@@ -129,8 +127,7 @@ bool DataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocat
     return true;
 }
 
-bool DataSet::positionSilently(const QString& keyFields, const QVariant& keyValues)
-{
+bool DataSet::positionSilently(const QString& keyFields, const QVariant& keyValues) {
     const std::vector<const Field*> fields = resolveFields(keyFields);
     const QVector<QVariant> keys = keyList(keyValues, int(fields.size()));
     if (fields.empty() || keys.size() != int(fields.size()))
@@ -143,8 +140,7 @@ bool DataSet::positionSilently(const QString& keyFields, const QVariant& keyValu
     return true;
 }
 
-void DataSet::setCursorSilently(int index)
-{
+void DataSet::setCursorSilently(int index) {
     if (view_.empty()) {
         cur_ = -1;
         bof_ = eof_ = true;
@@ -155,8 +151,7 @@ void DataSet::setCursorSilently(int index)
     eof_ = false;
 }
 
-QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
-{
+QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) {
     checkActive();
     const std::vector<const Field*> fields = resolveFields(keyFields);
     const QVector<QVariant> keys = keyList(keyValues, int(fields.size()));
@@ -177,10 +172,11 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
     return values;
 }
 
-bool DataSet::filterActive() const { return filtered_ && ((filterExpr_ && !filterText_.isEmpty()) || OnFilterRecord); }
+bool DataSet::filterActive() const {
+    return filtered_ && ((filterExpr_ && !filterText_.isEmpty()) || OnFilterRecord);
+}
 
-bool DataSet::passesFilter(DataRecord& record)
-{
+bool DataSet::passesFilter(DataRecord& record) {
     if (!filterActive())
         return true;
     ReadContext context{&record.values, nullptr, &record, false};
@@ -197,8 +193,7 @@ bool DataSet::passesFilter(DataRecord& record)
     return true;
 }
 
-void DataSet::rebuildView()
-{
+void DataSet::rebuildView() {
     DataRecord* current = currentRecord();
     view_.clear();
     const bool filtering = filterActive();
@@ -216,15 +211,20 @@ namespace {
 
 // Ascending order of two stored values of one field: Null first, numbers by value, dates by time,
 // text as text.
-int compareValues(const QVariant& a, const QVariant& b)
-{
+int compareValues(const QVariant& a, const QVariant& b) {
     const bool aNull = ValueConvert::isEmpty(a), bNull = ValueConvert::isEmpty(b);
     if (aNull || bNull)
         return aNull == bNull ? 0 : (aNull ? -1 : 1);
     const auto numeric = [](const QVariant& v) {
         switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
         case QMetaType::Bool:
             return true;
         default:
@@ -235,7 +235,8 @@ int compareValues(const QVariant& a, const QVariant& b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime || a.typeId() == QMetaType::QDate) {
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime ||
+        a.typeId() == QMetaType::QDate) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (y < x ? 1 : 0);
     }
@@ -244,8 +245,7 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 } // namespace
 
-void DataSet::sortStore(const QString& fieldNames)
-{
+void DataSet::sortStore(const QString& fieldNames) {
     if (fieldNames.trimmed().isEmpty())
         return;
     std::vector<const Field*> keys;
@@ -255,19 +255,19 @@ void DataSet::sortStore(const QString& fieldNames)
     }
     if (keys.empty())
         return;
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const std::unique_ptr<DataRecord>& a, const std::unique_ptr<DataRecord>& b) {
-        for (const Field* f : keys) {
-            const int c = compareValues(valueOfRecord(*a, *f), valueOfRecord(*b, *f));
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    });
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [&](const std::unique_ptr<DataRecord>& a, const std::unique_ptr<DataRecord>& b) {
+                         for (const Field* f : keys) {
+                             const int c = compareValues(valueOfRecord(*a, *f), valueOfRecord(*b, *f));
+                             if (c != 0)
+                                 return c < 0;
+                         }
+                         return false;
+                     });
     rebuildView();
 }
 
-void DataSet::setFilter(const QString& text)
-{
+void DataSet::setFilter(const QString& text) {
     if (!Active()) {
         // Checked for syntax now, bound to the fields at open.
         FilterExpression::parse(text);
@@ -286,8 +286,7 @@ void DataSet::setFilter(const QString& text)
     First();
 }
 
-void DataSet::setFiltered(bool on)
-{
+void DataSet::setFiltered(bool on) {
     if (!Active()) {
         filtered_ = on;
         return;

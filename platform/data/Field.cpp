@@ -11,39 +11,45 @@
 namespace platform {
 
 Field::Field(platform::DataSet& owner, QString fieldName, FieldType type, int size, platform::FieldKind kind)
-    : dataSet_(&owner), fieldName_(std::move(fieldName)), type_(type), kind_(kind), size_(size)
-{
-}
+    : dataSet_(&owner), fieldName_(std::move(fieldName)), type_(type), kind_(kind), size_(size) {}
 
 Field::~Field() = default;
 
-int Field::DisplayWidth() const
-{
+int Field::DisplayWidth() const {
     if (displayWidth_ > 0)
         return displayWidth_;
     switch (type_) {
-    case FieldType::String: case FieldType::FixedChar: case FieldType::WideString:
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::WideString:
         return size_ > 0 ? size_ : 20;
-    case FieldType::SmallInt: return 6;
-    case FieldType::Integer: return 11;
-    case FieldType::LargeInt: return 15;
-    case FieldType::Float: case FieldType::Currency: return 10;
-    case FieldType::Date: return 10;
-    case FieldType::DateTime: return 18;
-    case FieldType::Boolean: return 5;
-    default: return 10;
+    case FieldType::SmallInt:
+        return 6;
+    case FieldType::Integer:
+        return 11;
+    case FieldType::LargeInt:
+        return 15;
+    case FieldType::Float:
+    case FieldType::Currency:
+        return 10;
+    case FieldType::Date:
+        return 10;
+    case FieldType::DateTime:
+        return 18;
+    case FieldType::Boolean:
+        return 5;
+    default:
+        return 10;
     }
 }
 
-const QVariant& Field::rawValue() const
-{
+const QVariant& Field::rawValue() const {
     if (proposed_ && dataSet_->readsEditBuffer())
         return *proposed_;
     return dataSet_->readValue(*this);
 }
 
-QVariant Field::Value() const
-{
+QVariant Field::Value() const {
     const QVariant& v = rawValue();
     if (!v.isValid())
         return nullValue();
@@ -58,21 +64,22 @@ QVariant Field::Value() const
     return v;
 }
 
-QVariant Field::OldValue() const
-{
+QVariant Field::OldValue() const {
     if (Calculated())
         return Value();
     return dataSet_->originalValue(*this);
 }
 
-bool Field::IsNull() const { return ValueConvert::isEmpty(rawValue()); }
+bool Field::IsNull() const {
+    return ValueConvert::isEmpty(rawValue());
+}
 
-QVariant Field::convertForStore(const QVariant& value) const
-{
+QVariant Field::convertForStore(const QVariant& value) const {
     QVariant out;
     if (!ValueConvert::toStorage(value, type_, out))
         throw EConvertError(ValueConvert::conversionMessage(value, type_, DisplayLabel()));
-    const bool sized = type_ == FieldType::String || type_ == FieldType::FixedChar || type_ == FieldType::WideString;
+    const bool sized =
+        type_ == FieldType::String || type_ == FieldType::FixedChar || type_ == FieldType::WideString;
     if (sized && size_ > 0 && out.typeId() == QMetaType::QString) {
         const QString text = out.toString();
         if (text.size() > size_)
@@ -81,20 +88,32 @@ QVariant Field::convertForStore(const QVariant& value) const
     return out;
 }
 
-[[noreturn]] void Field::conversionFailed(const QString& what) const { throw EConvertError(what); }
+[[noreturn]] void Field::conversionFailed(const QString& what) const {
+    throw EConvertError(what);
+}
 
-void Field::runAssignment(QVariant value) { dataSet_->assignValue(*this, value); }
+void Field::runAssignment(QVariant value) {
+    dataSet_->assignValue(*this, value);
+}
 
-void Field::setValue(const QVariant& value) { runAssignment(value); }
+void Field::setValue(const QVariant& value) {
+    runAssignment(value);
+}
 
-void Field::Clear() { runAssignment(nullValue()); }
+void Field::Clear() {
+    runAssignment(nullValue());
+}
 
-QString Field::AsString() const { return ValueConvert::toText(rawValue(), type_); }
+QString Field::AsString() const {
+    return ValueConvert::toText(rawValue(), type_);
+}
 
-void Field::setAsString(const QString& text)
-{
+void Field::setAsString(const QString& text) {
     switch (type_) {
-    case FieldType::String: case FieldType::FixedChar: case FieldType::WideString: case FieldType::Memo:
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::WideString:
+    case FieldType::Memo:
     case FieldType::Unknown:
         runAssignment(QVariant(text));
         return;
@@ -114,8 +133,7 @@ void Field::setAsString(const QString& text)
     runAssignment(converted);
 }
 
-int Field::AsInteger() const
-{
+int Field::AsInteger() const {
     const QVariant& v = rawValue();
     if (ValueConvert::isEmpty(v))
         return 0;
@@ -125,10 +143,11 @@ int Field::AsInteger() const
     return out.toInt();
 }
 
-void Field::setAsInteger(int value) { runAssignment(QVariant(value)); }
+void Field::setAsInteger(int value) {
+    runAssignment(QVariant(value));
+}
 
-qlonglong Field::AsLargeInt() const
-{
+qlonglong Field::AsLargeInt() const {
     const QVariant& v = rawValue();
     if (ValueConvert::isEmpty(v))
         return 0;
@@ -138,10 +157,11 @@ qlonglong Field::AsLargeInt() const
     return out.toLongLong();
 }
 
-void Field::setAsLargeInt(qlonglong value) { runAssignment(QVariant(value)); }
+void Field::setAsLargeInt(qlonglong value) {
+    runAssignment(QVariant(value));
+}
 
-double Field::AsFloat() const
-{
+double Field::AsFloat() const {
     const QVariant& v = rawValue();
     if (ValueConvert::isEmpty(v))
         return 0.0;
@@ -153,10 +173,11 @@ double Field::AsFloat() const
     return out.toDouble();
 }
 
-void Field::setAsFloat(double value) { runAssignment(QVariant(value)); }
+void Field::setAsFloat(double value) {
+    runAssignment(QVariant(value));
+}
 
-TDateTime Field::AsDateTime() const
-{
+TDateTime Field::AsDateTime() const {
     const QVariant& v = rawValue();
     if (ValueConvert::isEmpty(v))
         return TDateTime();
@@ -168,10 +189,11 @@ TDateTime Field::AsDateTime() const
     return TDateTime::fromDateTime(out.toDateTime());
 }
 
-void Field::setAsDateTime(const TDateTime& value) { runAssignment(QVariant(value.toDateTime())); }
+void Field::setAsDateTime(const TDateTime& value) {
+    runAssignment(QVariant(value.toDateTime()));
+}
 
-bool Field::AsBoolean() const
-{
+bool Field::AsBoolean() const {
     const QVariant& v = rawValue();
     if (ValueConvert::isEmpty(v))
         return false;
@@ -181,10 +203,11 @@ bool Field::AsBoolean() const
     return out.toBool();
 }
 
-void Field::setAsBoolean(bool value) { runAssignment(QVariant(value)); }
+void Field::setAsBoolean(bool value) {
+    runAssignment(QVariant(value));
+}
 
-QString Field::Text() const
-{
+QString Field::Text() const {
     if (!OnGetText)
         return AsString();
     QString text = AsString();
@@ -195,16 +218,14 @@ QString Field::Text() const
 
 namespace {
 
-bool isNumeric(FieldType type)
-{
-    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt
-           || type == FieldType::Float || type == FieldType::Currency;
+bool isNumeric(FieldType type) {
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt ||
+           type == FieldType::Float || type == FieldType::Currency;
 }
 
 } // namespace
 
-QString Field::DisplayText() const
-{
+QString Field::DisplayText() const {
     QString text;
     const QVariant value = Value();
     if (!displayFormat_.isEmpty() && isNumeric(DataType()) && !isUnassigned(value) && !isNullValue(value)) {
@@ -221,8 +242,7 @@ QString Field::DisplayText() const
     return text;
 }
 
-void Field::setText(const QString& text)
-{
+void Field::setText(const QString& text) {
     if (!OnSetText) {
         setAsString(text);
         return;
@@ -231,6 +251,8 @@ void Field::setText(const QString& text)
     handler(*this, text);
 }
 
-void Field::FocusControl() { dataSet_->notifyFocus(*this); }
+void Field::FocusControl() {
+    dataSet_->notifyFocus(*this);
+}
 
 } // namespace platform

@@ -125,7 +125,8 @@ public:
     QVariant Value() const;
     //! Assigns through the pipeline (converted to the field's type first; EConvertError when impossible).
     void setValue(const QVariant& value);
-    //! The value as read from the provider or as last applied (the current value for a new record's field: Null).
+    //! The value as read from the provider or as last applied (the current value for a new record's field:
+    //! Null).
     QVariant OldValue() const;
     //! True when the value is Null or unassigned.
     bool IsNull() const;
@@ -173,10 +174,10 @@ public:
     void FocusControl();
 
     // --- handlers -----------------------------------------------------------------------------
-    NotifyEvent OnValidate;  //!< before the value is stored; raise to refuse it
-    NotifyEvent OnChange;    //!< after the value is stored
-    GetTextEvent OnGetText;  //!< replaces AsString for Text/DisplayText
-    SetTextEvent OnSetText;  //!< replaces setAsString for setText
+    NotifyEvent OnValidate; //!< before the value is stored; raise to refuse it
+    NotifyEvent OnChange;   //!< after the value is stored
+    GetTextEvent OnGetText; //!< replaces AsString for Text/DisplayText
+    SetTextEvent OnSetText; //!< replaces setAsString for setText
 
     // --- engine internals -------------------------------------------------------------------
     //! Index of the value in the stored record (data fields), or in the calculated part (others); -1 unbound.

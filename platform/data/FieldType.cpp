@@ -7,18 +7,24 @@ namespace platform {
 
 namespace {
 constexpr std::array<std::pair<FieldType, const char*>, 14> kNames{{
-    {FieldType::Unknown, "Unknown"},     {FieldType::SmallInt, "SmallInt"},
-    {FieldType::Integer, "Integer"},     {FieldType::LargeInt, "LargeInt"},
-    {FieldType::Float, "Float"},         {FieldType::Currency, "Currency"},
-    {FieldType::String, "String"},       {FieldType::FixedChar, "FixedChar"},
-    {FieldType::WideString, "WideString"}, {FieldType::Memo, "Memo"},
-    {FieldType::DateTime, "DateTime"},   {FieldType::Date, "Date"},
-    {FieldType::Boolean, "Boolean"},     {FieldType::Blob, "Blob"},
+    {FieldType::Unknown, "Unknown"},
+    {FieldType::SmallInt, "SmallInt"},
+    {FieldType::Integer, "Integer"},
+    {FieldType::LargeInt, "LargeInt"},
+    {FieldType::Float, "Float"},
+    {FieldType::Currency, "Currency"},
+    {FieldType::String, "String"},
+    {FieldType::FixedChar, "FixedChar"},
+    {FieldType::WideString, "WideString"},
+    {FieldType::Memo, "Memo"},
+    {FieldType::DateTime, "DateTime"},
+    {FieldType::Date, "Date"},
+    {FieldType::Boolean, "Boolean"},
+    {FieldType::Blob, "Blob"},
 }};
 } // namespace
 
-QString fieldTypeName(FieldType type)
-{
+QString fieldTypeName(FieldType type) {
     for (const auto& [t, name] : kNames) {
         if (t == type)
             return QString::fromLatin1(name);
@@ -26,8 +32,7 @@ QString fieldTypeName(FieldType type)
     return QStringLiteral("Unknown");
 }
 
-FieldType fieldTypeFromName(const QString& name)
-{
+FieldType fieldTypeFromName(const QString& name) {
     for (const auto& [t, n] : kNames) {
         if (name == QLatin1String(n))
             return t;

@@ -50,12 +50,20 @@ QString fieldTypeName(FieldType type);
 FieldType fieldTypeFromName(const QString& name);
 
 //! An invalid QVariant: the "unassigned" value.
-inline QVariant unassigned() { return QVariant(); }
+inline QVariant unassigned() {
+    return QVariant();
+}
 //! A QVariant holding Null.
-inline QVariant nullValue() { return QVariant::fromValue(nullptr); }
+inline QVariant nullValue() {
+    return QVariant::fromValue(nullptr);
+}
 //! True for a QVariant holding Null.
-inline bool isNullValue(const QVariant& v) { return v.isValid() && v.metaType().id() == QMetaType::Nullptr; }
+inline bool isNullValue(const QVariant& v) {
+    return v.isValid() && v.metaType().id() == QMetaType::Nullptr;
+}
 //! True for the unassigned value.
-inline bool isUnassigned(const QVariant& v) { return !v.isValid(); }
+inline bool isUnassigned(const QVariant& v) {
+    return !v.isValid();
+}
 
 } // namespace platform

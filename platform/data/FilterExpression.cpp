@@ -11,9 +11,9 @@ namespace platform {
 struct FilterExpression::Node {
     enum Kind { Or, And, Not, Compare, IsNull, Literal, FieldRef } kind = Literal;
     enum Op { Eq, Ne, Lt, Gt, Le, Ge } op = Eq;
-    bool negated = false;     // IS NOT NULL
-    QVariant literal;         // Literal (Null for NULL)
-    QString fieldName;        // FieldRef
+    bool negated = false; // IS NOT NULL
+    QVariant literal;     // Literal (Null for NULL)
+    QString fieldName;    // FieldRef
     const Field* field = nullptr;
     std::unique_ptr<Node> left;
     std::unique_ptr<Node> right;
@@ -33,8 +33,7 @@ class Parser {
 public:
     explicit Parser(const QString& text) : text_(text) { advance(); }
 
-    std::unique_ptr<Node> parseAll()
-    {
+    std::unique_ptr<Node> parseAll() {
         auto node = parseOr();
         if (token_.kind != Token::End)
             fail(QStringLiteral("texto inesperado '%1'").arg(token_.text));
@@ -44,13 +43,12 @@ public:
 private:
     [[noreturn]] void fail(const QString& detail) const { throw EDatabaseError(msg::badFilter(detail)); }
 
-    bool isKeyword(const char* word) const
-    {
-        return token_.kind == Token::Ident && token_.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    bool isKeyword(const char* word) const {
+        return token_.kind == Token::Ident &&
+               token_.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
 
-    void advance()
-    {
+    void advance() {
         while (pos_ < text_.size() && text_[pos_].isSpace())
             ++pos_;
         token_ = Token{};
@@ -95,9 +93,10 @@ private:
             pos_ = close + 1;
             return;
         }
-        const bool signedNumber = (c == QLatin1Char('-') || c == QLatin1Char('+')) && pos_ + 1 < text_.size()
-                                  && text_[pos_ + 1].isDigit();
-        if (c.isDigit() || signedNumber || (c == QLatin1Char('.') && pos_ + 1 < text_.size() && text_[pos_ + 1].isDigit())) {
+        const bool signedNumber = (c == QLatin1Char('-') || c == QLatin1Char('+')) &&
+                                  pos_ + 1 < text_.size() && text_[pos_ + 1].isDigit();
+        if (c.isDigit() || signedNumber ||
+            (c == QLatin1Char('.') && pos_ + 1 < text_.size() && text_[pos_ + 1].isDigit())) {
             const int start = pos_++;
             while (pos_ < text_.size() && (text_[pos_].isDigit() || text_[pos_] == QLatin1Char('.')))
                 ++pos_;
@@ -135,8 +134,7 @@ private:
         fail(QStringLiteral("carácter inesperado '%1'").arg(c));
     }
 
-    std::unique_ptr<Node> binary(Node::Kind kind, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
-    {
+    std::unique_ptr<Node> binary(Node::Kind kind, std::unique_ptr<Node> l, std::unique_ptr<Node> r) {
         auto n = std::make_unique<Node>();
         n->kind = kind;
         n->left = std::move(l);
@@ -144,8 +142,7 @@ private:
         return n;
     }
 
-    std::unique_ptr<Node> parseOr()
-    {
+    std::unique_ptr<Node> parseOr() {
         auto node = parseAnd();
         while (isKeyword("OR")) {
             advance();
@@ -154,8 +151,7 @@ private:
         return node;
     }
 
-    std::unique_ptr<Node> parseAnd()
-    {
+    std::unique_ptr<Node> parseAnd() {
         auto node = parseNot();
         while (isKeyword("AND")) {
             advance();
@@ -164,8 +160,7 @@ private:
         return node;
     }
 
-    std::unique_ptr<Node> parseNot()
-    {
+    std::unique_ptr<Node> parseNot() {
         if (isKeyword("NOT")) {
             advance();
             return binary(Node::Not, parseNot(), nullptr);
@@ -173,8 +168,7 @@ private:
         return parseComparison();
     }
 
-    std::unique_ptr<Node> parseComparison()
-    {
+    std::unique_ptr<Node> parseComparison() {
         if (token_.kind == Token::LParen) {
             advance();
             auto inner = parseOr();
@@ -218,8 +212,7 @@ private:
         return n;
     }
 
-    std::unique_ptr<Node> parseOperand()
-    {
+    std::unique_ptr<Node> parseOperand() {
         auto n = std::make_unique<Node>();
         switch (token_.kind) {
         case Token::String:
@@ -255,8 +248,7 @@ private:
     Token token_;
 };
 
-void bindNode(Node* node, DataSet& dataSet)
-{
+void bindNode(Node* node, DataSet& dataSet) {
     if (!node)
         return;
     if (node->kind == Node::FieldRef)
@@ -269,8 +261,7 @@ void bindNode(Node* node, DataSet& dataSet)
 
 FilterExpression::~FilterExpression() = default;
 
-std::unique_ptr<FilterExpression> FilterExpression::parse(const QString& text)
-{
+std::unique_ptr<FilterExpression> FilterExpression::parse(const QString& text) {
     std::unique_ptr<FilterExpression> expr(new FilterExpression);
     if (text.trimmed().isEmpty())
         return expr;
@@ -279,13 +270,14 @@ std::unique_ptr<FilterExpression> FilterExpression::parse(const QString& text)
     return expr;
 }
 
-void FilterExpression::bind(DataSet& dataSet) { bindNode(root_.get(), dataSet); }
+void FilterExpression::bind(DataSet& dataSet) {
+    bindNode(root_.get(), dataSet);
+}
 
 namespace {
 
 const QVariant& operandValue(DataSet& dataSet, DataRecord& record, const Node& node,
-                             const QVariant& (*read)(DataSet&, DataRecord&, const Field&))
-{
+                             const QVariant& (*read)(DataSet&, DataRecord&, const Field&)) {
     if (node.kind == Node::FieldRef && node.field)
         return read(dataSet, record, *node.field);
     return node.literal;
@@ -294,15 +286,15 @@ const QVariant& operandValue(DataSet& dataSet, DataRecord& record, const Node& n
 } // namespace
 
 struct FilterEvaluator {
-    static bool isNullLiteral(const Node& node) { return node.kind == Node::Literal && isNullValue(node.literal); }
+    static bool isNullLiteral(const Node& node) {
+        return node.kind == Node::Literal && isNullValue(node.literal);
+    }
 
-    static const QVariant& read(DataSet& dataSet, DataRecord& record, const Field& field)
-    {
+    static const QVariant& read(DataSet& dataSet, DataRecord& record, const Field& field) {
         return dataSet.valueOfRecord(record, field);
     }
 
-    static bool eval(DataSet& dataSet, DataRecord& record, const Node& node)
-    {
+    static bool eval(DataSet& dataSet, DataRecord& record, const Node& node) {
         switch (node.kind) {
         case Node::Or:
             return eval(dataSet, record, *node.left) || eval(dataSet, record, *node.right);
@@ -336,12 +328,18 @@ struct FilterEvaluator {
             if (!comparable)
                 return node.op == Node::Ne;
             switch (node.op) {
-            case Node::Eq: return c == 0;
-            case Node::Ne: return c != 0;
-            case Node::Lt: return c < 0;
-            case Node::Gt: return c > 0;
-            case Node::Le: return c <= 0;
-            case Node::Ge: return c >= 0;
+            case Node::Eq:
+                return c == 0;
+            case Node::Ne:
+                return c != 0;
+            case Node::Lt:
+                return c < 0;
+            case Node::Gt:
+                return c > 0;
+            case Node::Le:
+                return c <= 0;
+            case Node::Ge:
+                return c >= 0;
             }
             return false;
         }
@@ -358,8 +356,7 @@ struct FilterEvaluator {
     }
 };
 
-bool FilterExpression::evaluate(DataSet& dataSet, DataRecord& record) const
-{
+bool FilterExpression::evaluate(DataSet& dataSet, DataRecord& record) const {
     if (!root_)
         return true;
     return FilterEvaluator::eval(dataSet, record, *root_);

@@ -13,8 +13,7 @@ namespace {
 std::mutex localeMutex;
 std::optional<QLocale> sessionLocale;
 
-QLocale initialLocale()
-{
+QLocale initialLocale() {
     const QString name = qEnvironmentVariable("PTOLVEX_LOCALE").trimmed();
     if (!name.isEmpty()) {
         const QLocale named(name);
@@ -25,8 +24,7 @@ QLocale initialLocale()
     return QLocale(QLocale::Spanish, QLocale::Colombia);
 }
 
-QString groupThousands(const QString& digits, const QString& separator)
-{
+QString groupThousands(const QString& digits, const QString& separator) {
     QString grouped;
     const int length = int(digits.size());
     for (int i = 0; i < length; ++i) {
@@ -39,22 +37,19 @@ QString groupThousands(const QString& digits, const QString& separator)
 
 } // namespace
 
-QLocale NumberFormat::locale()
-{
+QLocale NumberFormat::locale() {
     std::lock_guard lock(localeMutex);
     if (!sessionLocale)
         sessionLocale = initialLocale();
     return *sessionLocale;
 }
 
-void NumberFormat::setLocale(const QLocale& locale)
-{
+void NumberFormat::setLocale(const QLocale& locale) {
     std::lock_guard lock(localeMutex);
     sessionLocale = locale;
 }
 
-QString NumberFormat::formatNumber(double number, const QString& mask)
-{
+QString NumberFormat::formatNumber(double number, const QString& mask) {
     if (mask.isEmpty())
         return formatGeneral(number);
     const bool thousands = mask.contains(QLatin1Char(','));
@@ -89,8 +84,7 @@ QString NumberFormat::formatNumber(double number, const QString& mask)
     return negative ? shown.negativeSign() + result : result;
 }
 
-QString NumberFormat::formatGeneral(double number)
-{
+QString NumberFormat::formatGeneral(double number) {
     if (number == 0)
         return QStringLiteral("0");
     QString text = QLocale::c().toString(number, 'g', 15);

@@ -7,8 +7,7 @@ namespace platform {
 
 namespace {
 
-QVariant convertOrThrow(const QVariant& value, FieldType type, const QString& name)
-{
+QVariant convertOrThrow(const QVariant& value, FieldType type, const QString& name) {
     if (type == FieldType::Unknown)
         return value;
     QVariant out;
@@ -19,8 +18,7 @@ QVariant convertOrThrow(const QVariant& value, FieldType type, const QString& na
 
 } // namespace
 
-void Param::setDataType(FieldType type)
-{
+void Param::setDataType(FieldType type) {
     if (type_ == type)
         return;
     type_ = type;
@@ -31,8 +29,7 @@ void Param::setDataType(FieldType type)
     }
 }
 
-void Param::setValue(const QVariant& value)
-{
+void Param::setValue(const QVariant& value) {
     if (!value.isValid()) {
         value_ = QVariant();
         return;
@@ -40,17 +37,17 @@ void Param::setValue(const QVariant& value)
     value_ = convertOrThrow(value, type_, name_);
 }
 
-QString Param::AsString() const { return ValueConvert::toText(value_, type_); }
+QString Param::AsString() const {
+    return ValueConvert::toText(value_, type_);
+}
 
-void Param::setAsString(const QString& value)
-{
+void Param::setAsString(const QString& value) {
     if (type_ == FieldType::Unknown)
         type_ = FieldType::String;
     setValue(QVariant(value));
 }
 
-int Param::AsInteger() const
-{
+int Param::AsInteger() const {
     if (IsNull())
         return 0;
     QVariant out;
@@ -59,22 +56,19 @@ int Param::AsInteger() const
     return out.toInt();
 }
 
-void Param::setAsInteger(int value)
-{
+void Param::setAsInteger(int value) {
     if (type_ == FieldType::Unknown)
         type_ = FieldType::Integer;
     setValue(QVariant(value));
 }
 
-void Param::setAsSmallInt(int value)
-{
+void Param::setAsSmallInt(int value) {
     if (type_ == FieldType::Unknown)
         type_ = FieldType::SmallInt;
     setValue(QVariant(value));
 }
 
-double Param::AsFloat() const
-{
+double Param::AsFloat() const {
     if (IsNull())
         return 0.0;
     QVariant out;
@@ -83,15 +77,13 @@ double Param::AsFloat() const
     return out.toDouble();
 }
 
-void Param::setAsFloat(double value)
-{
+void Param::setAsFloat(double value) {
     if (type_ == FieldType::Unknown)
         type_ = FieldType::Float;
     setValue(QVariant(value));
 }
 
-TDateTime Param::AsDateTime() const
-{
+TDateTime Param::AsDateTime() const {
     if (IsNull())
         return TDateTime();
     QVariant out;
@@ -100,22 +92,19 @@ TDateTime Param::AsDateTime() const
     return TDateTime::fromDateTime(out.toDateTime());
 }
 
-void Param::setAsDateTime(const TDateTime& value)
-{
+void Param::setAsDateTime(const TDateTime& value) {
     if (type_ == FieldType::Unknown)
         type_ = FieldType::DateTime;
     setValue(QVariant(value.toDateTime()));
 }
 
-void Param::setAsDate(const TDateTime& value)
-{
+void Param::setAsDate(const TDateTime& value) {
     if (type_ == FieldType::Unknown)
         type_ = FieldType::Date;
     setValue(QVariant(value.datePart().toDateTime()));
 }
 
-bool Param::AsBoolean() const
-{
+bool Param::AsBoolean() const {
     if (IsNull())
         return false;
     QVariant out;
@@ -124,8 +113,7 @@ bool Param::AsBoolean() const
     return out.toBool();
 }
 
-void Param::setAsBoolean(bool value)
-{
+void Param::setAsBoolean(bool value) {
     if (type_ == FieldType::Unknown)
         type_ = FieldType::Boolean;
     setValue(QVariant(value));

@@ -5,10 +5,11 @@
 
 namespace platform {
 
-Params::Params(const Params& other) { *this = other; }
+Params::Params(const Params& other) {
+    *this = other;
+}
 
-Params& Params::operator=(const Params& other)
-{
+Params& Params::operator=(const Params& other) {
     if (this == &other)
         return *this;
     items_.clear();
@@ -17,8 +18,7 @@ Params& Params::operator=(const Params& other)
     return *this;
 }
 
-Param* Params::FindParam(const QString& name) const
-{
+Param* Params::FindParam(const QString& name) const {
     for (const auto& p : items_) {
         if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
             return p.get();
@@ -26,16 +26,14 @@ Param* Params::FindParam(const QString& name) const
     return nullptr;
 }
 
-Param& Params::ParamByName(const QString& name) const
-{
+Param& Params::ParamByName(const QString& name) const {
     Param* p = FindParam(name);
     if (!p)
         throw EDatabaseError(msg::paramNotFound(name));
     return *p;
 }
 
-Param& Params::CreateParam(FieldType type, const QString& name, ParamDirection direction)
-{
+Param& Params::CreateParam(FieldType type, const QString& name, ParamDirection direction) {
     if (Param* existing = FindParam(name))
         return *existing;
     auto p = std::make_unique<Param>(name);
@@ -45,8 +43,7 @@ Param& Params::CreateParam(FieldType type, const QString& name, ParamDirection d
     return *items_.back();
 }
 
-QStringList Params::namesInSql(const QString& sql)
-{
+QStringList Params::namesInSql(const QString& sql) {
     QStringList names;
     const int n = int(sql.size());
     auto isNameStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
@@ -95,8 +92,7 @@ QStringList Params::namesInSql(const QString& sql)
     return names;
 }
 
-void Params::parseSql(const QString& sql)
-{
+void Params::parseSql(const QString& sql) {
     std::vector<std::unique_ptr<Param>> old = std::move(items_);
     items_.clear();
     for (const QString& name : namesInSql(sql)) {
@@ -111,8 +107,7 @@ void Params::parseSql(const QString& sql)
     }
 }
 
-ParamList Params::toParamList() const
-{
+ParamList Params::toParamList() const {
     ParamList list;
     list.reserve(int(items_.size()));
     for (const auto& p : items_)
@@ -120,8 +115,7 @@ ParamList Params::toParamList() const
     return list;
 }
 
-void Params::assignValues(const ParamList& values)
-{
+void Params::assignValues(const ParamList& values) {
     for (const ParamValue& v : values) {
         if (Param* p = FindParam(v.name))
             p->setValue(v.value);

@@ -22,7 +22,8 @@ public:
 
     //! The value as days since 1899-12-30.
     constexpr double value() const { return value_; }
-    //! The whole-day part (the date at midnight); negative values truncate toward zero, as the framework does.
+    //! The whole-day part (the date at midnight); negative values truncate toward zero, as the framework
+    //! does.
     TDateTime datePart() const { return TDateTime(std::trunc(value_)); }
     //! The time-of-day part as a fraction of a day.
     double timePart() const { return std::abs(value_ - std::trunc(value_)); }
@@ -50,8 +51,14 @@ public:
     constexpr TDateTime operator-(double days) const { return TDateTime(value_ - days); }
     //! The difference in days (with fraction).
     constexpr double operator-(const TDateTime& other) const { return value_ - other.value_; }
-    TDateTime& operator+=(double days) { value_ += days; return *this; }
-    TDateTime& operator-=(double days) { value_ -= days; return *this; }
+    TDateTime& operator+=(double days) {
+        value_ += days;
+        return *this;
+    }
+    TDateTime& operator-=(double days) {
+        value_ -= days;
+        return *this;
+    }
     constexpr auto operator<=>(const TDateTime&) const = default;
 
 private:

@@ -13,12 +13,20 @@ namespace platform {
 
 namespace {
 
-bool isNumberType(int id)
-{
+bool isNumberType(int id) {
     switch (id) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
     case QMetaType::UChar:
         return true;
     default:
@@ -26,15 +34,15 @@ bool isNumberType(int id)
     }
 }
 
-bool isTextType(int id) { return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar; }
+bool isTextType(int id) {
+    return id == QMetaType::QString || id == QMetaType::QByteArray || id == QMetaType::QChar;
+}
 
-bool isDateType(int id)
-{
+bool isDateType(int id) {
     return id == QMetaType::QDateTime || id == QMetaType::QDate || id == qMetaTypeId<TDateTime>();
 }
 
-QDateTime asDateTime(const QVariant& v)
-{
+QDateTime asDateTime(const QVariant& v) {
     const int id = v.typeId();
     if (id == QMetaType::QDateTime)
         return v.toDateTime();
@@ -45,8 +53,7 @@ QDateTime asDateTime(const QVariant& v)
     return {};
 }
 
-bool toInteger(const QVariant& v, qlonglong& out)
-{
+bool toInteger(const QVariant& v, qlonglong& out) {
     const int id = v.typeId();
     if (id == QMetaType::Bool) {
         out = v.toBool() ? 1 : 0;
@@ -73,8 +80,7 @@ bool toInteger(const QVariant& v, qlonglong& out)
     return false;
 }
 
-bool toDouble(const QVariant& v, double& out)
-{
+bool toDouble(const QVariant& v, double& out) {
     const int id = v.typeId();
     if (id == QMetaType::Bool) {
         out = v.toBool() ? 1 : 0;
@@ -96,24 +102,35 @@ bool toDouble(const QVariant& v, double& out)
 
 } // namespace
 
-int ValueConvert::storageTypeId(FieldType type)
-{
+int ValueConvert::storageTypeId(FieldType type) {
     switch (type) {
-    case FieldType::SmallInt: case FieldType::Integer: return QMetaType::Int;
-    case FieldType::LargeInt: return QMetaType::LongLong;
-    case FieldType::Float: case FieldType::Currency: return QMetaType::Double;
-    case FieldType::String: case FieldType::FixedChar: case FieldType::WideString: case FieldType::Memo:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return QMetaType::Int;
+    case FieldType::LargeInt:
+        return QMetaType::LongLong;
+    case FieldType::Float:
+    case FieldType::Currency:
+        return QMetaType::Double;
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::WideString:
+    case FieldType::Memo:
         return QMetaType::QString;
-    case FieldType::DateTime: case FieldType::Date: return QMetaType::QDateTime;
-    case FieldType::Boolean: return QMetaType::Bool;
-    case FieldType::Blob: return QMetaType::QByteArray;
-    case FieldType::Unknown: break;
+    case FieldType::DateTime:
+    case FieldType::Date:
+        return QMetaType::QDateTime;
+    case FieldType::Boolean:
+        return QMetaType::Bool;
+    case FieldType::Blob:
+        return QMetaType::QByteArray;
+    case FieldType::Unknown:
+        break;
     }
     return QMetaType::UnknownType;
 }
 
-bool ValueConvert::toStorage(const QVariant& value, FieldType type, QVariant& out)
-{
+bool ValueConvert::toStorage(const QVariant& value, FieldType type, QVariant& out) {
     if (isEmpty(value)) {
         out = nullValue();
         return true;
@@ -203,8 +220,7 @@ bool ValueConvert::toStorage(const QVariant& value, FieldType type, QVariant& ou
     }
 }
 
-QString ValueConvert::toText(const QVariant& value, FieldType type)
-{
+QString ValueConvert::toText(const QVariant& value, FieldType type) {
     if (isEmpty(value))
         return {};
     const int id = value.typeId();
@@ -227,16 +243,14 @@ QString ValueConvert::toText(const QVariant& value, FieldType type)
     return value.toString();
 }
 
-bool ValueConvert::parseInteger(const QString& text, qlonglong& out)
-{
+bool ValueConvert::parseInteger(const QString& text, qlonglong& out) {
     bool ok = false;
     const QString t = text.trimmed();
     out = t.startsWith(QLatin1Char('+')) ? t.mid(1).toLongLong(&ok) : t.toLongLong(&ok);
     return ok;
 }
 
-bool ValueConvert::parseFloat(const QString& text, double& out)
-{
+bool ValueConvert::parseFloat(const QString& text, double& out) {
     QString t = text.trimmed();
     if (t.isEmpty())
         return false;
@@ -251,15 +265,14 @@ bool ValueConvert::parseFloat(const QString& text, double& out)
     return ok && std::isfinite(out);
 }
 
-bool ValueConvert::parseDateTime(const QString& text, QDateTime& out)
-{
+bool ValueConvert::parseDateTime(const QString& text, QDateTime& out) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
     static const char* const formats[] = {
-        "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy H:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy H:mm",
-        "d/M/yyyy HH:mm:ss", "d/M/yyyy H:mm:ss", "d/M/yyyy HH:mm", "d/M/yyyy H:mm",
-        "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+        "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy H:mm:ss", "dd/MM/yyyy HH:mm",        "dd/MM/yyyy H:mm",
+        "d/M/yyyy HH:mm:ss",   "d/M/yyyy H:mm:ss",   "d/M/yyyy HH:mm",          "d/M/yyyy H:mm",
+        "dd/MM/yyyy",          "d/M/yyyy",           "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd",
     };
     for (const char* f : formats) {
@@ -282,40 +295,46 @@ bool ValueConvert::parseDateTime(const QString& text, QDateTime& out)
     return false;
 }
 
-bool ValueConvert::parseBoolean(const QString& text, bool& out)
-{
+bool ValueConvert::parseBoolean(const QString& text, bool& out) {
     const QString t = text.trimmed().toUpper();
-    if (t == QLatin1String("S") || t == QLatin1String("T") || t == QLatin1String("TRUE") || t == QLatin1String("SI")
-        || t == QStringLiteral("SÍ") || t == QLatin1String("1") || t == QLatin1String("Y") || t == QLatin1String("YES")) {
+    if (t == QLatin1String("S") || t == QLatin1String("T") || t == QLatin1String("TRUE") ||
+        t == QLatin1String("SI") || t == QStringLiteral("SÍ") || t == QLatin1String("1") ||
+        t == QLatin1String("Y") || t == QLatin1String("YES")) {
         out = true;
         return true;
     }
-    if (t == QLatin1String("N") || t == QLatin1String("F") || t == QLatin1String("FALSE") || t == QLatin1String("NO")
-        || t == QLatin1String("0")) {
+    if (t == QLatin1String("N") || t == QLatin1String("F") || t == QLatin1String("FALSE") ||
+        t == QLatin1String("NO") || t == QLatin1String("0")) {
         out = false;
         return true;
     }
     return false;
 }
 
-QString ValueConvert::conversionMessage(const QVariant& value, FieldType type, const QString& label)
-{
+QString ValueConvert::conversionMessage(const QVariant& value, FieldType type, const QString& label) {
     if (isTextType(value.typeId())) {
         const QString text = value.toString();
         switch (type) {
-        case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::LargeInt:
             return msg::notAnInteger(text);
-        case FieldType::Float: case FieldType::Currency: return msg::notAFloat(text);
-        case FieldType::DateTime: case FieldType::Date: return msg::notADate(text);
-        case FieldType::Boolean: return msg::notABoolean(text);
-        default: break;
+        case FieldType::Float:
+        case FieldType::Currency:
+            return msg::notAFloat(text);
+        case FieldType::DateTime:
+        case FieldType::Date:
+            return msg::notADate(text);
+        case FieldType::Boolean:
+            return msg::notABoolean(text);
+        default:
+            break;
         }
     }
     return msg::cannotConvert(label, fieldTypeName(type));
 }
 
-int ValueConvert::compare(const QVariant& a, const QVariant& b, bool caseInsensitive, bool& comparable)
-{
+int ValueConvert::compare(const QVariant& a, const QVariant& b, bool caseInsensitive, bool& comparable) {
     comparable = true;
     const int ia = a.typeId();
     const int ib = b.typeId();
@@ -324,7 +343,8 @@ int ValueConvert::compare(const QVariant& a, const QVariant& b, bool caseInsensi
                                 caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     }
     if ((isNumberType(ia) || ia == QMetaType::Bool) && (isNumberType(ib) || ib == QMetaType::Bool)) {
-        if (ia != QMetaType::Double && ib != QMetaType::Double && ia != QMetaType::Float && ib != QMetaType::Float) {
+        if (ia != QMetaType::Double && ib != QMetaType::Double && ia != QMetaType::Float &&
+            ib != QMetaType::Float) {
             const qlonglong x = a.toLongLong();
             const qlonglong y = b.toLongLong();
             return x < y ? -1 : (x > y ? 1 : 0);

@@ -22,8 +22,7 @@ struct PeerCredentials {
     uid_t uid = 0;
 };
 
-PeerCredentials peerOf(const QLocalSocket& socket)
-{
+PeerCredentials peerOf(const QLocalSocket& socket) {
     PeerCredentials peer;
     ucred credentials{};
     socklen_t length = sizeof(credentials);
@@ -37,8 +36,7 @@ PeerCredentials peerOf(const QLocalSocket& socket)
 }
 
 // Connects to the launcher's socket and checks that its process runs under this user.
-bool connectToLauncher(QLocalSocket& socket, PeerCredentials& peer)
-{
+bool connectToLauncher(QLocalSocket& socket, PeerCredentials& peer) {
     socket.connectToServer(LauncherChannel::socketPath());
     if (!socket.waitForConnected(kTimeoutMs))
         return false;
@@ -48,13 +46,11 @@ bool connectToLauncher(QLocalSocket& socket, PeerCredentials& peer)
 
 } // namespace
 
-QString LauncherChannel::socketPath()
-{
+QString LauncherChannel::socketPath() {
     return platform::SuiteFolder::registryFolder() + QStringLiteral("/TFrmAdmon.sock");
 }
 
-qint64 LauncherChannel::findLauncher()
-{
+qint64 LauncherChannel::findLauncher() {
     QLocalSocket socket;
     PeerCredentials peer;
     const bool found = connectToLauncher(socket, peer);
@@ -62,8 +58,7 @@ qint64 LauncherChannel::findLauncher()
     return found ? peer.pid : 0;
 }
 
-SysResult LauncherChannel::send(qint64 target, int message, quint64 wParam, qint64 lParam)
-{
+SysResult LauncherChannel::send(qint64 target, int message, quint64 wParam, qint64 lParam) {
     if (target == 0)
         return SysResult::failure(QStringLiteral("no launcher handle"));
     QLocalSocket socket;

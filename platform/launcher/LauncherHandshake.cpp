@@ -4,19 +4,16 @@
 
 #include <QFile>
 
-QString LauncherHandshake::suiteKey()
-{
+QString LauncherHandshake::suiteKey() {
     return QStringLiteral("\\SOFTWARE\\VELMOR");
 }
 
-QString LauncherHandshake::programKey(const QString& programCode)
-{
+QString LauncherHandshake::programKey(const QString& programCode) {
     return suiteKey() + QLatin1Char('\\') + programCode;
 }
 
 LauncherHandshake::Check LauncherHandshake::readProgramKey(const QString& programCode,
-                                                           const QString& handshakeNumber)
-{
+                                                           const QString& handshakeNumber) {
     Check check;
     if (programCode.isEmpty())
         return check;
@@ -32,15 +29,13 @@ LauncherHandshake::Check LauncherHandshake::readProgramKey(const QString& progra
     return check;
 }
 
-void LauncherHandshake::writeLink(const QString& text)
-{
+void LauncherHandshake::writeLink(const QString& text) {
     platform::RegistryValues key(suiteKey());
     // A registry that cannot be written loses only the link note; the window opens all the same.
     (void)key.WriteString(QStringLiteral("VINCULOS"), text);
 }
 
-void LauncherHandshake::deleteProgramKey(const QString& programCode)
-{
+void LauncherHandshake::deleteProgramKey(const QString& programCode) {
     if (programCode.trimmed().isEmpty())
         return;
     const platform::RegistryValues key(programKey(programCode));

@@ -16,18 +16,15 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-LauncherListener::LauncherListener(QObject* parent) : QObject(parent)
-{
+LauncherListener::LauncherListener(QObject* parent) : QObject(parent) {
     connect(&server_, &QLocalServer::newConnection, this, &LauncherListener::acceptPending);
 }
 
-LauncherListener::~LauncherListener()
-{
+LauncherListener::~LauncherListener() {
     server_.close();
 }
 
-bool LauncherListener::listen()
-{
+bool LauncherListener::listen() {
     const QString folder = platform::SuiteFolder::registryFolder();
     if (!platform::SuiteFolder::ensureFolder(folder))
         return false;
@@ -37,19 +34,17 @@ bool LauncherListener::listen()
     return server_.listen(LauncherChannel::socketPath());
 }
 
-qint64 LauncherListener::handle()
-{
+qint64 LauncherListener::handle() {
     return QCoreApplication::applicationPid();
 }
 
-void LauncherListener::acceptPending()
-{
+void LauncherListener::acceptPending() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         ucred peer{};
         socklen_t length = sizeof(peer);
         const int fd = int(socket->socketDescriptor());
-        if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
-            || peer.uid != ::getuid()) {
+        if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
+            peer.uid != ::getuid()) {
             ++refused_;
             socket->abort();
             socket->deleteLater();

@@ -10,16 +10,13 @@ using nlohmann::json;
 
 namespace {
 
-template <typename T>
-MessageCodec::Decoded<T> failed(const QString& why)
-{
+template <typename T> MessageCodec::Decoded<T> failed(const QString& why) {
     MessageCodec::Decoded<T> d;
     d.error = why;
     return d;
 }
 
-bool decodeValues(const json& j, QVector<QVariant>& out, QString& error)
-{
+bool decodeValues(const json& j, QVector<QVariant>& out, QString& error) {
     if (j.is_null())
         return true;
     const auto d = ValueCodec::decodeList(j);
@@ -32,8 +29,7 @@ bool decodeValues(const json& j, QVector<QVariant>& out, QString& error)
     return true;
 }
 
-json encodeValues(const QVector<QVariant>& values)
-{
+json encodeValues(const QVector<QVariant>& values) {
     json a = json::array();
     for (const QVariant& v : values)
         a.push_back(ValueCodec::encode(v));
@@ -42,8 +38,7 @@ json encodeValues(const QVector<QVariant>& values)
 
 } // namespace
 
-QString MessageCodec::textOf(const json& object, const char* key)
-{
+QString MessageCodec::textOf(const json& object, const char* key) {
     if (!object.is_object())
         return {};
     const auto it = object.find(key);
@@ -52,22 +47,24 @@ QString MessageCodec::textOf(const json& object, const char* key)
     return QString::fromStdString(it->get_ref<const std::string&>());
 }
 
-const char* MessageCodec::kindName(UpdateKind kind)
-{
+const char* MessageCodec::kindName(UpdateKind kind) {
     switch (kind) {
-    case UpdateKind::Insert: return "insert";
-    case UpdateKind::Delete: return "delete";
-    case UpdateKind::Modify: break;
+    case UpdateKind::Insert:
+        return "insert";
+    case UpdateKind::Delete:
+        return "delete";
+    case UpdateKind::Modify:
+        break;
     }
     return "modify";
 }
 
-json MessageCodec::encodeParams(const ParamList& params)
-{
+json MessageCodec::encodeParams(const ParamList& params) {
     json a = json::array();
     for (const ParamValue& p : params) {
-        const char* dir = p.direction == ParamDirection::Output ? "out"
-                        : p.direction == ParamDirection::InputOutput ? "inout" : "in";
+        const char* dir = p.direction == ParamDirection::Output        ? "out"
+                          : p.direction == ParamDirection::InputOutput ? "inout"
+                                                                       : "in";
         a.push_back(json{{"name", p.name.toStdString()},
                          {"type", WireFieldType::name(p.type).toStdString()},
                          {"dir", dir},
@@ -76,8 +73,7 @@ json MessageCodec::encodeParams(const ParamList& params)
     return a;
 }
 
-MessageCodec::Decoded<ParamList> MessageCodec::decodeParams(const json& j)
-{
+MessageCodec::Decoded<ParamList> MessageCodec::decodeParams(const json& j) {
     if (j.is_null())
         return {true, {}, {}};
     if (!j.is_array())
@@ -90,8 +86,9 @@ MessageCodec::Decoded<ParamList> MessageCodec::decodeParams(const json& j)
         p.name = textOf(item, "name");
         p.type = WireFieldType::fromName(textOf(item, "type"));
         const QString dir = textOf(item, "dir");
-        p.direction = dir == QLatin1String("out") ? ParamDirection::Output
-                    : dir == QLatin1String("inout") ? ParamDirection::InputOutput : ParamDirection::Input;
+        p.direction = dir == QLatin1String("out")     ? ParamDirection::Output
+                      : dir == QLatin1String("inout") ? ParamDirection::InputOutput
+                                                      : ParamDirection::Input;
         if (item.contains("value")) {
             auto v = ValueCodec::decode(item["value"]);
             if (!v.ok)
@@ -103,8 +100,7 @@ MessageCodec::Decoded<ParamList> MessageCodec::decodeParams(const json& j)
     return {true, out, {}};
 }
 
-json MessageCodec::encodeFields(const QVector<FieldDef>& fields)
-{
+json MessageCodec::encodeFields(const QVector<FieldDef>& fields) {
     json a = json::array();
     for (const FieldDef& f : fields) {
         a.push_back(json{{"name", f.name.toStdString()},
@@ -118,8 +114,7 @@ json MessageCodec::encodeFields(const QVector<FieldDef>& fields)
     return a;
 }
 
-MessageCodec::Decoded<QVector<FieldDef>> MessageCodec::decodeFields(const json& j)
-{
+MessageCodec::Decoded<QVector<FieldDef>> MessageCodec::decodeFields(const json& j) {
     if (!j.is_array())
         return failed<QVector<FieldDef>>(QStringLiteral("fields no es una lista"));
     QVector<FieldDef> out;
@@ -131,14 +126,16 @@ MessageCodec::Decoded<QVector<FieldDef>> MessageCodec::decodeFields(const json& 
         f.type = WireFieldType::fromName(textOf(item, "type"));
         const auto size = WireInteger::member<int>(item, "size", 0);
         if (!size || *size < 0)
-            return failed<QVector<FieldDef>>(QStringLiteral("campo %1: size no es un entero válido").arg(f.name));
+            return failed<QVector<FieldDef>>(
+                QStringLiteral("campo %1: size no es un entero válido").arg(f.name));
         f.size = *size;
         f.required = item.value("required", false);
         f.readOnly = item.value("readOnly", false);
         // the four flag bits and nothing more
         const auto flags = WireInteger::member<qint64>(item, "flags", qint64(pfDefault));
         if (!flags || *flags < 0 || *flags > 0xF)
-            return failed<QVector<FieldDef>>(QStringLiteral("campo %1: flags no es un entero válido").arg(f.name));
+            return failed<QVector<FieldDef>>(
+                QStringLiteral("campo %1: flags no es un entero válido").arg(f.name));
         f.providerFlags = static_cast<ProviderFlags>(*flags);
         f.originTable = textOf(item, "origin");
         out.push_back(f);
@@ -146,14 +143,13 @@ MessageCodec::Decoded<QVector<FieldDef>> MessageCodec::decodeFields(const json& 
     return {true, out, {}};
 }
 
-json MessageCodec::encodeDelta(const Delta& delta)
-{
+json MessageCodec::encodeDelta(const Delta& delta) {
     // an update needs the original values of the key and of the changed columns only: the others
     // travel as unassigned, which keeps a one-field edit of a wide record small
     QVector<bool> isKey(delta.fields.size(), false);
     for (int f = 0; f < delta.fields.size(); ++f) {
-        isKey[f] = (delta.fields[f].providerFlags & pfInKey) != 0
-                || delta.keyFields.contains(delta.fields[f].name, Qt::CaseInsensitive);
+        isKey[f] = (delta.fields[f].providerFlags & pfInKey) != 0 ||
+                   delta.keyFields.contains(delta.fields[f].name, Qt::CaseInsensitive);
     }
     json records = json::array();
     for (const DeltaRecord& r : delta.records) {
@@ -165,9 +161,8 @@ json MessageCodec::encodeDelta(const Delta& delta)
                     old[f] = QVariant();
             }
         }
-        records.push_back(json{{"kind", kindName(r.kind)},
-                               {"old", encodeValues(old)},
-                               {"new", encodeValues(r.newValues)}});
+        records.push_back(
+            json{{"kind", kindName(r.kind)}, {"old", encodeValues(old)}, {"new", encodeValues(r.newValues)}});
     }
     json keys = json::array();
     for (const QString& k : delta.keyFields)
@@ -184,8 +179,7 @@ json MessageCodec::encodeDelta(const Delta& delta)
                 {"records", records}};
 }
 
-MessageCodec::Decoded<Delta> MessageCodec::decodeDelta(const json& j)
-{
+MessageCodec::Decoded<Delta> MessageCodec::decodeDelta(const json& j) {
     try {
         if (!j.is_object())
             return failed<Delta>(QStringLiteral("delta no es un objeto"));
@@ -234,8 +228,7 @@ MessageCodec::Decoded<Delta> MessageCodec::decodeDelta(const json& j)
     }
 }
 
-json MessageCodec::encodeApplyResult(const ApplyResult& result)
-{
+json MessageCodec::encodeApplyResult(const ApplyResult& result) {
     json errors = json::array();
     for (const ApplyError& e : result.errors) {
         errors.push_back(json{{"index", e.recordIndex},
@@ -254,8 +247,7 @@ json MessageCodec::encodeApplyResult(const ApplyResult& result)
     return json{{"errorCount", result.errorCount}, {"errors", errors}, {"assigned", assigned}};
 }
 
-MessageCodec::Decoded<ApplyResult> MessageCodec::decodeApplyResult(const json& j)
-{
+MessageCodec::Decoded<ApplyResult> MessageCodec::decodeApplyResult(const json& j) {
     try {
         if (!j.is_object())
             return failed<ApplyResult>(QStringLiteral("resultado no es un objeto"));

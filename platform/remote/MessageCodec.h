@@ -16,8 +16,7 @@ namespace platform {
 class MessageCodec {
 public:
     //! A decoded part, or why the JSON is not one.
-    template <typename T>
-    struct [[nodiscard]] Decoded {
+    template <typename T> struct [[nodiscard]] Decoded {
         bool ok = false;
         T value{};
         QString error;

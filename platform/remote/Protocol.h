@@ -15,7 +15,7 @@
 //                                                                             readOnly,flags,origin}],
 //                                                                           keyFields[], rows[[..]]
 //   apply     /v1/apply     provider, commandText, maxErrors,               errorCount,
-//                           delta{table,fields[..],keyFields[],             errors[{index,code,message,detail,
+//                           delta{table,fields[..],keyFields[], errors[{index,code,message,detail,
 //                             records[{kind,old[],new[]}]}                     current[]}],
 //                                                                           assigned[{index,values{name:value}}]
 //   call      /v1/call      method, args[]                                  result, args[] (by reference)
@@ -66,24 +66,24 @@ inline constexpr std::size_t kMaxRequestBytes = 16u * 1024u * 1024u;
 
 //! Stable error codes of error replies and per-record apply errors.
 namespace code {
-inline constexpr const char* kBadRequest = "solicitud";       //!< malformed JSON or wrong value types
-inline constexpr const char* kTooLarge = "tamano";            //!< body over kMaxRequestBytes
-inline constexpr const char* kUnknownCall = "llamada";        //!< path not in this contract
-inline constexpr const char* kSession = "sesion";             //!< token missing, unknown or expired
-inline constexpr const char* kIdentity = "identidad";         //!< server identity not served
-inline constexpr const char* kUnknownProvider = "proveedor";  //!< provider not registered
-inline constexpr const char* kUnknownMethod = "metodo";       //!< method not registered
-inline constexpr const char* kUnknownProperty = "propiedad";  //!< property not one of the eight
-inline constexpr const char* kStatement = "sentencia";        //!< statement refused (batch, write, ...)
-inline constexpr const char* kParameter = "parametro";        //!< a parameter is missing or unassigned
-inline constexpr const char* kDatabase = "basedatos";         //!< the database failed
-inline constexpr const char* kMethod = "ejecucion";           //!< a method failed with its own text
-inline constexpr const char* kRights = "permiso";             //!< the session may not do this
-inline constexpr const char* kInternal = "interno";           //!< anything else on the server
+inline constexpr const char* kBadRequest = "solicitud";      //!< malformed JSON or wrong value types
+inline constexpr const char* kTooLarge = "tamano";           //!< body over kMaxRequestBytes
+inline constexpr const char* kUnknownCall = "llamada";       //!< path not in this contract
+inline constexpr const char* kSession = "sesion";            //!< token missing, unknown or expired
+inline constexpr const char* kIdentity = "identidad";        //!< server identity not served
+inline constexpr const char* kUnknownProvider = "proveedor"; //!< provider not registered
+inline constexpr const char* kUnknownMethod = "metodo";      //!< method not registered
+inline constexpr const char* kUnknownProperty = "propiedad"; //!< property not one of the eight
+inline constexpr const char* kStatement = "sentencia";       //!< statement refused (batch, write, ...)
+inline constexpr const char* kParameter = "parametro";       //!< a parameter is missing or unassigned
+inline constexpr const char* kDatabase = "basedatos";        //!< the database failed
+inline constexpr const char* kMethod = "ejecucion";          //!< a method failed with its own text
+inline constexpr const char* kRights = "permiso";            //!< the session may not do this
+inline constexpr const char* kInternal = "interno";          //!< anything else on the server
 // per-record apply errors
-inline constexpr const char* kRecordNotFound = "registro_no_existe";  //!< UPDATE/DELETE found no row
-inline constexpr const char* kRecordChanged = "registro_cambiado";    //!< another user changed the row
-inline constexpr const char* kRecordRejected = "registro_rechazado";  //!< the database refused the row
+inline constexpr const char* kRecordNotFound = "registro_no_existe"; //!< UPDATE/DELETE found no row
+inline constexpr const char* kRecordChanged = "registro_cambiado";   //!< another user changed the row
+inline constexpr const char* kRecordRejected = "registro_rechazado"; //!< the database refused the row
 } // namespace code
 
 } // namespace platform::protocol

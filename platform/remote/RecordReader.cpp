@@ -23,25 +23,21 @@ class Cursor {
 public:
     Cursor(const char* p, const char* end) : p_(p), end_(end) {}
 
-    void ws()
-    {
+    void ws() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
             ++p_;
     }
-    bool peek(char c)
-    {
+    bool peek(char c) {
         ws();
         return p_ < end_ && *p_ == c;
     }
-    bool eat(char c)
-    {
+    bool eat(char c) {
         if (!peek(c))
             return false;
         ++p_;
         return true;
     }
-    bool literal(const char* word)
-    {
+    bool literal(const char* word) {
         ws();
         const std::size_t n = std::strlen(word);
         if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0)
@@ -50,8 +46,7 @@ public:
         return true;
     }
     // Reads a string; raw points into the input when it has no escapes, else into scratch.
-    bool string(const char*& raw, std::size_t& size)
-    {
+    bool string(const char*& raw, std::size_t& size) {
         if (!eat('"'))
             return false;
         const char* start = p_;
@@ -75,14 +70,30 @@ public:
                 return false;
             const char e = *p_++;
             switch (e) {
-            case '"': scratch_.push_back('"'); break;
-            case '\\': scratch_.push_back('\\'); break;
-            case '/': scratch_.push_back('/'); break;
-            case 'b': scratch_.push_back('\b'); break;
-            case 'f': scratch_.push_back('\f'); break;
-            case 'n': scratch_.push_back('\n'); break;
-            case 'r': scratch_.push_back('\r'); break;
-            case 't': scratch_.push_back('\t'); break;
+            case '"':
+                scratch_.push_back('"');
+                break;
+            case '\\':
+                scratch_.push_back('\\');
+                break;
+            case '/':
+                scratch_.push_back('/');
+                break;
+            case 'b':
+                scratch_.push_back('\b');
+                break;
+            case 'f':
+                scratch_.push_back('\f');
+                break;
+            case 'n':
+                scratch_.push_back('\n');
+                break;
+            case 'r':
+                scratch_.push_back('\r');
+                break;
+            case 't':
+                scratch_.push_back('\t');
+                break;
             case 'u': {
                 unsigned cp = 0;
                 if (!hex4(cp))
@@ -110,8 +121,7 @@ public:
         size = scratch_.size();
         return true;
     }
-    bool qstring(QString& out)
-    {
+    bool qstring(QString& out) {
         const char* raw = nullptr;
         std::size_t size = 0;
         if (!string(raw, size))
@@ -120,8 +130,7 @@ public:
         return true;
     }
     // An integer in [min, max]; false for anything else (from_chars refuses what overflows).
-    bool integer(long long& out, long long min, long long max)
-    {
+    bool integer(long long& out, long long min, long long max) {
         ws();
         const char* start = p_;
         const auto r = std::from_chars(p_, end_, out);
@@ -146,8 +155,7 @@ public:
         p_ = r.ptr;
         return true;
     }
-    bool number(double& out)
-    {
+    bool number(double& out) {
         ws();
         const auto r = std::from_chars(p_, end_, out);
         if (r.ec != std::errc())
@@ -156,8 +164,7 @@ public:
         return true;
     }
     // Skips one value of any kind, giving its extent.
-    bool skip(const char*& from, const char*& to)
-    {
+    bool skip(const char*& from, const char*& to) {
         ws();
         from = p_;
         int depth = 0;
@@ -194,15 +201,13 @@ public:
         to = p_;
         return depth == 0 && !inString && to > from;
     }
-    bool atEnd()
-    {
+    bool atEnd() {
         ws();
         return p_ >= end_;
     }
 
 private:
-    bool hex4(unsigned& cp)
-    {
+    bool hex4(unsigned& cp) {
         if (end_ - p_ < 4)
             return false;
         cp = 0;
@@ -220,8 +225,7 @@ private:
         }
         return true;
     }
-    void utf8(unsigned cp)
-    {
+    void utf8(unsigned cp) {
         if (cp < 0x80) {
             scratch_.push_back(char(cp));
         } else if (cp < 0x800) {
@@ -244,8 +248,7 @@ private:
     std::string scratch_;
 };
 
-int num(const char* p, int n)
-{
+int num(const char* p, int n) {
     int v = 0;
     for (int i = 0; i < n; ++i) {
         if (p[i] < '0' || p[i] > '9')
@@ -256,8 +259,7 @@ int num(const char* p, int n)
 }
 
 // "yyyy-MM-dd[THH:mm:ss[.zzz]]"
-QDateTime parseDateTimeText(const char* p, std::size_t n)
-{
+QDateTime parseDateTimeText(const char* p, std::size_t n) {
     if (n < 10 || p[4] != '-' || p[7] != '-')
         return {};
     const QDate date(num(p, 4), num(p + 5, 2), num(p + 8, 2));
@@ -275,8 +277,7 @@ QDateTime parseDateTimeText(const char* p, std::size_t n)
 // repeats few distinct ones, so each distinct text is converted once per packet.
 class DateTimeCache {
 public:
-    QDateTime get(const char* p, std::size_t n)
-    {
+    QDateTime get(const char* p, std::size_t n) {
         if (n > 23)
             return parseDateTimeText(p, n);
         const QByteArray key = QByteArray::fromRawData(p, qsizetype(n));
@@ -295,13 +296,11 @@ private:
 
 thread_local DateTimeCache* currentDates = nullptr;
 
-QDateTime parseDateTime(const char* p, std::size_t n)
-{
+QDateTime parseDateTime(const char* p, std::size_t n) {
     return currentDates ? currentDates->get(p, n) : parseDateTimeText(p, n);
 }
 
-bool readValue(Cursor& c, FieldType type, QVariant& out)
-{
+bool readValue(Cursor& c, FieldType type, QVariant& out) {
     if (c.literal("null")) {
         out = nullValue();
         return true;
@@ -328,8 +327,9 @@ bool readValue(Cursor& c, FieldType type, QVariant& out)
             QString s;
             if (!c.qstring(s))
                 return false;
-            out = QVariant(s == QLatin1String("nan") ? std::nan("")
-                           : s == QLatin1String("-inf") ? -HUGE_VAL : HUGE_VAL);
+            out = QVariant(s == QLatin1String("nan")    ? std::nan("")
+                           : s == QLatin1String("-inf") ? -HUGE_VAL
+                                                        : HUGE_VAL);
             return true;
         }
         double d = 0;
@@ -378,8 +378,7 @@ bool readValue(Cursor& c, FieldType type, QVariant& out)
     }
 }
 
-bool readBool(Cursor& c, bool& out)
-{
+bool readBool(Cursor& c, bool& out) {
     if (c.literal("true")) {
         out = true;
         return true;
@@ -391,8 +390,7 @@ bool readBool(Cursor& c, bool& out)
     return false;
 }
 
-bool readField(Cursor& c, FieldDef& f)
-{
+bool readField(Cursor& c, FieldDef& f) {
     if (!c.eat('{'))
         return false;
     if (c.eat('}'))
@@ -433,8 +431,7 @@ bool readField(Cursor& c, FieldDef& f)
     return c.eat('}');
 }
 
-RecordReader::Parsed fail(const char* why)
-{
+RecordReader::Parsed fail(const char* why) {
     RecordReader::Parsed p;
     p.error = QString::fromLatin1(why);
     return p;
@@ -442,8 +439,7 @@ RecordReader::Parsed fail(const char* why)
 
 } // namespace
 
-RecordReader::Parsed RecordReader::read(const char* data, std::size_t size)
-{
+RecordReader::Parsed RecordReader::read(const char* data, std::size_t size) {
     Parsed result;
     DataPacket& packet = result.packet;
     DateTimeCache dates;

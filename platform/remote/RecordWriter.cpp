@@ -13,21 +13,18 @@ namespace platform {
 
 namespace {
 
-void appendQString(std::string& out, const QString& s)
-{
+void appendQString(std::string& out, const QString& s) {
     const QByteArray utf8 = s.toUtf8();
     RecordWriter::appendString(out, utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
-void appendInt(std::string& out, long long v)
-{
+void appendInt(std::string& out, long long v) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 }
 
-void appendDouble(std::string& out, double v)
-{
+void appendDouble(std::string& out, double v) {
     if (!std::isfinite(v)) {
         out += std::isnan(v) ? "\"nan\"" : (v > 0 ? "\"inf\"" : "\"-inf\"");
         return;
@@ -37,8 +34,7 @@ void appendDouble(std::string& out, double v)
     out.append(buf, r.ptr);
 }
 
-void digits(char*& p, int v, int width)
-{
+void digits(char*& p, int v, int width) {
     for (int i = width - 1; i >= 0; --i) {
         p[i] = static_cast<char>('0' + v % 10);
         v /= 10;
@@ -46,8 +42,7 @@ void digits(char*& p, int v, int width)
     p += width;
 }
 
-void appendDateTime(std::string& out, const QDateTime& dt)
-{
+void appendDateTime(std::string& out, const QDateTime& dt) {
     if (!dt.isValid()) {
         out += "null";
         return;
@@ -78,8 +73,7 @@ void appendDateTime(std::string& out, const QDateTime& dt)
 }
 
 // A date-time that the database returned as text ("2026-12-27 08:30:00" or with a 'T').
-void appendDateTimeText(std::string& out, const QString& s)
-{
+void appendDateTimeText(std::string& out, const QString& s) {
     if (s.isEmpty()) {
         out += "null";
         return;
@@ -94,8 +88,7 @@ void appendDateTimeText(std::string& out, const QString& s)
 
 RecordWriter::RecordWriter(std::string& out) : out_(out) {}
 
-void RecordWriter::appendString(std::string& out, const char* data, std::size_t size)
-{
+void RecordWriter::appendString(std::string& out, const char* data, std::size_t size) {
     static const char* hex = "0123456789abcdef";
     out.push_back('"');
     std::size_t start = 0;
@@ -105,11 +98,21 @@ void RecordWriter::appendString(std::string& out, const char* data, std::size_t 
             continue;
         out.append(data + start, i - start);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             out += "\\u00";
             out.push_back(hex[c >> 4]);
@@ -121,8 +124,7 @@ void RecordWriter::appendString(std::string& out, const char* data, std::size_t 
     out.push_back('"');
 }
 
-void RecordWriter::begin(const QVector<FieldDef>& fields, const QStringList& keyFields)
-{
+void RecordWriter::begin(const QVector<FieldDef>& fields, const QStringList& keyFields) {
     types_.clear();
     out_ += "{\"fields\":[";
     for (int i = 0; i < fields.size(); ++i) {
@@ -154,8 +156,7 @@ void RecordWriter::begin(const QVector<FieldDef>& fields, const QStringList& key
     firstRow_ = true;
 }
 
-void RecordWriter::beginRow()
-{
+void RecordWriter::beginRow() {
     if (!firstRow_)
         out_.push_back(',');
     firstRow_ = false;
@@ -163,8 +164,7 @@ void RecordWriter::beginRow()
     column_ = 0;
 }
 
-void RecordWriter::value(const QVariant& v)
-{
+void RecordWriter::value(const QVariant& v) {
     const FieldType type = column_ < types_.size() ? types_[column_] : FieldType::Unknown;
     if (column_ > 0)
         out_.push_back(',');
@@ -213,8 +213,8 @@ void RecordWriter::value(const QVariant& v)
         bool b = v.toBool();
         if (v.metaType().id() == QMetaType::QString) {
             const QString s = v.toString().trimmed().toUpper();
-            b = s == QLatin1String("1") || s == QLatin1String("T") || s == QLatin1String("TRUE")
-                || s == QLatin1String("S");
+            b = s == QLatin1String("1") || s == QLatin1String("T") || s == QLatin1String("TRUE") ||
+                s == QLatin1String("S");
         }
         out_ += b ? "true" : "false";
         return;
@@ -230,8 +230,7 @@ void RecordWriter::value(const QVariant& v)
     }
 }
 
-FieldType RecordWriter::nextType()
-{
+FieldType RecordWriter::nextType() {
     const FieldType type = column_ < types_.size() ? types_[column_] : FieldType::Unknown;
     if (column_ > 0)
         out_.push_back(',');
@@ -239,14 +238,12 @@ FieldType RecordWriter::nextType()
     return type;
 }
 
-void RecordWriter::valueNull()
-{
+void RecordWriter::valueNull() {
     (void)nextType();
     out_ += "null";
 }
 
-void RecordWriter::valueInteger(long long v)
-{
+void RecordWriter::valueInteger(long long v) {
     const FieldType type = nextType();
     if (WireFieldType::isFloat(type) || WireFieldType::isInteger(type))
         appendInt(out_, v);
@@ -259,8 +256,7 @@ void RecordWriter::valueInteger(long long v)
     }
 }
 
-void RecordWriter::valueDouble(double v)
-{
+void RecordWriter::valueDouble(double v) {
     const FieldType type = nextType();
     if (WireFieldType::isInteger(type)) {
         if (std::isfinite(v))
@@ -278,11 +274,10 @@ void RecordWriter::valueDouble(double v)
     }
 }
 
-void RecordWriter::valueText(const char* data, std::size_t size)
-{
+void RecordWriter::valueText(const char* data, std::size_t size) {
     const FieldType type = types_.value(column_, FieldType::Unknown);
-    if (WireFieldType::isInteger(type) || WireFieldType::isFloat(type) || type == FieldType::Boolean
-        || type == FieldType::Blob) {
+    if (WireFieldType::isInteger(type) || WireFieldType::isFloat(type) || type == FieldType::Boolean ||
+        type == FieldType::Blob) {
         // not the field's storage class: convert through the general path
         const QString text = QString::fromUtf8(data, qsizetype(size));
         value(text);
@@ -303,18 +298,15 @@ void RecordWriter::valueText(const char* data, std::size_t size)
     appendString(out_, data, size);
 }
 
-void RecordWriter::endRow()
-{
+void RecordWriter::endRow() {
     out_.push_back(']');
 }
 
-void RecordWriter::end()
-{
+void RecordWriter::end() {
     out_ += "]}";
 }
 
-std::string RecordWriter::encode(const DataPacket& packet)
-{
+std::string RecordWriter::encode(const DataPacket& packet) {
     std::string out;
     RecordWriter w(out);
     w.begin(packet.fields, packet.keyFields);

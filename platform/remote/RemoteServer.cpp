@@ -20,8 +20,7 @@ namespace {
 
 enum class ErrorFamily { Connection, Provider };
 
-[[noreturn]] void throwFamily(ErrorFamily family, const QString& message, const QString& detail)
-{
+[[noreturn]] void throwFamily(ErrorFamily family, const QString& message, const QString& detail) {
     if (family == ErrorFamily::Provider)
         throw EDatabaseError(message, detail);
     throw EOleError(message, detail);
@@ -42,11 +41,12 @@ struct RemoteServer::Impl {
     QHash<QString, QVariant> sentProperties;
     bool elidePuts = true;
 
-    void makeClient()
-    {
+    void makeClient() {
         if (security.tls) {
-            const QString bracketed = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
-            client = std::make_unique<httplib::Client>(QStringLiteral("https://%1:%2").arg(bracketed).arg(port).toStdString());
+            const QString bracketed =
+                host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+            client = std::make_unique<httplib::Client>(
+                QStringLiteral("https://%1:%2").arg(bracketed).arg(port).toStdString());
             client->enable_server_certificate_verification(true);
             if (!security.caFile.isEmpty())
                 client->set_ca_cert_path(security.caFile.toStdString());
@@ -61,8 +61,7 @@ struct RemoteServer::Impl {
     }
 
     // Posts a request and answers the body of a 200 reply; throws for anything else.
-    std::string post(const char* path, const std::string& body, ErrorFamily family)
-    {
+    std::string post(const char* path, const std::string& body, ErrorFamily family) {
         if (!client)
             throw EOleError(msg::notConnected());
         httplib::Headers headers;
@@ -85,8 +84,10 @@ struct RemoteServer::Impl {
         if (res->status == 200)
             return std::move(res->body);
         json reply = json::parse(res->body, nullptr, false);
-        if (reply.is_discarded() || !reply.is_object() || !reply.contains("error") || !reply["error"].is_object())
-            throw EOleError(msg::badReply().arg(res->status), QString::fromStdString(res->body.substr(0, 200)));
+        if (reply.is_discarded() || !reply.is_object() || !reply.contains("error") ||
+            !reply["error"].is_object())
+            throw EOleError(msg::badReply().arg(res->status),
+                            QString::fromStdString(res->body.substr(0, 200)));
         const json& e = reply["error"];
         lastError.code = MessageCodec::textOf(e, "code");
         lastError.message = MessageCodec::textOf(e, "message");
@@ -95,8 +96,7 @@ struct RemoteServer::Impl {
         throwFamily(family, lastError.message, detail);
     }
 
-    json postJson(const char* path, const json& request, ErrorFamily family)
-    {
+    json postJson(const char* path, const json& request, ErrorFamily family) {
         const std::string body = post(path, request.dump(), family);
         json reply = json::parse(body, nullptr, false);
         if (reply.is_discarded() || !reply.is_object())
@@ -107,8 +107,7 @@ struct RemoteServer::Impl {
 
 RemoteServer::RemoteServer() : d(std::make_unique<Impl>()) {}
 
-RemoteServer::~RemoteServer()
-{
+RemoteServer::~RemoteServer() {
     try {
         disconnect();
     } catch (...) {
@@ -116,8 +115,8 @@ RemoteServer::~RemoteServer()
     }
 }
 
-void RemoteServer::connectTo(const QString& host, int port, const QString& serverName, const QString& serverGuid)
-{
+void RemoteServer::connectTo(const QString& host, int port, const QString& serverName,
+                             const QString& serverGuid) {
     disconnect();
     d->host = host;
     d->port = port;
@@ -141,8 +140,7 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
     d->sentProperties.clear();
 }
 
-void RemoteServer::disconnect()
-{
+void RemoteServer::disconnect() {
     if (!d->client)
         return;
     if (!d->token.empty()) {
@@ -156,13 +154,11 @@ void RemoteServer::disconnect()
     d->client.reset();
 }
 
-bool RemoteServer::isConnected() const
-{
+bool RemoteServer::isConnected() const {
     return d->client && !d->token.empty();
 }
 
-QVariant RemoteServer::callMethod(const QString& name, QVariantList& args)
-{
+QVariant RemoteServer::callMethod(const QString& name, QVariantList& args) {
     const json request{{"method", name.toStdString()}, {"args", ValueCodec::encodeList(args)}};
     const json reply = d->postJson(protocol::kPathCall, request, ErrorFamily::Connection);
     QVariant result;
@@ -181,12 +177,11 @@ QVariant RemoteServer::callMethod(const QString& name, QVariantList& args)
     return result;
 }
 
-void RemoteServer::putProperty(const QString& name, const QVariant& value)
-{
+void RemoteServer::putProperty(const QString& name, const QVariant& value) {
     const QString key = name.toLower();
     const auto held = d->sentProperties.constFind(key);
-    if (d->elidePuts && isConnected() && held != d->sentProperties.constEnd() && held->metaType() == value.metaType()
-        && *held == value)
+    if (d->elidePuts && isConnected() && held != d->sentProperties.constEnd() &&
+        held->metaType() == value.metaType() && *held == value)
         return;
     d->sentProperties.remove(key); // until the server confirms, what it holds is unknown
     const json request{{"name", name.toStdString()}, {"value", ValueCodec::encode(value)}};
@@ -194,8 +189,8 @@ void RemoteServer::putProperty(const QString& name, const QVariant& value)
     d->sentProperties.insert(key, value);
 }
 
-DataPacket RemoteServer::getRecords(const QString& providerName, const QString& commandText, const ParamList& params)
-{
+DataPacket RemoteServer::getRecords(const QString& providerName, const QString& commandText,
+                                    const ParamList& params) {
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"params", MessageCodec::encodeParams(params)}};
@@ -207,8 +202,7 @@ DataPacket RemoteServer::getRecords(const QString& providerName, const QString& 
 }
 
 ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QString& commandText,
-                                       const Delta& delta, int maxErrors)
-{
+                                       const Delta& delta, int maxErrors) {
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"maxErrors", maxErrors},
@@ -220,23 +214,19 @@ ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QStrin
     return result.value;
 }
 
-void RemoteServer::setTimeouts(const RemoteTimeouts& timeouts)
-{
+void RemoteServer::setTimeouts(const RemoteTimeouts& timeouts) {
     d->timeouts = timeouts;
 }
 
-void RemoteServer::setSecurity(const RemoteSecurity& security)
-{
+void RemoteServer::setSecurity(const RemoteSecurity& security) {
     d->security = security;
 }
 
-const RemoteSecurity& RemoteServer::security() const
-{
+const RemoteSecurity& RemoteServer::security() const {
     return d->security;
 }
 
-bool RemoteServer::isLoopbackHost(const QString& host)
-{
+bool RemoteServer::isLoopbackHost(const QString& host) {
     QString h = host.trimmed().toLower();
     if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
         h = h.mid(1, h.size() - 2);
@@ -254,23 +244,19 @@ bool RemoteServer::isLoopbackHost(const QString& host)
     return true;
 }
 
-void RemoteServer::setPutElision(bool on)
-{
+void RemoteServer::setPutElision(bool on) {
     d->elidePuts = on;
 }
 
-const RemoteErrorInfo& RemoteServer::lastError() const
-{
+const RemoteErrorInfo& RemoteServer::lastError() const {
     return d->lastError;
 }
 
-QString RemoteServer::host() const
-{
+QString RemoteServer::host() const {
     return d->host;
 }
 
-int RemoteServer::port() const
-{
+int RemoteServer::port() const {
     return d->port;
 }
 

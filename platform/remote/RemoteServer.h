@@ -25,16 +25,16 @@ namespace platform {
 
 //! Timeouts of the transport, in milliseconds.
 struct RemoteTimeouts {
-    int connectMs = 5000;  //!< TCP connect
-    int readMs = 120000;   //!< waiting for a reply (a settlement or a large open may take a while)
-    int writeMs = 30000;   //!< sending a request
+    int connectMs = 5000; //!< TCP connect
+    int readMs = 120000;  //!< waiting for a reply (a settlement or a large open may take a while)
+    int writeMs = 30000;  //!< sending a request
 };
 
 //! How the connection protects what it sends.
 struct RemoteSecurity {
-    bool tls = false;               //!< speak TLS and verify the server's certificate
-    QString caFile;                 //!< PEM file of the authorities the server's certificate must chain to
-    bool allowPlainRemote = false;  //!< allow a connection without TLS to a host other than loopback
+    bool tls = false;              //!< speak TLS and verify the server's certificate
+    QString caFile;                //!< PEM file of the authorities the server's certificate must chain to
+    bool allowPlainRemote = false; //!< allow a connection without TLS to a host other than loopback
 };
 
 //! The error code and technical detail of the last server error reply (for logs and tests).
@@ -70,8 +70,8 @@ public:
     DataPacket getRecords(const QString& providerName, const QString& commandText,
                           const ParamList& params) override;
     //! IProvider: applies a delta in one server transaction.
-    ApplyResult applyUpdates(const QString& providerName, const QString& commandText,
-                             const Delta& delta, int maxErrors) override;
+    ApplyResult applyUpdates(const QString& providerName, const QString& commandText, const Delta& delta,
+                             int maxErrors) override;
 
     //! Whether a put of the value the session holds is left unsent (on by default); off, every put is
     //! sent, for a test that follows the order of the puts a client makes.

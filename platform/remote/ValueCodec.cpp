@@ -16,14 +16,21 @@ using nlohmann::json;
 
 namespace {
 
-json text(const QString& s) { return json(s.toStdString()); }
-QString qtext(const json& j) { return QString::fromStdString(j.get_ref<const std::string&>()); }
+json text(const QString& s) {
+    return json(s.toStdString());
+}
+QString qtext(const json& j) {
+    return QString::fromStdString(j.get_ref<const std::string&>());
+}
 
-ValueCodec::Decoded fail(const QString& why) { return {false, {}, why}; }
-ValueCodec::Decoded okValue(QVariant v) { return {true, std::move(v), {}}; }
+ValueCodec::Decoded fail(const QString& why) {
+    return {false, {}, why};
+}
+ValueCodec::Decoded okValue(QVariant v) {
+    return {true, std::move(v), {}};
+}
 
-json encodeDouble(double v)
-{
+json encodeDouble(double v) {
     if (std::isnan(v))
         return json{{"d", "nan"}};
     if (std::isinf(v))
@@ -33,13 +40,11 @@ json encodeDouble(double v)
 
 } // namespace
 
-QString ValueCodec::dateTimeText(const QDateTime& value)
-{
+QString ValueCodec::dateTimeText(const QDateTime& value) {
     return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QDateTime ValueCodec::parseDateTime(const QString& text)
-{
+QDateTime ValueCodec::parseDateTime(const QString& text) {
     QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     if (!dt.isValid())
         dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
@@ -48,8 +53,7 @@ QDateTime ValueCodec::parseDateTime(const QString& text)
     return dt;
 }
 
-json ValueCodec::encode(const QVariant& value)
-{
+json ValueCodec::encode(const QVariant& value) {
     if (isUnassigned(value))
         return json{{"u", 0}};
     if (isNullValue(value))
@@ -93,16 +97,14 @@ json ValueCodec::encode(const QVariant& value)
     return text(value.toString());
 }
 
-json ValueCodec::encodeList(const QVariantList& values)
-{
+json ValueCodec::encodeList(const QVariantList& values) {
     json out = json::array();
     for (const QVariant& v : values)
         out.push_back(encode(v));
     return out;
 }
 
-ValueCodec::Decoded ValueCodec::decode(const json& j)
-{
+ValueCodec::Decoded ValueCodec::decode(const json& j) {
     if (j.is_null())
         return okValue(nullValue());
     if (j.is_boolean())
@@ -165,8 +167,7 @@ ValueCodec::Decoded ValueCodec::decode(const json& j)
     return fail(QStringLiteral("etiqueta desconocida: ") + QString::fromStdString(tag));
 }
 
-ValueCodec::Decoded ValueCodec::decodeList(const json& j)
-{
+ValueCodec::Decoded ValueCodec::decodeList(const json& j) {
     if (!j.is_array())
         return fail(QStringLiteral("lista esperada"));
     QVariantList out;

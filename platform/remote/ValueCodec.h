@@ -5,10 +5,10 @@
 // tag:
 //   unassigned (invalid QVariant)  {"u":0}          Null (nullptr QVariant)  null
 //   Boolean                        true / false     string                   "text"
-//   integer (int, qlonglong, ...)  {"i":42}         double                   {"d":1.5}  ({"d":"nan"|"inf"|"-inf"})
-//   date-time (local)              {"t":"2026-12-27T08:30:00.000"}
-//   date                           {"dd":"2026-12-27"}                        time {"tt":"08:30:00.000"}
-//   blob (QByteArray)              {"b":"<base64>"}                            array (QVariantList) {"a":[...]}
+//   integer (int, qlonglong, ...)  {"i":42}         double                   {"d":1.5}
+//   ({"d":"nan"|"inf"|"-inf"}) date-time (local)              {"t":"2026-12-27T08:30:00.000"} date
+//   {"dd":"2026-12-27"}                        time {"tt":"08:30:00.000"} blob (QByteArray) {"b":"<base64>"}
+//   array (QVariantList) {"a":[...]}
 // Decoding rejects anything else with a Result error (never a silent default).
 #pragma once
 

@@ -23,16 +23,14 @@ public:
     //! The integer a JSON integer holds when it lies in [min, max]; nullopt for anything else.
     static std::optional<qint64> read(const nlohmann::json& json, qint64 min, qint64 max);
     //! read() over the whole range of T.
-    template <typename T>
-    static std::optional<T> read(const nlohmann::json& json)
-    {
-        const auto n = read(json, qint64(std::numeric_limits<T>::min()), qint64(std::numeric_limits<T>::max()));
+    template <typename T> static std::optional<T> read(const nlohmann::json& json) {
+        const auto n =
+            read(json, qint64(std::numeric_limits<T>::min()), qint64(std::numeric_limits<T>::max()));
         return n ? std::optional<T>(static_cast<T>(*n)) : std::nullopt;
     }
     //! A member of an object: fallback when absent, read<T>() when present (nullopt when bad).
     template <typename T>
-    static std::optional<T> member(const nlohmann::json& object, const char* key, T fallback)
-    {
+    static std::optional<T> member(const nlohmann::json& object, const char* key, T fallback) {
         const auto it = object.find(key);
         return it == object.end() ? std::optional<T>(fallback) : read<T>(*it);
     }

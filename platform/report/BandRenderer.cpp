@@ -357,8 +357,8 @@ void BandRenderer::drawElement(const ReportElement& element, double bandTopMm) {
 namespace {
 
 bool isNumber(FieldType type) {
-    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt
-           || type == FieldType::Float || type == FieldType::Currency;
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt ||
+           type == FieldType::Float || type == FieldType::Currency;
 }
 
 } // namespace
@@ -372,7 +372,8 @@ QString BandRenderer::fieldText(const ReportElement& element) {
         return {};
     // A number without a mask of its own prints in the general format of the session's locale, as
     // totals do; a field that shapes its own text keeps it.
-    const bool ownText = field->OnGetText || !field->DisplayFormat().isEmpty() || !isNumber(field->DataType());
+    const bool ownText =
+        field->OnGetText || !field->DisplayFormat().isEmpty() || !isNumber(field->DataType());
     if (rowField) {
         if (element.displayFormat.isEmpty() && ownText)
             return report_.dataSet_->displayTextAtRow(report_.printedRow_, *field);

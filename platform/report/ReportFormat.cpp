@@ -28,7 +28,9 @@ QString ReportFormat::formatNumber(double number, const QString& mask) {
     return NumberFormat::formatNumber(number, mask);
 }
 
-QString ReportFormat::formatGeneral(double number) { return NumberFormat::formatGeneral(number); }
+QString ReportFormat::formatGeneral(double number) {
+    return NumberFormat::formatGeneral(number);
+}
 
 QString ReportFormat::formatValue(const QVariant& value, FieldType type, const QString& mask) {
     if (!value.isValid() || value.isNull())

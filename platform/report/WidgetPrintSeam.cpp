@@ -4,13 +4,13 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
 

@@ -3,8 +3,7 @@
 namespace {
 
 // The letter at 1-based position pos, empty beyond the end of the string.
-QString letterAt(const QString& s, int pos)
-{
+QString letterAt(const QString& s, int pos) {
     if (pos < 1 || pos > s.size())
         return {};
     return s.mid(pos - 1, 1);
@@ -12,8 +11,7 @@ QString letterAt(const QString& s, int pos)
 
 } // namespace
 
-int RightsString::userTypePosition(const QString& rights)
-{
+int RightsString::userTypePosition(const QString& rights) {
     for (const QChar letter : {QChar(u'C'), QChar(u'D'), QChar(u'A')}) {
         const qsizetype index = rights.indexOf(letter);
         if (index >= 0)
@@ -22,27 +20,23 @@ int RightsString::userTypePosition(const QString& rights)
     return 0;
 }
 
-QString RightsString::companyCode(const QString& rights)
-{
+QString RightsString::companyCode(const QString& rights) {
     const int pos = userTypePosition(rights);
     return pos == 0 ? QString() : rights.left(pos - 1);
 }
 
-QString RightsString::userType(const QString& rights)
-{
+QString RightsString::userType(const QString& rights) {
     return letterAt(rights, userTypePosition(rights));
 }
 
-QString RightsString::handshakeNumber(const QString& rights, int typePosition)
-{
+QString RightsString::handshakeNumber(const QString& rights, int typePosition) {
     const int start = typePosition + 10; // 1-based
     if (typePosition < 1 || start > rights.size())
         return QStringLiteral("0");
     return rights.mid(start - 1, 20);
 }
 
-RightsFlags RightsString::flags(const QString& rights)
-{
+RightsFlags RightsString::flags(const QString& rights) {
     RightsFlags result;
     const int pos = userTypePosition(rights);
     const QString letter = letterAt(rights, pos);
@@ -70,8 +64,7 @@ RightsFlags RightsString::flags(const QString& rights)
     return result;
 }
 
-QString RightsString::normaliseFlags(const QString& stored)
-{
+QString RightsString::normaliseFlags(const QString& stored) {
     QString out;
     const QString up = stored.trimmed().toUpper();
     for (int i = 0; i < 9; ++i)
@@ -79,13 +72,12 @@ QString RightsString::normaliseFlags(const QString& stored)
     return out;
 }
 
-QString RightsString::build(int companyCode, const QString& userType, const QString& flags, const QString& launcherNumber)
-{
+QString RightsString::build(int companyCode, const QString& userType, const QString& flags,
+                            const QString& launcherNumber) {
     return QString::number(companyCode) + userType + normaliseFlags(flags) + launcherNumber;
 }
 
-RightsString::Flags RightsString::effectiveFlags(const QString& rights)
-{
+RightsString::Flags RightsString::effectiveFlags(const QString& rights) {
     Flags result;
     const RightsFlags read = flags(rights);
     if (!read.valid)

@@ -17,9 +17,9 @@
 
 //! The nine flags derived from a rights string, and whether they apply at all.
 struct RightsFlags {
-    bool valid = false;             //!< false: the string is unusable and nothing is applied
-    bool auditor = false;           //!< user type "A"
-    std::array<QString, 9> flag;    //!< F1 .. F9: "S", "N" or empty (missing letter)
+    bool valid = false;          //!< false: the string is unusable and nothing is applied
+    bool auditor = false;        //!< user type "A"
+    std::array<QString, 9> flag; //!< F1 .. F9: "S", "N" or empty (missing letter)
 
     //! Flag n (1-based, 1 .. 9) equals "N".
     bool no(int n) const { return flag[n - 1] == QLatin1String("N"); }
@@ -31,7 +31,17 @@ class RightsString {
 public:
     RightsString() = delete;
 
-    enum Flag { Edit, Insert, Delete, Browse, Print, GroupUpdateByRecord, GroupUpdate, GroupDeleteByRecord, GroupDelete };
+    enum Flag {
+        Edit,
+        Insert,
+        Delete,
+        Browse,
+        Print,
+        GroupUpdateByRecord,
+        GroupUpdate,
+        GroupDeleteByRecord,
+        GroupDelete
+    };
 
     //! The nine stored flags normalised: upper case, anything but "S" becomes "N", padded with "N".
     static QString normaliseFlags(const QString& stored);

@@ -2,8 +2,7 @@
 
 namespace platform {
 
-QString sqlQuoted(const QString& text)
-{
+QString sqlQuoted(const QString& text) {
     QString inner = text;
     inner.replace(u'\'', QLatin1String("''"));
     return u'\'' + inner + u'\'';

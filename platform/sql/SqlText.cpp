@@ -6,13 +6,16 @@ namespace platform {
 
 namespace {
 
-bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // End (one past) of a quoted run opened at `open` by `quote`, where a doubled quote stands for
 // itself; backslashes escape when `backslash`.
-int quotedEnd(const QString& s, int open, QChar quote, bool backslash)
-{
+int quotedEnd(const QString& s, int open, QChar quote, bool backslash) {
     const int n = int(s.size());
     int i = open + 1;
     while (i < n) {
@@ -35,8 +38,7 @@ int quotedEnd(const QString& s, int open, QChar quote, bool backslash)
 
 } // namespace
 
-QVector<SqlText::Token> SqlText::tokens(const QString& sql)
-{
+QVector<SqlText::Token> SqlText::tokens(const QString& sql) {
     QVector<Token> out;
     const int n = int(sql.size());
     auto at = [&](int i) { return i < n ? sql[i] : QChar(); };
@@ -78,17 +80,18 @@ QVector<SqlText::Token> SqlText::tokens(const QString& sql)
             out.push_back({Kind::String, start, i - start, {}});
             continue;
         }
-        if ((c == QLatin1Char('U') || c == QLatin1Char('u')) && at(i + 1) == QLatin1Char('&')
-            && (at(i + 2) == QLatin1Char('\'') || at(i + 2) == QLatin1Char('"'))) {
+        if ((c == QLatin1Char('U') || c == QLatin1Char('u')) && at(i + 1) == QLatin1Char('&') &&
+            (at(i + 2) == QLatin1Char('\'') || at(i + 2) == QLatin1Char('"'))) {
             const QChar q = at(i + 2);
             i = quotedEnd(sql, i + 2, q, false);
             const Kind kind = q == QLatin1Char('"') ? Kind::QuotedName : Kind::String;
-            out.push_back({kind, start, i - start, kind == Kind::QuotedName ? sql.mid(start + 3, i - start - 4) : QString()});
+            out.push_back({kind, start, i - start,
+                           kind == Kind::QuotedName ? sql.mid(start + 3, i - start - 4) : QString()});
             continue;
         }
-        if ((c == QLatin1Char('X') || c == QLatin1Char('x') || c == QLatin1Char('B') || c == QLatin1Char('b')
-             || c == QLatin1Char('N') || c == QLatin1Char('n'))
-            && at(i + 1) == QLatin1Char('\'')) {
+        if ((c == QLatin1Char('X') || c == QLatin1Char('x') || c == QLatin1Char('B') ||
+             c == QLatin1Char('b') || c == QLatin1Char('N') || c == QLatin1Char('n')) &&
+            at(i + 1) == QLatin1Char('\'')) {
             i = quotedEnd(sql, i + 1, QLatin1Char('\''), false);
             out.push_back({Kind::String, start, i - start, {}});
             continue;
@@ -108,13 +111,15 @@ QVector<SqlText::Token> SqlText::tokens(const QString& sql)
         if (c == QLatin1Char('[')) {
             const int close = int(sql.indexOf(QLatin1Char(']'), i + 1));
             i = close < 0 ? n : close + 1;
-            out.push_back({Kind::QuotedName, start, i - start, sql.mid(start + 1, std::max(0, i - start - 2))});
+            out.push_back(
+                {Kind::QuotedName, start, i - start, sql.mid(start + 1, std::max(0, i - start - 2))});
             continue;
         }
         if (c == QLatin1Char('$')) {
             // dollar quoting: $$..$$ or $tag$..$tag$ (a tag is a name without '$')
             int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')) && !(j == i + 1 && sql[j].isDigit()))
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')) &&
+                   !(j == i + 1 && sql[j].isDigit()))
                 ++j;
             if (j < n && sql[j] == QLatin1Char('$')) {
                 const QString tag = sql.mid(i, j - i + 1);
@@ -132,7 +137,8 @@ QVector<SqlText::Token> SqlText::tokens(const QString& sql)
             continue;
         }
         if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
-            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('.') || sql[i] == QLatin1Char('_')))
+            while (i < n &&
+                   (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('.') || sql[i] == QLatin1Char('_')))
                 ++i;
             out.push_back({Kind::Number, start, i - start, sql.mid(start, i - start)});
             continue;
@@ -169,8 +175,7 @@ QVector<SqlText::Token> SqlText::tokens(const QString& sql)
     return out;
 }
 
-QStringList SqlText::placeholderNames(const QString& sql)
-{
+QStringList SqlText::placeholderNames(const QString& sql) {
     QStringList names;
     for (const Token& t : tokens(sql)) {
         if (t.kind == Kind::Placeholder && !t.text.isEmpty() && !names.contains(t.text, Qt::CaseInsensitive))
@@ -179,8 +184,7 @@ QStringList SqlText::placeholderNames(const QString& sql)
     return names;
 }
 
-QString SqlText::numberedPlaceholders(const QString& sql)
-{
+QString SqlText::numberedPlaceholders(const QString& sql) {
     const QStringList names = placeholderNames(sql);
     QString out;
     int last = 0;
@@ -198,8 +202,7 @@ QString SqlText::numberedPlaceholders(const QString& sql)
     return out;
 }
 
-QString SqlText::withDeleteFrom(const QString& sql)
-{
+QString SqlText::withDeleteFrom(const QString& sql) {
     const QVector<Token> all = tokens(sql);
     int first = -1;
     for (int i = 0; i < all.size(); ++i) {
@@ -220,8 +223,7 @@ QString SqlText::withDeleteFrom(const QString& sql)
     return sql.left(all[next].start) + QStringLiteral("FROM ") + sql.mid(all[next].start);
 }
 
-int SqlText::statementCount(const QString& sql)
-{
+int SqlText::statementCount(const QString& sql) {
     int count = 0;
     bool open = false;
     for (const Token& t : tokens(sql)) {
@@ -238,8 +240,7 @@ int SqlText::statementCount(const QString& sql)
     return count;
 }
 
-QString SqlText::singleTable(const QString& sql)
-{
+QString SqlText::singleTable(const QString& sql) {
     QVector<Token> t;
     for (const Token& tok : tokens(sql)) {
         if (tok.kind != Kind::Comment)
@@ -252,12 +253,14 @@ QString SqlText::singleTable(const QString& sql)
     int fromAt = -1;
     for (int i = 0; i < t.size(); ++i) {
         const Token& tok = t[i];
-        if (tok.kind == Kind::Symbol && (tok.text == QLatin1String(";") || tok.text == QLatin1String("(") && fromAt >= 0))
+        if (tok.kind == Kind::Symbol &&
+            (tok.text == QLatin1String(";") || tok.text == QLatin1String("(") && fromAt >= 0))
             return {};
         if (tok.kind != Kind::Word)
             continue;
-        static const QSet<QString> several{QStringLiteral("JOIN"), QStringLiteral("WITH"), QStringLiteral("UNION"),
-                                           QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("SELECT")};
+        static const QSet<QString> several{QStringLiteral("JOIN"),   QStringLiteral("WITH"),
+                                           QStringLiteral("UNION"),  QStringLiteral("INTERSECT"),
+                                           QStringLiteral("EXCEPT"), QStringLiteral("SELECT")};
         if (i > 0 && several.contains(tok.text))
             return {};
         if (tok.text == QLatin1String("FROM")) {
@@ -274,16 +277,18 @@ QString SqlText::singleTable(const QString& sql)
     QString table = t[i].kind == Kind::Word ? t[i].text : t[i].text.toUpper();
     ++i;
     // schema.table
-    if (i + 1 < t.size() && t[i].kind == Kind::Symbol && t[i].text == QLatin1String(".")
-        && (t[i + 1].kind == Kind::Word || t[i + 1].kind == Kind::QuotedName)) {
+    if (i + 1 < t.size() && t[i].kind == Kind::Symbol && t[i].text == QLatin1String(".") &&
+        (t[i + 1].kind == Kind::Word || t[i + 1].kind == Kind::QuotedName)) {
         table = t[i + 1].text.toUpper();
         i += 2;
     }
-    static const QSet<QString> clauses{QStringLiteral("WHERE"), QStringLiteral("GROUP"), QStringLiteral("ORDER"),
-                                       QStringLiteral("HAVING"), QStringLiteral("LIMIT"), QStringLiteral("OFFSET")};
+    static const QSet<QString> clauses{QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+                                       QStringLiteral("ORDER"), QStringLiteral("HAVING"),
+                                       QStringLiteral("LIMIT"), QStringLiteral("OFFSET")};
     if (i < t.size() && t[i].kind == Kind::Word && t[i].text == QLatin1String("AS"))
         ++i;
-    if (i < t.size() && (t[i].kind == Kind::Word || t[i].kind == Kind::QuotedName) && !clauses.contains(t[i].text))
+    if (i < t.size() && (t[i].kind == Kind::Word || t[i].kind == Kind::QuotedName) &&
+        !clauses.contains(t[i].text))
         ++i;
     if (i < t.size() && !(t[i].kind == Kind::Word && clauses.contains(t[i].text)))
         return {};

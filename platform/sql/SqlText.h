@@ -16,9 +16,9 @@ namespace platform {
 class SqlText {
 public:
     enum class Kind {
-        Word,        //!< keyword or bare name (letters, digits, '_', '$')
-        QuotedName,  //!< "..", U&"..", [..], `..`
-        String,      //!< '..', E'..', U&'..', X'..', $tag$..$tag$
+        Word,       //!< keyword or bare name (letters, digits, '_', '$')
+        QuotedName, //!< "..", U&"..", [..], `..`
+        String,     //!< '..', E'..', U&'..', X'..', $tag$..$tag$
         Number,
         Placeholder, //!< :name (text holds the name) or '?' (empty text)
         Symbol,      //!< any other character (';', '(', ...); "::" is one symbol
@@ -26,7 +26,7 @@ public:
     };
     struct Token {
         Kind kind;
-        int start;   //!< offset in the text
+        int start; //!< offset in the text
         int length;
         QString text; //!< a Word in upper case; a QuotedName unquoted; a Placeholder's name
     };

@@ -9,8 +9,7 @@ namespace platform {
 
 namespace {
 
-SysResult realStart(const QString& program, const QStringList& arguments)
-{
+SysResult realStart(const QString& program, const QStringList& arguments) {
     if (program.trimmed().isEmpty())
         return SysResult::failure(QStringLiteral("no program to start"));
     if (!QProcess::startDetached(program, arguments))
@@ -18,19 +17,16 @@ SysResult realStart(const QString& program, const QStringList& arguments)
     return SysResult::success();
 }
 
-DesktopOpener::ProgramStarter& starter()
-{
+DesktopOpener::ProgramStarter& starter() {
     static DesktopOpener::ProgramStarter s;
     return s;
 }
 
-SysResult start(const QString& program, const QStringList& arguments)
-{
+SysResult start(const QString& program, const QStringList& arguments) {
     return starter() ? starter()(program, arguments) : realStart(program, arguments);
 }
 
-SysResult realOpen(const QUrl& url)
-{
+SysResult realOpen(const QUrl& url) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         if (QDesktopServices::openUrl(url))
             return SysResult::success();
@@ -39,24 +35,21 @@ SysResult realOpen(const QUrl& url)
     return start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
-DesktopOpener::Opener& opener()
-{
+DesktopOpener::Opener& opener() {
     static DesktopOpener::Opener o;
     return o;
 }
 
 } // namespace
 
-SysResult DesktopOpener::openUrl(const QString& url)
-{
+SysResult DesktopOpener::openUrl(const QString& url) {
     const QUrl parsed = QUrl::fromUserInput(url.trimmed());
     if (url.trimmed().isEmpty() || !parsed.isValid())
         return SysResult::failure(QStringLiteral("not a valid URL: %1").arg(url));
     return opener() ? opener()(parsed) : realOpen(parsed);
 }
 
-SysResult DesktopOpener::openFile(const QString& path)
-{
+SysResult DesktopOpener::openFile(const QString& path) {
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.exists())
         return SysResult::failure(QStringLiteral("no such file: %1").arg(path));
@@ -64,16 +57,18 @@ SysResult DesktopOpener::openFile(const QString& path)
     return opener() ? opener()(url) : realOpen(url);
 }
 
-SysResult DesktopOpener::startProgram(const QString& program, const QStringList& arguments)
-{
+SysResult DesktopOpener::startProgram(const QString& program, const QStringList& arguments) {
     return start(program, arguments);
 }
 
-void DesktopOpener::setOpener(Opener o) { opener() = std::move(o); }
-void DesktopOpener::setProgramStarter(ProgramStarter s) { starter() = std::move(s); }
+void DesktopOpener::setOpener(Opener o) {
+    opener() = std::move(o);
+}
+void DesktopOpener::setProgramStarter(ProgramStarter s) {
+    starter() = std::move(s);
+}
 
-void DesktopOpener::reset()
-{
+void DesktopOpener::reset() {
     opener() = nullptr;
     starter() = nullptr;
 }

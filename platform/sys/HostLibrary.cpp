@@ -9,20 +9,20 @@ namespace platform {
 
 namespace {
 
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && name != QLatin1String(".") && name != QLatin1String("..");
+bool isPlainFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 } // namespace
 
 HostLibrary::HostLibrary(QString fileName) : fileName_(std::move(fileName).trimmed()) {}
 
-bool HostLibrary::isLoaded() const { return library_.isLoaded(); }
+bool HostLibrary::isLoaded() const {
+    return library_.isLoaded();
+}
 
-QString HostLibrary::findFile() const
-{
+QString HostLibrary::findFile() const {
     if (!isPlainFileName(fileName_))
         return {};
     const QDir dir(SuiteFolder::libraryFolder());
@@ -45,16 +45,15 @@ QString HostLibrary::findFile() const
     return {};
 }
 
-SysResult HostLibrary::load()
-{
+SysResult HostLibrary::load() {
     if (library_.isLoaded())
         return SysResult::success();
     if (!isPlainFileName(fileName_))
         return SysResult::failure(QStringLiteral("not a plain library file name: %1").arg(fileName_));
     const QString path = findFile();
     if (path.isEmpty())
-        return SysResult::failure(QStringLiteral("library %1 not found in %2")
-                                      .arg(fileName_, SuiteFolder::libraryFolder()));
+        return SysResult::failure(
+            QStringLiteral("library %1 not found in %2").arg(fileName_, SuiteFolder::libraryFolder()));
     // An absolute path: the dynamic loader opens exactly this file and searches nothing.
     library_.setFileName(path);
     if (!library_.load())
@@ -62,8 +61,7 @@ SysResult HostLibrary::load()
     return SysResult::success();
 }
 
-QFunctionPointer HostLibrary::resolve(const char* entryPoint)
-{
+QFunctionPointer HostLibrary::resolve(const char* entryPoint) {
     if (!library_.isLoaded() || entryPoint == nullptr || *entryPoint == '\0')
         return nullptr;
     return library_.resolve(entryPoint);

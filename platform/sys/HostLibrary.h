@@ -34,10 +34,9 @@ public:
     QString findFile() const;
     //! The address of the entry point with that name, or nullptr when not loaded or not exported.
     QFunctionPointer resolve(const char* entryPoint);
-    //! The entry point cast to the given function type, or nullptr (e.g. function<void(const char16_t*)>("SetParams")).
-    template <typename Fn>
-    Fn* function(const char* entryPoint)
-    {
+    //! The entry point cast to the given function type, or nullptr (e.g. function<void(const
+    //! char16_t*)>("SetParams")).
+    template <typename Fn> Fn* function(const char* entryPoint) {
         return reinterpret_cast<Fn*>(resolve(entryPoint));
     }
 

@@ -11,8 +11,7 @@ namespace platform {
 
 namespace {
 
-QString decode(const QByteArray& bytes)
-{
+QString decode(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -23,8 +22,7 @@ QString decode(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
-bool parseInteger(const QString& text, int* out)
-{
+bool parseInteger(const QString& text, int* out) {
     QString t = text.trimmed();
     bool ok = false;
     int value = 0;
@@ -43,8 +41,7 @@ bool parseInteger(const QString& text, int* out)
 
 IniFile::IniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
-IniFile::Content IniFile::load() const
-{
+IniFile::Content IniFile::load() const {
     Content content;
     content.sections.append(Section{});
     QFile file(fileName_);
@@ -81,8 +78,7 @@ IniFile::Content IniFile::load() const
     return content;
 }
 
-SysResult IniFile::save(const Content& content) const
-{
+SysResult IniFile::save(const Content& content) const {
     QStringList out;
     for (const Section& s : content.sections) {
         if (s.hasHeader)
@@ -105,8 +101,7 @@ SysResult IniFile::save(const Content& content) const
     return SysResult::success();
 }
 
-const IniFile::Section* IniFile::findSection(const Content& content, const QString& name)
-{
+const IniFile::Section* IniFile::findSection(const Content& content, const QString& name) {
     for (const Section& s : content.sections) {
         if (s.hasHeader && s.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
             return &s;
@@ -114,13 +109,11 @@ const IniFile::Section* IniFile::findSection(const Content& content, const QStri
     return nullptr;
 }
 
-IniFile::Section* IniFile::findSection(Content& content, const QString& name)
-{
+IniFile::Section* IniFile::findSection(Content& content, const QString& name) {
     return const_cast<Section*>(findSection(std::as_const(content), name));
 }
 
-const IniFile::Line* IniFile::findKey(const Section& section, const QString& ident)
-{
+const IniFile::Line* IniFile::findKey(const Section& section, const QString& ident) {
     const QString key = ident.trimmed();
     for (const Line& l : section.lines) {
         if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0)
@@ -129,8 +122,7 @@ const IniFile::Line* IniFile::findKey(const Section& section, const QString& ide
     return nullptr;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
-{
+QString IniFile::ReadString(const QString& section, const QString& ident, const QString& def) const {
     const Content content = load();
     const Section* s = findSection(content, section);
     if (!s)
@@ -139,29 +131,25 @@ QString IniFile::ReadString(const QString& section, const QString& ident, const 
     return l ? l->value : def;
 }
 
-int IniFile::ReadInteger(const QString& section, const QString& ident, int def) const
-{
+int IniFile::ReadInteger(const QString& section, const QString& ident, int def) const {
     int value = def;
     if (!parseInteger(ReadString(section, ident), &value))
         return def;
     return value;
 }
 
-bool IniFile::ReadBool(const QString& section, const QString& ident, bool def) const
-{
+bool IniFile::ReadBool(const QString& section, const QString& ident, bool def) const {
     return ReadInteger(section, ident, def ? 1 : 0) != 0;
 }
 
-QStringList IniFile::ReadSection(const QString& section) const
-{
+QStringList IniFile::ReadSection(const QString& section) const {
     QStringList keys;
     for (const auto& pair : readSectionPairs(section))
         keys.append(pair.first);
     return keys;
 }
 
-QStringList IniFile::ReadSections() const
-{
+QStringList IniFile::ReadSections() const {
     QStringList names;
     for (const Section& s : load().sections) {
         if (s.hasHeader)
@@ -170,16 +158,14 @@ QStringList IniFile::ReadSections() const
     return names;
 }
 
-QStringList IniFile::ReadSectionValues(const QString& section) const
-{
+QStringList IniFile::ReadSectionValues(const QString& section) const {
     QStringList lines;
     for (const auto& pair : readSectionPairs(section))
         lines.append(pair.first + QLatin1Char('=') + pair.second);
     return lines;
 }
 
-QList<QPair<QString, QString>> IniFile::readSectionPairs(const QString& section) const
-{
+QList<QPair<QString, QString>> IniFile::readSectionPairs(const QString& section) const {
     QList<QPair<QString, QString>> pairs;
     const Content content = load();
     const Section* s = findSection(content, section);
@@ -192,27 +178,27 @@ QList<QPair<QString, QString>> IniFile::readSectionPairs(const QString& section)
     return pairs;
 }
 
-bool IniFile::SectionExists(const QString& section) const { return findSection(load(), section) != nullptr; }
+bool IniFile::SectionExists(const QString& section) const {
+    return findSection(load(), section) != nullptr;
+}
 
-bool IniFile::ValueExists(const QString& section, const QString& ident) const
-{
+bool IniFile::ValueExists(const QString& section, const QString& ident) const {
     const Content content = load();
     const Section* s = findSection(content, section);
     return s && findKey(*s, ident);
 }
 
-SysResult IniFile::WriteString(const QString& section, const QString& ident, const QString& value)
-{
+SysResult IniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
     const QString key = ident.trimmed();
     const QString name = section.trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char(']')))
         return SysResult::failure(QStringLiteral("invalid section name"));
-    if (key.isEmpty() || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('['))
-        || key.startsWith(QLatin1Char(';')))
+    if (key.isEmpty() || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('[')) ||
+        key.startsWith(QLatin1Char(';')))
         return SysResult::failure(QStringLiteral("invalid key name"));
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))
-        || key.contains(QLatin1Char('\n')) || key.contains(QLatin1Char('\r'))
-        || name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) ||
+        key.contains(QLatin1Char('\n')) || key.contains(QLatin1Char('\r')) ||
+        name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         return SysResult::failure(QStringLiteral("a line break cannot be written into an ini file"));
 
     Content content = load();
@@ -241,32 +227,29 @@ SysResult IniFile::WriteString(const QString& section, const QString& ident, con
     return save(content);
 }
 
-SysResult IniFile::WriteInteger(const QString& section, const QString& ident, int value)
-{
+SysResult IniFile::WriteInteger(const QString& section, const QString& ident, int value) {
     return WriteString(section, ident, QString::number(value));
 }
 
-SysResult IniFile::WriteBool(const QString& section, const QString& ident, bool value)
-{
+SysResult IniFile::WriteBool(const QString& section, const QString& ident, bool value) {
     return WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-SysResult IniFile::DeleteKey(const QString& section, const QString& ident)
-{
+SysResult IniFile::DeleteKey(const QString& section, const QString& ident) {
     Content content = load();
     Section* s = findSection(content, section);
     if (!s)
         return SysResult::success();
     const QString key = ident.trimmed();
     const auto before = s->lines.size();
-    s->lines.removeIf([&](const Line& l) { return !l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0; });
+    s->lines.removeIf(
+        [&](const Line& l) { return !l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0; });
     if (s->lines.size() == before)
         return SysResult::success();
     return save(content);
 }
 
-SysResult IniFile::EraseSection(const QString& section)
-{
+SysResult IniFile::EraseSection(const QString& section) {
     Content content = load();
     const auto before = content.sections.size();
     const QString name = section.trimmed();

@@ -66,9 +66,9 @@ private:
         QString value; //!< the trimmed value for a key line
     };
     struct Section {
-        QString name;      //!< empty for the lines before the first section header
+        QString name; //!< empty for the lines before the first section header
         bool hasHeader = false;
-        QString header;    //!< the header line as written
+        QString header; //!< the header line as written
         QList<Line> lines;
     };
     struct Content {

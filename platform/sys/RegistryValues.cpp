@@ -19,8 +19,7 @@ const QString kSection = QStringLiteral("values");
 const QString kStringTag = QStringLiteral("sz:");
 const QString kIntegerTag = QStringLiteral("dword:");
 
-QString escape(const QString& value)
-{
+QString escape(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (const QChar c : value) {
@@ -44,8 +43,7 @@ QString escape(const QString& value)
     return out;
 }
 
-QString unescape(const QString& value)
-{
+QString unescape(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -56,23 +54,21 @@ QString unescape(const QString& value)
         }
         const QChar n = value.at(++i);
         out += n == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
-            : n == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
-            : n == QLatin1Char('s') ? QChar(QLatin1Char(' '))
-                                    : n;
+               : n == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+               : n == QLatin1Char('s') ? QChar(QLatin1Char(' '))
+                                       : n;
     }
     return out;
 }
 
-bool validName(const QString& name)
-{
-    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('=')) && !name.contains(QLatin1Char('\n'))
-        && !name.contains(QLatin1Char('\r')) && !name.trimmed().startsWith(QLatin1Char('['))
-        && !name.trimmed().startsWith(QLatin1Char(';'));
+bool validName(const QString& name) {
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('=')) &&
+           !name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')) &&
+           !name.trimmed().startsWith(QLatin1Char('[')) && !name.trimmed().startsWith(QLatin1Char(';'));
 }
 
 // Creates the folder 0700 or tightens an existing one; refuses one owned by another user.
-SysResult secureFolder(const QString& path)
-{
+SysResult secureFolder(const QString& path) {
     QFileInfo info(path);
     if (!info.exists()) {
         if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && !QFileInfo::exists(path))
@@ -90,8 +86,7 @@ SysResult secureFolder(const QString& path)
 
 } // namespace
 
-RegistryValues::RegistryValues(const QString& keyPath)
-{
+RegistryValues::RegistryValues(const QString& keyPath) {
     QString p = keyPath;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -115,8 +110,7 @@ RegistryValues::RegistryValues(const QString& keyPath)
     valid_ = true;
 }
 
-SysResult RegistryValues::prepare() const
-{
+SysResult RegistryValues::prepare() const {
     if (!valid_)
         return SysResult::failure(QStringLiteral("invalid registry key"));
     // The suite root itself is only created, never tightened: it holds the user's other files too.
@@ -137,10 +131,11 @@ SysResult RegistryValues::prepare() const
     return SysResult::success();
 }
 
-bool RegistryValues::KeyExists() const { return valid_ && QFileInfo::exists(file_); }
+bool RegistryValues::KeyExists() const {
+    return valid_ && QFileInfo::exists(file_);
+}
 
-std::optional<QString> RegistryValues::rawValue(const QString& name) const
-{
+std::optional<QString> RegistryValues::rawValue(const QString& name) const {
     if (!valid_ || !validName(name) || !QFileInfo::exists(file_))
         return std::nullopt;
     const QFileInfo info(file_);
@@ -152,18 +147,18 @@ std::optional<QString> RegistryValues::rawValue(const QString& name) const
     return ini.ReadString(kSection, name);
 }
 
-bool RegistryValues::ValueExists(const QString& name) const { return rawValue(name).has_value(); }
+bool RegistryValues::ValueExists(const QString& name) const {
+    return rawValue(name).has_value();
+}
 
-std::optional<QString> RegistryValues::ReadString(const QString& name) const
-{
+std::optional<QString> RegistryValues::ReadString(const QString& name) const {
     const auto raw = rawValue(name);
     if (!raw || !raw->startsWith(kStringTag))
         return std::nullopt;
     return unescape(raw->mid(kStringTag.size()));
 }
 
-std::optional<int> RegistryValues::ReadInteger(const QString& name) const
-{
+std::optional<int> RegistryValues::ReadInteger(const QString& name) const {
     const auto raw = rawValue(name);
     if (!raw || !raw->startsWith(kIntegerTag))
         return std::nullopt;
@@ -174,8 +169,7 @@ std::optional<int> RegistryValues::ReadInteger(const QString& name) const
     return value;
 }
 
-SysResult RegistryValues::writeRaw(const QString& name, const QString& raw)
-{
+SysResult RegistryValues::writeRaw(const QString& name, const QString& raw) {
     if (!validName(name))
         return SysResult::failure(QStringLiteral("invalid value name"));
     const SysResult ready = prepare();
@@ -198,18 +192,15 @@ SysResult RegistryValues::writeRaw(const QString& name, const QString& raw)
     return SysResult::success();
 }
 
-SysResult RegistryValues::WriteString(const QString& name, const QString& value)
-{
+SysResult RegistryValues::WriteString(const QString& name, const QString& value) {
     return writeRaw(name, kStringTag + escape(value));
 }
 
-SysResult RegistryValues::WriteInteger(const QString& name, int value)
-{
+SysResult RegistryValues::WriteInteger(const QString& name, int value) {
     return writeRaw(name, kIntegerTag + QString::number(value));
 }
 
-SysResult RegistryValues::DeleteValue(const QString& name)
-{
+SysResult RegistryValues::DeleteValue(const QString& name) {
     if (!KeyExists())
         return valid_ ? SysResult::success() : SysResult::failure(QStringLiteral("invalid registry key"));
     const SysResult ready = prepare();
@@ -219,8 +210,7 @@ SysResult RegistryValues::DeleteValue(const QString& name)
     return ini.DeleteKey(kSection, name);
 }
 
-QStringList RegistryValues::valueNames() const
-{
+QStringList RegistryValues::valueNames() const {
     if (!KeyExists())
         return {};
     return IniFile(file_).ReadSection(kSection);

@@ -9,11 +9,12 @@ namespace platform {
 
 namespace {
 
-QString child(const QString& name) { return SuiteFolder::root() + QLatin1Char('/') + name; }
+QString child(const QString& name) {
+    return SuiteFolder::root() + QLatin1Char('/') + name;
+}
 
 // The path's components after "c:\Velmor", or nullopt-like false when it is not a suite path.
-bool suiteComponents(const QString& windowsPath, QStringList* rest)
-{
+bool suiteComponents(const QString& windowsPath, QStringList* rest) {
     QString p = windowsPath.trimmed();
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     static const QRegularExpression prefix(QStringLiteral("^[cC]:/+velmor(/+|$)"),
@@ -27,8 +28,7 @@ bool suiteComponents(const QString& windowsPath, QStringList* rest)
 }
 
 // The existing entry of folder matching name case-insensitively, or name itself.
-QString matchEntry(const QString& folder, const QString& name)
-{
+QString matchEntry(const QString& folder, const QString& name) {
     const QDir dir(folder);
     if (!dir.exists() || QFileInfo::exists(dir.filePath(name)))
         return name;
@@ -42,25 +42,37 @@ QString matchEntry(const QString& folder, const QString& name)
 
 } // namespace
 
-QString SuiteFolder::root()
-{
+QString SuiteFolder::root() {
     const QString env = qEnvironmentVariable("VELMOR_HOME").trimmed();
     QString path = env.isEmpty() ? QDir::homePath() + QStringLiteral("/.velmor") : env;
     path = QDir::cleanPath(QDir(path).absolutePath());
     return path;
 }
 
-QString SuiteFolder::libraryFolder() { return child(QStringLiteral("lib")); }
-QString SuiteFolder::queriesFolder() { return child(QStringLiteral("Consultas")); }
-QString SuiteFolder::versionFolder() { return child(QStringLiteral("Version")); }
-QString SuiteFolder::registryFolder() { return child(QStringLiteral("registry")); }
-QString SuiteFolder::localFolder() { return child(QStringLiteral("vdblocal")); }
-QString SuiteFolder::helpFolder() { return child(QStringLiteral("Ayuda")); }
+QString SuiteFolder::libraryFolder() {
+    return child(QStringLiteral("lib"));
+}
+QString SuiteFolder::queriesFolder() {
+    return child(QStringLiteral("Consultas"));
+}
+QString SuiteFolder::versionFolder() {
+    return child(QStringLiteral("Version"));
+}
+QString SuiteFolder::registryFolder() {
+    return child(QStringLiteral("registry"));
+}
+QString SuiteFolder::localFolder() {
+    return child(QStringLiteral("vdblocal"));
+}
+QString SuiteFolder::helpFolder() {
+    return child(QStringLiteral("Ayuda"));
+}
 
-bool SuiteFolder::isSuitePath(const QString& windowsPath) { return suiteComponents(windowsPath, nullptr); }
+bool SuiteFolder::isSuitePath(const QString& windowsPath) {
+    return suiteComponents(windowsPath, nullptr);
+}
 
-QString SuiteFolder::mapWindowsPath(const QString& windowsPath)
-{
+QString SuiteFolder::mapWindowsPath(const QString& windowsPath) {
     QStringList rest;
     if (!suiteComponents(windowsPath, &rest)) {
         QString p = windowsPath;
@@ -82,8 +94,7 @@ QString SuiteFolder::mapWindowsPath(const QString& windowsPath)
     return path;
 }
 
-bool SuiteFolder::ensureFolder(const QString& path)
-{
+bool SuiteFolder::ensureFolder(const QString& path) {
     if (path.isEmpty())
         return false;
     return QDir().mkpath(path);

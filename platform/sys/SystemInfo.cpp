@@ -9,8 +9,7 @@
 
 namespace platform {
 
-QString SystemInfo::computerName()
-{
+QString SystemInfo::computerName() {
     const QString fromEnvironment = qEnvironmentVariable("COMPUTERNAME").trimmed();
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
@@ -21,8 +20,7 @@ QString SystemInfo::computerName()
     return name;
 }
 
-QString SystemInfo::userName()
-{
+QString SystemInfo::userName() {
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name && *pw->pw_name)
         return QString::fromLocal8Bit(pw->pw_name);
     QString name = qEnvironmentVariable("USER");
@@ -31,12 +29,12 @@ QString SystemInfo::userName()
     return name;
 }
 
-QStringList SystemInfo::localIPv4Addresses()
-{
+QStringList SystemInfo::localIPv4Addresses() {
     QStringList external;
     const auto addresses = QNetworkInterface::allAddresses();
     for (const QHostAddress& a : addresses) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !external.contains(a.toString()))
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() &&
+            !external.contains(a.toString()))
             external.append(a.toString());
     }
     if (external.isEmpty())
@@ -44,6 +42,8 @@ QStringList SystemInfo::localIPv4Addresses()
     return external;
 }
 
-QString SystemInfo::localIPv4Address() { return localIPv4Addresses().first(); }
+QString SystemInfo::localIPv4Address() {
+    return localIPv4Addresses().first();
+}
 
 } // namespace platform

@@ -18,11 +18,11 @@ struct ControlEvents {
     using NotifyEvent = std::function<void(QWidget& sender)>;
     using KeyPressEvent = std::function<void(QWidget& sender, QChar& key)>;
 
-    NotifyEvent OnEnter;       //!< the control got the focus
-    NotifyEvent OnExit;        //!< the control lost the focus (after its value was written)
-    NotifyEvent OnChange;      //!< the shown value changed (by the user or from the field)
-    NotifyEvent OnClick;       //!< clicked, or its choice changed
-    KeyPressEvent OnKeyPress;  //!< a character key, before the control handles it
+    NotifyEvent OnEnter;      //!< the control got the focus
+    NotifyEvent OnExit;       //!< the control lost the focus (after its value was written)
+    NotifyEvent OnChange;     //!< the shown value changed (by the user or from the field)
+    NotifyEvent OnClick;      //!< clicked, or its choice changed
+    KeyPressEvent OnKeyPress; //!< a character key, before the control handles it
 };
 
 } // namespace platform

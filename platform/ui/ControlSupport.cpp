@@ -10,8 +10,7 @@
 
 namespace platform::controlsupport {
 
-void setBackground(QWidget& widget, TColor color)
-{
+void setBackground(QWidget& widget, TColor color) {
     QPalette palette = widget.palette();
     const QColor c = toQColor(color);
     palette.setColor(QPalette::Base, c);
@@ -20,8 +19,7 @@ void setBackground(QWidget& widget, TColor color)
     widget.setAutoFillBackground(true);
 }
 
-bool writeRecord(FieldDataLink& link)
-{
+bool writeRecord(FieldDataLink& link) {
     try {
         link.UpdateRecord();
         return true;
@@ -32,14 +30,12 @@ bool writeRecord(FieldDataLink& link)
     }
 }
 
-void fire(const ControlEvents::NotifyEvent& event, QWidget& sender)
-{
+void fire(const ControlEvents::NotifyEvent& event, QWidget& sender) {
     if (event)
         guarded([&] { event(sender); });
 }
 
-QChar keyPress(const ControlEvents::KeyPressEvent& event, QWidget& sender, QChar key)
-{
+QChar keyPress(const ControlEvents::KeyPressEvent& event, QWidget& sender, QChar key) {
     if (!event)
         return key;
     if (!guarded([&] { event(sender, key); }))
@@ -47,8 +43,7 @@ QChar keyPress(const ControlEvents::KeyPressEvent& event, QWidget& sender, QChar
     return key;
 }
 
-QString fieldText(const FieldDataLink& link, bool forEditing)
-{
+QString fieldText(const FieldDataLink& link, bool forEditing) {
     const Field* field = link.Field();
     if (!field)
         return {};
@@ -57,10 +52,9 @@ QString fieldText(const FieldDataLink& link, bool forEditing)
     return text;
 }
 
-bool changesText(const QKeyEvent* e, bool multiLine)
-{
-    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
-        || e->matches(QKeySequence::Redo))
+bool changesText(const QKeyEvent* e, bool multiLine) {
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) ||
+        e->matches(QKeySequence::Redo))
         return true;
     switch (e->key()) {
     case Qt::Key_Backspace:

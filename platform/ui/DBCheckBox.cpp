@@ -8,10 +8,11 @@ namespace platform {
 
 namespace {
 
-QString firstValue(const QString& values) { return values.section(QLatin1Char(';'), 0, 0); }
+QString firstValue(const QString& values) {
+    return values.section(QLatin1Char(';'), 0, 0);
+}
 
-bool listed(const QString& values, const QString& value)
-{
+bool listed(const QString& values, const QString& value) {
     const QStringList items = values.split(QLatin1Char(';'));
     for (const QString& item : items) {
         if (item.compare(value, Qt::CaseInsensitive) == 0)
@@ -22,8 +23,7 @@ bool listed(const QString& values, const QString& value)
 
 } // namespace
 
-DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent)
-{
+DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent) {
     link_.OnDataChange = [this] { showField(); };
     link_.OnUpdateData = [this] {
         platform::Field* f = Field();
@@ -45,28 +45,26 @@ DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent)
     });
 }
 
-void DBCheckBox::setValueChecked(const QString& values)
-{
+void DBCheckBox::setValueChecked(const QString& values) {
     valueChecked_ = values;
     guarded([&] { showField(); });
 }
 
-void DBCheckBox::setValueUnchecked(const QString& values)
-{
+void DBCheckBox::setValueUnchecked(const QString& values) {
     valueUnchecked_ = values;
     guarded([&] { showField(); });
 }
 
-void DBCheckBox::setColor(TColor color)
-{
+void DBCheckBox::setColor(TColor color) {
     color_ = color;
     controlsupport::setBackground(*this, color);
 }
 
-void DBCheckBox::setChecked(bool checked) { QCheckBox::setChecked(checked); }
+void DBCheckBox::setChecked(bool checked) {
+    QCheckBox::setChecked(checked);
+}
 
-bool DBCheckBox::fieldChecked() const
-{
+bool DBCheckBox::fieldChecked() const {
     const platform::Field* f = link_.Field();
     if (!f)
         return false;
@@ -82,16 +80,14 @@ bool DBCheckBox::fieldChecked() const
     return checked;
 }
 
-void DBCheckBox::showField()
-{
+void DBCheckBox::showField() {
     const bool checked = fieldChecked();
     showing_ = true;
     QCheckBox::setChecked(checked);
     showing_ = false;
 }
 
-void DBCheckBox::nextCheckState()
-{
+void DBCheckBox::nextCheckState() {
     bool editing = false;
     guarded([&] { editing = link_.Edit(); });
     if (!editing)
@@ -109,14 +105,12 @@ void DBCheckBox::nextCheckState()
         guarded([&] { link_.Reset(); });
 }
 
-void DBCheckBox::focusInEvent(QFocusEvent* event)
-{
+void DBCheckBox::focusInEvent(QFocusEvent* event) {
     QCheckBox::focusInEvent(event);
     controlsupport::fire(OnEnter, *this);
 }
 
-void DBCheckBox::focusOutEvent(QFocusEvent* event)
-{
+void DBCheckBox::focusOutEvent(QFocusEvent* event) {
     QCheckBox::focusOutEvent(event);
     if (link_.IsModified())
         controlsupport::writeRecord(link_);

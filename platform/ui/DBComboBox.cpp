@@ -10,8 +10,7 @@
 
 namespace platform {
 
-DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
-{
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     link_.OnDataChange = [this] { showField(); };
     link_.OnUpdateData = [this] {
@@ -26,16 +25,14 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent)
     });
 }
 
-QStringList DBComboBox::Items() const
-{
+QStringList DBComboBox::Items() const {
     QStringList items;
     for (int i = 0; i < count(); ++i)
         items.append(itemText(i));
     return items;
 }
 
-void DBComboBox::setItems(const QStringList& items)
-{
+void DBComboBox::setItems(const QStringList& items) {
     showing_ = true;
     clear();
     addItems(items);
@@ -43,37 +40,34 @@ void DBComboBox::setItems(const QStringList& items)
     guarded([&] { showField(); });
 }
 
-void DBComboBox::setValues(const QStringList& values)
-{
+void DBComboBox::setValues(const QStringList& values) {
     values_ = values;
     guarded([&] { showField(); });
 }
 
-void DBComboBox::setItemIndex(int index)
-{
+void DBComboBox::setItemIndex(int index) {
     if (index < -1 || index >= count())
         index = -1;
     shown_ = index;
     setCurrentIndex(index);
 }
 
-QString DBComboBox::valueAt(int index) const
-{
+QString DBComboBox::valueAt(int index) const {
     if (index < 0 || index >= count())
         return {};
     return index < values_.size() ? values_.at(index) : itemText(index);
 }
 
-QString DBComboBox::Value() const { return valueAt(currentIndex()); }
+QString DBComboBox::Value() const {
+    return valueAt(currentIndex());
+}
 
-void DBComboBox::setColor(TColor color)
-{
+void DBComboBox::setColor(TColor color) {
     color_ = color;
     controlsupport::setBackground(*this, color);
 }
 
-void DBComboBox::showField()
-{
+void DBComboBox::showField() {
     int index = -1;
     if (const platform::Field* f = link_.Field(); f && !f->IsNull()) {
         const QString text = controlsupport::fieldText(link_, true);
@@ -90,8 +84,7 @@ void DBComboBox::showField()
     showing_ = false;
 }
 
-void DBComboBox::userChose(int index)
-{
+void DBComboBox::userChose(int index) {
     if (index == shown_)
         return;
     bool editing = false;
@@ -112,11 +105,11 @@ void DBComboBox::userChose(int index)
         controlsupport::fire(OnClick, *this);
 }
 
-void DBComboBox::keyPressEvent(QKeyEvent* event)
-{
-    const bool moves = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_Home
-        || event->key() == Qt::Key_End || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown
-        || (!event->text().isEmpty() && event->text().at(0).isPrint());
+void DBComboBox::keyPressEvent(QKeyEvent* event) {
+    const bool moves = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                       event->key() == Qt::Key_Home || event->key() == Qt::Key_End ||
+                       event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown ||
+                       (!event->text().isEmpty() && event->text().at(0).isPrint());
     if (moves && !link_.CanModify()) {
         event->accept();
         return;
@@ -124,8 +117,7 @@ void DBComboBox::keyPressEvent(QKeyEvent* event)
     QComboBox::keyPressEvent(event);
 }
 
-void DBComboBox::wheelEvent(QWheelEvent* event)
-{
+void DBComboBox::wheelEvent(QWheelEvent* event) {
     if (!link_.CanModify()) {
         event->accept();
         return;
@@ -133,21 +125,18 @@ void DBComboBox::wheelEvent(QWheelEvent* event)
     QComboBox::wheelEvent(event);
 }
 
-void DBComboBox::showPopup()
-{
+void DBComboBox::showPopup() {
     if (!link_.CanModify() && link_.Field())
         return;
     QComboBox::showPopup();
 }
 
-void DBComboBox::focusInEvent(QFocusEvent* event)
-{
+void DBComboBox::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
     controlsupport::fire(OnEnter, *this);
 }
 
-void DBComboBox::focusOutEvent(QFocusEvent* event)
-{
+void DBComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
     if (link_.IsModified())
         controlsupport::writeRecord(link_);

@@ -13,15 +13,13 @@ namespace platform {
 
 namespace {
 
-bool isTextType(FieldType type)
-{
+bool isTextType(FieldType type) {
     return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::WideString;
 }
 
 } // namespace
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
-{
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     link_.OnDataChange = [this] { showField(); };
     link_.OnEditingChange = [this] { updateReadOnly(); };
     link_.OnActiveChange = [this] {
@@ -34,7 +32,8 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
     };
     link_.OnFocusRequest = [this] { setFocus(Qt::OtherFocusReason); };
     connect(this, &QLineEdit::textEdited, this, guardedSlot([this](const QString& t) { userEdited(t); }));
-    connect(this, &QLineEdit::textChanged, this, [this](const QString&) { controlsupport::fire(OnChange, *this); });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString&) { controlsupport::fire(OnChange, *this); });
     connect(this, &QLineEdit::returnPressed, this, guardedSlot([this] {
                 if (link_.IsModified() && controlsupport::writeRecord(link_))
                     selectAll();
@@ -42,28 +41,26 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
     updateReadOnly();
 }
 
-void DBEdit::setReadOnly(bool readOnly)
-{
+void DBEdit::setReadOnly(bool readOnly) {
     link_.setReadOnly(readOnly);
     updateReadOnly();
 }
 
-void DBEdit::setCharCase(TEditCharCase charCase) { charCase_ = charCase; }
+void DBEdit::setCharCase(TEditCharCase charCase) {
+    charCase_ = charCase;
+}
 
-void DBEdit::setMaxLength(int length)
-{
+void DBEdit::setMaxLength(int length) {
     maxLength_ = length < 0 ? 0 : length;
     applyMaxLength();
 }
 
-void DBEdit::setColor(TColor color)
-{
+void DBEdit::setColor(TColor color) {
     color_ = color;
     controlsupport::setBackground(*this, color);
 }
 
-void DBEdit::showField()
-{
+void DBEdit::showField() {
     const bool editing = hasFocus() && link_.CanModify();
     const QString t = link_.Field() ? controlsupport::fieldText(link_, editing) : QString();
     showing_ = true;
@@ -74,14 +71,12 @@ void DBEdit::showField()
     updateReadOnly();
 }
 
-void DBEdit::updateReadOnly()
-{
+void DBEdit::updateReadOnly() {
     // Read-only at the Qt level unless the field can be modified (typing asks for edit mode first).
     QLineEdit::setReadOnly(!link_.CanModify());
 }
 
-void DBEdit::applyMaxLength()
-{
+void DBEdit::applyMaxLength() {
     int length = maxLength_;
     const platform::Field* f = link_.Field();
     if (length == 0 && f && isTextType(f->DataType()) && f->Size() > 0)
@@ -92,8 +87,7 @@ void DBEdit::applyMaxLength()
         QLineEdit::setMaxLength(length);
 }
 
-void DBEdit::userEdited(const QString& t)
-{
+void DBEdit::userEdited(const QString& t) {
     if (showing_)
         return;
     // A change that came without a key press (drop, input method, context-menu paste) asks now.
@@ -112,8 +106,7 @@ void DBEdit::userEdited(const QString& t)
     link_.Modified();
 }
 
-void DBEdit::keyPressEvent(QKeyEvent* event)
-{
+void DBEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && link_.IsModified()) {
         guarded([&] { link_.Reset(); });
         selectAll();
@@ -144,8 +137,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(changed ? &*changed : event);
 }
 
-void DBEdit::focusInEvent(QFocusEvent* event)
-{
+void DBEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     guarded([&] {
         if (!link_.IsModified())
@@ -154,8 +146,7 @@ void DBEdit::focusInEvent(QFocusEvent* event)
     controlsupport::fire(OnEnter, *this);
 }
 
-void DBEdit::focusOutEvent(QFocusEvent* event)
-{
+void DBEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (link_.IsModified())
         controlsupport::writeRecord(link_);

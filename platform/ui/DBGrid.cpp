@@ -10,12 +10,11 @@
 
 namespace platform {
 
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DataSetTableModel(this))
-{
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DataSetTableModel(this)) {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setModel(model_);
     connectModel();
@@ -23,14 +22,12 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DataSetTableMod
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex&) { fire(OnDblClick); });
 }
 
-DBGrid::~DBGrid()
-{
+DBGrid::~DBGrid() {
     // The model outlives this part of the grid (it is a child): stop hearing from it first.
     model_->disconnect(this);
 }
 
-void DBGrid::connectModel()
-{
+void DBGrid::connectModel() {
     connect(model_, &DataSetTableModel::currentRowChanged, this, [this](int row) { followCursor(row); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
@@ -38,8 +35,7 @@ void DBGrid::connectModel()
     });
 }
 
-void DBGrid::useModel(DataSetTableModel* model)
-{
+void DBGrid::useModel(DataSetTableModel* model) {
     if (!model || model == model_)
         return;
     model->setParent(this);
@@ -51,42 +47,36 @@ void DBGrid::useModel(DataSetTableModel* model)
     old->deleteLater();
 }
 
-int DBGrid::SelectedIndex() const
-{
+int DBGrid::SelectedIndex() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.column() : -1;
 }
 
-void DBGrid::setSelectedIndex(int column)
-{
+void DBGrid::setSelectedIndex(int column) {
     const int row = model_->currentRow();
     if (row < 0 || column < 0 || column >= model_->columnCount())
         return;
     setCurrentIndex(model_->index(row, column));
 }
 
-void DBGrid::setReadOnly(bool readOnly)
-{
+void DBGrid::setReadOnly(bool readOnly) {
     model_->setReadOnly(readOnly);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed);
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
 }
 
-void DBGrid::setColor(TColor color)
-{
+void DBGrid::setColor(TColor color) {
     color_ = color;
     controlsupport::setBackground(*this, color);
 }
 
-void DBGrid::fire(const NotifyEvent& event)
-{
+void DBGrid::fire(const NotifyEvent& event) {
     if (event)
         guarded([&] { event(*this); });
 }
 
-void DBGrid::followCursor(int row)
-{
+void DBGrid::followCursor(int row) {
     if (!selectionModel())
         return;
     syncing_ = true;
@@ -103,8 +93,7 @@ void DBGrid::followCursor(int row)
     syncing_ = false;
 }
 
-void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (syncing_)
         return;
@@ -123,8 +112,7 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     }
 }
 
-bool DBGrid::appendsOn(const QKeyEvent& event) const
-{
+bool DBGrid::appendsOn(const QKeyEvent& event) const {
     platform::DataSet* ds = model_->DataSet();
     if (ds == nullptr || !ds->Active() || ReadOnly() || !ds->CanModify() || ds->State() == dsInsert)
         return false;
@@ -136,23 +124,20 @@ bool DBGrid::appendsOn(const QKeyEvent& event) const
     return ds->IsEmpty() || ds->RecNo() >= ds->RecordCount();
 }
 
-bool DBGrid::event(QEvent* event)
-{
+bool DBGrid::event(QEvent* event) {
     // Tab is taken for focus moves before keyPressEvent sees it: the last cell's Tab is caught here.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab
-        && appendOrLeave(*static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab &&
+        appendOrLeave(*static_cast<QKeyEvent*>(event)))
         return true;
     return QTableView::event(event);
 }
 
-void DBGrid::keyPressEvent(QKeyEvent* event)
-{
+void DBGrid::keyPressEvent(QKeyEvent* event) {
     if (!appendOrLeave(*event))
         QTableView::keyPressEvent(event);
 }
 
-bool DBGrid::appendOrLeave(QKeyEvent& ev)
-{
+bool DBGrid::appendOrLeave(QKeyEvent& ev) {
     QKeyEvent* event = &ev;
     platform::DataSet* ds = model_->DataSet();
     if (appendsOn(*event)) {
@@ -176,8 +161,7 @@ bool DBGrid::appendOrLeave(QKeyEvent& ev)
     return false;
 }
 
-void DBGrid::applyWidths()
-{
+void DBGrid::applyWidths() {
     const int charWidth = std::max(1, fontMetrics().averageCharWidth());
     const QFontMetrics headerMetrics = horizontalHeader()->fontMetrics();
     const auto& columns = model_->shownColumns();

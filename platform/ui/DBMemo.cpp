@@ -9,8 +9,7 @@
 
 namespace platform {
 
-DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
-{
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     link_.OnDataChange = [this] { showField(); };
     link_.OnEditingChange = [this] { updateReadOnly(); };
     link_.OnActiveChange = [this] { updateReadOnly(); };
@@ -33,20 +32,17 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
     updateReadOnly();
 }
 
-void DBMemo::setReadOnly(bool readOnly)
-{
+void DBMemo::setReadOnly(bool readOnly) {
     link_.setReadOnly(readOnly);
     updateReadOnly();
 }
 
-void DBMemo::setColor(TColor color)
-{
+void DBMemo::setColor(TColor color) {
     color_ = color;
     controlsupport::setBackground(*this, color);
 }
 
-void DBMemo::showField()
-{
+void DBMemo::showField() {
     QString t;
     if (const platform::Field* f = link_.Field()) {
         if (f->DataType() == FieldType::Memo)
@@ -61,10 +57,11 @@ void DBMemo::showField()
     updateReadOnly();
 }
 
-void DBMemo::updateReadOnly() { QPlainTextEdit::setReadOnly(!link_.CanModify()); }
+void DBMemo::updateReadOnly() {
+    QPlainTextEdit::setReadOnly(!link_.CanModify());
+}
 
-void DBMemo::keyPressEvent(QKeyEvent* event)
-{
+void DBMemo::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && link_.IsModified()) {
         guarded([&] { link_.Reset(); });
         event->accept();
@@ -91,14 +88,12 @@ void DBMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void DBMemo::focusInEvent(QFocusEvent* event)
-{
+void DBMemo::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
     controlsupport::fire(OnEnter, *this);
 }
 
-void DBMemo::focusOutEvent(QFocusEvent* event)
-{
+void DBMemo::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     if (link_.IsModified())
         controlsupport::writeRecord(link_);

@@ -3,8 +3,8 @@
 // Rules of use: as DBEdit: typing asks for edit mode first (dropped when the field cannot be modified);
 // the text is written (Field::setAsString for Memo fields, setText otherwise) when the control loses the
 // focus or the dataset posts; a refused value goes to the application exception handler and the field's
-// value is shown again. Color, ReadOnly, OnEnter, OnExit and OnChange as DBEdit; OnKeyPress may swallow a key (a
-// changed key is ignored).
+// value is shown again. Color, ReadOnly, OnEnter, OnExit and OnChange as DBEdit; OnKeyPress may swallow a key
+// (a changed key is ignored).
 #pragma once
 
 #include "platform/ui/ControlEvents.h"

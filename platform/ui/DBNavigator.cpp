@@ -31,20 +31,18 @@ private:
 
 namespace {
 
-QStringList defaultHints()
-{
-    return {uimsg::hintFirst(),  uimsg::hintPrior(),  uimsg::hintNext(),   uimsg::hintLast(),
-            uimsg::hintInsert(), uimsg::hintDelete(), uimsg::hintEdit(),   uimsg::hintPost(),
+QStringList defaultHints() {
+    return {uimsg::hintFirst(),  uimsg::hintPrior(),   uimsg::hintNext(),         uimsg::hintLast(),
+            uimsg::hintInsert(), uimsg::hintDelete(),  uimsg::hintEdit(),         uimsg::hintPost(),
             uimsg::hintCancel(), uimsg::hintRefresh(), uimsg::hintApplyUpdates(), uimsg::hintCancelUpdates()};
 }
 
-QStyle::StandardPixmap standardGlyph(int button)
-{
+QStyle::StandardPixmap standardGlyph(int button) {
     static const QStyle::StandardPixmap glyphs[kNavigateButtonCount] = {
-        QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
-        QStyle::SP_MediaSkipForward,  QStyle::SP_FileDialogNewFolder, QStyle::SP_TrashIcon,
-        QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton, QStyle::SP_DialogCancelButton,
-        QStyle::SP_BrowserReload,     QStyle::SP_DialogSaveButton, QStyle::SP_DialogResetButton,
+        QStyle::SP_MediaSkipBackward,      QStyle::SP_MediaSeekBackward,   QStyle::SP_MediaSeekForward,
+        QStyle::SP_MediaSkipForward,       QStyle::SP_FileDialogNewFolder, QStyle::SP_TrashIcon,
+        QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton,   QStyle::SP_DialogCancelButton,
+        QStyle::SP_BrowserReload,          QStyle::SP_DialogSaveButton,    QStyle::SP_DialogResetButton,
     };
     return glyphs[button];
 }
@@ -52,8 +50,8 @@ QStyle::StandardPixmap standardGlyph(int button)
 } // namespace
 
 DBNavigator::DBNavigator(QWidget* parent)
-    : QWidget(parent), link_(std::make_unique<Link>(*this)), layout_(new QHBoxLayout(this)), hints_(defaultHints())
-{
+    : QWidget(parent), link_(std::make_unique<Link>(*this)), layout_(new QHBoxLayout(this)),
+      hints_(defaultHints()) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     for (int i = 0; i < kNavigateButtonCount; ++i) {
@@ -71,56 +69,59 @@ DBNavigator::DBNavigator(QWidget* parent)
     updateButtons();
 }
 
-DBNavigator::~DBNavigator() { link_.reset(); }
+DBNavigator::~DBNavigator() {
+    link_.reset();
+}
 
-platform::DataSource* DBNavigator::DataSource() const { return link_->DataSource(); }
+platform::DataSource* DBNavigator::DataSource() const {
+    return link_->DataSource();
+}
 
-void DBNavigator::setDataSource(platform::DataSource* source)
-{
+void DBNavigator::setDataSource(platform::DataSource* source) {
     link_->setDataSource(source);
     updateButtons();
 }
 
-void DBNavigator::setVisibleButtons(TNavButtonSet buttons)
-{
+void DBNavigator::setVisibleButtons(TNavButtonSet buttons) {
     visible_ = buttons;
     layoutButtons();
 }
 
-void DBNavigator::setButtonVisible(TNavigateBtn button, bool visible)
-{
+void DBNavigator::setButtonVisible(TNavigateBtn button, bool visible) {
     visible_ = visible ? (visible_ | navButton(button)) : (visible_ & ~navButton(button));
     layoutButtons();
 }
 
-bool DBNavigator::isButtonEnabled(TNavigateBtn button) const { return buttons_.at(button)->isEnabled(); }
+bool DBNavigator::isButtonEnabled(TNavigateBtn button) const {
+    return buttons_.at(button)->isEnabled();
+}
 
-void DBNavigator::setButtonEnabled(TNavigateBtn button, bool enabled) { buttons_.at(button)->setEnabled(enabled); }
+void DBNavigator::setButtonEnabled(TNavigateBtn button, bool enabled) {
+    buttons_.at(button)->setEnabled(enabled);
+}
 
-void DBNavigator::setHints(const QStringList& hints)
-{
+void DBNavigator::setHints(const QStringList& hints) {
     for (int i = 0; i < kNavigateButtonCount && i < hints.size(); ++i) {
         hints_[i] = hints.at(i);
         buttons_[i]->setToolTip(hints_.at(i));
     }
 }
 
-void DBNavigator::setGlyph(TNavigateBtn button, const QIcon& icon) { buttons_.at(button)->setIcon(icon); }
+void DBNavigator::setGlyph(TNavigateBtn button, const QIcon& icon) {
+    buttons_.at(button)->setIcon(icon);
+}
 
-void DBNavigator::setButtonSize(const QSize& size)
-{
+void DBNavigator::setButtonSize(const QSize& size) {
     for (QToolButton* b : buttons_)
         b->setFixedSize(size);
 }
 
-void DBNavigator::layoutButtons()
-{
+void DBNavigator::layoutButtons() {
     for (int i = 0; i < kNavigateButtonCount; ++i)
         buttons_[i]->setVisible(visible_ & navButton(TNavigateBtn(i)));
 }
 
-void DBNavigator::updateButtons()
-{
+void DBNavigator::updateButtons() {
     const platform::DataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
     std::array<bool, kNavigateButtonCount> on{};
     if (ds) {
@@ -143,8 +144,7 @@ void DBNavigator::updateButtons()
         buttons_[i]->setEnabled(on[i]);
 }
 
-void DBNavigator::BtnClick(TNavigateBtn button)
-{
+void DBNavigator::BtnClick(TNavigateBtn button) {
     if (!isButtonVisible(button) || !isButtonEnabled(button))
         return;
     guarded([&] {
@@ -158,27 +158,46 @@ void DBNavigator::BtnClick(TNavigateBtn button)
     // disabled a button since.
 }
 
-bool DBNavigator::confirmDelete() { return MessageDlg(uimsg::confirmDelete(), mtConfirmation, mbOKCancel) != mrCancel; }
+bool DBNavigator::confirmDelete() {
+    return MessageDlg(uimsg::confirmDelete(), mtConfirmation, mbOKCancel) != mrCancel;
+}
 
-void DBNavigator::doAction(TNavigateBtn button)
-{
+void DBNavigator::doAction(TNavigateBtn button) {
     platform::DataSet* ds = link_->Active() ? link_->DataSet() : nullptr;
     if (!ds)
         return;
     switch (button) {
-    case nbFirst: ds->First(); break;
-    case nbPrior: ds->Prior(); break;
-    case nbNext: ds->Next(); break;
-    case nbLast: ds->Last(); break;
-    case nbInsert: ds->Insert(); break;
+    case nbFirst:
+        ds->First();
+        break;
+    case nbPrior:
+        ds->Prior();
+        break;
+    case nbNext:
+        ds->Next();
+        break;
+    case nbLast:
+        ds->Last();
+        break;
+    case nbInsert:
+        ds->Insert();
+        break;
     case nbDelete:
         if (!confirmDelete_ || confirmDelete())
             ds->Delete();
         break;
-    case nbEdit: ds->Edit(); break;
-    case nbPost: ds->Post(); break;
-    case nbCancel: ds->Cancel(); break;
-    case nbRefresh: ds->Refresh(); break;
+    case nbEdit:
+        ds->Edit();
+        break;
+    case nbPost:
+        ds->Post();
+        break;
+    case nbCancel:
+        ds->Cancel();
+        break;
+    case nbRefresh:
+        ds->Refresh();
+        break;
     case nbApplyUpdates:
         if (auto* cds = dynamic_cast<ClientDataSet*>(ds))
             cds->ApplyUpdates(-1);

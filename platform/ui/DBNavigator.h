@@ -52,7 +52,9 @@ enum TNavigateBtn {
 constexpr int kNavigateButtonCount = 12;
 //! A set of buttons: bit (1 << button).
 using TNavButtonSet = unsigned;
-constexpr TNavButtonSet navButton(TNavigateBtn b) { return 1u << unsigned(b); }
+constexpr TNavButtonSet navButton(TNavigateBtn b) {
+    return 1u << unsigned(b);
+}
 //! Every button but the two update buttons (the framework's default).
 constexpr TNavButtonSet kDefaultNavButtons = (1u << 10) - 1;
 

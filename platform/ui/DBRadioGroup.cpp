@@ -13,8 +13,7 @@
 namespace platform {
 
 DBRadioGroup::DBRadioGroup(QWidget* parent)
-    : QGroupBox(parent), buttons_(new QButtonGroup(this)), layout_(new QVBoxLayout(this))
-{
+    : QGroupBox(parent), buttons_(new QButtonGroup(this)), layout_(new QVBoxLayout(this)) {
     buttons_->setExclusive(true);
     link_.OnDataChange = [this] { showField(); };
     link_.OnUpdateData = [this] {
@@ -26,19 +25,18 @@ DBRadioGroup::DBRadioGroup(QWidget* parent)
     connect(buttons_, &QButtonGroup::idClicked, this, guardedSlot([this](int id) { userClicked(id); }));
     // The focus sits on the buttons, not on the group: leaving the group is a focus move out of it.
     if (qApp)
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) { focusMoved(from, to); });
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget* from, QWidget* to) { focusMoved(from, to); });
 }
 
-void DBRadioGroup::focusMoved(QWidget* from, QWidget* to)
-{
+void DBRadioGroup::focusMoved(QWidget* from, QWidget* to) {
     const bool wasInside = from && (from == this || isAncestorOf(from));
     const bool isInside = to && (to == this || isAncestorOf(to));
     if (wasInside && !isInside && link_.IsModified())
         controlsupport::writeRecord(link_);
 }
 
-void DBRadioGroup::setItems(const QStringList& items)
-{
+void DBRadioGroup::setItems(const QStringList& items) {
     items_ = items;
     const auto old = buttons_->buttons();
     for (QAbstractButton* b : old) {
@@ -54,33 +52,35 @@ void DBRadioGroup::setItems(const QStringList& items)
     guarded([&] { showField(); });
 }
 
-void DBRadioGroup::setValues(const QStringList& values)
-{
+void DBRadioGroup::setValues(const QStringList& values) {
     values_ = values;
     guarded([&] { showField(); });
 }
 
-int DBRadioGroup::ItemIndex() const { return shown_; }
+int DBRadioGroup::ItemIndex() const {
+    return shown_;
+}
 
-void DBRadioGroup::setItemIndex(int index) { select(index); }
+void DBRadioGroup::setItemIndex(int index) {
+    select(index);
+}
 
-QString DBRadioGroup::valueAt(int index) const
-{
+QString DBRadioGroup::valueAt(int index) const {
     if (index < 0 || index >= items_.size())
         return {};
     return index < values_.size() ? values_.at(index) : items_.at(index);
 }
 
-QString DBRadioGroup::Value() const { return valueAt(shown_); }
+QString DBRadioGroup::Value() const {
+    return valueAt(shown_);
+}
 
-void DBRadioGroup::setColor(TColor color)
-{
+void DBRadioGroup::setColor(TColor color) {
     color_ = color;
     controlsupport::setBackground(*this, color);
 }
 
-void DBRadioGroup::select(int index)
-{
+void DBRadioGroup::select(int index) {
     if (index < -1 || index >= items_.size())
         index = -1;
     shown_ = index;
@@ -92,8 +92,7 @@ void DBRadioGroup::select(int index)
     buttons_->setExclusive(true);
 }
 
-void DBRadioGroup::showField()
-{
+void DBRadioGroup::showField() {
     int index = -1;
     if (const platform::Field* f = link_.Field()) {
         const QString text = controlsupport::fieldText(link_, true);
@@ -107,8 +106,7 @@ void DBRadioGroup::showField()
     select(index);
 }
 
-void DBRadioGroup::userClicked(int index)
-{
+void DBRadioGroup::userClicked(int index) {
     if (index == shown_)
         return;
     bool editing = false;

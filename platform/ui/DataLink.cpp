@@ -4,14 +4,12 @@
 
 namespace platform {
 
-DataLink::~DataLink()
-{
+DataLink::~DataLink() {
     if (source_)
         source_->removeLink(this);
 }
 
-void DataLink::setDataSource(platform::DataSource* source)
-{
+void DataLink::setDataSource(platform::DataSource* source) {
     if (source == source_)
         return;
     if (source_)
@@ -22,25 +20,24 @@ void DataLink::setDataSource(platform::DataSource* source)
     updateState();
 }
 
-platform::DataSet* DataLink::DataSet() const { return source_ ? source_->DataSet() : nullptr; }
+platform::DataSet* DataLink::DataSet() const {
+    return source_ ? source_->DataSet() : nullptr;
+}
 
-void DataLink::setReadOnly(bool readOnly)
-{
+void DataLink::setReadOnly(bool readOnly) {
     if (readOnly == readOnly_)
         return;
     readOnly_ = readOnly;
     updateState();
 }
 
-bool DataLink::Edit()
-{
+bool DataLink::Edit() {
     if (!readOnly_ && source_)
         source_->Edit();
     return editing_;
 }
 
-void DataLink::UpdateRecord()
-{
+void DataLink::UpdateRecord() {
     if (updating_)
         return;
     updating_ = true;
@@ -53,13 +50,11 @@ void DataLink::UpdateRecord()
     updating_ = false;
 }
 
-bool DataLink::editingAllowed() const
-{
+bool DataLink::editingAllowed() const {
     return source_ && (source_->State() == dsEdit || source_->State() == dsInsert);
 }
 
-void DataLink::updateState()
-{
+void DataLink::updateState() {
     const bool active = source_ && source_->State() != dsInactive;
     const bool editing = active && !readOnly_ && editingAllowed();
     if (active != active_) {
@@ -73,19 +68,19 @@ void DataLink::updateState()
     StateChanged();
 }
 
-void DataLink::sourceGone()
-{
+void DataLink::sourceGone() {
     source_ = nullptr;
     updateState();
 }
 
-void DataLink::recordChanged(Field* field)
-{
+void DataLink::recordChanged(Field* field) {
     // The link's own write must not re-show the field while the control is still writing it.
     if (!updating_)
         RecordChanged(field);
 }
 
-void DataLink::updateData() { UpdateRecord(); }
+void DataLink::updateData() {
+    UpdateRecord();
+}
 
 } // namespace platform

@@ -49,8 +49,7 @@ protected:
     //! The set of records changed; by default RecordChanged(nullptr).
     virtual void DataSetChanged() { RecordChanged(nullptr); }
     //! The cursor moved; by default DataSetChanged().
-    virtual void DataSetScrolled(int distance)
-    {
+    virtual void DataSetScrolled(int distance) {
         (void)distance;
         DataSetChanged();
     }

@@ -18,8 +18,7 @@ protected:
     void DataSetChanged() override { model_.rebuild(); }
     void DataSetScrolled(int) override { model_.cursorMoved(); }
     void RecordChanged(Field*) override { model_.rowChanged(model_.currentRow()); }
-    void StateChanged() override
-    {
+    void StateChanged() override {
         const int row = model_.currentRow();
         if (row >= 0)
             emit model_.headerDataChanged(Qt::Vertical, row, row);
@@ -31,8 +30,7 @@ private:
 
 namespace {
 
-bool isNumeric(FieldType type)
-{
+bool isNumeric(FieldType type) {
     switch (type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
@@ -47,37 +45,37 @@ bool isNumeric(FieldType type)
 
 } // namespace
 
-DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent), link_(std::make_unique<Link>(*this)) {}
+DataSetTableModel::DataSetTableModel(QObject* parent)
+    : QAbstractTableModel(parent), link_(std::make_unique<Link>(*this)) {}
 
-DataSetTableModel::~DataSetTableModel()
-{
+DataSetTableModel::~DataSetTableModel() {
     // Leave the source quietly: no model signals while the model (and maybe its view) is going away.
     link_.reset();
 }
 
-platform::DataSource* DataSetTableModel::DataSource() const { return link_->DataSource(); }
+platform::DataSource* DataSetTableModel::DataSource() const {
+    return link_->DataSource();
+}
 
-void DataSetTableModel::setDataSource(platform::DataSource* source)
-{
+void DataSetTableModel::setDataSource(platform::DataSource* source) {
     link_->setDataSource(source);
     rebuild();
 }
 
-platform::DataSet* DataSetTableModel::DataSet() const { return link_->Active() ? link_->DataSet() : nullptr; }
+platform::DataSet* DataSetTableModel::DataSet() const {
+    return link_->Active() ? link_->DataSet() : nullptr;
+}
 
-void DataSetTableModel::setColumns(const QList<GridColumn>& columns)
-{
+void DataSetTableModel::setColumns(const QList<GridColumn>& columns) {
     columns_ = columns;
     rebuild();
 }
 
-platform::Field* DataSetTableModel::fieldAt(int column) const
-{
+platform::Field* DataSetTableModel::fieldAt(int column) const {
     return column >= 0 && column < fields_.size() ? fields_.at(column) : nullptr;
 }
 
-int DataSetTableModel::columnOfField(const QString& fieldName, Qt::CaseSensitivity cs) const
-{
+int DataSetTableModel::columnOfField(const QString& fieldName, Qt::CaseSensitivity cs) const {
     for (int i = 0; i < shown_.size(); ++i) {
         const platform::Field* f = fields_.at(i);
         const QString name = f ? f->FieldName() : shown_.at(i).FieldName;
@@ -87,8 +85,7 @@ int DataSetTableModel::columnOfField(const QString& fieldName, Qt::CaseSensitivi
     return -1;
 }
 
-void DataSetTableModel::setColumnReadOnly(int column, bool readOnly)
-{
+void DataSetTableModel::setColumnReadOnly(int column, bool readOnly) {
     if (column < 0 || column >= shown_.size())
         return;
     shown_[column].ReadOnly = readOnly;
@@ -98,8 +95,7 @@ void DataSetTableModel::setColumnReadOnly(int column, bool readOnly)
     }
 }
 
-void DataSetTableModel::setColumnColor(int column, TColor color)
-{
+void DataSetTableModel::setColumnColor(int column, TColor color) {
     if (column < 0 || column >= shown_.size())
         return;
     shown_[column].Color = color;
@@ -111,14 +107,12 @@ void DataSetTableModel::setColumnColor(int column, TColor color)
         emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::BackgroundRole});
 }
 
-int DataSetTableModel::currentRow() const
-{
+int DataSetTableModel::currentRow() const {
     const platform::DataSet* ds = DataSet();
     return ds ? ds->currentRow() : -1;
 }
 
-bool DataSetTableModel::moveToRow(int row)
-{
+bool DataSetTableModel::moveToRow(int row) {
     platform::DataSet* ds = DataSet();
     if (!ds || row < 0 || row >= ds->rowCount())
         return false;
@@ -128,8 +122,7 @@ bool DataSetTableModel::moveToRow(int row)
     return ds->currentRow() == row;
 }
 
-void DataSetTableModel::rebuild()
-{
+void DataSetTableModel::rebuild() {
     beginResetModel();
     shown_.clear();
     fields_.clear();
@@ -158,16 +151,14 @@ void DataSetTableModel::rebuild()
     emit currentRowChanged(lastRow_);
 }
 
-void DataSetTableModel::rowChanged(int row)
-{
+void DataSetTableModel::rowChanged(int row) {
     if (row < 0 || row >= rowCount() || columnCount() == 0)
         return;
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     emit headerDataChanged(Qt::Vertical, row, row);
 }
 
-void DataSetTableModel::cursorMoved()
-{
+void DataSetTableModel::cursorMoved() {
     const int previous = lastRow_;
     lastRow_ = currentRow();
     rowChanged(previous);
@@ -175,8 +166,7 @@ void DataSetTableModel::cursorMoved()
     emit currentRowChanged(lastRow_);
 }
 
-int DataSetTableModel::rowCount(const QModelIndex& parent) const
-{
+int DataSetTableModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
     try {
@@ -187,10 +177,11 @@ int DataSetTableModel::rowCount(const QModelIndex& parent) const
     }
 }
 
-int DataSetTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown_.size()); }
+int DataSetTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(shown_.size());
+}
 
-QVariant DataSetTableModel::cellData(int row, int column, int role) const
-{
+QVariant DataSetTableModel::cellData(int row, int column, int role) const {
     platform::DataSet* ds = DataSet();
     platform::Field* f = fieldAt(column);
     if (!ds || !f || row < 0 || row >= ds->rowCount())
@@ -213,8 +204,7 @@ QVariant DataSetTableModel::cellData(int row, int column, int role) const
     }
 }
 
-QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
-{
+QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     try {
@@ -226,22 +216,19 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant DataSetTableModel::cellBackground(int row, int column) const
-{
+QVariant DataSetTableModel::cellBackground(int row, int column) const {
     (void)row;
     if (column < 0 || column >= shown_.size() || shown_.at(column).Color == clNone)
         return {};
     return toQColor(shown_.at(column).Color);
 }
 
-QVariant DataSetTableModel::cellForeground(int row, int column) const
-{
+QVariant DataSetTableModel::cellForeground(int row, int column) const {
     (void)row, (void)column;
     return {};
 }
 
-bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     bool stored = false;
@@ -260,8 +247,7 @@ bool DataSetTableModel::setData(const QModelIndex& index, const QVariant& value,
     return stored;
 }
 
-QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     try {
         if (role != Qt::DisplayRole)
             return {};
@@ -277,25 +263,27 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
         if (!ds || section != ds->currentRow())
             return QString();
         switch (ds->State()) {
-        case dsEdit: return QStringLiteral("I");
-        case dsInsert: return QStringLiteral("*");
-        default: return QStringLiteral("\u25B6");
+        case dsEdit:
+            return QStringLiteral("I");
+        case dsInsert:
+            return QStringLiteral("*");
+        default:
+            return QStringLiteral("\u25B6");
         }
     } catch (...) {
         return {};
     }
 }
 
-Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     try {
         const platform::DataSet* ds = DataSet();
         const platform::Field* f = fieldAt(index.column());
-        if (!readOnly_ && ds && f && ds->CanModify() && !f->ReadOnly() && !f->Calculated()
-            && !shown_.at(index.column()).ReadOnly && !link_->ReadOnly())
+        if (!readOnly_ && ds && f && ds->CanModify() && !f->ReadOnly() && !f->Calculated() &&
+            !shown_.at(index.column()).ReadOnly && !link_->ReadOnly())
             result |= Qt::ItemIsEditable;
     } catch (...) {
     }

@@ -9,8 +9,7 @@ namespace platform {
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
 
-DataSource::~DataSource()
-{
+DataSource::~DataSource() {
     if (dataSet_)
         dataSet_->removeObserver(this);
     dataSet_ = nullptr;
@@ -19,9 +18,7 @@ DataSource::~DataSource()
         link->sourceGone();
 }
 
-template <typename F>
-void DataSource::forEachLink(F&& f)
-{
+template <typename F> void DataSource::forEachLink(F&& f) {
     // A handler may detach links (or destroy controls) while the notification runs.
     const std::vector<DataLink*> links = links_;
     for (DataLink* link : links) {
@@ -30,8 +27,7 @@ void DataSource::forEachLink(F&& f)
     }
 }
 
-void DataSource::setDataSet(platform::DataSet* dataSet)
-{
+void DataSource::setDataSet(platform::DataSet* dataSet) {
     if (dataSet == dataSet_)
         return;
     if (dataSet_) {
@@ -45,30 +41,28 @@ void DataSource::setDataSet(platform::DataSet* dataSet)
     syncState(true);
 }
 
-void DataSource::setEnabled(bool on)
-{
+void DataSource::setEnabled(bool on) {
     if (on == enabled_)
         return;
     enabled_ = on;
     syncState(true);
 }
 
-void DataSource::Edit()
-{
+void DataSource::Edit() {
     if (autoEdit_ && state_ == dsBrowse && dataSet_)
         dataSet_->Edit();
 }
 
-void DataSource::addLink(DataLink* link)
-{
+void DataSource::addLink(DataLink* link) {
     if (link && std::find(links_.begin(), links_.end(), link) == links_.end())
         links_.push_back(link);
 }
 
-void DataSource::removeLink(DataLink* link) { links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end()); }
+void DataSource::removeLink(DataLink* link) {
+    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+}
 
-void DataSource::syncState(bool raiseEvents)
-{
+void DataSource::syncState(bool raiseEvents) {
     TDataSetState state = dsInactive;
     if (enabled_ && dataSet_ && dataSet_->Active()) {
         state = dataSet_->State();
@@ -91,42 +85,41 @@ void DataSource::syncState(bool raiseEvents)
         OnDataChange(*this, nullptr);
 }
 
-void DataSource::dataChange(Field* field)
-{
+void DataSource::dataChange(Field* field) {
     if (OnDataChange)
         OnDataChange(*this, field);
 }
 
-void DataSource::stateChanged(platform::DataSet&) { syncState(true); }
+void DataSource::stateChanged(platform::DataSet&) {
+    syncState(true);
+}
 
-void DataSource::activeChanged(platform::DataSet&, bool) { syncState(true); }
+void DataSource::activeChanged(platform::DataSet&, bool) {
+    syncState(true);
+}
 
-void DataSource::recordChanged(platform::DataSet&, Field* field)
-{
+void DataSource::recordChanged(platform::DataSet&, Field* field) {
     if (state_ == dsInactive)
         return;
     forEachLink([field](DataLink& l) { l.recordChanged(field); });
     dataChange(field);
 }
 
-void DataSource::dataSetChanged(platform::DataSet&)
-{
+void DataSource::dataSetChanged(platform::DataSet&) {
     if (state_ == dsInactive)
         return;
     forEachLink([](DataLink& l) { l.dataChanged(); });
     dataChange(nullptr);
 }
 
-void DataSource::dataSetScrolled(platform::DataSet&, int distance)
-{
+void DataSource::dataSetScrolled(platform::DataSet&, int distance) {
     if (state_ == dsInactive)
         return;
     forEachLink([distance](DataLink& l) { l.scrolled(distance); });
     dataChange(nullptr);
 }
 
-void DataSource::updateRecord(platform::DataSet&)
-{
+void DataSource::updateRecord(platform::DataSet&) {
     if (state_ == dsInactive)
         return;
     forEachLink([](DataLink& l) { l.updateData(); });
@@ -134,15 +127,13 @@ void DataSource::updateRecord(platform::DataSet&)
         OnUpdateData(*this);
 }
 
-void DataSource::focusControl(platform::DataSet&, Field& field)
-{
+void DataSource::focusControl(platform::DataSet&, Field& field) {
     if (state_ == dsInactive)
         return;
     forEachLink([&field](DataLink& l) { l.focusControl(field); });
 }
 
-void DataSource::dataSetDestroyed(platform::DataSet& dataSet)
-{
+void DataSource::dataSetDestroyed(platform::DataSet& dataSet) {
     if (&dataSet != dataSet_)
         return;
     dataSet_ = nullptr;

@@ -56,9 +56,9 @@ public:
     //! True when the source's dataset is dataSet.
     bool IsLinkedTo(const platform::DataSet* dataSet) const { return dataSet && dataSet == dataSet_; }
 
-    NotifyEvent OnStateChange;   //!< the state seen through the source changed
+    NotifyEvent OnStateChange;    //!< the state seen through the source changed
     DataChangeEvent OnDataChange; //!< a field (or, nullptr, the record / the set / the cursor) changed
-    NotifyEvent OnUpdateData;    //!< the record is about to be posted
+    NotifyEvent OnUpdateData;     //!< the record is about to be posted
 
     //! Registers a link (DataLink::setDataSource calls this).
     void addLink(DataLink* link);
@@ -86,8 +86,7 @@ public:
     void dataSetDestroyed(platform::DataSet& dataSet) override;
 
 private:
-    template <typename F>
-    void forEachLink(F&& f);
+    template <typename F> void forEachLink(F&& f);
     void syncState(bool raiseEvents);
     void dataChange(Field* field);
 

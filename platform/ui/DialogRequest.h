@@ -29,34 +29,50 @@ constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
 constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
 
 //! The answer to a message (the framework's modal results).
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7
+};
 
 //! What the request shows.
 enum class DialogKind { Message, OpenFile, SaveFile };
 
 struct DialogRequest {
     DialogKind kind = DialogKind::Message;
-    TMsgDlgType type = mtInformation;  //!< messages: icon and tone
-    QString caption;                   //!< window title (empty: the application's title)
-    QString text;                      //!< messages: the text; file dialogs: unused
-    TMsgDlgButtons buttons = mbOK;     //!< messages: the buttons offered
+    TMsgDlgType type = mtInformation;    //!< messages: icon and tone
+    QString caption;                     //!< window title (empty: the application's title)
+    QString text;                        //!< messages: the text; file dialogs: unused
+    TMsgDlgButtons buttons = mbOK;       //!< messages: the buttons offered
     TModalResult defaultButton = mrNone; //!< messages: the default answer (mrNone: the first button)
-    QString initialPath;               //!< file dialogs: folder or file to start at
-    QStringList filters;               //!< file dialogs: "Texto (*.txt)" lines
-    QString defaultSuffix;             //!< save dialogs: added when the name has none
+    QString initialPath;                 //!< file dialogs: folder or file to start at
+    QStringList filters;                 //!< file dialogs: "Texto (*.txt)" lines
+    QString defaultSuffix;               //!< save dialogs: added when the name has none
 
     //! True when the message offers the answer (mrYes needs mbYes, ...).
-    bool offers(TModalResult answer) const
-    {
+    bool offers(TModalResult answer) const {
         switch (answer) {
-        case mrOk: return buttons & mbOK;
-        case mrCancel: return buttons & mbCancel;
-        case mrAbort: return buttons & mbAbort;
-        case mrRetry: return buttons & mbRetry;
-        case mrIgnore: return buttons & mbIgnore;
-        case mrYes: return buttons & mbYes;
-        case mrNo: return buttons & mbNo;
-        case mrNone: return false;
+        case mrOk:
+            return buttons & mbOK;
+        case mrCancel:
+            return buttons & mbCancel;
+        case mrAbort:
+            return buttons & mbAbort;
+        case mrRetry:
+            return buttons & mbRetry;
+        case mrIgnore:
+            return buttons & mbIgnore;
+        case mrYes:
+            return buttons & mbYes;
+        case mrNo:
+            return buttons & mbNo;
+        case mrNone:
+            return false;
         }
         return false;
     }

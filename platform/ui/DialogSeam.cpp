@@ -8,20 +8,17 @@ namespace platform {
 
 namespace {
 
-DialogSeam*& installed()
-{
+DialogSeam*& installed() {
     static DialogSeam* seam = nullptr;
     return seam;
 }
 
-DialogSeam& widgetDialogs()
-{
+DialogSeam& widgetDialogs() {
     static WidgetDialogs dialogs;
     return dialogs;
 }
 
-TModalResult closedAnswer(const DialogRequest& request)
-{
+TModalResult closedAnswer(const DialogRequest& request) {
     for (TModalResult r : {mrCancel, mrNo, mrOk, mrAbort, mrIgnore, mrYes, mrRetry}) {
         if (request.offers(r))
             return r;
@@ -31,23 +28,22 @@ TModalResult closedAnswer(const DialogRequest& request)
 
 } // namespace
 
-DialogSeam& DialogSeam::current() { return installed() ? *installed() : widgetDialogs(); }
+DialogSeam& DialogSeam::current() {
+    return installed() ? *installed() : widgetDialogs();
+}
 
-DialogSeam* DialogSeam::install(DialogSeam* seam)
-{
+DialogSeam* DialogSeam::install(DialogSeam* seam) {
     DialogSeam* previous = installed();
     installed() = seam;
     return previous;
 }
 
-QString DialogSeam::defaultCaption()
-{
+QString DialogSeam::defaultCaption() {
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QCoreApplication::applicationName() : name;
 }
 
-TModalResult DialogSeam::showMessage(DialogRequest request)
-{
+TModalResult DialogSeam::showMessage(DialogRequest request) {
     request.kind = DialogKind::Message;
     if (request.buttons == 0)
         request.buttons = mbOK;
@@ -57,8 +53,7 @@ TModalResult DialogSeam::showMessage(DialogRequest request)
     return request.offers(answer) ? answer : closedAnswer(request);
 }
 
-std::optional<QString> DialogSeam::showFileDialog(DialogRequest request)
-{
+std::optional<QString> DialogSeam::showFileDialog(DialogRequest request) {
     if (request.kind == DialogKind::Message)
         request.kind = DialogKind::OpenFile;
     if (request.caption.isEmpty())

@@ -7,8 +7,7 @@ namespace platform {
 namespace {
 
 TModalResult message(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgButtons buttons,
-                     TModalResult defaultButton = mrNone)
-{
+                     TModalResult defaultButton = mrNone) {
     DialogRequest r;
     r.kind = DialogKind::Message;
     r.type = type;
@@ -20,8 +19,7 @@ TModalResult message(const QString& text, const QString& caption, TMsgDlgType ty
 }
 
 std::optional<QString> fileDialog(DialogKind kind, const QString& caption, const QString& initialPath,
-                                  const QStringList& filters, const QString& defaultSuffix)
-{
+                                  const QStringList& filters, const QString& defaultSuffix) {
     DialogRequest r;
     r.kind = kind;
     r.caption = caption;
@@ -33,32 +31,53 @@ std::optional<QString> fileDialog(DialogKind kind, const QString& caption, const
 
 } // namespace
 
-void ShowMessage(const QString& text) { message(text, {}, mtCustom, mbOK); }
+void ShowMessage(const QString& text) {
+    message(text, {}, mtCustom, mbOK);
+}
 
-TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
-{
+TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
     (void)helpContext; // no help system behind the dialogs
     return message(text, {}, type, buttons);
 }
 
-int MessageBox(const QString& text, const QString& caption, unsigned flags)
-{
+int MessageBox(const QString& text, const QString& caption, unsigned flags) {
     TMsgDlgButtons buttons = mbOK;
     switch (flags & 0xF) {
-    case MB_OKCANCEL: buttons = mbOKCancel; break;
-    case MB_ABORTRETRYIGNORE: buttons = mbAbort | mbRetry | mbIgnore; break;
-    case MB_YESNOCANCEL: buttons = mbYesNoCancel; break;
-    case MB_YESNO: buttons = mbYesNo; break;
-    case MB_RETRYCANCEL: buttons = mbRetry | mbCancel; break;
-    default: buttons = mbOK; break;
+    case MB_OKCANCEL:
+        buttons = mbOKCancel;
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = mbAbort | mbRetry | mbIgnore;
+        break;
+    case MB_YESNOCANCEL:
+        buttons = mbYesNoCancel;
+        break;
+    case MB_YESNO:
+        buttons = mbYesNo;
+        break;
+    case MB_RETRYCANCEL:
+        buttons = mbRetry | mbCancel;
+        break;
+    default:
+        buttons = mbOK;
+        break;
     }
     TMsgDlgType type = mtCustom;
     switch (flags & 0xF0) {
-    case MB_ICONERROR: type = mtError; break;
-    case MB_ICONQUESTION: type = mtConfirmation; break;
-    case MB_ICONWARNING: type = mtWarning; break;
-    case MB_ICONINFORMATION: type = mtInformation; break;
-    default: break;
+    case MB_ICONERROR:
+        type = mtError;
+        break;
+    case MB_ICONQUESTION:
+        type = mtConfirmation;
+        break;
+    case MB_ICONWARNING:
+        type = mtWarning;
+        break;
+    case MB_ICONINFORMATION:
+        type = mtInformation;
+        break;
+    default:
+        break;
     }
     TModalResult defaultButton = mrNone;
     if (flags & MB_DEFBUTTON2) {
@@ -69,33 +88,35 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags)
     return message(text, caption, type, buttons, defaultButton);
 }
 
-void informationMessage(const QString& text, const QString& caption) { message(text, caption, mtInformation, mbOK); }
-void warningMessage(const QString& text, const QString& caption) { message(text, caption, mtWarning, mbOK); }
-void errorMessage(const QString& text, const QString& caption) { message(text, caption, mtError, mbOK); }
+void informationMessage(const QString& text, const QString& caption) {
+    message(text, caption, mtInformation, mbOK);
+}
+void warningMessage(const QString& text, const QString& caption) {
+    message(text, caption, mtWarning, mbOK);
+}
+void errorMessage(const QString& text, const QString& caption) {
+    message(text, caption, mtError, mbOK);
+}
 
-bool askYesNo(const QString& text, const QString& caption, TModalResult defaultAnswer)
-{
+bool askYesNo(const QString& text, const QString& caption, TModalResult defaultAnswer) {
     return message(text, caption, mtConfirmation, mbYesNo, defaultAnswer) == mrYes;
 }
 
-bool askOkCancel(const QString& text, const QString& caption, TModalResult defaultAnswer)
-{
+bool askOkCancel(const QString& text, const QString& caption, TModalResult defaultAnswer) {
     return message(text, caption, mtConfirmation, mbOKCancel, defaultAnswer) == mrOk;
 }
 
-TModalResult askYesNoCancel(const QString& text, const QString& caption, TModalResult defaultAnswer)
-{
+TModalResult askYesNoCancel(const QString& text, const QString& caption, TModalResult defaultAnswer) {
     return message(text, caption, mtConfirmation, mbYesNoCancel, defaultAnswer);
 }
 
-std::optional<QString> openFileDialog(const QString& caption, const QString& initialPath, const QStringList& filters)
-{
+std::optional<QString> openFileDialog(const QString& caption, const QString& initialPath,
+                                      const QStringList& filters) {
     return fileDialog(DialogKind::OpenFile, caption, initialPath, filters, {});
 }
 
-std::optional<QString> saveFileDialog(const QString& caption, const QString& initialPath, const QStringList& filters,
-                                      const QString& defaultSuffix)
-{
+std::optional<QString> saveFileDialog(const QString& caption, const QString& initialPath,
+                                      const QStringList& filters, const QString& defaultSuffix) {
     return fileDialog(DialogKind::SaveFile, caption, initialPath, filters, defaultSuffix);
 }
 

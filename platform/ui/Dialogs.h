@@ -46,7 +46,8 @@ bool askYesNo(const QString& text, const QString& caption = {}, TModalResult def
 //! An OK/cancel question; true for OK.
 bool askOkCancel(const QString& text, const QString& caption = {}, TModalResult defaultAnswer = mrOk);
 //! A yes/no/cancel question; mrYes, mrNo or mrCancel.
-TModalResult askYesNoCancel(const QString& text, const QString& caption = {}, TModalResult defaultAnswer = mrYes);
+TModalResult askYesNoCancel(const QString& text, const QString& caption = {},
+                            TModalResult defaultAnswer = mrYes);
 //! An open-file dialog; the chosen path or nullopt.
 std::optional<QString> openFileDialog(const QString& caption, const QString& initialPath = {},
                                       const QStringList& filters = {});

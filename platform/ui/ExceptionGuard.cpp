@@ -11,14 +11,12 @@ namespace platform {
 
 namespace {
 
-ExceptionGuard::Handler& installed()
-{
+ExceptionGuard::Handler& installed() {
     static ExceptionGuard::Handler handler;
     return handler;
 }
 
-void showDefault(const std::exception* e) noexcept
-{
+void showDefault(const std::exception* e) noexcept {
     try {
         ExceptionGuard::showException(e);
     } catch (const std::exception& inner) {
@@ -30,12 +28,15 @@ void showDefault(const std::exception* e) noexcept
 
 } // namespace
 
-ExceptionGuard::Handler ExceptionGuard::setHandler(Handler handler) { return std::exchange(installed(), std::move(handler)); }
+ExceptionGuard::Handler ExceptionGuard::setHandler(Handler handler) {
+    return std::exchange(installed(), std::move(handler));
+}
 
-const ExceptionGuard::Handler& ExceptionGuard::handler() { return installed(); }
+const ExceptionGuard::Handler& ExceptionGuard::handler() {
+    return installed();
+}
 
-void ExceptionGuard::handleCurrentException() noexcept
-{
+void ExceptionGuard::handleCurrentException() noexcept {
     try {
         throw;
     } catch (const std::exception& e) {
@@ -45,8 +46,7 @@ void ExceptionGuard::handleCurrentException() noexcept
     }
 }
 
-void ExceptionGuard::handleException(const std::exception* e) noexcept
-{
+void ExceptionGuard::handleException(const std::exception* e) noexcept {
     if (!installed()) {
         showDefault(e);
         return;
@@ -62,8 +62,7 @@ void ExceptionGuard::handleException(const std::exception* e) noexcept
     }
 }
 
-void ExceptionGuard::showException(const std::exception* e)
-{
+void ExceptionGuard::showException(const std::exception* e) {
     if (dynamic_cast<const EAbort*>(e))
         return;
     QString text;

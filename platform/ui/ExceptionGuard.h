@@ -36,9 +36,7 @@ public:
 };
 
 //! Runs f; any exception goes to the application exception handler. True when f returned normally.
-template <typename F>
-bool guarded(F&& f) noexcept
-{
+template <typename F> bool guarded(F&& f) noexcept {
     try {
         std::forward<F>(f)();
         return true;
@@ -49,9 +47,7 @@ bool guarded(F&& f) noexcept
 }
 
 //! Wraps f for QObject::connect: the slot runs inside guarded().
-template <typename F>
-auto guardedSlot(F f)
-{
+template <typename F> auto guardedSlot(F f) {
     return [f = std::move(f)](auto&&... args) mutable {
         guarded([&] { f(std::forward<decltype(args)>(args)...); });
     };

@@ -5,16 +5,14 @@
 
 namespace platform {
 
-void FieldDataLink::setFieldName(const QString& name)
-{
+void FieldDataLink::setFieldName(const QString& name) {
     if (name == fieldName_)
         return;
     fieldName_ = name;
     updateField();
 }
 
-void FieldDataLink::updateField()
-{
+void FieldDataLink::updateField() {
     platform::DataSet* ds = DataSet();
     field_ = (Active() && ds && !fieldName_.isEmpty()) ? ds->FindField(fieldName_) : nullptr;
     modified_ = false;
@@ -23,38 +21,37 @@ void FieldDataLink::updateField()
         OnDataChange();
 }
 
-void FieldDataLink::Reset() { RecordChanged(nullptr); }
+void FieldDataLink::Reset() {
+    RecordChanged(nullptr);
+}
 
-bool FieldDataLink::CanModify() const
-{
+bool FieldDataLink::CanModify() const {
     const platform::DataSet* ds = DataSet();
     return !ReadOnly() && field_ && ds && ds->CanModify() && !field_->ReadOnly() && !field_->Calculated();
 }
 
-bool FieldDataLink::Edit()
-{
+bool FieldDataLink::Edit() {
     if (CanModify())
         DataLink::Edit();
     return Editing();
 }
 
-bool FieldDataLink::editingAllowed() const { return DataLink::editingAllowed() && CanModify(); }
+bool FieldDataLink::editingAllowed() const {
+    return DataLink::editingAllowed() && CanModify();
+}
 
-void FieldDataLink::ActiveChanged()
-{
+void FieldDataLink::ActiveChanged() {
     updateField();
     if (OnActiveChange)
         OnActiveChange();
 }
 
-void FieldDataLink::EditingChanged()
-{
+void FieldDataLink::EditingChanged() {
     if (OnEditingChange)
         OnEditingChange();
 }
 
-void FieldDataLink::RecordChanged(platform::Field* field)
-{
+void FieldDataLink::RecordChanged(platform::Field* field) {
     // A calculated or looked-up field may depend on the field that changed: it is shown again too,
     // unless the user is typing into it.
     const bool derived = field_ && (field_->Calculated() || field_->Lookup());
@@ -65,8 +62,7 @@ void FieldDataLink::RecordChanged(platform::Field* field)
     modified_ = false;
 }
 
-void FieldDataLink::UpdateData()
-{
+void FieldDataLink::UpdateData() {
     if (!modified_)
         return;
     if (field_ && OnUpdateData)
@@ -74,8 +70,7 @@ void FieldDataLink::UpdateData()
     modified_ = false;
 }
 
-void FieldDataLink::FocusControl(platform::Field& field)
-{
+void FieldDataLink::FocusControl(platform::Field& field) {
     if (&field == field_ && OnFocusRequest)
         OnFocusRequest();
 }

@@ -6,18 +6,19 @@ namespace platform {
 
 namespace {
 
-QString kindName(DialogKind kind)
-{
+QString kindName(DialogKind kind) {
     switch (kind) {
-    case DialogKind::Message: return QStringLiteral("message");
-    case DialogKind::OpenFile: return QStringLiteral("open-file dialog");
-    case DialogKind::SaveFile: return QStringLiteral("save-file dialog");
+    case DialogKind::Message:
+        return QStringLiteral("message");
+    case DialogKind::OpenFile:
+        return QStringLiteral("open-file dialog");
+    case DialogKind::SaveFile:
+        return QStringLiteral("save-file dialog");
     }
     return {};
 }
 
-QString describe(const DialogRequest& r)
-{
+QString describe(const DialogRequest& r) {
     if (r.kind == DialogKind::Message)
         return QStringLiteral("message \"%1\" (caption \"%2\")").arg(r.text, r.caption);
     return QStringLiteral("%1 \"%2\"").arg(kindName(r.kind), r.caption);
@@ -26,42 +27,34 @@ QString describe(const DialogRequest& r)
 } // namespace
 
 ScriptedDialogs::ScriptedDialogs(FailureReporter reporter)
-    : reporter_(std::move(reporter)), previous_(DialogSeam::install(this))
-{
-}
+    : reporter_(std::move(reporter)), previous_(DialogSeam::install(this)) {}
 
-ScriptedDialogs::~ScriptedDialogs()
-{
+ScriptedDialogs::~ScriptedDialogs() {
     DialogSeam::install(previous_);
     verify();
 }
 
-ScriptedDialogs& ScriptedDialogs::expectMessage(const QString& text, TModalResult answer)
-{
+ScriptedDialogs& ScriptedDialogs::expectMessage(const QString& text, TModalResult answer) {
     script_.append(Step{DialogKind::Message, text, false, answer, std::nullopt});
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::expectMessageContaining(const QString& part, TModalResult answer)
-{
+ScriptedDialogs& ScriptedDialogs::expectMessageContaining(const QString& part, TModalResult answer) {
     script_.append(Step{DialogKind::Message, part, true, answer, std::nullopt});
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::expectOpenFile(std::optional<QString> path)
-{
+ScriptedDialogs& ScriptedDialogs::expectOpenFile(std::optional<QString> path) {
     script_.append(Step{DialogKind::OpenFile, {}, false, mrNone, std::move(path)});
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::expectSaveFile(std::optional<QString> path)
-{
+ScriptedDialogs& ScriptedDialogs::expectSaveFile(std::optional<QString> path) {
     script_.append(Step{DialogKind::SaveFile, {}, false, mrNone, std::move(path)});
     return *this;
 }
 
-QStringList ScriptedDialogs::messageTexts() const
-{
+QStringList ScriptedDialogs::messageTexts() const {
     QStringList texts;
     for (const DialogRequest& r : requests_) {
         if (r.kind == DialogKind::Message)
@@ -70,15 +63,13 @@ QStringList ScriptedDialogs::messageTexts() const
     return texts;
 }
 
-void ScriptedDialogs::verify()
-{
+void ScriptedDialogs::verify() {
     const QList<Step> left = std::exchange(script_, {});
     for (const Step& s : left)
         fail(QStringLiteral("scripted %1 \"%2\" was never shown").arg(kindName(s.kind), s.text));
 }
 
-void ScriptedDialogs::fail(const QString& failure)
-{
+void ScriptedDialogs::fail(const QString& failure) {
     if (reporter_) {
         reporter_(failure);
         return;
@@ -86,8 +77,7 @@ void ScriptedDialogs::fail(const QString& failure)
     qFatal("ScriptedDialogs: %s", qUtf8Printable(failure));
 }
 
-bool ScriptedDialogs::takeStep(const DialogRequest& request, Step* step)
-{
+bool ScriptedDialogs::takeStep(const DialogRequest& request, Step* step) {
     requests_.append(request);
     if (script_.isEmpty()) {
         fail(QStringLiteral("unexpected %1").arg(describe(request)));
@@ -109,20 +99,20 @@ bool ScriptedDialogs::takeStep(const DialogRequest& request, Step* step)
     return true;
 }
 
-TModalResult ScriptedDialogs::doShowMessage(const DialogRequest& request)
-{
+TModalResult ScriptedDialogs::doShowMessage(const DialogRequest& request) {
     Step step;
     if (!takeStep(request, &step))
         return mrCancel;
     if (!request.offers(step.answer)) {
-        fail(QStringLiteral("scripted answer %1 is not a button of %2").arg(int(step.answer)).arg(describe(request)));
+        fail(QStringLiteral("scripted answer %1 is not a button of %2")
+                 .arg(int(step.answer))
+                 .arg(describe(request)));
         return mrCancel;
     }
     return step.answer;
 }
 
-std::optional<QString> ScriptedDialogs::doShowFileDialog(const DialogRequest& request)
-{
+std::optional<QString> ScriptedDialogs::doShowFileDialog(const DialogRequest& request) {
     Step step;
     if (!takeStep(request, &step))
         return std::nullopt;

@@ -12,44 +12,54 @@ struct NamedColor {
 };
 
 constexpr std::array kNames{
-    NamedColor{clBlack, "clBlack"},       NamedColor{clMaroon, "clMaroon"},
-    NamedColor{clGreen, "clGreen"},       NamedColor{clOlive, "clOlive"},
-    NamedColor{clNavy, "clNavy"},         NamedColor{clPurple, "clPurple"},
-    NamedColor{clTeal, "clTeal"},         NamedColor{clGray, "clGray"},
-    NamedColor{clSilver, "clSilver"},     NamedColor{clRed, "clRed"},
-    NamedColor{clLime, "clLime"},         NamedColor{clYellow, "clYellow"},
-    NamedColor{clBlue, "clBlue"},         NamedColor{clFuchsia, "clFuchsia"},
-    NamedColor{clAqua, "clAqua"},         NamedColor{clWhite, "clWhite"},
+    NamedColor{clBlack, "clBlack"},         NamedColor{clMaroon, "clMaroon"},
+    NamedColor{clGreen, "clGreen"},         NamedColor{clOlive, "clOlive"},
+    NamedColor{clNavy, "clNavy"},           NamedColor{clPurple, "clPurple"},
+    NamedColor{clTeal, "clTeal"},           NamedColor{clGray, "clGray"},
+    NamedColor{clSilver, "clSilver"},       NamedColor{clRed, "clRed"},
+    NamedColor{clLime, "clLime"},           NamedColor{clYellow, "clYellow"},
+    NamedColor{clBlue, "clBlue"},           NamedColor{clFuchsia, "clFuchsia"},
+    NamedColor{clAqua, "clAqua"},           NamedColor{clWhite, "clWhite"},
     NamedColor{clScrollBar, "clScrollBar"}, NamedColor{clBackground, "clBackground"},
-    NamedColor{clWindow, "clWindow"},     NamedColor{clWindowText, "clWindowText"},
+    NamedColor{clWindow, "clWindow"},       NamedColor{clWindowText, "clWindowText"},
     NamedColor{clHighlight, "clHighlight"}, NamedColor{clHighlightText, "clHighlightText"},
-    NamedColor{clBtnFace, "clBtnFace"},   NamedColor{clGrayText, "clGrayText"},
-    NamedColor{clBtnText, "clBtnText"},   NamedColor{clInfoText, "clInfoText"},
-    NamedColor{clInfoBk, "clInfoBk"},     NamedColor{clNone, "clNone"},
+    NamedColor{clBtnFace, "clBtnFace"},     NamedColor{clGrayText, "clGrayText"},
+    NamedColor{clBtnText, "clBtnText"},     NamedColor{clInfoText, "clInfoText"},
+    NamedColor{clInfoBk, "clInfoBk"},       NamedColor{clNone, "clNone"},
 };
 
-QColor systemColor(int index)
-{
+QColor systemColor(int index) {
     switch (index) {
-    case 0: return QColor(0xC8, 0xC8, 0xC8);
-    case 1: return QColor(0x00, 0x00, 0x00);
-    case 5: return QColor(0xFF, 0xFF, 0xFF);
-    case 8: return QColor(0x00, 0x00, 0x00);
-    case 13: return QColor(0x00, 0x78, 0xD7);
-    case 14: return QColor(0xFF, 0xFF, 0xFF);
-    case 15: return QColor(0xF0, 0xF0, 0xF0);
-    case 17: return QColor(0x6D, 0x6D, 0x6D);
-    case 18: return QColor(0x00, 0x00, 0x00);
-    case 23: return QColor(0x00, 0x00, 0x00);
-    case 24: return QColor(0xFF, 0xFF, 0xE1);
-    default: return QColor(0xF0, 0xF0, 0xF0);
+    case 0:
+        return QColor(0xC8, 0xC8, 0xC8);
+    case 1:
+        return QColor(0x00, 0x00, 0x00);
+    case 5:
+        return QColor(0xFF, 0xFF, 0xFF);
+    case 8:
+        return QColor(0x00, 0x00, 0x00);
+    case 13:
+        return QColor(0x00, 0x78, 0xD7);
+    case 14:
+        return QColor(0xFF, 0xFF, 0xFF);
+    case 15:
+        return QColor(0xF0, 0xF0, 0xF0);
+    case 17:
+        return QColor(0x6D, 0x6D, 0x6D);
+    case 18:
+        return QColor(0x00, 0x00, 0x00);
+    case 23:
+        return QColor(0x00, 0x00, 0x00);
+    case 24:
+        return QColor(0xFF, 0xFF, 0xE1);
+    default:
+        return QColor(0xF0, 0xF0, 0xF0);
     }
 }
 
 } // namespace
 
-QColor toQColor(TColor color)
-{
+QColor toQColor(TColor color) {
     if (color == clNone)
         return QColor(Qt::transparent);
     const auto u = std::uint32_t(color);
@@ -58,8 +68,7 @@ QColor toQColor(TColor color)
     return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
 }
 
-QString ColorToString(TColor color)
-{
+QString ColorToString(TColor color) {
     for (const NamedColor& n : kNames) {
         if (n.color == color)
             return QString::fromLatin1(n.name);
@@ -67,8 +76,7 @@ QString ColorToString(TColor color)
     return QStringLiteral("$%1").arg(std::uint32_t(color), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-std::optional<TColor> StringToColor(const QString& text)
-{
+std::optional<TColor> StringToColor(const QString& text) {
     const QString t = text.trimmed();
     for (const NamedColor& n : kNames) {
         if (t.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)

@@ -47,7 +47,9 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
 
 //! A plain colour from its red, green and blue parts (the framework's RGB: $00BBGGRR).
-constexpr TColor RGB(int r, int g, int b) { return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16)); }
+constexpr TColor RGB(int r, int g, int b) {
+    return TColor((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
 
 //! The Qt colour painted for a TColor (system colours of the classic Windows scheme).
 QColor toQColor(TColor color);

@@ -16,26 +16,32 @@ struct ButtonMap {
 };
 
 constexpr ButtonMap kButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},         {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},            {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort},   {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
     {mbIgnore, QMessageBox::Ignore, mrIgnore},
 };
 
-QMessageBox::Icon iconOf(TMsgDlgType type)
-{
+QMessageBox::Icon iconOf(TMsgDlgType type) {
     switch (type) {
-    case mtWarning: return QMessageBox::Warning;
-    case mtError: return QMessageBox::Critical;
-    case mtInformation: return QMessageBox::Information;
-    case mtConfirmation: return QMessageBox::Question;
-    case mtCustom: return QMessageBox::NoIcon;
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    case mtCustom:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
 
-QString shownText(const QString& text)
-{
+QString shownText(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -44,8 +50,7 @@ QString shownText(const QString& text)
 
 } // namespace
 
-TModalResult WidgetDialogs::doShowMessage(const DialogRequest& request)
-{
+TModalResult WidgetDialogs::doShowMessage(const DialogRequest& request) {
     QMessageBox box(iconOf(request.type), request.caption, shownText(request.text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     for (const ButtonMap& b : kButtons) {
@@ -64,8 +69,7 @@ TModalResult WidgetDialogs::doShowMessage(const DialogRequest& request)
     return mrNone;
 }
 
-std::optional<QString> WidgetDialogs::doShowFileDialog(const DialogRequest& request)
-{
+std::optional<QString> WidgetDialogs::doShowFileDialog(const DialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), request.caption, request.initialPath);
     dialog.setNameFilters(request.filters.isEmpty() ? QStringList{QStringLiteral("*")} : request.filters);
     if (request.kind == DialogKind::SaveFile) {

@@ -11,8 +11,8 @@
 #include "platform/ui/ExceptionGuard.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -27,8 +27,7 @@ using platform::FieldType;
 
 namespace {
 
-TEST(TVsCmbCodigo, KeepsItsOwnCopyOfTheCodes)
-{
+TEST(TVsCmbCodigo, KeepsItsOwnCopyOfTheCodes) {
     TVsCmbCodigo combo;
     QStringList source = {QStringLiteral("1"), QStringLiteral("2")};
     combo.addItems({QStringLiteral("Velmor Demo"), QStringLiteral("Otra")});
@@ -43,8 +42,7 @@ TEST(TVsCmbCodigo, KeepsItsOwnCopyOfTheCodes)
     EXPECT_EQ(combo.selectedCode(), QString());
 }
 
-TEST(TVsListCodigo, PairsEachItemWithItsCodeWithoutSorting)
-{
+TEST(TVsListCodigo, PairsEachItemWithItsCodeWithoutSorting) {
     TVsListCodigo list;
     list.addItems({QStringLiteral("Zeta"), QStringLiteral("Alfa")});
     list.Codigos() << QStringLiteral("Z") << QStringLiteral("A");
@@ -55,9 +53,9 @@ TEST(TVsListCodigo, PairsEachItemWithItsCodeWithoutSorting)
 
 class TDBCmbCodigoBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        provider.packet.fields = {column("cod_nota", FieldType::Integer), column("pri_nota", FieldType::String, 1)};
+    void SetUp() override {
+        provider.packet.fields = {column("cod_nota", FieldType::Integer),
+                                  column("pri_nota", FieldType::String, 1)};
         provider.packet.rows = {{1, QStringLiteral("1")}, {2, QStringLiteral("9")}};
         cds.setProvider(&provider);
         cds.setProviderName(QStringLiteral("DtsPGnNotas"));
@@ -70,8 +68,7 @@ protected:
     }
 
     // What the user does when choosing item index in the drop-down.
-    void choose(int index)
-    {
+    void choose(int index) {
         box.setCurrentIndex(index);
         emit box.activated(index);
     }
@@ -84,8 +81,7 @@ protected:
     TDBCmbCodigoBox box;
 };
 
-TEST_F(TDBCmbCodigoBoxTest, ShowsTheItemOfTheFieldsCodeAndPostsTheChosenCode)
-{
+TEST_F(TDBCmbCodigoBoxTest, ShowsTheItemOfTheFieldsCodeAndPostsTheChosenCode) {
     EXPECT_EQ(box.currentText(), QStringLiteral("Media"));
     choose(2);
     EXPECT_EQ(cds.State(), platform::dsEdit);
@@ -93,8 +89,7 @@ TEST_F(TDBCmbCodigoBoxTest, ShowsTheItemOfTheFieldsCodeAndPostsTheChosenCode)
     EXPECT_EQ(stored(), QStringLiteral("2"));
 }
 
-TEST_F(TDBCmbCodigoBoxTest, ShowsNoSelectionForACodeNotAmongTheCodes)
-{
+TEST_F(TDBCmbCodigoBoxTest, ShowsNoSelectionForACodeNotAmongTheCodes) {
     cds.Next();
     EXPECT_EQ(box.currentIndex(), -1);
     // An edit elsewhere leaves the unknown code as it is.
@@ -109,16 +104,14 @@ TEST_F(TDBCmbCodigoBoxTest, ShowsNoSelectionForACodeNotAmongTheCodes)
     EXPECT_EQ(stored(), QString());
 }
 
-TEST_F(TDBCmbCodigoBoxTest, ReselectsAtOnceWhenTheCodesAreReplaced)
-{
+TEST_F(TDBCmbCodigoBoxTest, ReselectsAtOnceWhenTheCodesAreReplaced) {
     box.setCodigos({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     EXPECT_EQ(box.currentText(), QStringLiteral("Alta"));
     box.setItems({QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres")});
     EXPECT_EQ(box.currentText(), QStringLiteral("Uno"));
 }
 
-TEST_F(TDBCmbCodigoBoxTest, UndoesAChoiceWhileTheDatasetCannotBeEdited)
-{
+TEST_F(TDBCmbCodigoBoxTest, UndoesAChoiceWhileTheDatasetCannotBeEdited) {
     cds.setReadOnly(true);
     choose(2);
     EXPECT_EQ(cds.State(), platform::dsBrowse);
@@ -126,8 +119,7 @@ TEST_F(TDBCmbCodigoBoxTest, UndoesAChoiceWhileTheDatasetCannotBeEdited)
     EXPECT_EQ(stored(), QStringLiteral("1"));
 }
 
-TEST_F(TDBCmbCodigoBoxTest, DropsThePendingChoiceOnEscape)
-{
+TEST_F(TDBCmbCodigoBoxTest, DropsThePendingChoiceOnEscape) {
     choose(0);
     box.setFocus();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -137,8 +129,7 @@ TEST_F(TDBCmbCodigoBoxTest, DropsThePendingChoiceOnEscape)
     EXPECT_EQ(stored(), QStringLiteral("1"));
 }
 
-TEST_F(TDBCmbCodigoBoxTest, KeepsTheEditPartReadOnlyWhileNotEditing)
-{
+TEST_F(TDBCmbCodigoBoxTest, KeepsTheEditPartReadOnlyWhileNotEditing) {
     EXPECT_TRUE(box.lineEdit()->isReadOnly());
     cds.Edit();
     EXPECT_FALSE(box.lineEdit()->isReadOnly());
@@ -146,8 +137,7 @@ TEST_F(TDBCmbCodigoBoxTest, KeepsTheEditPartReadOnlyWhileNotEditing)
     EXPECT_TRUE(box.lineEdit()->isReadOnly());
 }
 
-TEST_F(TDBCmbCodigoBoxTest, RefusesTheSimpleStyleWhileItsDataSourceIsFixed)
-{
+TEST_F(TDBCmbCodigoBoxTest, RefusesTheSimpleStyleWhileItsDataSourceIsFixed) {
     box.setDataSourceFixed(true);
     try {
         box.setStyle(controls::csSimple);
@@ -160,8 +150,7 @@ TEST_F(TDBCmbCodigoBoxTest, RefusesTheSimpleStyleWhileItsDataSourceIsFixed)
     EXPECT_EQ(box.currentText(), QStringLiteral("Media"));
 }
 
-TEST_F(TDBCmbCodigoBoxTest, ReportsAValueRefusedOnLeavingAndKeepsTheRecordInEdit)
-{
+TEST_F(TDBCmbCodigoBoxTest, ReportsAValueRefusedOnLeavingAndKeepsTheRecordInEdit) {
     QStringList reported;
     const auto previous = platform::ExceptionGuard::setHandler([&](const std::exception* e) {
         const auto* pe = dynamic_cast<const platform::Exception*>(e);
@@ -180,8 +169,7 @@ TEST_F(TDBCmbCodigoBoxTest, ReportsAValueRefusedOnLeavingAndKeepsTheRecordInEdit
     EXPECT_EQ(stored(), QStringLiteral("1"));
 }
 
-TEST_F(TDBCmbCodigoBoxTest, DropsCharactersTheFieldDoesNotAcceptAndEditsOnOthers)
-{
+TEST_F(TDBCmbCodigoBoxTest, DropsCharactersTheFieldDoesNotAcceptAndEditsOnOthers) {
     TDBCmbCodigoBox numeric;
     numeric.setItems({QStringLiteral("Uno"), QStringLiteral("Dos")});
     numeric.setCodigos({QStringLiteral("1"), QStringLiteral("2")});
@@ -195,8 +183,7 @@ TEST_F(TDBCmbCodigoBoxTest, DropsCharactersTheFieldDoesNotAcceptAndEditsOnOthers
     EXPECT_EQ(cds.State(), platform::dsEdit);
 }
 
-TEST_F(TDBCmbCodigoBoxTest, ForgetsADataSourceThatIsFreed)
-{
+TEST_F(TDBCmbCodigoBoxTest, ForgetsADataSourceThatIsFreed) {
     auto other = std::make_unique<platform::DataSource>();
     other->setDataSet(&cds);
     box.setDataSource(other.get());

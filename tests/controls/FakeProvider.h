@@ -11,12 +11,12 @@ namespace controls_test {
 
 class FakeProvider : public platform::IProvider {
 public:
-    platform::DataPacket packet;  //!< what every open answers
-    QStringList statements;       //!< every command text asked for, in order
-    QString failWith;             //!< when not empty, the next open fails with this message
+    platform::DataPacket packet; //!< what every open answers
+    QStringList statements;      //!< every command text asked for, in order
+    QString failWith;            //!< when not empty, the next open fails with this message
 
-    platform::DataPacket getRecords(const QString&, const QString& commandText, const platform::ParamList&) override
-    {
+    platform::DataPacket getRecords(const QString&, const QString& commandText,
+                                    const platform::ParamList&) override {
         statements.append(commandText);
         if (!failWith.isEmpty()) {
             const QString message = failWith;
@@ -26,8 +26,7 @@ public:
         return packet;
     }
 
-    platform::ApplyResult applyUpdates(const QString&, const QString&, const platform::Delta&, int) override
-    {
+    platform::ApplyResult applyUpdates(const QString&, const QString&, const platform::Delta&, int) override {
         return {};
     }
 
@@ -36,8 +35,7 @@ public:
 };
 
 //! A column of the incapacity table's shape.
-inline platform::FieldDef column(const char* name, platform::FieldType type, int size = 0)
-{
+inline platform::FieldDef column(const char* name, platform::FieldType type, int size = 0) {
     platform::FieldDef def;
     def.name = QString::fromLatin1(name);
     def.type = type;

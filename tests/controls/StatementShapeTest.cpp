@@ -18,8 +18,7 @@ struct ShapeCase {
 
 class StatementShapeCases : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(StatementShapeCases, FindsTableAliasAndJoins)
-{
+TEST_P(StatementShapeCases, FindsTableAliasAndJoins) {
     const ShapeCase& c = GetParam();
     StatementShape shape;
     shape.scan(QString::fromLatin1(c.sql));
@@ -40,20 +39,34 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"select * from nm_incap", "nm_incap", false, false, false, false, {}},
         ShapeCase{"SELECT A.* FROM NM_INCAP A WHERE A.NUM_DIAS > 3", "A", false, true, false, false, {}},
         ShapeCase{"SELECT * FROM NM_INCAP WHERE COD_EMPR = 1", "NM_INCAP", false, false, false, false, {}},
-        ShapeCase{"SELECT I.COD_EMPL, C.NRO_CONT AS CONTRATO FROM NM_INCAP I, NM_CONTR C", "I", true, true, false,
-                  true, {"I.COD_EMPL", "CONTRATO"}},
-        ShapeCase{"SELECT DISTINCT E.COD_EMPL, E.NOM_EMPL FROM BI_EMPLE E, NM_INCAP I", "E", true, true, true, false,
+        ShapeCase{"SELECT I.COD_EMPL, C.NRO_CONT AS CONTRATO FROM NM_INCAP I, NM_CONTR C",
+                  "I",
+                  true,
+                  true,
+                  false,
+                  true,
+                  {"I.COD_EMPL", "CONTRATO"}},
+        ShapeCase{"SELECT DISTINCT E.COD_EMPL, E.NOM_EMPL FROM BI_EMPLE E, NM_INCAP I",
+                  "E",
+                  true,
+                  true,
+                  true,
+                  false,
                   {"E.COD_EMPL", "E.NOM_EMPL"}},
         ShapeCase{"SELECT *\r\nFROM\r\nNM_INCAP\r\nWHERE X=1", "NM_INCAP", false, false, false, false, {}},
         // A tab is no separator: the tab and the name are one word glued to FROM.
         ShapeCase{"SELECT * FROM\tNM_INCAP", "", false, false, false, false, {}},
         // BI_EMPLE only in the WHERE part does not count.
-        ShapeCase{"SELECT * FROM NM_INCAP WHERE COD_EMPL IN (SELECT COD_EMPL FROM BI_EMPLE)", "NM_INCAP", false, false,
-                  false, false, {}},
+        ShapeCase{"SELECT * FROM NM_INCAP WHERE COD_EMPL IN (SELECT COD_EMPL FROM BI_EMPLE)",
+                  "NM_INCAP",
+                  false,
+                  false,
+                  false,
+                  false,
+                  {}},
         ShapeCase{"SELECT * FROM", "", false, false, false, false, {}}));
 
-TEST(StatementShape, KeepsTheJoinFlagUntilReset)
-{
+TEST(StatementShape, KeepsTheJoinFlagUntilReset) {
     StatementShape shape;
     shape.scan(QStringLiteral("SELECT A.X, B.Y FROM T_ONE A, T_TWO B"));
     ASSERT_TRUE(shape.FExJoin());

@@ -1,5 +1,5 @@
-#include "controls/Messages.h"
 #include "controls/navigator/TVNavegador.h"
+#include "controls/Messages.h"
 
 #include <QLayout>
 #include <QToolButton>
@@ -11,8 +11,7 @@ using platform::TNavigateBtn;
 
 namespace {
 
-TEST(TVNavegador, ShowsTheSpanishHintsOnEveryButton)
-{
+TEST(TVNavegador, ShowsTheSpanishHintsOnEveryButton) {
     TVNavegador navigator;
     EXPECT_EQ(navigator.Hints(), controls::msg::navigatorHints());
     for (int i = 0; i < platform::kNavigateButtonCount; ++i)
@@ -20,12 +19,12 @@ TEST(TVNavegador, ShowsTheSpanishHintsOnEveryButton)
     EXPECT_EQ(navigator.button(platform::nbLast)->toolTip(), QStringLiteral("Último Registro"));
 }
 
-TEST(TVNavegador, GivesTheFirstTenButtonsTheirGlyphsAndTheUpdateButtonsNone)
-{
+TEST(TVNavegador, GivesTheFirstTenButtonsTheirGlyphsAndTheUpdateButtonsNone) {
     TVNavegador navigator;
     for (int i = 0; i < platform::kNavigateButtonCount; ++i) {
         const QIcon icon = navigator.button(TNavigateBtn(i))->icon();
-        EXPECT_EQ(icon.isNull(), i >= platform::nbApplyUpdates) << TVNavegador::glyphName(TNavigateBtn(i)).toStdString();
+        EXPECT_EQ(icon.isNull(), i >= platform::nbApplyUpdates)
+            << TVNavegador::glyphName(TNavigateBtn(i)).toStdString();
     }
     const QIcon first = navigator.button(platform::nbFirst)->icon();
     const QSize size = first.availableSizes().value(0);
@@ -33,8 +32,7 @@ TEST(TVNavegador, GivesTheFirstTenButtonsTheirGlyphsAndTheUpdateButtonsNone)
     EXPECT_NE(first.pixmap(size, QIcon::Normal).toImage(), first.pixmap(size, QIcon::Disabled).toImage());
 }
 
-TEST(TVNavegador, PlacesButtonsOf24By18LeftToRight)
-{
+TEST(TVNavegador, PlacesButtonsOf24By18LeftToRight) {
     TVNavegador navigator;
     navigator.setVisibleButtons((1u << platform::kNavigateButtonCount) - 1);
     navigator.layout()->activate();
@@ -44,8 +42,7 @@ TEST(TVNavegador, PlacesButtonsOf24By18LeftToRight)
     }
 }
 
-TEST(TVNavegador, LetsAFormsOwnHintsTakePrecedence)
-{
+TEST(TVNavegador, LetsAFormsOwnHintsTakePrecedence) {
     TVNavegador navigator;
     navigator.setHints({QStringLiteral("Ir al primero"), QStringLiteral("Volver")});
     EXPECT_EQ(navigator.button(platform::nbFirst)->toolTip(), QStringLiteral("Ir al primero"));

@@ -29,8 +29,7 @@ public:
     ExampleFormRequest seen; // the request as the button handed it over
     int calls = 0;
 
-    bool FboGn_LlamarQBE(ExampleFormRequest& request) override
-    {
+    bool FboGn_LlamarQBE(ExampleFormRequest& request) override {
         ++calls;
         seen = request;
         return answer ? answer(request) : false;
@@ -38,16 +37,14 @@ public:
 };
 
 // The expression of the offered field named name; the form writes it back on accept.
-void typeExpression(ExampleFormRequest& request, const QString& name, const QString& expression)
-{
+void typeExpression(ExampleFormRequest& request, const QString& name, const QString& expression) {
     for (TArCampos& entry : request.Campos) {
         if (entry.lStNombCampo.compare(name, Qt::CaseInsensitive) == 0)
             entry.lStValoCampo = expression;
     }
 }
 
-QStringList offeredNames(const TVSDBQbe& button)
-{
+QStringList offeredNames(const TVSDBQbe& button) {
     QStringList names;
     for (const TArCampos& entry : button.gArCampos())
         names.append(entry.lStNombCampo);
@@ -56,25 +53,24 @@ QStringList offeredNames(const TVSDBQbe& button)
 
 class TVSDBQbeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        provider.packet.fields = {column("cod_empr", FieldType::Integer), column("cod_empl", FieldType::Integer),
-                                  column("num_dias", FieldType::Integer), column("nom_empl", FieldType::String, 40),
-                                  column("fec_desd", FieldType::Date),    column("obs_inca", FieldType::Memo),
-                                  column("cas_cont", FieldType::Integer), column("adj_guid", FieldType::String, 38),
-                                  column("fot_empl", FieldType::Blob),    column("vlr_inca", FieldType::Float),
-                                  column("act_usua", FieldType::String, 10), column("act_hora", FieldType::DateTime),
-                                  column("act_esta", FieldType::String, 1)};
-        provider.packet.rows = {{5, 77, 3, QStringLiteral("ANA"), QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QStringLiteral("x"),
-                                 0, QString(), QByteArray(), 10.5, QStringLiteral("ADM"),
+    void SetUp() override {
+        provider.packet.fields = {
+            column("cod_empr", FieldType::Integer),    column("cod_empl", FieldType::Integer),
+            column("num_dias", FieldType::Integer),    column("nom_empl", FieldType::String, 40),
+            column("fec_desd", FieldType::Date),       column("obs_inca", FieldType::Memo),
+            column("cas_cont", FieldType::Integer),    column("adj_guid", FieldType::String, 38),
+            column("fot_empl", FieldType::Blob),       column("vlr_inca", FieldType::Float),
+            column("act_usua", FieldType::String, 10), column("act_hora", FieldType::DateTime),
+            column("act_esta", FieldType::String, 1)};
+        provider.packet.rows = {{5, 77, 3, QStringLiteral("ANA"), QDateTime(QDate(2024, 1, 2), QTime(0, 0)),
+                                 QStringLiteral("x"), 0, QString(), QByteArray(), 10.5, QStringLiteral("ADM"),
                                  QDateTime(QDate(2024, 1, 2), QTime(8, 0)), QStringLiteral("A")}};
         open(QStringLiteral("SELECT * FROM NM_INCAP"));
         button.setDataset(&cds);
         button.setFormOpener(form);
     }
 
-    void open(const QString& sql)
-    {
+    void open(const QString& sql) {
         cds.Close();
         cds.setProvider(&provider);
         cds.setProviderName(QStringLiteral("DtsPNmIncap"));
@@ -89,8 +85,7 @@ protected:
     std::shared_ptr<ScriptedForm> form = std::make_shared<ScriptedForm>();
 };
 
-TEST_F(TVSDBQbeTest, RunsTheFormConditionAfterTheCompanyCondition)
-{
+TEST_F(TVSDBQbeTest, RunsTheFormConditionAfterTheCompanyCondition) {
     button.FCodEmpr = QStringLiteral("5");
     form->answer = [](ExampleFormRequest& request) {
         typeExpression(request, QStringLiteral("NUM_DIAS"), QStringLiteral("3"));
@@ -101,25 +96,24 @@ TEST_F(TVSDBQbeTest, RunsTheFormConditionAfterTheCompanyCondition)
     ASSERT_EQ(form->calls, 1);
     EXPECT_FALSE(form->seen.SinWhere);
     EXPECT_EQ(form->seen.Tabla, QStringLiteral("NM_INCAP"));
-    EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.NUM_DIAS=3)"));
+    EXPECT_EQ(provider.last(),
+              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.NUM_DIAS=3)"));
     EXPECT_TRUE(cds.Active());
 }
 
-TEST_F(TVSDBQbeTest, OffersVisibleStoredFieldsWithTheirTypeLetters)
-{
+TEST_F(TVSDBQbeTest, OffersVisibleStoredFieldsWithTheirTypeLetters) {
     button.Inicializar(false);
     button.GenerarCampos();
     QStringList letters;
     for (const TArCampos& entry : button.gArCampos())
         letters.append(entry.lStNombCampo + u'=' + entry.lStTipoCampo);
     // No company column, no GUID, no blob, no audit columns; the visible CAS_CONT is offered.
-    EXPECT_EQ(letters, QStringList({"cod_empl=I", "num_dias=I", "nom_empl=S", "fec_desd=D", "obs_inca=M", "cas_cont=I",
-                                    "vlr_inca=I"}));
+    EXPECT_EQ(letters, QStringList({"cod_empl=I", "num_dias=I", "nom_empl=S", "fec_desd=D", "obs_inca=M",
+                                    "cas_cont=I", "vlr_inca=I"}));
     EXPECT_EQ(button.gSiCantCampos(), 7);
 }
 
-TEST_F(TVSDBQbeTest, OffersAuditColumnsOnlyToAnAuditor)
-{
+TEST_F(TVSDBQbeTest, OffersAuditColumnsOnlyToAnAuditor) {
     button.Inicializar(true);
     button.GenerarCampos();
     EXPECT_TRUE(offeredNames(button).contains(QStringLiteral("act_usua")));
@@ -129,16 +123,14 @@ TEST_F(TVSDBQbeTest, OffersAuditColumnsOnlyToAnAuditor)
     EXPECT_FALSE(offeredNames(button).contains(QStringLiteral("act_hora")));
 }
 
-TEST_F(TVSDBQbeTest, OffersTheCompanyColumnWhenRefreshing)
-{
+TEST_F(TVSDBQbeTest, OffersTheCompanyColumnWhenRefreshing) {
     button.setRefrescar(true);
     button.Inicializar(false);
     button.GenerarCampos();
     EXPECT_EQ(offeredNames(button).value(0), QStringLiteral("cod_empr"));
 }
 
-TEST_F(TVSDBQbeTest, OffersAVisibleCasContEvenWhenExcludedAndNeverAnInvisibleOne)
-{
+TEST_F(TVSDBQbeTest, OffersAVisibleCasContEvenWhenExcludedAndNeverAnInvisibleOne) {
     button.setExcluirCampos({QStringLiteral("cas_cont"), QStringLiteral("NOM_EMPL")});
     button.Inicializar(false);
     button.GenerarCampos();
@@ -152,8 +144,7 @@ TEST_F(TVSDBQbeTest, OffersAVisibleCasContEvenWhenExcludedAndNeverAnInvisibleOne
     EXPECT_TRUE(button.ExcluirCampos().contains(QStringLiteral("CAS_CONT")));
 }
 
-TEST_F(TVSDBQbeTest, ReopensTheFormWithTheExpressionsTypedBefore)
-{
+TEST_F(TVSDBQbeTest, ReopensTheFormWithTheExpressionsTypedBefore) {
     button.FCodEmpr = QStringLiteral("5");
     form->answer = [](ExampleFormRequest& request) {
         typeExpression(request, QStringLiteral("NUM_DIAS"), QStringLiteral(" 3 "));
@@ -171,8 +162,7 @@ TEST_F(TVSDBQbeTest, ReopensTheFormWithTheExpressionsTypedBefore)
     EXPECT_EQ(typed, QStringLiteral("3"));
 }
 
-TEST_F(TVSDBQbeTest, LeavesTheDatasetAsItWasWhenTheFormIsCancelled)
-{
+TEST_F(TVSDBQbeTest, LeavesTheDatasetAsItWasWhenTheFormIsCancelled) {
     button.FCodEmpr = QStringLiteral("5");
     form->answer = [](ExampleFormRequest& request) {
         request.filters.FCodCarg = QStringLiteral("GER");
@@ -187,8 +177,7 @@ TEST_F(TVSDBQbeTest, LeavesTheDatasetAsItWasWhenTheFormIsCancelled)
     EXPECT_EQ(button.filters().FCodCarg, QStringLiteral("GER"));
 }
 
-TEST_F(TVSDBQbeTest, TellsTheFormThereIsNoWhereWithoutCompanyAndTagZero)
-{
+TEST_F(TVSDBQbeTest, TellsTheFormThereIsNoWhereWithoutCompanyAndTagZero) {
     for (const QString& code : {QString(), QStringLiteral("0")}) {
         button.FCodEmpr = code;
         button.setTag(0);
@@ -210,8 +199,7 @@ struct RunCase {
 
 class VqueryCases : public TVSDBQbeTest, public ::testing::WithParamInterface<RunCase> {};
 
-TEST_P(VqueryCases, BuildsTheStatementFromTheBaseTheCompanyAndTheCondition)
-{
+TEST_P(VqueryCases, BuildsTheStatementFromTheBaseTheCompanyAndTheCondition) {
     const RunCase& c = GetParam();
     open(QString::fromLatin1(c.base));
     button.setTag(c.tag);
@@ -223,19 +211,19 @@ TEST_P(VqueryCases, BuildsTheStatementFromTheBaseTheCompanyAndTheCondition)
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, VqueryCases,
-    ::testing::Values(
-        RunCase{"select * from nm_incap", 0, "5", " AND 1=0", "select * from nm_incap WHERE COD_EMPR = 5 AND 1=0"},
-        RunCase{"select * from nm_incap", 0, "0", " WHERE 1=0", "select * from nm_incap WHERE 1=0"},
-        RunCase{"select * from nm_incap", 0, "", "", "select * from nm_incap"},
-        RunCase{"SELECT A.* FROM NM_INCAP A WHERE A.NUM_DIAS > 0", 1, "5", "",
-                "SELECT A.* FROM NM_INCAP A WHERE A.NUM_DIAS > 0 AND A.COD_EMPR = 5"},
-        RunCase{"select i.* from nm_incap i where i.num_dias > 0", 1, "7", " AND 1=0",
-                "select i.* from nm_incap i where i.num_dias > 0 AND I.COD_EMPR = 7 AND 1=0"},
-        RunCase{"SELECT * FROM NM_INCAP WHERE NUM_DIAS > 0", 1, "0", " AND 1=0",
-                "SELECT * FROM NM_INCAP WHERE NUM_DIAS > 0 AND 1=0"}));
+    ::testing::Values(RunCase{"select * from nm_incap", 0, "5", " AND 1=0",
+                              "select * from nm_incap WHERE COD_EMPR = 5 AND 1=0"},
+                      RunCase{"select * from nm_incap", 0, "0", " WHERE 1=0",
+                              "select * from nm_incap WHERE 1=0"},
+                      RunCase{"select * from nm_incap", 0, "", "", "select * from nm_incap"},
+                      RunCase{"SELECT A.* FROM NM_INCAP A WHERE A.NUM_DIAS > 0", 1, "5", "",
+                              "SELECT A.* FROM NM_INCAP A WHERE A.NUM_DIAS > 0 AND A.COD_EMPR = 5"},
+                      RunCase{"select i.* from nm_incap i where i.num_dias > 0", 1, "7", " AND 1=0",
+                              "select i.* from nm_incap i where i.num_dias > 0 AND I.COD_EMPR = 7 AND 1=0"},
+                      RunCase{"SELECT * FROM NM_INCAP WHERE NUM_DIAS > 0", 1, "0", " AND 1=0",
+                              "SELECT * FROM NM_INCAP WHERE NUM_DIAS > 0 AND 1=0"}));
 
-TEST_F(TVSDBQbeTest, NamesTheFieldsOfAJoinedStatementByTheSelectList)
-{
+TEST_F(TVSDBQbeTest, NamesTheFieldsOfAJoinedStatementByTheSelectList) {
     provider.packet.fields = {column("cod_empl", FieldType::Integer), column("contrato", FieldType::Integer)};
     provider.packet.rows = {{77, 1}};
     open(QStringLiteral("SELECT I.COD_EMPL, C.NRO_CONT AS CONTRATO FROM NM_INCAP I, NM_CONTR C"));
@@ -248,12 +236,12 @@ TEST_F(TVSDBQbeTest, NamesTheFieldsOfAJoinedStatementByTheSelectList)
 
     button.FCodEmpr = QStringLiteral("5");
     button.Vquery(QString());
-    EXPECT_EQ(provider.last(), QStringLiteral("SELECT I.COD_EMPL, C.NRO_CONT AS CONTRATO FROM NM_INCAP I, NM_CONTR C "
-                                              "WHERE I.COD_EMPR = 5"));
+    EXPECT_EQ(provider.last(),
+              QStringLiteral("SELECT I.COD_EMPL, C.NRO_CONT AS CONTRATO FROM NM_INCAP I, NM_CONTR C "
+                             "WHERE I.COD_EMPR = 5"));
 }
 
-TEST_F(TVSDBQbeTest, NamesTheFieldsOfAJoinWithAStarByTheirOwnNames)
-{
+TEST_F(TVSDBQbeTest, NamesTheFieldsOfAJoinWithAStarByTheirOwnNames) {
     provider.packet.fields = {column("cod_empl", FieldType::Integer), column("num_dias", FieldType::Integer),
                               column("nom_empl", FieldType::String, 40)};
     provider.packet.rows = {{77, 3, QStringLiteral("ANA")}};
@@ -264,8 +252,7 @@ TEST_F(TVSDBQbeTest, NamesTheFieldsOfAJoinWithAStarByTheirOwnNames)
                                                  QStringLiteral("nom_empl")}));
 }
 
-TEST_F(TVSDBQbeTest, KeepsTheBaseStatementCapturedFirst)
-{
+TEST_F(TVSDBQbeTest, KeepsTheBaseStatementCapturedFirst) {
     button.Inicializar(false);
     cds.Close();
     cds.setCommandText(QStringLiteral("SELECT * FROM NM_OTHER"));
@@ -283,8 +270,7 @@ TEST_F(TVSDBQbeTest, KeepsTheBaseStatementCapturedFirst)
     EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE 1=0"));
 }
 
-TEST_F(TVSDBQbeTest, FiresItsEventsInOrder)
-{
+TEST_F(TVSDBQbeTest, FiresItsEventsInOrder) {
     QStringList events;
     button.FCodEmpr = QStringLiteral("5");
     button.OnClick = [&] { events.append(QStringLiteral("OnClick")); };
@@ -299,13 +285,13 @@ TEST_F(TVSDBQbeTest, FiresItsEventsInOrder)
     };
     button.Click();
     events.append(QStringLiteral("opened %1").arg(provider.statements.size()));
-    EXPECT_EQ(events, QStringList({QStringLiteral("OnClick"), QStringLiteral("form"),
-                                   QStringLiteral("OnSetupParametros SELECT * FROM NM_INCAP WHERE COD_EMPR = 5"),
-                                   QStringLiteral("opened 0"), QStringLiteral("opened 1")}));
+    EXPECT_EQ(events,
+              QStringList({QStringLiteral("OnClick"), QStringLiteral("form"),
+                           QStringLiteral("OnSetupParametros SELECT * FROM NM_INCAP WHERE COD_EMPR = 5"),
+                           QStringLiteral("opened 0"), QStringLiteral("opened 1")}));
 }
 
-TEST_F(TVSDBQbeTest, FiltersByContractStatesThroughTheJoinedQuery)
-{
+TEST_F(TVSDBQbeTest, FiltersByContractStatesThroughTheJoinedQuery) {
     button.FCodEmpr = QStringLiteral("5");
     button.setPermiteFiltro(true);
     form->answer = [](ExampleFormRequest& request) {
@@ -317,15 +303,17 @@ TEST_F(TVSDBQbeTest, FiltersByContractStatesThroughTheJoinedQuery)
     EXPECT_TRUE(form->seen.PermiteFiltro);
     EXPECT_EQ(button.gStDriver(), QStringLiteral("MSSQL"));
     EXPECT_EQ(button.filters().FStValorIndicador, QStringLiteral("IA"));
-    const QString inner = QStringLiteral("SELECT DISTINCT NM_INCAP.COD_EMPL FROM NM_INCAP, NM_CONTR  WHERE NM_INCAP.COD_EMPR =5  AND "
-                                         " NM_INCAP.COD_EMPR = NM_CONTR.COD_EMPR AND NM_INCAP.COD_EMPL = NM_CONTR.COD_EMPL"
-                                         " AND NM_CONTR.IND_ACTI in ('A','I')");
-    EXPECT_EQ(provider.last(), QStringLiteral("SELECT NM_INCAP.*  FROM NM_INCAP NM_INCAP  WHERE NM_INCAP.COD_EMPR =5  AND "
-                                              "NM_INCAP.COD_EMPL IN ( ") + inner + QStringLiteral(")  and (NM_INCAP.NUM_DIAS=3)"));
+    const QString inner = QStringLiteral(
+        "SELECT DISTINCT NM_INCAP.COD_EMPL FROM NM_INCAP, NM_CONTR  WHERE NM_INCAP.COD_EMPR =5  AND "
+        " NM_INCAP.COD_EMPR = NM_CONTR.COD_EMPR AND NM_INCAP.COD_EMPL = NM_CONTR.COD_EMPL"
+        " AND NM_CONTR.IND_ACTI in ('A','I')");
+    EXPECT_EQ(provider.last(),
+              QStringLiteral("SELECT NM_INCAP.*  FROM NM_INCAP NM_INCAP  WHERE NM_INCAP.COD_EMPR =5  AND "
+                             "NM_INCAP.COD_EMPL IN ( ") +
+                  inner + QStringLiteral(")  and (NM_INCAP.NUM_DIAS=3)"));
 }
 
-TEST_F(TVSDBQbeTest, RaisesTheServerErrorWithTheStatementOfAFailedJoin)
-{
+TEST_F(TVSDBQbeTest, RaisesTheServerErrorWithTheStatementOfAFailedJoin) {
     button.FCodEmpr = QStringLiteral("5");
     button.filters().FBoFiltroAdicionalContr = true;
     button.filters().FCodNiv1 = QStringLiteral("> 5");
@@ -335,14 +323,14 @@ TEST_F(TVSDBQbeTest, RaisesTheServerErrorWithTheStatementOfAFailedJoin)
         button.VqueryJoin(QString());
         FAIL() << "the failed open was not reported";
     } catch (const platform::Exception& e) {
-        EXPECT_EQ(e.message(), controls::msg::criterioDeBusqueda(QStringLiteral("Columna desconocida"), cds.CommandText()));
+        EXPECT_EQ(e.message(), controls::msg::criterioDeBusqueda(QStringLiteral("Columna desconocida"),
+                                                                 cds.CommandText()));
         EXPECT_TRUE(e.message().contains(QStringLiteral("AND (NM_CONTR.COD_NIV1 > 5)")));
         EXPECT_EQ(button.FMensajeError(), e.message());
     }
 }
 
-TEST_F(TVSDBQbeTest, LetsTheServerErrorOfAPlainRunThrough)
-{
+TEST_F(TVSDBQbeTest, LetsTheServerErrorOfAPlainRunThrough) {
     button.Inicializar(false);
     provider.failWith = QStringLiteral("Columna desconocida");
     try {
@@ -353,8 +341,7 @@ TEST_F(TVSDBQbeTest, LetsTheServerErrorOfAPlainRunThrough)
     }
 }
 
-TEST_F(TVSDBQbeTest, RefusesACompanyCodeThatIsNoNumberBeforeTouchingTheDataset)
-{
+TEST_F(TVSDBQbeTest, RefusesACompanyCodeThatIsNoNumberBeforeTouchingTheDataset) {
     button.Inicializar(false);
     button.FCodEmpr = QStringLiteral("5 OR 1=1");
     EXPECT_THROW(button.Vquery(QString()), platform::Exception);
@@ -362,8 +349,7 @@ TEST_F(TVSDBQbeTest, RefusesACompanyCodeThatIsNoNumberBeforeTouchingTheDataset)
     EXPECT_TRUE(provider.statements.isEmpty());
 }
 
-TEST_F(TVSDBQbeTest, SaysSoWhenNoFormIsInstalled)
-{
+TEST_F(TVSDBQbeTest, SaysSoWhenNoFormIsInstalled) {
     button.setFormOpener(nullptr);
     ExampleFormOpener::setDefault(nullptr);
     try {
@@ -378,8 +364,7 @@ TEST_F(TVSDBQbeTest, SaysSoWhenNoFormIsInstalled)
     ExampleFormOpener::setDefault(nullptr);
 }
 
-TEST_F(TVSDBQbeTest, ForgetsADatasetThatIsDestroyed)
-{
+TEST_F(TVSDBQbeTest, ForgetsADatasetThatIsDestroyed) {
     auto other = std::make_unique<platform::ClientDataSet>();
     button.setDataset(other.get());
     other.reset();
@@ -387,8 +372,7 @@ TEST_F(TVSDBQbeTest, ForgetsADatasetThatIsDestroyed)
     button.Vquery(QString()); // nothing to run, nothing to crash
 }
 
-TEST(TVSDBQbeButton, IsAFlatButtonWithTheQbeGlyphAndHint)
-{
+TEST(TVSDBQbeButton, IsAFlatButtonWithTheQbeGlyphAndHint) {
     TVSDBQbe button;
     EXPECT_EQ(button.size(), QSize(28, 28));
     EXPECT_TRUE(button.autoRaise());
@@ -397,8 +381,7 @@ TEST(TVSDBQbeButton, IsAFlatButtonWithTheQbeGlyphAndHint)
     EXPECT_FALSE(button.FInicializo());
 }
 
-TEST(TVSDBQbeButton, FindsTheContractNumberAmongTheOfferedFields)
-{
+TEST(TVSDBQbeButton, FindsTheContractNumberAmongTheOfferedFields) {
     EXPECT_TRUE(TVSDBQbe::TieneNroCont({TArCampos{QStringLiteral("i.nro_cont"), {}, {}, {}}}));
     EXPECT_FALSE(TVSDBQbe::TieneNroCont({TArCampos{QStringLiteral("COD_EMPL"), {}, {}, {}}}));
 }
@@ -407,8 +390,7 @@ TEST(TVSDBQbeButton, FindsTheContractNumberAmongTheOfferedFields)
 
 namespace {
 
-TEST(TVSDBQbeOnSuiteDataset, KeepsTheStatementLinesInStepWithTheRun)
-{
+TEST(TVSDBQbeOnSuiteDataset, KeepsTheStatementLinesInStepWithTheRun) {
     FakeProvider provider;
     provider.packet.fields = {column("cod_empr", FieldType::Integer), column("num_dias", FieldType::Integer)};
     provider.packet.rows = {{5, 3}};

@@ -16,9 +16,7 @@ namespace {
 struct Module {
     void* handle = dlopen(PTOLVEX_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
 
-    template <typename Fn>
-    Fn entry(const char* name) const
-    {
+    template <typename Fn> Fn entry(const char* name) const {
         return reinterpret_cast<Fn>(dlsym(handle, name));
     }
 
@@ -37,15 +35,16 @@ struct Module {
     PtolvexXoqLoadDllFn XoqLoadDll = entry<PtolvexXoqLoadDllFn>("XoqLoadDll");
 };
 
-const Module& module()
-{
+const Module& module() {
     // The entry points are under test, not the windows: no application server is needed.
     qputenv("PTOLVEX_PLACEHOLDER_ONLY", "1");
     static const Module loaded;
     return loaded;
 }
 
-QString fromWide(const char16_t* text) { return QString::fromUtf16(text); }
+QString fromWide(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
 
 class ExportsTest : public ::testing::Test {
 protected:
@@ -54,24 +53,23 @@ protected:
 
     static const Module& m() { return module(); }
 
-    quint32 loadW()
-    {
-        return m().XoqLoadDllW(0, u"DCOM", u"", u"localhost", u"ADMIN", u"secreto", u"1AS", u"", u"14.2;2020-05-01");
+    quint32 loadW() {
+        return m().XoqLoadDllW(0, u"DCOM", u"", u"localhost", u"ADMIN", u"secreto", u"1AS", u"",
+                               u"14.2;2020-05-01");
     }
 };
 
-TEST_F(ExportsTest, ExportsTheThirteenEntryPointsAndNothingOfTheModuleInside)
-{
-    for (const char* name : {"PFormCreate", "CambiarTamanoW", "CambiarTamano", "CambiarAltura", "getServerPublicTW",
-                             "getServerNameNetW", "getServerGuidNetW", "XoqLoadDllW", "getServerPublicT", "getServerNameNet",
-                             "getServerGuidNet", "XoqUnLoadDll", "XoqLoadDll"})
+TEST_F(ExportsTest, ExportsTheThirteenEntryPointsAndNothingOfTheModuleInside) {
+    for (const char* name :
+         {"PFormCreate", "CambiarTamanoW", "CambiarTamano", "CambiarAltura", "getServerPublicTW",
+          "getServerNameNetW", "getServerGuidNetW", "XoqLoadDllW", "getServerPublicT", "getServerNameNet",
+          "getServerGuidNet", "XoqUnLoadDll", "XoqLoadDll"})
         EXPECT_NE(dlsym(m().handle, name), nullptr) << name;
     EXPECT_EQ(dlsym(m().handle, "_ZN11ModuleForms11CrearFormasEv"), nullptr);
     EXPECT_EQ(dlsym(m().handle, "_ZN12TDatosSesion8instanceEv"), nullptr);
 }
 
-TEST_F(ExportsTest, HandsOutTheSecondServerIdentityWithoutALoad)
-{
+TEST_F(ExportsTest, HandsOutTheSecondServerIdentityWithoutALoad) {
     EXPECT_STREQ(m().getServerNameNet(), "VPtolvexBD.VPtolvex");
     const std::string guid = m().getServerGuidNet();
     ASSERT_EQ(guid.size(), 38u);
@@ -93,8 +91,7 @@ TEST_F(ExportsTest, HandsOutTheSecondServerIdentityWithoutALoad)
     EXPECT_EQ(fromWide(first), QString::fromStdString(token));
 }
 
-TEST_F(ExportsTest, ResizeBeforeALoadDoesNothing)
-{
+TEST_F(ExportsTest, ResizeBeforeALoadDoesNothing) {
     // Nothing to resize yet: no window appears and no window's size limits change.
     const QWidgetList before = QApplication::topLevelWidgets();
     std::vector<QSize> limits;
@@ -108,8 +105,7 @@ TEST_F(ExportsTest, ResizeBeforeALoadDoesNothing)
         EXPECT_EQ(before[int(i)]->maximumSize(), limits[i]);
 }
 
-TEST_F(ExportsTest, LoadReturnsTheHandleOfAVisibleBorderlessWindowOfThisProcess)
-{
+TEST_F(ExportsTest, LoadReturnsTheHandleOfAVisibleBorderlessWindowOfThisProcess) {
     const quint32 handle = loadW();
     ASSERT_NE(handle, 0u);
     QWidget* window = QWidget::find(WId(handle));
@@ -118,8 +114,7 @@ TEST_F(ExportsTest, LoadReturnsTheHandleOfAVisibleBorderlessWindowOfThisProcess)
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
-TEST_F(ExportsTest, WideResizeBehavesExactlyAsTheIntegerResize)
-{
+TEST_F(ExportsTest, WideResizeBehavesExactlyAsTheIntegerResize) {
     QWidget* window = QWidget::find(WId(loadW()));
     ASSERT_NE(window, nullptr);
     m().CambiarTamano(600, 800);
@@ -132,8 +127,7 @@ TEST_F(ExportsTest, WideResizeBehavesExactlyAsTheIntegerResize)
     EXPECT_EQ(window->maximumHeight(), 482);
 }
 
-TEST_F(ExportsTest, WideResizeWithATextThatIsNotAnIntegerRaisesTheConversionError)
-{
+TEST_F(ExportsTest, WideResizeWithATextThatIsNotAnIntegerRaisesTheConversionError) {
     QWidget* window = QWidget::find(WId(loadW()));
     ASSERT_NE(window, nullptr);
     m().CambiarTamano(600, 800);
@@ -146,8 +140,7 @@ TEST_F(ExportsTest, WideResizeWithATextThatIsNotAnIntegerRaisesTheConversionErro
     EXPECT_EQ(window->maximumSize(), QSize(798, 582));
 }
 
-TEST_F(ExportsTest, UnloadFreesTheWindowAndASecondUnloadDoesNothing)
-{
+TEST_F(ExportsTest, UnloadFreesTheWindowAndASecondUnloadDoesNothing) {
     const quint32 handle = m().XoqLoadDll(0, "DCOM", "", "localhost", "ADMIN", "secreto", "1AS", "", "14.2");
     ASSERT_NE(QWidget::find(WId(handle)), nullptr);
     m().XoqUnLoadDll();
@@ -158,8 +151,7 @@ TEST_F(ExportsTest, UnloadFreesTheWindowAndASecondUnloadDoesNothing)
     EXPECT_NE(QWidget::find(WId(again)), nullptr);
 }
 
-TEST_F(ExportsTest, PFormCreateReturnsTheBareMasterForm)
-{
+TEST_F(ExportsTest, PFormCreateReturnsTheBareMasterForm) {
     PtolvexForm* form = m().PFormCreate(42);
     ASSERT_NE(form, nullptr);
     auto* widget = reinterpret_cast<QWidget*>(form);

@@ -18,8 +18,7 @@ public:
     Q_INVOKABLE void CambiarTamano(int, int) {}
 
 protected:
-    void closeEvent(QCloseEvent* event) override
-    {
+    void closeEvent(QCloseEvent* event) override {
         events_.push_back("close frmNmIncap");
         QWidget::closeEvent(event);
     }
@@ -30,29 +29,28 @@ private:
 
 class ModuleFormsTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         ModuleForms::unload();
         ModuleForms::clearFactories();
     }
 
     template <typename T>
-    void registerRecording(ModuleForms::Slot slot, const char* name, std::function<T*()> make)
-    {
+    void registerRecording(ModuleForms::Slot slot, const char* name, std::function<T*()> make) {
         ModuleForms::registerFactory(slot, [this, name, make]() -> QObject* {
             events.push_back(std::string("create ") + name);
             T* object = make();
             object->setObjectName(QLatin1String(name));
-            QObject::connect(object, &QObject::destroyed, [this, n = std::string(name)] { events.push_back("free " + n); });
+            QObject::connect(object, &QObject::destroyed,
+                             [this, n = std::string(name)] { events.push_back("free " + n); });
             return object;
         });
     }
 
-    void registerAll()
-    {
+    void registerAll() {
         const auto plain = [] { return new QObject(); };
         registerRecording<QObject>(ModuleForms::Slot::DtmNmIncap, "DtmNmIncap", plain);
-        registerRecording<QWidget>(ModuleForms::Slot::frmNmIncap, "frmNmIncap", [this] { return new RecordingWindow(events); });
+        registerRecording<QWidget>(ModuleForms::Slot::frmNmIncap, "frmNmIncap",
+                                   [this] { return new RecordingWindow(events); });
         registerRecording<QObject>(ModuleForms::Slot::RptNmIncap, "RptNmIncap", plain);
         registerRecording<QObject>(ModuleForms::Slot::RptPtolve2, "RptPtolve2", plain);
         registerRecording<QObject>(ModuleForms::Slot::Captura, "Captura", plain);
@@ -61,8 +59,7 @@ protected:
     Events events;
 };
 
-TEST_F(ModuleFormsTest, CreatesInOrderAndFreesInTheUnloadOrder)
-{
+TEST_F(ModuleFormsTest, CreatesInOrderAndFreesInTheUnloadOrder) {
     registerAll();
     ModuleForms::CrearFormas();
     EXPECT_EQ(ModuleForms::gFrmModulo.data(), ModuleForms::frmNmIncap.data());
@@ -74,8 +71,7 @@ TEST_F(ModuleFormsTest, CreatesInOrderAndFreesInTheUnloadOrder)
     EXPECT_EQ(events, expected);
 }
 
-TEST_F(ModuleFormsTest, RepeatedUnloadOrUnloadWithoutLoadDoesNothing)
-{
+TEST_F(ModuleFormsTest, RepeatedUnloadOrUnloadWithoutLoadDoesNothing) {
     ModuleForms::unload();
     registerAll();
     ModuleForms::CrearFormas();
@@ -87,8 +83,7 @@ TEST_F(ModuleFormsTest, RepeatedUnloadOrUnloadWithoutLoadDoesNothing)
     EXPECT_TRUE(ModuleForms::DtmNmIncap.isNull());
 }
 
-TEST_F(ModuleFormsTest, AFailedWindowSetUpLeavesTheLaterObjectsUncreatedAndUnloadSkipsThem)
-{
+TEST_F(ModuleFormsTest, AFailedWindowSetUpLeavesTheLaterObjectsUncreatedAndUnloadSkipsThem) {
     registerAll();
     ModuleForms::registerFactory(ModuleForms::Slot::frmNmIncap, [this]() -> QObject* {
         events.push_back("create frmNmIncap");
@@ -102,8 +97,7 @@ TEST_F(ModuleFormsTest, AFailedWindowSetUpLeavesTheLaterObjectsUncreatedAndUnloa
     EXPECT_EQ(events, expected);
 }
 
-TEST_F(ModuleFormsTest, WithoutAWindowFactoryAPlaceholderIsTheModuleWindow)
-{
+TEST_F(ModuleFormsTest, WithoutAWindowFactoryAPlaceholderIsTheModuleWindow) {
     ModuleForms::CrearFormas();
     auto* placeholder = qobject_cast<ModulePlaceholderWindow*>(ModuleForms::gFrmModulo.data());
     ASSERT_NE(placeholder, nullptr);
@@ -112,8 +106,7 @@ TEST_F(ModuleFormsTest, WithoutAWindowFactoryAPlaceholderIsTheModuleWindow)
     EXPECT_EQ(QWidget::find(WId(ModuleForms::windowHandle())), placeholder);
 }
 
-TEST_F(ModuleFormsTest, ResizeBeforeLoadDoesNothingAndAfterLoadSetsTheMaximumSize)
-{
+TEST_F(ModuleFormsTest, ResizeBeforeLoadDoesNothingAndAfterLoadSetsTheMaximumSize) {
     ModuleForms::CambiarTamano(600, 800);
     ModuleForms::CambiarAltura(600);
     ModuleForms::CrearFormas();

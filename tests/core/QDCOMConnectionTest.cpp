@@ -325,32 +325,38 @@ TEST_F(AppServerCallTest, CallWhileDisconnectedRaisesTheConnectionError) {
     EXPECT_THROW(connection.AppServer().BuscarFechaServidor(), platform::EOleError);
 }
 
-TEST(QDCOMConnectionErrors, ADatabaseFailureSaysWhatWasRefusedAndWhyWithoutTheTechnicalDetail)
-{
+TEST(QDCOMConnectionErrors, ADatabaseFailureSaysWhatWasRefusedAndWhyWithoutTheTechnicalDetail) {
     struct Case {
         const char* detail;
         const char* reason;
     };
     const Case cases[] = {
-        {"basedatos: UNIQUE constraint failed: nm_incap.num_reso", "ya existe un registro con la misma llave."},
-        {"basedatos: null value in column \"cod_empl\" violates not-null constraint", "falta un valor obligatorio."},
+        {"basedatos: UNIQUE constraint failed: nm_incap.num_reso",
+         "ya existe un registro con la misma llave."},
+        {"basedatos: null value in column \"cod_empl\" violates not-null constraint",
+         "falta un valor obligatorio."},
         {"basedatos: new row violates row-level security policy for table \"nm_incap\"",
          "el usuario no tiene permiso para esa operación."},
         {"basedatos: not authorized", "el usuario no tiene permiso para esa operación."},
         {"basedatos: cannot execute UPDATE in a read-only transaction", "la consulta solo admite lectura."},
         {"basedatos: database is locked", "la base de datos está ocupada; intente de nuevo."},
-        {"basedatos: canceling statement due to statement timeout", "la operación tardó demasiado y fue cancelada."},
-        {"basedatos: no such table: gn_empre", "falta en la base de datos una tabla o columna que la operación necesita."},
+        {"basedatos: canceling statement due to statement timeout",
+         "la operación tardó demasiado y fue cancelada."},
+        {"basedatos: no such table: gn_empre",
+         "falta en la base de datos una tabla o columna que la operación necesita."},
         {"basedatos: something else", "no pudo completarse; consulte al administrador del sistema."},
     };
     for (const Case& c : cases) {
-        const QString text = QDCOMConnection::databaseFailureText(QStringLiteral("Error de la base de datos: DtsPNmIncap"),
-                                                                  QString::fromUtf8(c.detail));
-        EXPECT_EQ(text, QStringLiteral("La base de datos rechazó la operación: ") + QString::fromUtf8(c.reason)) << c.detail;
+        const QString text = QDCOMConnection::databaseFailureText(
+            QStringLiteral("Error de la base de datos: DtsPNmIncap"), QString::fromUtf8(c.detail));
+        EXPECT_EQ(text,
+                  QStringLiteral("La base de datos rechazó la operación: ") + QString::fromUtf8(c.reason))
+            << c.detail;
         EXPECT_FALSE(text.contains(QStringLiteral("DtsP"))) << c.detail;
     }
     // every other refusal keeps the server's own Spanish text
-    EXPECT_EQ(QDCOMConnection::databaseFailureText(QStringLiteral("El proveedor DtsPNmConce no admite cambios"),
-                                                   QStringLiteral("sentencia: ")),
-              QStringLiteral("El proveedor DtsPNmConce no admite cambios"));
+    EXPECT_EQ(
+        QDCOMConnection::databaseFailureText(QStringLiteral("El proveedor DtsPNmConce no admite cambios"),
+                                             QStringLiteral("sentencia: ")),
+        QStringLiteral("El proveedor DtsPNmConce no admite cambios"));
 }

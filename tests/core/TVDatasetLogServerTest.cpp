@@ -15,13 +15,13 @@ namespace {
 
 class ChangeLogServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(server_.ready()) << server_.error().toStdString();
         server_.connect(connection_);
         QVariantList out;
         QString error;
-        ASSERT_EQ(DemoServer::logIn(connection_, QStringLiteral("admin"), out, error), 0) << error.toStdString();
+        ASSERT_EQ(DemoServer::logIn(connection_, QStringLiteral("admin"), out, error), 0)
+            << error.toStdString();
         ds_.setName(QStringLiteral("QryNmIncap"));
         ds_.setProvider(&connection_);
         ds_.setProviderName(QStringLiteral("DtsPNmIncap"));
@@ -38,8 +38,7 @@ protected:
         double employee = 0;
         QDateTime moment;
     };
-    QVector<Row> auditRows()
-    {
+    QVector<Row> auditRows() {
         QClientDataSet check;
         check.setName(QStringLiteral("CdsTemporal"));
         check.setProvider(&connection_);
@@ -49,8 +48,8 @@ protected:
         QVector<Row> rows;
         for (check.First(); !check.Eof(); check.Next()) {
             const auto& f = check.Fields();
-            rows.append({f[0]->AsString(), f[1]->AsString(), f[3]->AsString(), f[4]->AsString(), f[7]->AsFloat(),
-                         f[2]->Value().toDateTime()});
+            rows.append({f[0]->AsString(), f[1]->AsString(), f[3]->AsString(), f[4]->AsString(),
+                         f[7]->AsFloat(), f[2]->Value().toDateTime()});
         }
         return rows;
     }
@@ -61,8 +60,7 @@ protected:
     TVDatasetLog log_;
 };
 
-TEST_F(ChangeLogServerTest, AnEditLeavesAnERowWithTheChangeAndTheServersClock)
-{
+TEST_F(ChangeLogServerTest, AnEditLeavesAnERowWithTheChangeAndTheServersClock) {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
     const QString employee = ds_.FieldByName(QStringLiteral("cod_empl")).AsString();
     ds_.Edit();
@@ -73,24 +71,24 @@ TEST_F(ChangeLogServerTest, AnEditLeavesAnERowWithTheChangeAndTheServersClock)
     EXPECT_EQ(rows[0].operation, QStringLiteral("E"));
     EXPECT_EQ(rows[0].user, QStringLiteral("admin"));
     EXPECT_EQ(rows[0].table, QStringLiteral("NM_INCAP"));
-    EXPECT_TRUE(rows[0].detail.contains(QStringLiteral(", Actual = revisada"))) << rows[0].detail.toStdString();
+    EXPECT_TRUE(rows[0].detail.contains(QStringLiteral(", Actual = revisada")))
+        << rows[0].detail.toStdString();
     EXPECT_EQ(rows[0].employee, employee.toDouble());
     EXPECT_GE(rows[0].moment, before);
 }
 
-TEST_F(ChangeLogServerTest, AnEditWithoutChangesLeavesAnERowWithTheKey)
-{
+TEST_F(ChangeLogServerTest, AnEditWithoutChangesLeavesAnERowWithTheKey) {
     ds_.Edit();
     ds_.Post();
     const QVector<Row> rows = auditRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].operation, QStringLiteral("E"));
-    EXPECT_TRUE(rows[0].detail.contains(QStringLiteral("Anterior = 1, Actual = 1"))) << rows[0].detail.toStdString();
+    EXPECT_TRUE(rows[0].detail.contains(QStringLiteral("Anterior = 1, Actual = 1")))
+        << rows[0].detail.toStdString();
     EXPECT_FALSE(rows[0].detail.contains(QStringLiteral("obs_erva"), Qt::CaseInsensitive));
 }
 
-TEST_F(ChangeLogServerTest, ADeleteLeavesADRowWithEveryField)
-{
+TEST_F(ChangeLogServerTest, ADeleteLeavesADRowWithEveryField) {
     const QString rmt = ds_.FieldByName(QStringLiteral("rmt_inca")).AsString();
     const int count = ds_.RecordCount();
     ds_.Delete();
@@ -101,8 +99,7 @@ TEST_F(ChangeLogServerTest, ADeleteLeavesADRowWithEveryField)
     EXPECT_TRUE(rows[0].detail.contains(QStringLiteral(" = ") + rmt)) << rows[0].detail.toStdString();
 }
 
-TEST_F(ChangeLogServerTest, ARefusedDeleteLeavesNoRow)
-{
+TEST_F(ChangeLogServerTest, ARefusedDeleteLeavesNoRow) {
     log_.setDataSet(nullptr);
     ds_.BeforeDelete = [](platform::DataSet&) { throw platform::EAbort(); };
     log_.setDataSet(&ds_);
@@ -113,4 +110,3 @@ TEST_F(ChangeLogServerTest, ARefusedDeleteLeavesNoRow)
 }
 
 } // namespace
-

@@ -1,7 +1,7 @@
 // The change log on a client dataset whose provider is a recording stand-in: which audit rows an
 // edit, a no-change edit, a delete and a refused operation leave, and the handlers it gives back.
-#include "core/QClientDataSet.h"
 #include "core/TVDatasetLog.h"
+#include "core/QClientDataSet.h"
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Exceptions.h"
@@ -33,22 +33,21 @@ public:
     QStringList appliedTables;
 
     DataPacket getRecords(const QString& providerName, const QString& commandText,
-                          const platform::ParamList&) override
-    {
+                          const platform::ParamList&) override {
         if (commandText.contains(QLatin1String("GN_LOGBO"))) {
             EXPECT_EQ(providerName, QStringLiteral("DtsPTemporal"));
             DataPacket log;
-            log.fields = {def("ope_logb", FieldType::String, 1), def("usu_logb", FieldType::String, 8),
-                          def("fec_logb", FieldType::DateTime), def("tab_logb", FieldType::String, 10),
-                          def("det_logb", FieldType::Memo), def("dip_logb", FieldType::String, 255),
+            log.fields = {def("ope_logb", FieldType::String, 1),  def("usu_logb", FieldType::String, 8),
+                          def("fec_logb", FieldType::DateTime),   def("tab_logb", FieldType::String, 10),
+                          def("det_logb", FieldType::Memo),       def("dip_logb", FieldType::String, 255),
                           def("nmb_logb", FieldType::String, 64), def("cod_empl", FieldType::Float)};
             return log;
         }
         return {};
     }
 
-    platform::ApplyResult applyUpdates(const QString&, const QString&, const platform::Delta& delta, int) override
-    {
+    platform::ApplyResult applyUpdates(const QString&, const QString&, const platform::Delta& delta,
+                                       int) override {
         platform::ApplyResult result;
         appliedTables.append(delta.tableName);
         if (delta.tableName != QLatin1String("GN_LOGBO"))
@@ -60,14 +59,14 @@ public:
                 continue;
             }
             const QVector<QVariant>& v = delta.records[i].newValues;
-            rows.append({v[0].toString(), v[1].toString(), v[3].toString(), v[4].toString(), v[7].toDouble()});
+            rows.append(
+                {v[0].toString(), v[1].toString(), v[3].toString(), v[4].toString(), v[7].toDouble()});
         }
         return result;
     }
 
 private:
-    static FieldDef def(const char* name, FieldType type, int size = 0)
-    {
+    static FieldDef def(const char* name, FieldType type, int size = 0) {
         FieldDef f;
         f.name = QString::fromLatin1(name);
         f.type = type;
@@ -76,8 +75,7 @@ private:
     }
 };
 
-DataPacket incapacities(bool withEmployee = true)
-{
+DataPacket incapacities(bool withEmployee = true) {
     DataPacket p;
     const auto add = [&p](const char* name, FieldType type, int size = 0) {
         FieldDef f;
@@ -95,7 +93,8 @@ DataPacket incapacities(bool withEmployee = true)
     add("obs_inca", FieldType::String, 40);
     p.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
     if (withEmployee) {
-        p.rows = {{1, 10, 1234.0, 3, 3, QStringLiteral("gripa")}, {1, 11, 77.0, 5, 5, QStringLiteral("fractura")}};
+        p.rows = {{1, 10, 1234.0, 3, 3, QStringLiteral("gripa")},
+                  {1, 11, 77.0, 5, 5, QStringLiteral("fractura")}};
     } else {
         p.rows = {{1, 10, 3, 3, QStringLiteral("gripa")}};
     }
@@ -106,8 +105,7 @@ class ChangeLogTest : public ::testing::Test {
 protected:
     void SetUp() override { open(true); }
 
-    void open(bool withEmployee)
-    {
+    void open(bool withEmployee) {
         ds = std::make_unique<QClientDataSet>();
         ds->setName(QStringLiteral("QryNmIncap"));
         ds->setProvider(&provider);
@@ -124,8 +122,7 @@ protected:
     std::unique_ptr<TVDatasetLog> log;
 };
 
-TEST_F(ChangeLogTest, AnEditWritesTheChangedFieldAndTheKey)
-{
+TEST_F(ChangeLogTest, AnEditWritesTheChangedFieldAndTheKey) {
     ds->Edit();
     ds->FieldByName(QStringLiteral("obs_inca")).setAsString(QStringLiteral("gripa fuerte"));
     ds->Post();
@@ -137,8 +134,7 @@ TEST_F(ChangeLogTest, AnEditWritesTheChangedFieldAndTheKey)
     EXPECT_TRUE(log->timerActive());
 }
 
-TEST_F(ChangeLogTest, AnEditWithoutChangesStillWritesTheKeyAndTheReportedFields)
-{
+TEST_F(ChangeLogTest, AnEditWithoutChangesStillWritesTheKeyAndTheReportedFields) {
     log->setFieldsToReportOnEdit(QStringLiteral("NUM_DIAS"));
     ds->Edit();
     ds->Post();
@@ -150,27 +146,25 @@ TEST_F(ChangeLogTest, AnEditWithoutChangesStillWritesTheKeyAndTheReportedFields)
                                                       "dias: Anterior = 3, Actual = 3"));
 }
 
-TEST_F(ChangeLogTest, ADeleteWritesEveryDataField)
-{
+TEST_F(ChangeLogTest, ADeleteWritesEveryDataField) {
     ds->Next();
     ds->Delete();
     ASSERT_EQ(provider.rows.size(), 1);
-    EXPECT_EQ(provider.rows[0], (RecordingProvider::AuditRow{"D", "ANA", "NM_INCAP",
-                                                             "cod_empr = 1\r\nrmt_inca = 11\r\ncod_empl = 77\r\n"
-                                                             "num_dias = 5\r\ndias = 5\r\nobs_inca = fractura",
-                                                             77.0}));
+    EXPECT_EQ(provider.rows[0],
+              (RecordingProvider::AuditRow{"D", "ANA", "NM_INCAP",
+                                           "cod_empr = 1\r\nrmt_inca = 11\r\ncod_empl = 77\r\n"
+                                           "num_dias = 5\r\ndias = 5\r\nobs_inca = fractura",
+                                           77.0}));
 }
 
-TEST_F(ChangeLogTest, ARecordWithoutEmployeeWritesZero)
-{
+TEST_F(ChangeLogTest, ARecordWithoutEmployeeWritesZero) {
     open(false);
     ds->Delete();
     ASSERT_EQ(provider.rows.size(), 1);
     EXPECT_EQ(provider.rows[0].employee, 0.0);
 }
 
-TEST_F(ChangeLogTest, ARefusedDeleteWritesNothing)
-{
+TEST_F(ChangeLogTest, ARefusedDeleteWritesNothing) {
     ds->BeforeDelete = nullptr;
     log->setDataSet(nullptr);
     ds->BeforeDelete = [](platform::DataSet&) { throw platform::EAbort(); };
@@ -180,8 +174,7 @@ TEST_F(ChangeLogTest, ARefusedDeleteWritesNothing)
     EXPECT_EQ(ds->RecordCount(), 2);
 }
 
-TEST_F(ChangeLogTest, InsertsAreNotLogged)
-{
+TEST_F(ChangeLogTest, InsertsAreNotLogged) {
     ds->Append();
     ds->FieldByName(QStringLiteral("cod_empr")).setAsInteger(1);
     ds->FieldByName(QStringLiteral("rmt_inca")).setAsInteger(12);
@@ -189,8 +182,7 @@ TEST_F(ChangeLogTest, InsertsAreNotLogged)
     EXPECT_TRUE(provider.rows.isEmpty());
 }
 
-TEST_F(ChangeLogTest, WithoutUserTheEditFailsAndIsNotPosted)
-{
+TEST_F(ChangeLogTest, WithoutUserTheEditFailsAndIsNotPosted) {
     log->setUsuario(QString());
     ds->Edit();
     ds->FieldByName(QStringLiteral("obs_inca")).setAsString(QStringLiteral("x"));
@@ -198,21 +190,22 @@ TEST_F(ChangeLogTest, WithoutUserTheEditFailsAndIsNotPosted)
         ds->Post();
         FAIL() << "the post went through";
     } catch (const platform::Exception& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("No se ha asignado el campo usuario para las pistas de Auditoria"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("No se ha asignado el campo usuario para las pistas de Auditoria"));
     }
     EXPECT_EQ(ds->State(), platform::dsEdit);
     EXPECT_TRUE(provider.rows.isEmpty());
 }
 
-TEST_F(ChangeLogTest, ReadOnlyOrTablelessDatasetsAreRefused)
-{
+TEST_F(ChangeLogTest, ReadOnlyOrTablelessDatasetsAreRefused) {
     ds->setReadOnly(true);
     try {
         ds->BeforeDelete(*ds);
         FAIL();
     } catch (const platform::Exception& e) {
         EXPECT_EQ(e.message(),
-                  QStringLiteral("La consulta para las pistas de Auditoría debe ser modificable y de una sola tabla"));
+                  QStringLiteral(
+                      "La consulta para las pistas de Auditoría debe ser modificable y de una sola tabla"));
     }
     ds->setReadOnly(false);
     ds->setQMainTable(QStringLiteral("  "));
@@ -224,8 +217,7 @@ TEST_F(ChangeLogTest, ReadOnlyOrTablelessDatasetsAreRefused)
     }
 }
 
-TEST_F(ChangeLogTest, AnAuditRowTheServerRefusesStopsThePost)
-{
+TEST_F(ChangeLogTest, AnAuditRowTheServerRefusesStopsThePost) {
     provider.rejectLog = true;
     ds->Edit();
     ds->FieldByName(QStringLiteral("obs_inca")).setAsString(QStringLiteral("x"));
@@ -234,8 +226,7 @@ TEST_F(ChangeLogTest, AnAuditRowTheServerRefusesStopsThePost)
     EXPECT_FALSE(provider.appliedTables.contains(QStringLiteral("NM_INCAP")));
 }
 
-TEST_F(ChangeLogTest, DisabledLogWritesNothingButCallsThePreviousHandlers)
-{
+TEST_F(ChangeLogTest, DisabledLogWritesNothingButCallsThePreviousHandlers) {
     QStringList calls;
     log->setDataSet(nullptr);
     ds->BeforeEdit = [&](platform::DataSet&) { calls << QStringLiteral("edit"); };
@@ -248,8 +239,7 @@ TEST_F(ChangeLogTest, DisabledLogWritesNothingButCallsThePreviousHandlers)
     EXPECT_TRUE(provider.rows.isEmpty());
 }
 
-TEST_F(ChangeLogTest, HandlersAreGivenBackWhenFreedOrRepointed)
-{
+TEST_F(ChangeLogTest, HandlersAreGivenBackWhenFreedOrRepointed) {
     QStringList calls;
     log->setDataSet(nullptr);
     ds->BeforeEdit = [&](platform::DataSet&) { calls << QStringLiteral("own edit"); };
@@ -268,8 +258,7 @@ TEST_F(ChangeLogTest, HandlersAreGivenBackWhenFreedOrRepointed)
     EXPECT_TRUE(provider.rows.isEmpty());
 }
 
-TEST_F(ChangeLogTest, HooksWrappedByAnotherComponentOnlyPassEventsOnAfterTheLogDies)
-{
+TEST_F(ChangeLogTest, HooksWrappedByAnotherComponentOnlyPassEventsOnAfterTheLogDies) {
     QStringList calls;
     const platform::DataSet::NotifyEvent logHook = ds->BeforePost;
     ds->BeforePost = [&calls, logHook](platform::DataSet& d) {

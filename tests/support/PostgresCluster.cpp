@@ -13,8 +13,7 @@
 
 namespace testsupport {
 
-int freeLocalPort()
-{
+int freeLocalPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return 0;
@@ -24,15 +23,14 @@ int freeLocalPort()
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
     int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
         port = ntohs(addr.sin_port);
     ::close(fd);
     return port;
 }
 
-QString PostgresCluster::binFolder()
-{
+QString PostgresCluster::binFolder() {
     const QString env = qEnvironmentVariable("PTOLVEX_PG_BIN");
     if (!env.isEmpty())
         return env;
@@ -43,8 +41,7 @@ namespace {
 PostgresCluster* sharedCluster = nullptr;
 }
 
-PostgresCluster& PostgresCluster::shared()
-{
+PostgresCluster& PostgresCluster::shared() {
     static PostgresCluster cluster;
     static const bool started = [] {
         sharedCluster = &cluster;
@@ -54,25 +51,24 @@ PostgresCluster& PostgresCluster::shared()
     return cluster;
 }
 
-void PostgresCluster::stopShared()
-{
+void PostgresCluster::stopShared() {
     if (sharedCluster)
         sharedCluster->stop();
 }
 
-PostgresCluster::~PostgresCluster()
-{
+PostgresCluster::~PostgresCluster() {
     stop();
 }
 
-int PostgresCluster::runTool(const QString& program, const QStringList& arguments, QString* output) const
-{
+int PostgresCluster::runTool(const QString& program, const QStringList& arguments, QString* output) const {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(QDir::tempPath());
     const QString tool = binFolder() + QLatin1Char('/') + program;
     if (::geteuid() == 0)
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), tool} + arguments);
+        p.start(QStringLiteral("runuser"),
+                QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), tool} +
+                    arguments);
     else
         p.start(tool, arguments);
     if (!p.waitForFinished(120000)) {
@@ -87,13 +83,11 @@ int PostgresCluster::runTool(const QString& program, const QStringList& argument
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-QString PostgresCluster::ownerRole()
-{
+QString PostgresCluster::ownerRole() {
     return QStringLiteral("ptolvex_esquema");
 }
 
-bool PostgresCluster::start(const QStringList& settings)
-{
+bool PostgresCluster::start(const QStringList& settings) {
     if (running_)
         return true;
     if (!QFileInfo::exists(binFolder() + QStringLiteral("/initdb"))) {
@@ -115,9 +109,11 @@ bool PostgresCluster::start(const QStringList& settings)
     }
     const QString data = folder_ + QStringLiteral("/data");
     QString out;
-    if (runTool(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"),
-                                           QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
-                                           QStringLiteral("UTF8"), QStringLiteral("--no-sync")}, &out) != 0) {
+    if (runTool(QStringLiteral("initdb"),
+                {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"),
+                 QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
+                 QStringLiteral("UTF8"), QStringLiteral("--no-sync")},
+                &out) != 0) {
         error_ = QStringLiteral("initdb failed: ") + out;
         return false;
     }
@@ -126,19 +122,22 @@ bool PostgresCluster::start(const QStringList& settings)
         QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1").arg(port_).arg(folder_);
         for (const QString& s : settings)
             options += QStringLiteral(" -c ") + s;
-        running_ = runTool(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-o"), options,
-                                                      QStringLiteral("-l"), folder_ + QStringLiteral("/log"),
-                                                      QStringLiteral("-w"), QStringLiteral("start")}, &out) == 0;
+        running_ = runTool(QStringLiteral("pg_ctl"),
+                           {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
+                            folder_ + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("start")},
+                           &out) == 0;
     }
     if (!running_) {
         error_ = QStringLiteral("pg_ctl start failed: ") + out;
         return false;
     }
     // the server owns the schema as a login role that may create roles but is no superuser
-    if (runTool(QStringLiteral("psql"), {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port_),
-                                         QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), QStringLiteral("postgres"),
-                                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                                         QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE NOSUPERUSER").arg(ownerRole())},
+    if (runTool(QStringLiteral("psql"),
+                {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                 QString::number(port_), QStringLiteral("-U"), QStringLiteral("postgres"),
+                 QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-v"),
+                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                 QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE NOSUPERUSER").arg(ownerRole())},
                 &out) != 0) {
         error_ = QStringLiteral("could not create the owner role: ") + out;
         stop();
@@ -147,31 +146,31 @@ bool PostgresCluster::start(const QStringList& settings)
     return true;
 }
 
-void PostgresCluster::stop()
-{
+void PostgresCluster::stop() {
     if (folder_.isEmpty())
         return;
     if (running_) {
-        runTool(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-m"),
-                                           QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+        runTool(QStringLiteral("pg_ctl"),
+                {QStringLiteral("-D"), folder_ + QStringLiteral("/data"), QStringLiteral("-m"),
+                 QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
         running_ = false;
     }
     QDir(folder_).removeRecursively();
     folder_.clear();
 }
 
-bool PostgresCluster::createDatabase(const QString& name, QString* error)
-{
+bool PostgresCluster::createDatabase(const QString& name, QString* error) {
     if (!running_) {
         if (error)
             *error = error_;
         return false;
     }
-    const QStringList common{QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                             QString::number(port_), QStringLiteral("-U"), QStringLiteral("postgres")};
+    const QStringList common{QStringLiteral("-h"),   QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                             QString::number(port_), QStringLiteral("-U"),        QStringLiteral("postgres")};
     runTool(QStringLiteral("dropdb"), common + QStringList{QStringLiteral("--if-exists"), name});
     QString out;
-    if (runTool(QStringLiteral("createdb"), common + QStringList{QStringLiteral("-O"), ownerRole(), name}, &out) != 0) {
+    if (runTool(QStringLiteral("createdb"), common + QStringList{QStringLiteral("-O"), ownerRole(), name},
+                &out) != 0) {
         if (error)
             *error = out;
         return false;
@@ -179,8 +178,7 @@ bool PostgresCluster::createDatabase(const QString& name, QString* error)
     return true;
 }
 
-appserver::DatabaseConfig PostgresCluster::config(const QString& database) const
-{
+appserver::DatabaseConfig PostgresCluster::config(const QString& database) const {
     appserver::DatabaseConfig c;
     c.dialect = appserver::Dialect::PostgreSQL;
     c.host = QStringLiteral("127.0.0.1");

@@ -4,8 +4,8 @@
 
 namespace testsupport {
 
-ServerFixture::ServerFixture(const appserver::DatabaseConfig& db, Setup setup, appserver::AppServerOptions options)
-{
+ServerFixture::ServerFixture(const appserver::DatabaseConfig& db, Setup setup,
+                             appserver::AppServerOptions options) {
     options.database = db;
     options.host = QStringLiteral("127.0.0.1");
     options.port = 0;
@@ -18,22 +18,25 @@ ServerFixture::ServerFixture(const appserver::DatabaseConfig& db, Setup setup, a
         setup(*server_);
 }
 
-ServerFixture::~ServerFixture()
-{
+ServerFixture::~ServerFixture() {
     server_.reset();
 }
 
-bool ServerFixture::start(QString* error)
-{
+bool ServerFixture::start(QString* error) {
     return server_->start(error);
 }
 
-QString ServerFixture::host() const { return server_->host(); }
-int ServerFixture::port() const { return server_->port(); }
-appserver::AppServer& ServerFixture::server() { return *server_; }
+QString ServerFixture::host() const {
+    return server_->host();
+}
+int ServerFixture::port() const {
+    return server_->port();
+}
+appserver::AppServer& ServerFixture::server() {
+    return *server_;
+}
 
-QStringList ServerFixture::logLines() const
-{
+QStringList ServerFixture::logLines() const {
     QMutexLocker lock(&mutex_);
     return log_;
 }

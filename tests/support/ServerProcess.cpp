@@ -5,15 +5,14 @@
 
 namespace testsupport {
 
-ServerProcess::~ServerProcess()
-{
+ServerProcess::~ServerProcess() {
     kill();
 }
 
-bool ServerProcess::start(const QString& program, const QStringList& arguments, QString* error)
-{
+bool ServerProcess::start(const QString& program, const QStringList& arguments, QString* error) {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program, arguments + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    process_.start(program,
+                   arguments + QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
     if (!process_.waitForStarted(10000)) {
         if (error)
             *error = process_.errorString();
@@ -27,8 +26,7 @@ bool ServerProcess::start(const QString& program, const QStringList& arguments, 
     return port_ > 0;
 }
 
-bool ServerProcess::waitForLine(const QString& text, int timeoutMs)
-{
+bool ServerProcess::waitForLine(const QString& text, int timeoutMs) {
     static const QRegularExpression listening(QStringLiteral("listening on [^:]+:(\\d+)"));
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -50,8 +48,7 @@ bool ServerProcess::waitForLine(const QString& text, int timeoutMs)
     }
 }
 
-void ServerProcess::kill()
-{
+void ServerProcess::kill() {
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.kill();

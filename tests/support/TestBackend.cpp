@@ -6,25 +6,22 @@
 
 namespace testsupport {
 
-std::vector<Backend> allBackends()
-{
+std::vector<Backend> allBackends() {
     return {Backend::SQLite, Backend::PostgreSQL};
 }
 
-std::string backendName(const testing::TestParamInfo<Backend>& info)
-{
+std::string backendName(const testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-Backend clientSuiteBackend()
-{
-    return qEnvironmentVariable("PTOLVEX_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
-        ? Backend::PostgreSQL
-        : Backend::SQLite;
+Backend clientSuiteBackend() {
+    return qEnvironmentVariable("PTOLVEX_TEST_ENGINE")
+                       .compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
+               ? Backend::PostgreSQL
+               : Backend::SQLite;
 }
 
-FreshDatabase::FreshDatabase(Backend backend, const QString& rawName)
-{
+FreshDatabase::FreshDatabase(Backend backend, const QString& rawName) {
     QString name = rawName.toLower();
     name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
     if (backend == Backend::SQLite) {

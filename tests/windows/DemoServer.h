@@ -24,19 +24,19 @@ public:
     static QString serverName() { return QStringLiteral("VPtolvex.VPtolvexDmr"); }
     static QString serverGuid() { return QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"); }
 
-    explicit DemoServer(testsupport::Backend backend = testsupport::clientSuiteBackend())
-    {
+    explicit DemoServer(testsupport::Backend backend = testsupport::clientSuiteBackend()) {
         static int counter = 0;
         ++counter;
-        database_ = std::make_unique<testsupport::FreshDatabase>(backend, QStringLiteral("master_%1").arg(counter));
+        database_ =
+            std::make_unique<testsupport::FreshDatabase>(backend, QStringLiteral("master_%1").arg(counter));
         if (!database_->available()) {
             error_ = database_->reason();
             return;
         }
         available_ = true;
         {
-            auto db = appserver::Database::open(database_->config(), QStringLiteral("master-setup-%1").arg(counter),
-                                                &error_);
+            auto db = appserver::Database::open(database_->config(),
+                                                QStringLiteral("master-setup-%1").arg(counter), &error_);
             if (!db)
                 return;
             const appserver::SqlOutcome schema = db->createSchema();
@@ -44,9 +44,10 @@ public:
                 error_ = schema.error;
                 return;
             }
-            if (!appserver::DemoData::fill(*db, {{QStringLiteral("password"), password()},
-                                                 {QStringLiteral("employees"), 3},
-                                                 {QStringLiteral("incapacities"), 4}},
+            if (!appserver::DemoData::fill(*db,
+                                           {{QStringLiteral("password"), password()},
+                                            {QStringLiteral("employees"), 3},
+                                            {QStringLiteral("incapacities"), 4}},
                                            &error_))
                 return;
         }
@@ -62,8 +63,7 @@ public:
     QString computerName() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 
     //! Runs a statement on the database directly, past the server (rows a client may not write).
-    appserver::SqlOutcome exec(const QString& sql) const
-    {
+    appserver::SqlOutcome exec(const QString& sql) const {
         QString error;
         auto db = appserver::Database::open(database_->config(), QStringLiteral("master-direct"), &error);
         if (!db) {
@@ -75,8 +75,7 @@ public:
     }
 
     //! Points the connection at the server and opens it.
-    void connect(QDCOMConnection& connection) const
-    {
+    void connect(QDCOMConnection& connection) const {
         connection.setName(QStringLiteral("DCOMCnction"));
         connection.setComputerName(computerName());
         connection.setServerGUID(serverGuid());
@@ -85,10 +84,15 @@ public:
     }
 
     //! ProgramLogin for user on company 1; the result (0 = success), Out in out.
-    static int logIn(QDCOMConnection& connection, const QString& user, QVariantList& out, QString& error)
-    {
-        QVariantList in{QString(), user, password(), QStringLiteral("D"), 1,
-                        QStringLiteral("VPtolvex"), QStringLiteral("127.0.0.1"), QStringLiteral("DCOM")};
+    static int logIn(QDCOMConnection& connection, const QString& user, QVariantList& out, QString& error) {
+        QVariantList in{QString(),
+                        user,
+                        password(),
+                        QStringLiteral("D"),
+                        1,
+                        QStringLiteral("VPtolvex"),
+                        QStringLiteral("127.0.0.1"),
+                        QStringLiteral("DCOM")};
         return connection.AppServer().ProgramLogin(in, out, error);
     }
 

@@ -20,8 +20,7 @@ namespace {
 
 class MasterFormEditingTest : public MasterFormTest {
 protected:
-    int auditRows(TestMasterWindow& w, const QString& operation)
-    {
+    int auditRows(TestMasterWindow& w, const QString& operation) {
         QClientDataSet& t = *w.CdsTemporal;
         t.Close();
         t.setCommandText(QStringLiteral("select count(*) from gn_logbo where ope_logb = :OPE"));
@@ -31,8 +30,7 @@ protected:
     }
 };
 
-TEST_F(MasterFormEditingTest, ACompanyChangeUpdatesEveryHolderAndOpensTheQueryEmpty)
-{
+TEST_F(MasterFormEditingTest, ACompanyChangeUpdatesEveryHolderAndOpensTheQueryEmpty) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     const int second = int(w.cmbEmpresa->Codigos().indexOf(QStringLiteral("2")));
     ASSERT_GE(second, 0);
@@ -49,8 +47,7 @@ TEST_F(MasterFormEditingTest, ACompanyChangeUpdatesEveryHolderAndOpensTheQueryEm
         << "another company than the log-in's colours the status panels";
 }
 
-TEST_F(MasterFormEditingTest, ACompanyChangeAsksBeforeDroppingAnUnsavedEdit)
-{
+TEST_F(MasterFormEditingTest, ACompanyChangeAsksBeforeDroppingAnUnsavedEdit) {
     TestMasterWindow& w = adminWindowWithRows();
     w.master.Edit();
     w.master.FieldByName(QStringLiteral("obs_erva")).setAsString(QStringLiteral("a medio escribir"));
@@ -61,11 +58,11 @@ TEST_F(MasterFormEditingTest, ACompanyChangeAsksBeforeDroppingAnUnsavedEdit)
     EXPECT_EQ(w.cmbEmpresa->currentIndex(), first);
     EXPECT_EQ(gStCodEmpr, QStringLiteral("1"));
     EXPECT_EQ(w.master.State(), platform::dsEdit);
-    EXPECT_EQ(w.master.FieldByName(QStringLiteral("obs_erva")).AsString(), QStringLiteral("a medio escribir"));
+    EXPECT_EQ(w.master.FieldByName(QStringLiteral("obs_erva")).AsString(),
+              QStringLiteral("a medio escribir"));
 }
 
-TEST_F(MasterFormEditingTest, ADeleteIsConfirmedAndAudited)
-{
+TEST_F(MasterFormEditingTest, ADeleteIsConfirmedAndAudited) {
     TestMasterWindow& w = adminWindowWithRows();
     const int count = w.master.RecordCount();
     dialogs_.expectMessage(QStringLiteral("Eliminar Registro ?"), platform::mrCancel);
@@ -79,8 +76,7 @@ TEST_F(MasterFormEditingTest, ADeleteIsConfirmedAndAudited)
     EXPECT_EQ(auditRows(w, QStringLiteral("D")), 1);
 }
 
-TEST_F(MasterFormEditingTest, APasteRepeatsTheCopiedRecordWithFreshAuditColumns)
-{
+TEST_F(MasterFormEditingTest, APasteRepeatsTheCopiedRecordWithFreshAuditColumns) {
     TestMasterWindow& w = adminWindowWithRows();
     w.master.Last();
     const QVariant employee = w.master.FieldByName(QStringLiteral("cod_empl")).Value();
@@ -97,8 +93,7 @@ TEST_F(MasterFormEditingTest, APasteRepeatsTheCopiedRecordWithFreshAuditColumns)
     w.master.Cancel();
 }
 
-TEST_F(MasterFormEditingTest, APasteWithoutTheInsertRightInsertsNothing)
-{
+TEST_F(MasterFormEditingTest, APasteWithoutTheInsertRightInsertsNothing) {
     TestMasterWindow& w = adminWindowWithRows();
     w.SpeedButton2Click();
     gStPermAgregar = QStringLiteral("N");
@@ -107,8 +102,7 @@ TEST_F(MasterFormEditingTest, APasteWithoutTheInsertRightInsertsNothing)
     EXPECT_EQ(w.master.State(), platform::dsBrowse);
 }
 
-TEST_F(MasterFormEditingTest, APasteOverAnUnsavedEditAsksFirst)
-{
+TEST_F(MasterFormEditingTest, APasteOverAnUnsavedEditAsksFirst) {
     TestMasterWindow& w = adminWindowWithRows();
     w.SpeedButton2Click();
     w.master.Edit();
@@ -124,8 +118,7 @@ TEST_F(MasterFormEditingTest, APasteOverAnUnsavedEditAsksFirst)
     w.master.Cancel();
 }
 
-TEST_F(MasterFormEditingTest, DownOnTheLastRecordWithoutTheInsertRightDoesNotAppend)
-{
+TEST_F(MasterFormEditingTest, DownOnTheLastRecordWithoutTheInsertRightDoesNotAppend) {
     TestMasterWindow& w = adminWindowWithRows();
     w.master.Last();
     const int last = w.master.RecNo();
@@ -142,8 +135,7 @@ TEST_F(MasterFormEditingTest, DownOnTheLastRecordWithoutTheInsertRightDoesNotApp
 }
 
 // A field rule refusing its copied value does not leave the fields after it empty.
-TEST_F(MasterFormEditingTest, APasteCopiesEveryFieldAndShowsTheRefusalOfARule)
-{
+TEST_F(MasterFormEditingTest, APasteCopiesEveryFieldAndShowsTheRefusalOfARule) {
     TestMasterWindow& w = adminWindowWithRows();
     w.master.Last();
     w.SpeedButton2Click();
@@ -179,8 +171,7 @@ TEST_F(MasterFormEditingTest, APasteCopiesEveryFieldAndShowsTheRefusalOfARule)
     EXPECT_EQ(w.master.State(), platform::dsBrowse);
 }
 
-TEST_F(MasterFormEditingTest, DownOrTabAtTheEndAppendsOnlyWithTheInsertRight)
-{
+TEST_F(MasterFormEditingTest, DownOrTabAtTheEndAppendsOnlyWithTheInsertRight) {
     struct Case {
         const char* name;
         const char* right;
@@ -208,8 +199,7 @@ TEST_F(MasterFormEditingTest, DownOrTabAtTheEndAppendsOnlyWithTheInsertRight)
     }
 }
 
-TEST_F(MasterFormEditingTest, AnEmptyResultDisablesEditing)
-{
+TEST_F(MasterFormEditingTest, AnEmptyResultDisablesEditing) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     ASSERT_EQ(w.master.RecordCount(), 0);
     EXPECT_EQ(w.Panel4->text(), QStringLiteral("0"));
@@ -217,8 +207,7 @@ TEST_F(MasterFormEditingTest, AnEmptyResultDisablesEditing)
     EXPECT_FALSE(w.VNvgdrFrm->isButtonEnabled(platform::nbEdit));
 }
 
-TEST_F(MasterFormEditingTest, AHostConditionOpensItsRecordsAndPresetsANewOne)
-{
+TEST_F(MasterFormEditingTest, AHostConditionOpensItsRecordsAndPresetsANewOne) {
     // One employee of the demo company, read on a session of its own.
     QDCOMConnection probe;
     server_.connect(probe);
@@ -228,32 +217,36 @@ TEST_F(MasterFormEditingTest, AHostConditionOpensItsRecordsAndPresetsANewOne)
     QClientDataSet employees;
     employees.setProvider(&probe);
     employees.setProviderName(QStringLiteral("DtsPTemporal"));
-    employees.setCommandText(QStringLiteral("select cod_empl, count(*) from nm_incap where cod_empr = 1 group by cod_empl"));
+    employees.setCommandText(
+        QStringLiteral("select cod_empl, count(*) from nm_incap where cod_empr = 1 group by cod_empl"));
     employees.Open();
     ASSERT_FALSE(employees.IsEmpty());
     const int employee = employees.Fields().value(0)->AsInteger();
     const int rows = employees.Fields().value(1)->AsInteger();
 
-    TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
-                                      QStringLiteral("\"AND cod_empl = %1\"").arg(employee), // as the host quotes it
-                                      {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cod_empl"),
-                                       QStringLiteral("obs_erva"), QStringLiteral("act_usua")});
-    EXPECT_TRUE(w.master.CommandText().endsWith(QStringLiteral(" WHERE COD_EMPR = 1 AND cod_empl = %1").arg(employee)))
+    TestMasterWindow& w =
+        setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
+                    QStringLiteral("\"AND cod_empl = %1\"").arg(employee), // as the host quotes it
+                    {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cod_empl"),
+                     QStringLiteral("obs_erva"), QStringLiteral("act_usua")});
+    EXPECT_TRUE(w.master.CommandText().endsWith(
+        QStringLiteral(" WHERE COD_EMPR = 1 AND cod_empl = %1").arg(employee)))
         << w.master.CommandText().toStdString();
     EXPECT_EQ(w.master.RecordCount(), rows);
-    ASSERT_EQ(w.master.State(), platform::dsInsert) << "a plain link starts a record preset from the condition";
+    ASSERT_EQ(w.master.State(), platform::dsInsert)
+        << "a plain link starts a record preset from the condition";
     EXPECT_EQ(w.master.FieldByName(QStringLiteral("cod_empl")).AsInteger(), employee);
     EXPECT_EQ(w.master.FieldByName(QStringLiteral("act_usua")).AsString(), QStringLiteral("admin"));
     EXPECT_FALSE(gBoCondCampo);
     w.master.Cancel();
 }
 
-TEST_F(MasterFormEditingTest, AWorkflowTaskSetsTheFlowAndCutsTheConditionBeforeIt)
-{
-    TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
-                                      QStringLiteral("AND|CAS_CONT=12|AND|COD_FLUJ=3|AND|COD_EMPL=55"),
-                                      {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cod_empl"),
-                                       QStringLiteral("cas_cont"), QStringLiteral("act_usua")});
+TEST_F(MasterFormEditingTest, AWorkflowTaskSetsTheFlowAndCutsTheConditionBeforeIt) {
+    TestMasterWindow& w =
+        setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
+                    QStringLiteral("AND|CAS_CONT=12|AND|COD_FLUJ=3|AND|COD_EMPL=55"),
+                    {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cod_empl"),
+                     QStringLiteral("cas_cont"), QStringLiteral("act_usua")});
     EXPECT_TRUE(w.ExisPCasCont());
     EXPECT_EQ(w.CodFluj().toInt(), 3);
     EXPECT_EQ(w.WFCodEmpl().toInt(), 55);
@@ -266,14 +259,14 @@ TEST_F(MasterFormEditingTest, AWorkflowTaskSetsTheFlowAndCutsTheConditionBeforeI
     w.master.Cancel();
 }
 
-TEST_F(MasterFormEditingTest, ARecordWhoseCaseHasAWorkflowTaskIsNotDeleted)
-{
-    TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
-                                      QStringLiteral("AND|CAS_CONT=77"),
-                                      {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cas_cont")});
+TEST_F(MasterFormEditingTest, ARecordWhoseCaseHasAWorkflowTaskIsNotDeleted) {
+    TestMasterWindow& w = setUpWindow(
+        QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"), QStringLiteral("AND|CAS_CONT=77"),
+        {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cas_cont")});
     w.master.Cancel(); // the condition started a new record of the case
     // the workflow service writes tasks; a client cannot
-    const appserver::SqlOutcome task = server_.exec(QStringLiteral("INSERT INTO wf_ntare (cas_cont) VALUES (77)"));
+    const appserver::SqlOutcome task =
+        server_.exec(QStringLiteral("INSERT INTO wf_ntare (cas_cont) VALUES (77)"));
     ASSERT_TRUE(task.ok) << task.error.toStdString();
 
     w.master.Close();
@@ -283,18 +276,18 @@ TEST_F(MasterFormEditingTest, ARecordWhoseCaseHasAWorkflowTaskIsNotDeleted)
     w.SetCasCont(77);
     const int count = w.master.RecordCount();
     dialogs_.expectMessage(QStringLiteral("Eliminar Registro ?"), platform::mrOk);
-    dialogs_.expectMessage(
-        QStringLiteral("El Registro a Borrorar posee una Tarea de Flujos en WF_NTARE.  \r No se Puede Borrar "));
+    dialogs_.expectMessage(QStringLiteral(
+        "El Registro a Borrorar posee una Tarea de Flujos en WF_NTARE.  \r No se Puede Borrar "));
     EXPECT_THROW(w.master.Delete(), platform::EAbort);
     EXPECT_EQ(w.master.RecordCount(), count);
 }
 
-TEST_F(MasterFormEditingTest, TheExceptionHandlerHandsTheKindToTheErrorLibraryOrItsFallback)
-{
+TEST_F(MasterFormEditingTest, TheExceptionHandlerHandsTheKindToTheErrorLibraryOrItsFallback) {
     TestMasterWindow w;
     QStringList shown;
-    w.hostLibraries().setErrorFallback(
-        [&](const QString&, const QString& kind, const QString& message) { shown << kind + QLatin1Char(':') + message; });
+    w.hostLibraries().setErrorFallback([&](const QString&, const QString& kind, const QString& message) {
+        shown << kind + QLatin1Char(':') + message;
+    });
     const platform::EDatabaseError database(QStringLiteral("falla de datos"));
     const platform::EConvertError conversion(QStringLiteral("no es número"));
     const platform::EAbort silent;
@@ -315,8 +308,7 @@ TEST_F(MasterFormEditingTest, TheExceptionHandlerHandsTheKindToTheErrorLibraryOr
 
 namespace {
 
-TEST(MasterFormViews, TheToolButtonSwitchesBetweenGridAndRecordView)
-{
+TEST(MasterFormViews, TheToolButtonSwitchesBetweenGridAndRecordView) {
     TestMasterWindow w; // not shown: a first show would run the set-up
     ASSERT_TRUE(w.ScBFrm->isHidden());
     w.SpeedButton1Click();
@@ -329,8 +321,7 @@ TEST(MasterFormViews, TheToolButtonSwitchesBetweenGridAndRecordView)
     EXPECT_FALSE(w.ScBFrm->isHidden());
 }
 
-TEST(MasterFormClipboard, ACutKeepsTheRecordInTheBufferAndEmptiesItWithoutPosting)
-{
+TEST(MasterFormClipboard, ACutKeepsTheRecordInTheBufferAndEmptiesItWithoutPosting) {
     resetMasterFormGlobals();
     TestMasterWindow w;
     w.dtsFrm->setDataSet(&w.master);

@@ -35,8 +35,7 @@ struct UserCase {
 
 class MasterFormUserTest : public MasterFormTest, public ::testing::WithParamInterface<UserCase> {};
 
-TEST_P(MasterFormUserTest, LogsInShowsTheCompaniesAndFollowsTheRights)
-{
+TEST_P(MasterFormUserTest, LogsInShowsTheCompaniesAndFollowsTheRights) {
     const UserCase& c = GetParam();
     TestMasterWindow& w = setUpWindow(QString::fromLatin1(c.user), QString::fromLatin1(c.hostRights));
     EXPECT_EQ(gStTipUsua, QString::fromLatin1(c.type));
@@ -60,32 +59,31 @@ TEST_P(MasterFormUserTest, LogsInShowsTheCompaniesAndFollowsTheRights)
     EXPECT_EQ(gBoAuditor, c.auditor);
     EXPECT_EQ(w.BorradoenGrupo1->isVisible(), c.groupDelete);
     EXPECT_EQ(w.ActualizacionenGrupo1->isVisible(), c.groupUpdate);
-    const QString engine = testsupport::clientSuiteBackend() == testsupport::Backend::PostgreSQL ? QStringLiteral("PG")
-                                                                                                : QStringLiteral("SQLITE");
-    EXPECT_TRUE(w.InfoBde->text().startsWith(QStringLiteral("    Motor :") + engine + QStringLiteral("  Base :")))
+    const QString engine = testsupport::clientSuiteBackend() == testsupport::Backend::PostgreSQL
+                               ? QStringLiteral("PG")
+                               : QStringLiteral("SQLITE");
+    EXPECT_TRUE(
+        w.InfoBde->text().startsWith(QStringLiteral("    Motor :") + engine + QStringLiteral("  Base :")))
         << w.InfoBde->text().toStdString();
     QStringList lastColumns;
     for (const platform::GridColumn& column : w.DBGFrm->Columns())
         lastColumns << column.FieldName;
-    EXPECT_EQ(lastColumns.mid(qMax<qsizetype>(0, lastColumns.size() - 3)) == (QStringList{"act_usua", "act_hora", "act_esta"}),
+    EXPECT_EQ(lastColumns.mid(qMax<qsizetype>(0, lastColumns.size() - 3)) ==
+                  (QStringList{"act_usua", "act_hora", "act_esta"}),
               c.auditor)
         << "an auditor sees the audit columns at the end of the grid";
 }
 
 // The host's rights string only starts the session; the flags applied are the server's.
-INSTANTIATE_TEST_SUITE_P(DemoUsers, MasterFormUserTest,
-                         ::testing::Values(UserCase{"admin", "1DSSSSSSSSS0", "D", true, true, true, true, true, false,
-                                                    false, true, true},
-                                           UserCase{"consulta", "1CSSSSSSSSS0", "C", true, true, false, true, true,
-                                                    false, false, false, false},
-                                           UserCase{"auditor", "1ASSSSSSSSS0", "A", true, false, false, false, false,
-                                                    true, true, false, false}),
-                         [](const ::testing::TestParamInfo<UserCase>& info) {
-                             return std::string(info.param.user);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    DemoUsers, MasterFormUserTest,
+    ::testing::Values(
+        UserCase{"admin", "1DSSSSSSSSS0", "D", true, true, true, true, true, false, false, true, true},
+        UserCase{"consulta", "1CSSSSSSSSS0", "C", true, true, false, true, true, false, false, false, false},
+        UserCase{"auditor", "1ASSSSSSSSS0", "A", true, false, false, false, false, true, true, false, false}),
+    [](const ::testing::TestParamInfo<UserCase>& info) { return std::string(info.param.user); });
 
-TEST_F(MasterFormTest, ALoginCompanyOutsideTheUsersListSelectsTheFirstOneEverywhere)
-{
+TEST_F(MasterFormTest, ALoginCompanyOutsideTheUsersListSelectsTheFirstOneEverywhere) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("consulta"), QStringLiteral("7CSSSSSSSSS0"));
     ASSERT_EQ(w.cmbEmpresa->Codigos(), QStringList{QStringLiteral("1")});
     EXPECT_EQ(w.cmbEmpresa->currentIndex(), 0);
@@ -94,19 +92,18 @@ TEST_F(MasterFormTest, ALoginCompanyOutsideTheUsersListSelectsTheFirstOneEverywh
     EXPECT_EQ(w.DBQbe1->FCodEmpr, QStringLiteral("1"));
 }
 
-TEST_F(MasterFormTest, AWrongPasswordEndsTheSetUpWithTheServersText)
-{
+TEST_F(MasterFormTest, AWrongPasswordEndsTheSetUpWithTheServersText) {
     try {
         setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"), {}, {}, QStringLiteral("otra"));
         FAIL() << "the set-up went on";
     } catch (const platform::Exception& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error al iniciar sesión: "))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error al iniciar sesión: ")))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(window_->master.Active());
 }
 
-TEST_F(MasterFormTest, ARightsStringWithoutUserTypeIsRefused)
-{
+TEST_F(MasterFormTest, ARightsStringWithoutUserTypeIsRefused) {
     try {
         setUpWindow(QStringLiteral("admin"), QStringLiteral("1XSSSSSSSSS0"));
         FAIL() << "the set-up went on";
@@ -115,8 +112,7 @@ TEST_F(MasterFormTest, ARightsStringWithoutUserTypeIsRefused)
     }
 }
 
-TEST_F(MasterFormTest, TheAccessCheckRefusesAMissingUserAndABlockedProgram)
-{
+TEST_F(MasterFormTest, TheAccessCheckRefusesAMissingUserAndABlockedProgram) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     w.setWindowTitle(QStringLiteral("Incapacidades"));
     platform::RegistryValues key(LauncherHandshake::programKey(QStringLiteral("VPtolvex")));
@@ -136,18 +132,19 @@ TEST_F(MasterFormTest, TheAccessCheckRefusesAMissingUserAndABlockedProgram)
     EXPECT_TRUE(w.ValidarAcceso(QString(), false)) << "not blocked, no launcher: access granted";
 }
 
-TEST_F(MasterFormTest, TheLaunchersHandshakeIsAcceptedAndTheKeyIsUsedOnce)
-{
+TEST_F(MasterFormTest, TheLaunchersHandshakeIsAcceptedAndTheKeyIsUsedOnce) {
     LauncherListener launcher;
     ASSERT_TRUE(launcher.listen());
     QVector<QPair<int, qint64>> got;
-    QObject::connect(&launcher, &LauncherListener::messageReceived,
-                     [&](int message, qint64 wParam, qint64) { got.append({message, wParam}); });
+    QObject::connect(&launcher, &LauncherListener::messageReceived, [&](int message, qint64 wParam, qint64) {
+        got.append({message, wParam});
+    });
     platform::RegistryValues key(LauncherHandshake::programKey(QStringLiteral("VPtolvex")));
     ASSERT_TRUE(key.WriteInteger(QStringLiteral("HANDLE"), 42).ok());
     ASSERT_TRUE(key.WriteInteger(QStringLiteral("ADMON"), int(LauncherListener::handle())).ok());
 
-    TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS00000000000000000042"));
+    TestMasterWindow& w =
+        setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS00000000000000000042"));
     QElapsedTimer clock;
     clock.start();
     while (got.isEmpty() && clock.elapsed() < 5000)
@@ -160,8 +157,7 @@ TEST_F(MasterFormTest, TheLaunchersHandshakeIsAcceptedAndTheKeyIsUsedOnce)
     EXPECT_TRUE(w.master.Active());
 }
 
-TEST_F(MasterFormTest, AHandshakeThatDoesNotMatchSendsNothingButDeletesTheKey)
-{
+TEST_F(MasterFormTest, AHandshakeThatDoesNotMatchSendsNothingButDeletesTheKey) {
     LauncherListener launcher;
     ASSERT_TRUE(launcher.listen());
     int messages = 0;
@@ -170,15 +166,15 @@ TEST_F(MasterFormTest, AHandshakeThatDoesNotMatchSendsNothingButDeletesTheKey)
     ASSERT_TRUE(key.WriteInteger(QStringLiteral("HANDLE"), 41).ok());
     ASSERT_TRUE(key.WriteInteger(QStringLiteral("ADMON"), int(LauncherListener::handle())).ok());
 
-    TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS00000000000000000042"));
+    TestMasterWindow& w =
+        setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS00000000000000000042"));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_EQ(messages, 0);
     EXPECT_FALSE(key.KeyExists());
     EXPECT_TRUE(w.master.Active()) << "not blocked: access granted";
 }
 
-TEST_F(MasterFormTest, TheSetUpRunsOnceAlsoWhenTheWindowIsShownAgain)
-{
+TEST_F(MasterFormTest, TheSetUpRunsOnceAlsoWhenTheWindowIsShownAgain) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     w.show();
     w.hide();
@@ -190,8 +186,7 @@ TEST_F(MasterFormTest, TheSetUpRunsOnceAlsoWhenTheWindowIsShownAgain)
     EXPECT_EQ(w.Panel4->text(), QString::number(w.master.RecordCount()));
 }
 
-TEST_F(MasterFormTest, ResizeOperationsSetTheMaximumSize)
-{
+TEST_F(MasterFormTest, ResizeOperationsSetTheMaximumSize) {
     TestMasterWindow w;
     w.CambiarAltura(600);
     EXPECT_EQ(w.maximumHeight(), 582);
@@ -200,18 +195,16 @@ TEST_F(MasterFormTest, ResizeOperationsSetTheMaximumSize)
     EXPECT_EQ(w.maximumWidth(), 798);
 }
 
-TEST(MasterFormCaption, NamesEngineBaseServerAndProtocol)
-{
+TEST(MasterFormCaption, NamesEngineBaseServerAndProtocol) {
     EXPECT_EQ(TfrmFormaMaestro::connectionCaption(QStringLiteral("PG"), QStringLiteral("nomina"),
                                                   QStringLiteral("srv"), QStringLiteral("DCOM")),
               QStringLiteral("    Motor :PG  Base :nomina  Servidor : srv     Protocolo: DCOM"));
-    EXPECT_EQ(TfrmFormaMaestro::connectionCaption(QStringLiteral("ORA"), QStringLiteral("XE"), QStringLiteral("srv"),
-                                                  QStringLiteral("HTTP")),
+    EXPECT_EQ(TfrmFormaMaestro::connectionCaption(QStringLiteral("ORA"), QStringLiteral("XE"),
+                                                  QStringLiteral("srv"), QStringLiteral("HTTP")),
               QStringLiteral("    Motor :ORA  Base :  Servidor : XE     Protocolo: HTTP"));
 }
 
-TEST(MasterFormCaption, ColoursTheEnginePanelOnlyForKnownEngines)
-{
+TEST(MasterFormCaption, ColoursTheEnginePanelOnlyForKnownEngines) {
     TestMasterWindow w;
     const QColor before = w.pnlMotor->palette().color(QPalette::Window);
     w.MostrarInfoBde(QStringLiteral("SQLITE"), QStringLiteral("a.db"), QStringLiteral("local"));
@@ -235,8 +228,7 @@ struct FlagCase {
 
 class RightsFlagTest : public ::testing::TestWithParam<FlagCase> {};
 
-TEST_P(RightsFlagTest, ANoTakesAwayWhatTheFlagGuards)
-{
+TEST_P(RightsFlagTest, ANoTakesAwayWhatTheFlagGuards) {
     const FlagCase& c = GetParam();
     TestMasterWindow w;
     w.dtsFrm->setDataSet(&w.master);
@@ -246,8 +238,8 @@ TEST_P(RightsFlagTest, ANoTakesAwayWhatTheFlagGuards)
     flags[c.flag - 1] = QStringLiteral("N");
     w.AplicarPermisos(flags);
     const auto visible = [&](platform::TNavigateBtn b) { return w.VNvgdrFrm->isButtonVisible(b); };
-    EXPECT_EQ(visible(platform::nbFirst) && visible(platform::nbPrior) && visible(platform::nbNext)
-                  && visible(platform::nbLast),
+    EXPECT_EQ(visible(platform::nbFirst) && visible(platform::nbPrior) && visible(platform::nbNext) &&
+                  visible(platform::nbLast),
               c.browse);
     EXPECT_EQ(visible(platform::nbInsert), c.insert);
     EXPECT_EQ(visible(platform::nbDelete), c.remove);
@@ -255,7 +247,8 @@ TEST_P(RightsFlagTest, ANoTakesAwayWhatTheFlagGuards)
     EXPECT_EQ(w.dtsFrm->AutoEdit(), c.edit);
     EXPECT_EQ(visible(platform::nbPost) && visible(platform::nbCancel), c.postCancel);
     EXPECT_EQ(w.DBQbe1->isEnabled(), c.qbe);
-    EXPECT_EQ(w.SpExportaExcel->isEnabled() && w.spbReporte->isEnabled() && w.Imprimir1->isEnabled(), c.print);
+    EXPECT_EQ(w.SpExportaExcel->isEnabled() && w.spbReporte->isEnabled() && w.Imprimir1->isEnabled(),
+              c.print);
     EXPECT_EQ(w.master.ReadOnly(), c.readOnly);
     EXPECT_EQ(w.BorradoenGrupo1->isVisible(), c.groupDelete);
     EXPECT_EQ(w.LogRegistro1->isVisible(), c.logRegistro1);
@@ -268,22 +261,24 @@ TEST_P(RightsFlagTest, ANoTakesAwayWhatTheFlagGuards)
     EXPECT_EQ(gStPermBorrado, c.remove ? QStringLiteral("S") : QStringLiteral("N"));
 }
 
-//                               flag browse insert remove edit  post  qbe    print  ro     gD    lR1   lG1   gU    lR2   lG2
-INSTANTIATE_TEST_SUITE_P(Flags, RightsFlagTest,
-    ::testing::Values(FlagCase{1, true, true, true, false, true, true, true, false, true, true, true, true, true, true},
-                      FlagCase{2, true, false, true, true, true, true, true, false, true, true, true, true, true, true},
-                      FlagCase{3, true, true, false, true, true, true, true, false, true, true, true, true, true, true},
-                      // no browse takes edit and print away too
-                      FlagCase{4, false, true, true, false, true, false, false, false, true, true, true, true, true, true},
-                      FlagCase{5, true, true, true, true, true, true, false, false, true, true, true, true, true, true},
-                      FlagCase{6, true, true, true, true, true, true, true, false, true, true, true, true, false, true},
-                      FlagCase{7, true, true, true, true, true, true, true, false, true, true, true, true, true, false},
-                      FlagCase{8, true, true, true, true, true, true, true, false, true, false, true, true, true, true},
-                      FlagCase{9, true, true, true, true, true, true, true, false, true, true, false, true, true, true}),
+//                               flag browse insert remove edit  post  qbe    print  ro     gD    lR1   lG1 gU
+//                               lR2   lG2
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RightsFlagTest,
+    ::testing::Values(
+        FlagCase{1, true, true, true, false, true, true, true, false, true, true, true, true, true, true},
+        FlagCase{2, true, false, true, true, true, true, true, false, true, true, true, true, true, true},
+        FlagCase{3, true, true, false, true, true, true, true, false, true, true, true, true, true, true},
+        // no browse takes edit and print away too
+        FlagCase{4, false, true, true, false, true, false, false, false, true, true, true, true, true, true},
+        FlagCase{5, true, true, true, true, true, true, false, false, true, true, true, true, true, true},
+        FlagCase{6, true, true, true, true, true, true, true, false, true, true, true, true, false, true},
+        FlagCase{7, true, true, true, true, true, true, true, false, true, true, true, true, true, false},
+        FlagCase{8, true, true, true, true, true, true, true, false, true, false, true, true, true, true},
+        FlagCase{9, true, true, true, true, true, true, true, false, true, true, false, true, true, true}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return "F" + std::to_string(info.param.flag); });
 
-TEST(RightsFlags, NoEditInsertOrDeleteHidesPostAndCancelAndLocksTheDataset)
-{
+TEST(RightsFlags, NoEditInsertOrDeleteHidesPostAndCancelAndLocksTheDataset) {
     TestMasterWindow w;
     w.dtsFrm->setDataSet(&w.master);
     w.DBQbe1->setDataset(&w.master);
@@ -304,8 +299,7 @@ public:
     using TVNavegador::TVNavegador;
 };
 
-TEST(RightsFlags, RecordViewNavigatorsOfTheSuitesClassFollowTheRights)
-{
+TEST(RightsFlags, RecordViewNavigatorsOfTheSuitesClassFollowTheRights) {
     TestMasterWindow w;
     auto* panel = new QWidget(w.ScBFrm->widget());
     auto* nested = new controls::TVNavegador(panel);

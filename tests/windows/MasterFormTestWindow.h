@@ -25,26 +25,25 @@
 
 class TestMasterWindow : public TfrmFormaMaestro {
 public:
-    explicit TestMasterWindow(QStringList persistentFields = {})
-    {
+    explicit TestMasterWindow(QStringList persistentFields = {}) {
         master.setName(QStringLiteral("QryNmIncap"));
         master.setProvider(DCOMCnction);
         master.setProviderName(QStringLiteral("DtsPNmIncap"));
         master.setQMainTable(QStringLiteral("NM_INCAP"));
         master.setSQLText(QStringLiteral("select * from nm_incap"));
         for (const QString& name : persistentFields)
-            master.addField(name, name == QLatin1String("obs_erva") || name == QLatin1String("act_usua")
-                                          || name == QLatin1String("act_esta") || name == QLatin1String("tip_inca")
-                                      ? platform::FieldType::String
-                                      : platform::FieldType::Integer,
+            master.addField(name,
+                            name == QLatin1String("obs_erva") || name == QLatin1String("act_usua") ||
+                                    name == QLatin1String("act_esta") || name == QLatin1String("tip_inca")
+                                ? platform::FieldType::String
+                                : platform::FieldType::Integer,
                             name == QLatin1String("obs_erva") ? 200 : 8);
     }
 
     QClientDataSet master;
 
 protected:
-    void FormCreate() override
-    {
+    void FormCreate() override {
         dtsFrm->setDataSet(&master);
         DBQbe1->setDataset(&master);
         gStCodProg = QStringLiteral("VPtolvex");
@@ -54,8 +53,7 @@ protected:
 
 class MasterFormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         qputenv("VELMOR_HOME", home_.path().toUtf8());
         ASSERT_TRUE(server_.ready()) << server_.error().toStdString();
@@ -64,8 +62,7 @@ protected:
         TDatosSesion::instance().clear();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         window_.reset();
         dialogs_.verify();
         resetMasterFormGlobals();
@@ -74,27 +71,29 @@ protected:
 
     //! Stores the host's values as the load does and runs the set-up of a new window.
     TestMasterWindow& setUpWindow(const QString& user, const QString& rights, const QString& condition = {},
-                                  QStringList persistentFields = {}, const QString& password = DemoServer::password())
-    {
-        TDatosSesion::instance().storeLoginValues(QStringLiteral("DCOM"), QString(), server_.computerName(), user,
-                                                  password, rights, condition, QStringLiteral("1.0;2026-12-27"));
+                                  QStringList persistentFields = {},
+                                  const QString& password = DemoServer::password()) {
+        TDatosSesion::instance().storeLoginValues(QStringLiteral("DCOM"), QString(), server_.computerName(),
+                                                  user, password, rights, condition,
+                                                  QStringLiteral("1.0;2026-12-27"));
         window_ = std::make_unique<TestMasterWindow>(std::move(persistentFields));
         window_->runSetUp();
         return *window_;
     }
 
     //! The admin's window with company 1's incapacities open in the grid.
-    TestMasterWindow& adminWindowWithRows()
-    {
+    TestMasterWindow& adminWindowWithRows() {
         TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
         w.master.Close();
-        w.master.setCommandText(QStringLiteral("select * from nm_incap where cod_empr = 1 order by rmt_inca"));
+        w.master.setCommandText(
+            QStringLiteral("select * from nm_incap where cod_empr = 1 order by rmt_inca"));
         w.master.Open();
         return w;
     }
 
     QTemporaryDir home_;
     DemoServer server_;
-    platform::ScriptedDialogs dialogs_{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
+    platform::ScriptedDialogs dialogs_{
+        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
     std::unique_ptr<TestMasterWindow> window_;
 };

@@ -20,8 +20,7 @@
 
 namespace {
 
-QStringList captions(const QMenu* menu)
-{
+QStringList captions(const QMenu* menu) {
     QStringList out;
     for (const QAction* a : menu->actions())
         out << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -30,20 +29,20 @@ QStringList captions(const QMenu* menu)
 
 class MasterFormToolsTest : public MasterFormTest {
 protected:
-    static int column(TestMasterWindow& w, const char* field)
-    {
+    static int column(TestMasterWindow& w, const char* field) {
         return w.DBGFrm->tableModel().columnOfField(QLatin1String(field));
     }
 };
 
-TEST_F(MasterFormToolsTest, TheToolsMenuHoldsItsItemsInOrderAndTheHelpMenuHidesTheCalculator)
-{
+TEST_F(MasterFormToolsTest, TheToolsMenuHoldsItsItemsInOrderAndTheHelpMenuHidesTheCalculator) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     EXPECT_EQ(captions(w.Herramientas1),
               (QStringList{QStringLiteral("&Correo"), QStringLiteral("-"), QStringLiteral("&Reportes"),
-                           QStringLiteral("&Graficas"), QStringLiteral("Combinacion con &Word"), QStringLiteral("-"),
-                           QStringLiteral("&Sumatoria Columna"), QStringLiteral("Calculadora")}));
-    const QStringList fixed{QStringLiteral("&Insertar"), QStringLiteral("&Eliminar"), QStringLiteral("E&ditar")};
+                           QStringLiteral("&Graficas"), QStringLiteral("Combinacion con &Word"),
+                           QStringLiteral("-"), QStringLiteral("&Sumatoria Columna"),
+                           QStringLiteral("Calculadora")}));
+    const QStringList fixed{QStringLiteral("&Insertar"), QStringLiteral("&Eliminar"),
+                            QStringLiteral("E&ditar")};
     EXPECT_EQ(captions(w.Reportes1), fixed);
     EXPECT_EQ(captions(w.CombinacionWord1), fixed);
     EXPECT_FALSE(w.zzz1->isVisible());
@@ -52,25 +51,25 @@ TEST_F(MasterFormToolsTest, TheToolsMenuHoldsItsItemsInOrderAndTheHelpMenuHidesT
     EXPECT_EQ(w.VNvgdrFrm->height(), 28);
 }
 
-TEST_F(MasterFormToolsTest, ReportsAndGraphsFollowTheGraphsButtonOfTheRights)
-{
+TEST_F(MasterFormToolsTest, ReportsAndGraphsFollowTheGraphsButtonOfTheRights) {
     // consulta's rights string has no report right: the graphs button is disabled at the set-up
     TestMasterWindow& w = setUpWindow(QStringLiteral("consulta"), QStringLiteral("1CSSNSSNNNN0"));
     EXPECT_EQ(w.Reportes1->isEnabled(), w.SpdBttnGraph->isEnabled());
     EXPECT_EQ(w.Graficas1->isEnabled(), w.SpdBttnGraph->isEnabled());
 }
 
-TEST_F(MasterFormToolsTest, TheGridPopupListsTheColumnTitlesSortedAfterItsColourItems)
-{
+TEST_F(MasterFormToolsTest, TheGridPopupListsTheColumnTitlesSortedAfterItsColourItems) {
     TestMasterWindow& w = adminWindowWithRows();
     const QStringList items = captions(w.PpMGrilla);
     ASSERT_GT(items.size(), 7);
-    EXPECT_EQ(items.mid(0, 6), (QStringList{QStringLiteral("Color Foco"), QStringLiteral("Color Fila A"),
-                                            QStringLiteral("Color Fila B"), QStringLiteral("Desactivar Colores"),
-                                            QStringLiteral("Colores Default"), QStringLiteral("-")}));
+    EXPECT_EQ(items.mid(0, 6),
+              (QStringList{QStringLiteral("Color Foco"), QStringLiteral("Color Fila A"),
+                           QStringLiteral("Color Fila B"), QStringLiteral("Desactivar Colores"),
+                           QStringLiteral("Colores Default"), QStringLiteral("-")}));
     QStringList titles = items.mid(6);
     QStringList sorted = titles;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
     EXPECT_EQ(titles, sorted);
     // an item selects its column (the accelerator sign a menu adds does not count)
     const QString title = w.DBGFrm->model()->headerData(3, Qt::Horizontal).toString();
@@ -78,14 +77,15 @@ TEST_F(MasterFormToolsTest, TheGridPopupListsTheColumnTitlesSortedAfterItsColour
     EXPECT_EQ(w.DBGFrm->SelectedIndex(), 3);
 }
 
-TEST_F(MasterFormToolsTest, TheSumStatementKeepsTheQuerysConditionsWithoutItsOrder)
-{
+TEST_F(MasterFormToolsTest, TheSumStatementKeepsTheQuerysConditionsWithoutItsOrder) {
     struct Case {
         const char* master;
         const char* expected;
     } cases[] = {
-        {"select * from nm_incap WHERE COD_EMPR = 5", " SELECT sum(NUM_DIAS)from nm_incap WHERE COD_EMPR = 5"},
-        {"SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 ORDER BY RMT_INCA", " SELECT sum(NUM_DIAS)FROM NM_INCAP WHERE COD_EMPR = 5"},
+        {"select * from nm_incap WHERE COD_EMPR = 5",
+         " SELECT sum(NUM_DIAS)from nm_incap WHERE COD_EMPR = 5"},
+        {"SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 ORDER BY RMT_INCA",
+         " SELECT sum(NUM_DIAS)FROM NM_INCAP WHERE COD_EMPR = 5"},
         {"select * from nm_incap where obs_erva = 'x order by y' order by 1",
          " SELECT sum(NUM_DIAS)from nm_incap where obs_erva = 'x order by y'"},
         {"select * from nm_incap where rmt_inca in (select rmt_inca from nm_incap order by 1)",
@@ -97,8 +97,7 @@ TEST_F(MasterFormToolsTest, TheSumStatementKeepsTheQuerysConditionsWithoutItsOrd
             << c.master;
 }
 
-TEST_F(MasterFormToolsTest, TheColumnSumRefusesTextAndShowsTheServersSum)
-{
+TEST_F(MasterFormToolsTest, TheColumnSumRefusesTextAndShowsTheServersSum) {
     TestMasterWindow& w = adminWindowWithRows();
     ASSERT_FALSE(w.master.IsEmpty());
     w.show();
@@ -123,18 +122,20 @@ TEST_F(MasterFormToolsTest, TheColumnSumRefusesTextAndShowsTheServersSum)
     w.SumatoriaColumnaClick();
 }
 
-TEST_F(MasterFormToolsTest, DynamicReportsAreListedOnceAtTheFirstQueryClick)
-{
+TEST_F(MasterFormToolsTest, DynamicReportsAreListedOnceAtTheFirstQueryClick) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     for (int n : {7, 12, 30})
-        ASSERT_TRUE(server_.exec(QStringLiteral("insert into gn_drepo (for_drep, rmt_drep, nom_drep) values "
-                                                   "('VPtolvex', %1, 'Reporte %1')").arg(n)).ok);
+        ASSERT_TRUE(server_
+                        .exec(QStringLiteral("insert into gn_drepo (for_drep, rmt_drep, nom_drep) values "
+                                             "('VPtolvex', %1, 'Reporte %1')")
+                                  .arg(n))
+                        .ok);
     EXPECT_EQ(captions(w.Reportes1).size(), 3) << "nothing is read before the first click";
     w.DBQbe1Click();
-    EXPECT_EQ(captions(w.Reportes1), (QStringList{QStringLiteral("&Insertar"), QStringLiteral("&Eliminar"),
-                                                  QStringLiteral("E&ditar"), QStringLiteral("-"),
-                                                  QStringLiteral("&7 Reporte 7"), QStringLiteral("&12 Reporte 12"),
-                                                  QStringLiteral("&30 Reporte 30")}));
+    EXPECT_EQ(captions(w.Reportes1),
+              (QStringList{QStringLiteral("&Insertar"), QStringLiteral("&Eliminar"),
+                           QStringLiteral("E&ditar"), QStringLiteral("-"), QStringLiteral("&7 Reporte 7"),
+                           QStringLiteral("&12 Reporte 12"), QStringLiteral("&30 Reporte 30")}));
     EXPECT_EQ(captions(w.Graficas1).size(), 3) << "no graphs: the fixed entries alone, without separator";
     ASSERT_TRUE(server_.exec(QStringLiteral("delete from gn_drepo")).ok);
     w.DBQbe1Click();
@@ -143,29 +144,31 @@ TEST_F(MasterFormToolsTest, DynamicReportsAreListedOnceAtTheFirstQueryClick)
     EXPECT_THROW(TfrmFormaMaestro::NumeroItemMenu(QStringLiteral("&Insertar")), platform::EConvertError);
 }
 
-TEST_F(MasterFormToolsTest, WithoutAHelpFileTheErrorPageIsWrittenExactly)
-{
+TEST_F(MasterFormToolsTest, WithoutAHelpFileTheErrorPageIsWrittenExactly) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
-    ASSERT_TRUE(server_.exec(QStringLiteral("update gn_progr set rtf_help = '' where cod_prog = 'VPtolvex'")).ok);
+    ASSERT_TRUE(
+        server_.exec(QStringLiteral("update gn_progr set rtf_help = '' where cod_prog = 'VPtolvex'")).ok);
     w.Ayuda1Click();
     QFile page(platform::SuiteFolder::localFolder() + QStringLiteral("/errayuda.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_EQ(page.readAll(),
-              QByteArray("<html>\r\n\t<head>\r\n\t\t<title>Brannoc </title>\r\n\t</head>\r\n"
-                         "\t<body BGCOLOR=\"#cbdbea\">\r\n"
-                         "\t  <H1><font face=\"Arial\" size=\"3\"><b>No fue posible localizar el archivo de ayuda "
-                         "seleccionado</b></font></H1>\r\n"
-                         "\t  <p><font face=\"Arial\" size=\"2\"></font>\r\n\t</body>\r\n</html>\r\n"));
+    EXPECT_EQ(
+        page.readAll(),
+        QByteArray("<html>\r\n\t<head>\r\n\t\t<title>Brannoc </title>\r\n\t</head>\r\n"
+                   "\t<body BGCOLOR=\"#cbdbea\">\r\n"
+                   "\t  <H1><font face=\"Arial\" size=\"3\"><b>No fue posible localizar el archivo de ayuda "
+                   "seleccionado</b></font></H1>\r\n"
+                   "\t  <p><font face=\"Arial\" size=\"2\"></font>\r\n\t</body>\r\n</html>\r\n"));
 }
 
-TEST_F(MasterFormToolsTest, ChosenGridColoursAreAskedForAndWrittenAtClose)
-{
+TEST_F(MasterFormToolsTest, ChosenGridColoursAreAskedForAndWrittenAtClose) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     auto saved = TfrmFormaMaestro::colourChooser();
     TfrmFormaMaestro::colourChooser() = [](QWidget*, const QColor&) { return std::optional<QColor>(); };
     w.CustomColor(QLatin1Char('A'));
     EXPECT_FALSE(gBoColoresGrilla) << "a cancelled dialog changes nothing";
-    TfrmFormaMaestro::colourChooser() = [](QWidget*, const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); };
+    TfrmFormaMaestro::colourChooser() = [](QWidget*, const QColor&) {
+        return std::optional<QColor>(QColor(0x11, 0x22, 0x33));
+    };
     w.CustomColor(QLatin1Char('A'));
     TfrmFormaMaestro::colourChooser() = saved;
     EXPECT_TRUE(gBoColoresGrilla);
@@ -173,13 +176,15 @@ TEST_F(MasterFormToolsTest, ChosenGridColoursAreAskedForAndWrittenAtClose)
     dialogs_.expectMessageContaining(QString(), platform::mrYes);
     w.FormClose();
     const platform::IniFile ini(platform::SuiteFolder::versionFolder() + QStringLiteral("/textos.ini"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA")), QStringLiteral("clInfoBk"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaB")), QStringLiteral("clInfoBk"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco")), QStringLiteral("clHighlight"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaA")),
+              QStringLiteral("clInfoBk"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("ColorFilaB")),
+              QStringLiteral("clInfoBk"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("GRILLA"), QStringLiteral("ColorFoco")),
+              QStringLiteral("clHighlight"));
 }
 
-TEST_F(MasterFormToolsTest, TheHintLineShowsHintsAndTheMakerLabelWithoutOne)
-{
+TEST_F(MasterFormToolsTest, TheHintLineShowsHintsAndTheMakerLabelWithoutOne) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     w.MostrarAyuda(QString());
     EXPECT_EQ(w.PD->text(), MasterToolsText::etiquetaFabricante());
@@ -189,8 +194,7 @@ TEST_F(MasterFormToolsTest, TheHintLineShowsHintsAndTheMakerLabelWithoutOne)
     EXPECT_EQ(w.PD->text(), MasterToolsText::etiquetaFabricante());
 }
 
-TEST_F(MasterFormToolsTest, TheAboutBoxShowsTheWindowsTitleAfterItsDashAndTheVersions)
-{
+TEST_F(MasterFormToolsTest, TheAboutBoxShowsTheWindowsTitleAfterItsDashAndTheVersions) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     w.setWindowTitle(QStringLiteral("Incapacidades - QORB"));
     QStringList shown;
@@ -204,15 +208,15 @@ TEST_F(MasterFormToolsTest, TheAboutBoxShowsTheWindowsTitleAfterItsDashAndTheVer
     w.ImgVelmorClick();
     TfrmFormaMaestro::modalRunner() = saved;
     ASSERT_EQ(shown.size(), 5);
-    EXPECT_EQ(shown.mid(0, 4), (QStringList{QStringLiteral("QORB"), QStringLiteral("VPtolvex"), QStringLiteral("1.0"),
-                                            QStringLiteral("2026-12-27")}));
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{QStringLiteral("QORB"), QStringLiteral("VPtolvex"),
+                                            QStringLiteral("1.0"), QStringLiteral("2026-12-27")}));
     EXPECT_TRUE(shown.at(4).endsWith(QStringLiteral(" KB")));
     EXPECT_EQ(controls::TFrmGnAcerc::memoryText(17179869184ull), QStringLiteral("16.777.216 KB"));
 }
 
-TEST_F(MasterFormToolsTest, OnlyATasksWindowOnALowScreenIsScaled)
-{
-    EXPECT_DOUBLE_EQ(TfrmFormaMaestro::resolutionFactor(true, QSize(1920, 1080)).value_or(0), 1920.0 / 1600.0);
+TEST_F(MasterFormToolsTest, OnlyATasksWindowOnALowScreenIsScaled) {
+    EXPECT_DOUBLE_EQ(TfrmFormaMaestro::resolutionFactor(true, QSize(1920, 1080)).value_or(0),
+                     1920.0 / 1600.0);
     EXPECT_FALSE(TfrmFormaMaestro::resolutionFactor(false, QSize(1920, 1080)));
     EXPECT_FALSE(TfrmFormaMaestro::resolutionFactor(true, QSize(2560, 1440)));
 }

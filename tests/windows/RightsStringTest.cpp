@@ -13,8 +13,7 @@ struct TypeCase {
 
 class UserTypeLetter : public ::testing::TestWithParam<TypeCase> {};
 
-TEST_P(UserTypeLetter, IsFoundInTheOrderCThenDThenA)
-{
+TEST_P(UserTypeLetter, IsFoundInTheOrderCThenDThenA) {
     const TypeCase& c = GetParam();
     const QString rights = QString::fromLatin1(c.rights);
     EXPECT_EQ(RightsString::userTypePosition(rights), c.position);
@@ -30,8 +29,7 @@ INSTANTIATE_TEST_SUITE_P(RightsStrings, UserTypeLetter,
                                            TypeCase{"9DSSSSCSSSS", 7, "9DSSSS", "C"},
                                            TypeCase{"1234", 0, "", ""}));
 
-TEST(RightsFlags, TypeCTakesItsNineFlags)
-{
+TEST(RightsFlags, TypeCTakesItsNineFlags) {
     const RightsFlags f = RightsString::flags(QStringLiteral("5CSNSSSNNNN00000000000000000042"));
     ASSERT_TRUE(f.valid);
     EXPECT_FALSE(f.auditor);
@@ -41,13 +39,11 @@ TEST(RightsFlags, TypeCTakesItsNineFlags)
     EXPECT_TRUE(f.no(9));
 }
 
-TEST(RightsFlags, TypeCWithOnlyEightFlagsIsNotApplied)
-{
+TEST(RightsFlags, TypeCWithOnlyEightFlagsIsNotApplied) {
     EXPECT_FALSE(RightsString::flags(QStringLiteral("5CSSSSSSSS")).valid);
 }
 
-TEST(RightsFlags, AuditorGetsBrowseAndPrintOnly)
-{
+TEST(RightsFlags, AuditorGetsBrowseAndPrintOnly) {
     const RightsFlags f = RightsString::flags(QStringLiteral("5ASSSSSSSSS"));
     ASSERT_TRUE(f.valid);
     EXPECT_TRUE(f.auditor);
@@ -55,16 +51,14 @@ TEST(RightsFlags, AuditorGetsBrowseAndPrintOnly)
     EXPECT_EQ(f.flag, expected);
 }
 
-TEST(RightsFlags, TypeDHasFullRecordRightsAndItsOwnGroupFlags)
-{
+TEST(RightsFlags, TypeDHasFullRecordRightsAndItsOwnGroupFlags) {
     const RightsFlags f = RightsString::flags(QStringLiteral("5DNNNNNSNSN"));
     ASSERT_TRUE(f.valid);
     const std::array<QString, 9> expected = {"S", "S", "S", "S", "S", "S", "N", "S", "N"};
     EXPECT_EQ(f.flag, expected);
 }
 
-TEST(RightsFlags, TypeDWithoutFlagsIsStillValid)
-{
+TEST(RightsFlags, TypeDWithoutFlagsIsStillValid) {
     const RightsFlags f = RightsString::flags(QStringLiteral("5D"));
     ASSERT_TRUE(f.valid);
     EXPECT_TRUE(f.yes(1));
@@ -72,8 +66,7 @@ TEST(RightsFlags, TypeDWithoutFlagsIsStillValid)
     EXPECT_FALSE(f.no(6));
 }
 
-TEST(RightsFlags, AreReadAtTheStringsOwnLetterWhenCompanyCodesDifferInLength)
-{
+TEST(RightsFlags, AreReadAtTheStringsOwnLetterWhenCompanyCodesDifferInLength) {
     // The host's string had company 5 (letter at 2); the server's has company 123 (letter at 4).
     const RightsFlags f = RightsString::flags(QStringLiteral("123CNSNSSNNNN"));
     ASSERT_TRUE(f.valid);
@@ -82,8 +75,7 @@ TEST(RightsFlags, AreReadAtTheStringsOwnLetterWhenCompanyCodesDifferInLength)
     EXPECT_TRUE(f.no(3));
 }
 
-TEST(HandshakeNumber, IsTheTwentyCharactersAfterTheFlags)
-{
+TEST(HandshakeNumber, IsTheTwentyCharactersAfterTheFlags) {
     EXPECT_EQ(RightsString::handshakeNumber(QStringLiteral("5CSNSSSNNNN00000000000000000042"), 2),
               QStringLiteral("00000000000000000042"));
     EXPECT_EQ(RightsString::handshakeNumber(QStringLiteral("5CSNSSSNNNN42"), 2), QStringLiteral("42"));

@@ -30,11 +30,11 @@ class Server;
 namespace testsupport {
 
 struct WorkflowCall {
-    QString operation;             //!< element name of the request
-    QString soapAction;            //!< the SOAPAction header, without quotes
-    QMap<QString, QString> values; //!< scalar parameters by name
+    QString operation;                 //!< element name of the request
+    QString soapAction;                //!< the SOAPAction header, without quotes
+    QMap<QString, QString> values;     //!< scalar parameters by name
     QMap<QString, QStringList> arrays; //!< array parameters by name (their items)
-    QStringList order;             //!< parameter names in the order they came
+    QStringList order;                 //!< parameter names in the order they came
 };
 
 struct WorkflowTask {

@@ -20,7 +20,8 @@ inline constexpr const char* FechaHastaNoValida = "Fecha Hasta No Válida";
 //! Leaving the employee code edit with a code whose name is empty.
 inline constexpr const char* EmpleadoNoExiste = "Empleado no existe en Base de Datos!!!!";
 //! Entering the reclassification number without an employee.
-inline constexpr const char* IdentificacionNula = "Identificación del Empleado es Nula. Debe Especificarla !!!!";
+inline constexpr const char* IdentificacionNula =
+    "Identificación del Empleado es Nula. Debe Especificarla !!!!";
 //! Leaving the grid's employee column with a code whose name is empty (two blanks before "a").
 inline constexpr const char* SinEmpleadoAsociado = "No existe Empleado asociado  a esta Identificación!!!!";
 

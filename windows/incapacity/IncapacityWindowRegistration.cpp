@@ -10,8 +10,7 @@
 
 namespace {
 
-QObject* createIncapacityWindow()
-{
+QObject* createIncapacityWindow() {
     auto* dtm = qobject_cast<TDtmNmIncap*>(ModuleForms::DtmNmIncap.data());
     if (dtm == nullptr)
         dtm = TDtmNmIncap::instance();
@@ -26,7 +25,9 @@ QObject* createIncapacityWindow()
 }
 
 const struct IncapacityWindowRegistration {
-    IncapacityWindowRegistration() { ModuleForms::registerFactory(ModuleForms::Slot::frmNmIncap, createIncapacityWindow); }
+    IncapacityWindowRegistration() {
+        ModuleForms::registerFactory(ModuleForms::Slot::frmNmIncap, createIncapacityWindow);
+    }
 } incapacityWindowRegistration;
 
 } // namespace

@@ -61,25 +61,25 @@ public:
     TDtmNmIncap& dataModule() const { return *dtm_; }
 
     // --- record panel (the controls of TfrmNmIncapLayout.cpp) --------------------------------------
-    platform::DBEdit* DBEdtNro_Cont = nullptr;    //!< nro_cont (upper case; disabled by the set-up)
-    platform::DBEdit* DBECod_Empl = nullptr;      //!< cod_empl (upper case)
-    platform::DBEdit* DBENCOD_EMPL = nullptr;     //!< DtfNomEmpl
-    platform::DBEdit* DBEACOD_EMPL = nullptr;     //!< DtfApeEmpl
-    platform::DBEdit* DBECICOD_EMPL = nullptr;    //!< DtfCodInte
-    QToolButton* VPFieldCOD_EMPL = nullptr;       //!< employee picker
-    controls::TVNotas* VNotas1 = nullptr;         //!< notes of cod_empl
-    QLabel* LblNroCont = nullptr;                 //!< "Nro. Contrato"
-    QLabel* LblCodEmpl = nullptr;                 //!< "Identificación"
-    QLabel* LblNombres = nullptr;                 //!< "Nombres "
-    QLabel* Label27 = nullptr;                    //!< "Apellidos"
-    QLabel* LblCodInte = nullptr;                 //!< "Cod. Interno"
+    platform::DBEdit* DBEdtNro_Cont = nullptr; //!< nro_cont (upper case; disabled by the set-up)
+    platform::DBEdit* DBECod_Empl = nullptr;   //!< cod_empl (upper case)
+    platform::DBEdit* DBENCOD_EMPL = nullptr;  //!< DtfNomEmpl
+    platform::DBEdit* DBEACOD_EMPL = nullptr;  //!< DtfApeEmpl
+    platform::DBEdit* DBECICOD_EMPL = nullptr; //!< DtfCodInte
+    QToolButton* VPFieldCOD_EMPL = nullptr;    //!< employee picker
+    controls::TVNotas* VNotas1 = nullptr;      //!< notes of cod_empl
+    QLabel* LblNroCont = nullptr;              //!< "Nro. Contrato"
+    QLabel* LblCodEmpl = nullptr;              //!< "Identificación"
+    QLabel* LblNombres = nullptr;              //!< "Nombres "
+    QLabel* Label27 = nullptr;                 //!< "Apellidos"
+    QLabel* LblCodInte = nullptr;              //!< "Cod. Interno"
 
-    QGroupBox* GrbConcepto = nullptr;             //!< "  Concepto  "
-    platform::DBEdit* DBEcod_conc = nullptr;      //!< cod_conc
-    platform::DBEdit* DBEDtfNmbConce = nullptr;   //!< DtfNmbConce
-    QToolButton* VPFldCod_conc = nullptr;         //!< concept picker
-    QLabel* Label22 = nullptr;                    //!< "Código"
-    QLabel* LblNmbConce = nullptr;                //!< "Nombre"
+    QGroupBox* GrbConcepto = nullptr;           //!< "  Concepto  "
+    platform::DBEdit* DBEcod_conc = nullptr;    //!< cod_conc
+    platform::DBEdit* DBEDtfNmbConce = nullptr; //!< DtfNmbConce
+    QToolButton* VPFldCod_conc = nullptr;       //!< concept picker
+    QLabel* Label22 = nullptr;                  //!< "Código"
+    QLabel* LblNmbConce = nullptr;              //!< "Nombre"
 
     platform::DBCheckBox* DBChkInd_Irec = nullptr; //!< "Incapacidad" (IND_IREC)
     QLabel* LblIndIrec = nullptr;                  //!< "Reclasificada"
@@ -92,33 +92,33 @@ public:
     platform::DBCheckBox* DBChckBxind_pago = nullptr; //!< "Afecta Pagos"
     platform::DBCheckBox* DBChckBxSus_Patr = nullptr; //!< "Sustitución Patronal"
 
-    platform::DBEdit* DBEnum_reso = nullptr;      //!< num_reso (upper case)
-    controls::TVNotas* VNotas2 = nullptr;         //!< notes of num_reso
-    platform::DBEdit* DBECOD_DIAR = nullptr;      //!< COD_DIAR (upper case)
-    QToolButton* VPFieldcod_diar = nullptr;       //!< diagnosis picker
-    platform::DBEdit* DBEGRU_ENFE = nullptr;      //!< GRU_ENFE
-    platform::DBEdit* DBEnum_inpr = nullptr;      //!< num_inpr (disabled)
+    platform::DBEdit* DBEnum_reso = nullptr; //!< num_reso (upper case)
+    controls::TVNotas* VNotas2 = nullptr;    //!< notes of num_reso
+    platform::DBEdit* DBECOD_DIAR = nullptr; //!< COD_DIAR (upper case)
+    QToolButton* VPFieldcod_diar = nullptr;  //!< diagnosis picker
+    platform::DBEdit* DBEGRU_ENFE = nullptr; //!< GRU_ENFE
+    platform::DBEdit* DBEnum_inpr = nullptr; //!< num_inpr (disabled)
 
-    QGroupBox* GrbDuracion = nullptr;             //!< " &Duración "
-    platform::DBEdit* DBEnum_dias = nullptr;      //!< num_dias
-    platform::DBEdit* DBEfec_desd = nullptr;      //!< fec_desd
-    QToolButton* VsFechaFEC_DESD = nullptr;       //!< date button of fec_desd
-    platform::DBEdit* DBEfec_hast = nullptr;      //!< fec_hast
-    QToolButton* VsFechafec_hast = nullptr;       //!< date button of fec_hast
-    platform::DBEdit* DBEfec_inic = nullptr;      //!< fec_inic
-    QToolButton* VsFechafec_inic = nullptr;       //!< date button of fec_inic
-    QLabel* Label6 = nullptr;                     //!< "Número Días"
-    QLabel* Label7 = nullptr;                     //!< "Fecha Desde"
-    QLabel* Label8 = nullptr;                     //!< "Fecha Hasta"
-    QLabel* Label11 = nullptr;                    //!< "Fecha Inicio/Pago"
+    QGroupBox* GrbDuracion = nullptr;        //!< " &Duración "
+    platform::DBEdit* DBEnum_dias = nullptr; //!< num_dias
+    platform::DBEdit* DBEfec_desd = nullptr; //!< fec_desd
+    QToolButton* VsFechaFEC_DESD = nullptr;  //!< date button of fec_desd
+    platform::DBEdit* DBEfec_hast = nullptr; //!< fec_hast
+    QToolButton* VsFechafec_hast = nullptr;  //!< date button of fec_hast
+    platform::DBEdit* DBEfec_inic = nullptr; //!< fec_inic
+    QToolButton* VsFechafec_inic = nullptr;  //!< date button of fec_inic
+    QLabel* Label6 = nullptr;                //!< "Número Días"
+    QLabel* Label7 = nullptr;                //!< "Fecha Desde"
+    QLabel* Label8 = nullptr;                //!< "Fecha Hasta"
+    QLabel* Label11 = nullptr;               //!< "Fecha Inicio/Pago"
 
-    QGroupBox* GrbAtep = nullptr;                 //!< " Registro ATEP "
-    platform::DBEdit* DBEdtDtfNumForm = nullptr;  //!< DtfNumForm
-    platform::DBEdit* DBEdtDtfFecAtep = nullptr;  //!< DtfFecAtep
-    platform::DBEdit* DBEDtfRmtAcci = nullptr;    //!< DtfRmtAcci (hidden)
-    QToolButton* VPFldAtep = nullptr;             //!< ATEP picker (disabled)
-    QLabel* LblRmtAcci = nullptr;                 //!< "Formulario"
-    QLabel* LblFecAtep = nullptr;                 //!< "Fecha Registro Atep"
+    QGroupBox* GrbAtep = nullptr;                //!< " Registro ATEP "
+    platform::DBEdit* DBEdtDtfNumForm = nullptr; //!< DtfNumForm
+    platform::DBEdit* DBEdtDtfFecAtep = nullptr; //!< DtfFecAtep
+    platform::DBEdit* DBEDtfRmtAcci = nullptr;   //!< DtfRmtAcci (hidden)
+    QToolButton* VPFldAtep = nullptr;            //!< ATEP picker (disabled)
+    QLabel* LblRmtAcci = nullptr;                //!< "Formulario"
+    QLabel* LblFecAtep = nullptr;                //!< "Fecha Registro Atep"
 
     platform::DBRadioGroup* DBRGEST_INCA = nullptr; //!< "  Estado del Proceso  " on EST_INCA
     platform::DBRadioGroup* DBRGtip_inca = nullptr; //!< " &Tipo de Incapacidad " on tip_inca (read-only)
@@ -135,25 +135,25 @@ public:
     QLabel* LblNmbEntidad = nullptr;              //!< "Nombre Entidad"
     QLabel* LblIps = nullptr;                     //!< "IPS"
 
-    QGroupBox* GrbValores = nullptr;              //!< "  Valores  "
-    platform::DBEdit* DBEbas_liqu = nullptr;      //!< bas_liqu
+    QGroupBox* GrbValores = nullptr;               //!< "  Valores  "
+    platform::DBEdit* DBEbas_liqu = nullptr;       //!< bas_liqu
     QToolButton* SpBCalculaBasebas_liqu = nullptr; //!< base button
-    platform::DBEdit* DBEval_inca = nullptr;      //!< val_inca
-    QToolButton* SpB6val_inca = nullptr;          //!< value button
-    QLabel* Label9 = nullptr;                     //!< "Base Liquidación"
-    QLabel* LblValInca = nullptr;                 //!< "Valor Incapacidad"
+    platform::DBEdit* DBEval_inca = nullptr;       //!< val_inca
+    QToolButton* SpB6val_inca = nullptr;           //!< value button
+    QLabel* Label9 = nullptr;                      //!< "Base Liquidación"
+    QLabel* LblValInca = nullptr;                  //!< "Valor Incapacidad"
 
-    QGroupBox* GrbRadicacion = nullptr;           //!< "  Radicación / Resolución  "
-    platform::DBEdit* DBEfec_radi = nullptr;      //!< fec_radi
-    QToolButton* VsFechafec_radi = nullptr;       //!< date button of fec_radi
-    platform::DBEdit* DBEnum_radi = nullptr;      //!< num_radi
+    QGroupBox* GrbRadicacion = nullptr;      //!< "  Radicación / Resolución  "
+    platform::DBEdit* DBEfec_radi = nullptr; //!< fec_radi
+    QToolButton* VsFechafec_radi = nullptr;  //!< date button of fec_radi
+    platform::DBEdit* DBEnum_radi = nullptr; //!< num_radi
 
-    QGroupBox* GrbDias = nullptr;                 //!< "  Días  "
-    platform::DBEdit* DBEnum_diat = nullptr;      //!< num_diat (disabled), "Totales"
-    platform::DBEdit* DBEdit1 = nullptr;          //!< DtfDiasAno (disabled), "Dias Año Sig."
+    QGroupBox* GrbDias = nullptr;            //!< "  Días  "
+    platform::DBEdit* DBEnum_diat = nullptr; //!< num_diat (disabled), "Totales"
+    platform::DBEdit* DBEdit1 = nullptr;     //!< DtfDiasAno (disabled), "Dias Año Sig."
 
-    QLabel* Label4 = nullptr;                     //!< observations label (caption set at set-up)
-    platform::DBEdit* DBEobs_erva = nullptr;      //!< obs_erva (upper case)
+    QLabel* Label4 = nullptr;                //!< observations label (caption set at set-up)
+    platform::DBEdit* DBEobs_erva = nullptr; //!< obs_erva (upper case)
 
     // --- public fields -------------------------------------------------------------------------
     QString gStCodEmpr;     //!< copy of the session company code, renewed by every company change
@@ -221,7 +221,8 @@ public:
     //! Colours the employee block and its grid columns clSilver.
     void DBGfrmColumnsDes();
     //! The closed period of the N whole months before Fecha's month (Fecha's month itself in country 6).
-    void ExtMes(qint16 N, const platform::TDateTime& Fecha, platform::TDateTime& Inicio, platform::TDateTime& Fin);
+    void ExtMes(qint16 N, const platform::TDateTime& Fecha, platform::TDateTime& Inicio,
+                platform::TDateTime& Fin);
 
     // --- settlement base and value (settlement/TfrmNmIncapSettlement.cpp) -----------------------
     //! The base button's click: the server's CalculoBase into bas_liqu.
@@ -247,7 +248,8 @@ public:
     void Imprimir1Click();
     //! File / "Preparar Página ...": the printer set-up dialog of the listing.
     void PrepararPgina1Click();
-    //! The incapacities-by-employee listing of QryNmIncap: previewed for the preview button or item, else printed.
+    //! The incapacities-by-employee listing of QryNmIncap: previewed for the preview button or item, else
+    //! printed.
     void Manrepo(QObject* Sender);
 
     // --- IncapacityWindow ----------------------------------------------------------------------
@@ -280,7 +282,8 @@ private:
     void buildEntityGroup(QWidget* panel);
     void buildValuesGroups(QWidget* panel);
     QWidget* buildObservationsRow(QWidget* panel);
-    void arrangeRecordPanel(QWidget* panel, QWidget* top, QWidget* flags, QWidget* diagnosis, QWidget* bottom);
+    void arrangeRecordPanel(QWidget* panel, QWidget* top, QWidget* flags, QWidget* diagnosis,
+                            QWidget* bottom);
     void buildGridColumns();
     void setRecordTabOrder();
     void setDisplayFormats();
@@ -298,10 +301,10 @@ private:
     void workflowTaskGuard(platform::DataSet& DataSet);
     void deleteAllRecords(platform::DataSet& DataSet);
 
-    void connectSettlement();  // settlement/TfrmNmIncapSettlement.cpp
-    bool connectPickers();     // pickers/TfrmNmIncapPickers.cpp: false while the pickers are plain buttons
-    void connectListings();    // TfrmNmIncapListings.cpp
-    TRptPtolve2& listing();    // the loaded RptPtolve2, else one owned by the window
+    void connectSettlement(); // settlement/TfrmNmIncapSettlement.cpp
+    bool connectPickers();    // pickers/TfrmNmIncapPickers.cpp: false while the pickers are plain buttons
+    void connectListings();   // TfrmNmIncapListings.cpp
+    TRptPtolve2& listing();   // the loaded RptPtolve2, else one owned by the window
 
     TDtmNmIncap* dtm_;
     std::shared_ptr<IncapacitySettlement> settlement_; // the base and value buttons' handlers

@@ -20,12 +20,13 @@ using platform::DataSet;
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace
 
-qint16 TfrmNmIncap::NumCol(const QString& FieldName)
-{
+qint16 TfrmNmIncap::NumCol(const QString& FieldName) {
     const platform::DataSetTableModel& model = DBGFrm->tableModel();
     const QList<platform::GridColumn>& shown = model.shownColumns();
     posi = -1;
@@ -43,8 +44,7 @@ qint16 TfrmNmIncap::NumCol(const QString& FieldName)
 
 // The single delete's workflow-task guard, without its confirmation: a record whose workflow case still
 // has a task in WF_NTARE is not deleted, and the operation stops there.
-void TfrmNmIncap::workflowTaskGuard(DataSet& DataSet)
-{
+void TfrmNmIncap::workflowTaskGuard(DataSet& DataSet) {
     (void)DataSet;
     const QVariant caseNumber = CasCont();
     if (!caseNumber.isValid() || platform::isNullValue(caseNumber) || caseNumber.toLongLong() <= 0)
@@ -56,12 +56,12 @@ void TfrmNmIncap::workflowTaskGuard(DataSet& DataSet)
     tasks.Open();
     if (tasks.RecordCount() < 1)
         return;
-    platform::MessageBox(text(MasterFormText::TareaFlujo), QString(), platform::MB_OK | platform::MB_ICONERROR);
+    platform::MessageBox(text(MasterFormText::TareaFlujo), QString(),
+                         platform::MB_OK | platform::MB_ICONERROR);
     throw platform::EAbort();
 }
 
-void TfrmNmIncap::deleteAllRecords(DataSet& DataSet)
-{
+void TfrmNmIncap::deleteAllRecords(DataSet& DataSet) {
     // The question names the whole selection: start at its first record.
     DataSet.First();
     while (!DataSet.IsEmpty() && !DataSet.Eof()) {
@@ -72,21 +72,20 @@ void TfrmNmIncap::deleteAllRecords(DataSet& DataSet)
     }
 }
 
-void TfrmNmIncap::deleteSelection()
-{
+void TfrmNmIncap::deleteSelection() {
     if (::gStPermBorrado == QLatin1String("N")) {
-        platform::MessageDlg(text(IncapacityWindowText::SinPermisoBorrado), platform::mtWarning, platform::mbOK);
+        platform::MessageDlg(text(IncapacityWindowText::SinPermisoBorrado), platform::mtWarning,
+                             platform::mbOK);
         return;
     }
-    if (platform::MessageBox(text(IncapacityWindowText::BorrarSeleccion), text(IncapacityWindowText::CaptionIncapacidades),
-                             platform::MB_YESNO | platform::MB_ICONQUESTION)
-        != platform::IDYES)
+    if (platform::MessageBox(text(IncapacityWindowText::BorrarSeleccion),
+                             text(IncapacityWindowText::CaptionIncapacidades),
+                             platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
     deleteAllRecords(master());
 }
 
-void TfrmNmIncap::BtnLogBorRegistro()
-{
+void TfrmNmIncap::BtnLogBorRegistro() {
     QClientDataSet& q = master();
     // The permanent log lets go first: the dataset's handlers are then the data module's own and the
     // master form's delete hook, which the end of the operation puts back for the log to wrap again.
@@ -107,8 +106,9 @@ void TfrmNmIncap::BtnLogBorRegistro()
         log.reset();
         q.BeforeEdit = ownBeforeEdit;
         q.BeforePost = ownBeforePost;
-        q.BeforeDelete = masterBeforeDelete ? masterBeforeDelete
-                                            : DataSet::NotifyEvent([this](DataSet& ds) { BeforeDeleteMaestro(ds); });
+        q.BeforeDelete = masterBeforeDelete
+                             ? masterBeforeDelete
+                             : DataSet::NotifyEvent([this](DataSet& ds) { BeforeDeleteMaestro(ds); });
         VDtstLgFrm->setDataSet(&q);
         VDtstLgFrm->setEnabled(true);
         VDtstLgFrm->setUsuario(::gStCodUsua);

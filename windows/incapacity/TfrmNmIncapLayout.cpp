@@ -6,8 +6,8 @@
 #include "windows/incapacity/IncapacityWindowMessages.h"
 
 #include "controls/datebutton/TVsFecha.h"
-#include "controls/qbe/TVSDBQbe.h"
 #include "controls/notes/TVNotas.h"
+#include "controls/qbe/TVSDBQbe.h"
 #include "controls/vpfield/TVPField.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
@@ -31,18 +31,19 @@ using platform::DBRadioGroup;
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-QLabel* label(QWidget* parent, const QString& name, const QString& caption)
-{
+QLabel* label(QWidget* parent, const QString& name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
     return l;
 }
 
 // A field-level notes button; its dataset is the master's, given at set-up.
-controls::TVNotas* notesButton(QWidget* parent, const QString& name, const QString& field, const QString& hint)
-{
+controls::TVNotas* notesButton(QWidget* parent, const QString& name, const QString& field,
+                               const QString& hint) {
     auto* b = new controls::TVNotas(parent);
     b->setObjectName(name);
     b->setCampo(field);
@@ -51,8 +52,7 @@ controls::TVNotas* notesButton(QWidget* parent, const QString& name, const QStri
     return b;
 }
 
-QToolButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {})
-{
+QToolButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {}) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(caption);
@@ -64,17 +64,15 @@ QToolButton* button(QWidget* parent, const QString& name, const QString& caption
 
 // A field picker: the suite's picker button; its statement, variables and destinations are set by
 // the window's picker set-up.
-QToolButton* picker(QWidget* parent, const QString& name)
-{
+QToolButton* picker(QWidget* parent, const QString& name) {
     auto* p = new controls::TVPField(parent);
     p->setName(name);
     p->setFocusPolicy(Qt::NoFocus);
     return p;
 }
 // A date button: the calendar writes the chosen date into field of source.
-QToolButton* dateButton(QWidget* parent, const QString& name, platform::DataSource* source, const QString& field,
-                        const QString& hint = {})
-{
+QToolButton* dateButton(QWidget* parent, const QString& name, platform::DataSource* source,
+                        const QString& field, const QString& hint = {}) {
     auto* b = new controls::TVsFecha(parent);
     b->setObjectName(name);
     b->setDataSource(source);
@@ -84,16 +82,14 @@ QToolButton* dateButton(QWidget* parent, const QString& name, platform::DataSour
     return b;
 }
 
-QGroupBox* group(QWidget* parent, const QString& name, const QString& caption)
-{
+QGroupBox* group(QWidget* parent, const QString& name, const QString& caption) {
     auto* g = new QGroupBox(caption, parent);
     g->setObjectName(name);
     return g;
 }
 
 // A row of widgets in one cell of a grid layout.
-QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
-{
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
     auto* holder = new QWidget(parent);
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,8 +103,7 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 
 } // namespace
 
-TfrmNmIncap::TfrmNmIncap(TDtmNmIncap& dtm, QWidget* parent) : TfrmFormaMaestro(parent), dtm_(&dtm)
-{
+TfrmNmIncap::TfrmNmIncap(TDtmNmIncap& dtm, QWidget* parent) : TfrmFormaMaestro(parent), dtm_(&dtm) {
     setObjectName(QStringLiteral("frmNmIncap"));
     setWindowTitle(text(IncapacityWindowText::Caption));
     resize(749, 606);
@@ -126,8 +121,7 @@ TfrmNmIncap::TfrmNmIncap(TDtmNmIncap& dtm, QWidget* parent) : TfrmFormaMaestro(p
     dtm_->setWindow(this);
 }
 
-TfrmNmIncap::~TfrmNmIncap()
-{
+TfrmNmIncap::~TfrmNmIncap() {
     // The controls die after this body has run, and show their fields once more as their data source
     // goes: no handler of this window may run then.
     for (platform::DBEdit* e : findChildren<platform::DBEdit*>())
@@ -142,8 +136,7 @@ TfrmNmIncap::~TfrmNmIncap()
         dtm_->setWindow(nullptr);
 }
 
-DBEdit* TfrmNmIncap::recordEdit(const QString& name, const QString& field, bool upper)
-{
+DBEdit* TfrmNmIncap::recordEdit(const QString& name, const QString& field, bool upper) {
     auto* e = new DBEdit(ScBFrm->widget());
     e->setObjectName(name);
     e->setDataSource(dtsFrm);
@@ -153,8 +146,7 @@ DBEdit* TfrmNmIncap::recordEdit(const QString& name, const QString& field, bool 
     return e;
 }
 
-DBCheckBox* TfrmNmIncap::recordCheck(const QString& name, const QString& field, const QString& caption)
-{
+DBCheckBox* TfrmNmIncap::recordCheck(const QString& name, const QString& field, const QString& caption) {
     auto* c = new DBCheckBox(ScBFrm->widget());
     c->setObjectName(name);
     c->setText(caption);
@@ -168,8 +160,7 @@ DBCheckBox* TfrmNmIncap::recordCheck(const QString& name, const QString& field, 
 // The record panel, group by group in the order of the window: the employee row, the left column
 // (concept, flags, diagnosis, duration, ATEP), the right column (state, type, entity, values, filing,
 // days) and the observations row.
-void TfrmNmIncap::buildRecordPanel()
-{
+void TfrmNmIncap::buildRecordPanel() {
     QWidget* panel = ScBFrm->widget();
     panel->setObjectName(QStringLiteral("PnlRegistro"));
     QWidget* top = buildEmployeeRow(panel);
@@ -185,8 +176,7 @@ void TfrmNmIncap::buildRecordPanel()
     arrangeRecordPanel(panel, top, flags, diagnosis, bottom);
 }
 
-QWidget* TfrmNmIncap::buildEmployeeRow(QWidget* panel)
-{
+QWidget* TfrmNmIncap::buildEmployeeRow(QWidget* panel) {
     // top panel: contract and employee
     auto* top = new QWidget(panel);
     top->setObjectName(QStringLiteral("PnlEmpleado"));
@@ -198,7 +188,8 @@ QWidget* TfrmNmIncap::buildEmployeeRow(QWidget* panel)
     DBEACOD_EMPL = recordEdit(QStringLiteral("DBEACOD_EMPL"), QStringLiteral("DtfApeEmpl"));
     DBECICOD_EMPL = recordEdit(QStringLiteral("DBECICOD_EMPL"), QStringLiteral("DtfCodInte"));
     VPFieldCOD_EMPL = picker(top, QStringLiteral("VPFieldCOD_EMPL"));
-    VNotas1 = notesButton(top, QStringLiteral("VNotas1"), QStringLiteral("cod_empl"), text(IncapacityWindowText::HintNotasIdentificacion));
+    VNotas1 = notesButton(top, QStringLiteral("VNotas1"), QStringLiteral("cod_empl"),
+                          text(IncapacityWindowText::HintNotasIdentificacion));
     LblNroCont = label(top, QStringLiteral("LblNroCont"), QStringLiteral("Nro. Contrato"));
     LblCodEmpl = label(top, QStringLiteral("LblCodEmpl"), text("Identificación"));
     LblNombres = label(top, QStringLiteral("LblNombres"), QStringLiteral("Nombres "));
@@ -220,8 +211,7 @@ QWidget* TfrmNmIncap::buildEmployeeRow(QWidget* panel)
     return top;
 }
 
-void TfrmNmIncap::buildConceptGroup(QWidget* panel)
-{
+void TfrmNmIncap::buildConceptGroup(QWidget* panel) {
     // concept
     GrbConcepto = group(panel, QStringLiteral("GrbConcepto"), QStringLiteral("  Concepto  "));
     auto* conceptLayout = new QGridLayout(GrbConcepto);
@@ -238,25 +228,30 @@ void TfrmNmIncap::buildConceptGroup(QWidget* panel)
     conceptLayout->setColumnStretch(1, 3);
 }
 
-QWidget* TfrmNmIncap::buildFlagsRow(QWidget* panel)
-{
+QWidget* TfrmNmIncap::buildFlagsRow(QWidget* panel) {
     // reclassification and flags
     auto* flags = new QWidget(panel);
     flags->setObjectName(QStringLiteral("PnlIndicadores"));
     auto* flagsLayout = new QGridLayout(flags);
     flagsLayout->setContentsMargins(4, 4, 4, 4);
-    DBChkInd_Irec = recordCheck(QStringLiteral("DBChkInd_Irec"), QStringLiteral("IND_IREC"), QStringLiteral("Incapacidad"));
+    DBChkInd_Irec = recordCheck(QStringLiteral("DBChkInd_Irec"), QStringLiteral("IND_IREC"),
+                                QStringLiteral("Incapacidad"));
     LblIndIrec = label(flags, QStringLiteral("LblIndIrec"), QStringLiteral("Reclasificada"));
     DBEdtNum_Irec = recordEdit(QStringLiteral("DBEdtNum_Irec"), QStringLiteral("NUM_IREC"), true);
     DBEdtNum_Irec->setReadOnly(true);
     VPFNum_Irec = picker(flags, QStringLiteral("VPFNum_Irec"));
     VPFNum_Irec->setProperty("Tag", 1);
-    DBChckBxind_prga = recordCheck(QStringLiteral("DBChckBxind_prga"), QStringLiteral("ind_prga"), QStringLiteral("Indicador Prorroga"));
-    DBChckBxliq_100p = recordCheck(QStringLiteral("DBChckBxliq_100p"), QStringLiteral("liq_100p"), QStringLiteral("Liquidar 100%"));
-    DBChckBxdes_di31 = recordCheck(QStringLiteral("DBChckBxdes_di31"), QStringLiteral("des_di31"), QStringLiteral("Descartar Dia 31"));
+    DBChckBxind_prga = recordCheck(QStringLiteral("DBChckBxind_prga"), QStringLiteral("ind_prga"),
+                                   QStringLiteral("Indicador Prorroga"));
+    DBChckBxliq_100p = recordCheck(QStringLiteral("DBChckBxliq_100p"), QStringLiteral("liq_100p"),
+                                   QStringLiteral("Liquidar 100%"));
+    DBChckBxdes_di31 = recordCheck(QStringLiteral("DBChckBxdes_di31"), QStringLiteral("des_di31"),
+                                   QStringLiteral("Descartar Dia 31"));
     DBChckBxdes_di31->setEnabled(false);
-    DBChckBxind_pago = recordCheck(QStringLiteral("DBChckBxind_pago"), QStringLiteral("ind_pago"), QStringLiteral("Afecta Pagos"));
-    DBChckBxSus_Patr = recordCheck(QStringLiteral("DBChckBxSus_Patr"), QStringLiteral("SUS_PATR"), text("Sustitución Patronal"));
+    DBChckBxind_pago = recordCheck(QStringLiteral("DBChckBxind_pago"), QStringLiteral("ind_pago"),
+                                   QStringLiteral("Afecta Pagos"));
+    DBChckBxSus_Patr = recordCheck(QStringLiteral("DBChckBxSus_Patr"), QStringLiteral("SUS_PATR"),
+                                   text("Sustitución Patronal"));
     flagsLayout->addWidget(DBChkInd_Irec, 0, 0);
     flagsLayout->addWidget(LblIndIrec, 0, 1);
     flagsLayout->addWidget(row(flags, {DBEdtNum_Irec, VPFNum_Irec}), 0, 2);
@@ -268,24 +263,27 @@ QWidget* TfrmNmIncap::buildFlagsRow(QWidget* panel)
     return flags;
 }
 
-QWidget* TfrmNmIncap::buildDiagnosisRow(QWidget* panel)
-{
+QWidget* TfrmNmIncap::buildDiagnosisRow(QWidget* panel) {
     // diagnosis
     auto* diagnosis = new QWidget(panel);
     diagnosis->setObjectName(QStringLiteral("PnlDiagnostico"));
     auto* diagLayout = new QGridLayout(diagnosis);
     diagLayout->setContentsMargins(4, 4, 4, 4);
     DBEnum_reso = recordEdit(QStringLiteral("DBEnum_reso"), QStringLiteral("num_reso"), true);
-    VNotas2 = notesButton(diagnosis, QStringLiteral("VNotas2"), QStringLiteral("num_reso"), text(IncapacityWindowText::HintNotasNumero));
+    VNotas2 = notesButton(diagnosis, QStringLiteral("VNotas2"), QStringLiteral("num_reso"),
+                          text(IncapacityWindowText::HintNotasNumero));
     DBECOD_DIAR = recordEdit(QStringLiteral("DBECOD_DIAR"), QStringLiteral("COD_DIAR"), true);
     VPFieldcod_diar = picker(diagnosis, QStringLiteral("VPFieldcod_diar"));
     DBEGRU_ENFE = recordEdit(QStringLiteral("DBEGRU_ENFE"), QStringLiteral("GRU_ENFE"));
     DBEnum_inpr = recordEdit(QStringLiteral("DBEnum_inpr"), QStringLiteral("num_inpr"));
     DBEnum_inpr->setEnabled(false);
-    diagLayout->addWidget(label(diagnosis, QStringLiteral("LblNumReso"), text(" Número \nIncapacidad")), 0, 0);
+    diagLayout->addWidget(label(diagnosis, QStringLiteral("LblNumReso"), text(" Número \nIncapacidad")), 0,
+                          0);
     diagLayout->addWidget(label(diagnosis, QStringLiteral("LblCodDiar"), text("Código \nDiagnostico")), 0, 1);
-    diagLayout->addWidget(label(diagnosis, QStringLiteral("LblGruEnfe"), QStringLiteral("Grupo \nEnfermedad  ")), 0, 2);
-    diagLayout->addWidget(label(diagnosis, QStringLiteral("LblNumInpr"), QStringLiteral("No Incapacidad \nProrrogada")), 0, 3);
+    diagLayout->addWidget(
+        label(diagnosis, QStringLiteral("LblGruEnfe"), QStringLiteral("Grupo \nEnfermedad  ")), 0, 2);
+    diagLayout->addWidget(
+        label(diagnosis, QStringLiteral("LblNumInpr"), QStringLiteral("No Incapacidad \nProrrogada")), 0, 3);
     diagLayout->addWidget(row(diagnosis, {DBEnum_reso, VNotas2}), 1, 0);
     diagLayout->addWidget(row(diagnosis, {DBECOD_DIAR, VPFieldcod_diar}), 1, 1);
     DBEGRU_ENFE->setParent(diagnosis);
@@ -295,18 +293,20 @@ QWidget* TfrmNmIncap::buildDiagnosisRow(QWidget* panel)
     return diagnosis;
 }
 
-void TfrmNmIncap::buildDurationGroup(QWidget* panel)
-{
+void TfrmNmIncap::buildDurationGroup(QWidget* panel) {
     // duration
     GrbDuracion = group(panel, QStringLiteral("GrbDuracion"), text(" &Duración "));
     auto* duration = new QGridLayout(GrbDuracion);
     DBEnum_dias = recordEdit(QStringLiteral("DBEnum_dias"), QStringLiteral("num_dias"));
     DBEfec_desd = recordEdit(QStringLiteral("DBEfec_desd"), QStringLiteral("fec_desd"));
-    VsFechaFEC_DESD = dateButton(GrbDuracion, QStringLiteral("VsFechaFEC_DESD"), dtsFrm, QStringLiteral("fec_desd"));
+    VsFechaFEC_DESD =
+        dateButton(GrbDuracion, QStringLiteral("VsFechaFEC_DESD"), dtsFrm, QStringLiteral("fec_desd"));
     DBEfec_hast = recordEdit(QStringLiteral("DBEfec_hast"), QStringLiteral("fec_hast"));
-    VsFechafec_hast = dateButton(GrbDuracion, QStringLiteral("VsFechafec_hast"), dtsFrm, QStringLiteral("fec_hast"));
+    VsFechafec_hast =
+        dateButton(GrbDuracion, QStringLiteral("VsFechafec_hast"), dtsFrm, QStringLiteral("fec_hast"));
     DBEfec_inic = recordEdit(QStringLiteral("DBEfec_inic"), QStringLiteral("fec_inic"));
-    VsFechafec_inic = dateButton(GrbDuracion, QStringLiteral("VsFechafec_inic"), dtsFrm, QStringLiteral("fec_inic"));
+    VsFechafec_inic =
+        dateButton(GrbDuracion, QStringLiteral("VsFechafec_inic"), dtsFrm, QStringLiteral("fec_inic"));
     Label6 = label(GrbDuracion, QStringLiteral("Label6"), text("Número Días"));
     Label7 = label(GrbDuracion, QStringLiteral("Label7"), QStringLiteral("Fecha Desde"));
     Label8 = label(GrbDuracion, QStringLiteral("Label8"), QStringLiteral("Fecha Hasta"));
@@ -322,8 +322,7 @@ void TfrmNmIncap::buildDurationGroup(QWidget* panel)
     duration->addWidget(row(GrbDuracion, {DBEfec_inic, VsFechafec_inic}), 1, 3);
 }
 
-void TfrmNmIncap::buildAtepGroup(QWidget* panel)
-{
+void TfrmNmIncap::buildAtepGroup(QWidget* panel) {
     // work accident (ATEP)
     GrbAtep = group(panel, QStringLiteral("GrbAtep"), QStringLiteral(" Registro ATEP "));
     auto* atep = new QGridLayout(GrbAtep);
@@ -344,32 +343,32 @@ void TfrmNmIncap::buildAtepGroup(QWidget* panel)
     atep->setRowStretch(2, 1); // the fields stay at the top of a group that its row makes taller
 }
 
-void TfrmNmIncap::buildStateGroups(QWidget* panel)
-{
+void TfrmNmIncap::buildStateGroups(QWidget* panel) {
     // process state and incapacity type
     DBRGEST_INCA = new DBRadioGroup(panel);
     DBRGEST_INCA->setObjectName(QStringLiteral("DBRGEST_INCA"));
     DBRGEST_INCA->setTitle(QStringLiteral("  Estado del Proceso  "));
-    DBRGEST_INCA->setItems({QStringLiteral("Pendiente"), QStringLiteral("Aprobada"), QStringLiteral("No Aprobada"),
-                            QStringLiteral("Cancelada")});
-    DBRGEST_INCA->setValues({QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("C")});
+    DBRGEST_INCA->setItems({QStringLiteral("Pendiente"), QStringLiteral("Aprobada"),
+                            QStringLiteral("No Aprobada"), QStringLiteral("Cancelada")});
+    DBRGEST_INCA->setValues(
+        {QStringLiteral("P"), QStringLiteral("A"), QStringLiteral("N"), QStringLiteral("C")});
     DBRGEST_INCA->setDataSource(dtsFrm);
     DBRGEST_INCA->setDataField(QStringLiteral("EST_INCA"));
     DBRGtip_inca = new DBRadioGroup(panel);
     DBRGtip_inca->setObjectName(QStringLiteral("DBRGtip_inca"));
     DBRGtip_inca->setTitle(QStringLiteral(" &Tipo de Incapacidad "));
-    DBRGtip_inca->setItems({QStringLiteral("IGE   -  Incapacidad General "), QStringLiteral("IGH   -  Incapacidad Hospitalaria"),
-                            QStringLiteral("LMA  -  Licencia de Maternidad"), QStringLiteral("EPR  -  Enfermedad Profesional"),
-                            QStringLiteral("ATR  -  Accidente de Trabajo")});
-    DBRGtip_inca->setValues({QStringLiteral("IGE"), QStringLiteral("IGH"), QStringLiteral("LMA"), QStringLiteral("EPR"),
-                             QStringLiteral("ATR")});
+    DBRGtip_inca->setItems(
+        {QStringLiteral("IGE   -  Incapacidad General "), QStringLiteral("IGH   -  Incapacidad Hospitalaria"),
+         QStringLiteral("LMA  -  Licencia de Maternidad"), QStringLiteral("EPR  -  Enfermedad Profesional"),
+         QStringLiteral("ATR  -  Accidente de Trabajo")});
+    DBRGtip_inca->setValues({QStringLiteral("IGE"), QStringLiteral("IGH"), QStringLiteral("LMA"),
+                             QStringLiteral("EPR"), QStringLiteral("ATR")});
     DBRGtip_inca->setDataSource(dtsFrm);
     DBRGtip_inca->setDataField(QStringLiteral("tip_inca"));
     DBRGtip_inca->setReadOnly(true);
 }
 
-void TfrmNmIncap::buildEntityGroup(QWidget* panel)
-{
+void TfrmNmIncap::buildEntityGroup(QWidget* panel) {
     // entity and health provider
     GrbEntidad = group(panel, QStringLiteral("GrbEntidad"), QStringLiteral("  Entidad  "));
     auto* entity = new QGridLayout(GrbEntidad);
@@ -398,8 +397,7 @@ void TfrmNmIncap::buildEntityGroup(QWidget* panel)
     entity->setRowStretch(4, 1);
 }
 
-void TfrmNmIncap::buildValuesGroups(QWidget* panel)
-{
+void TfrmNmIncap::buildValuesGroups(QWidget* panel) {
     // values
     GrbValores = group(panel, QStringLiteral("GrbValores"), QStringLiteral("  Valores  "));
     auto* values = new QGridLayout(GrbValores);
@@ -420,8 +418,8 @@ void TfrmNmIncap::buildValuesGroups(QWidget* panel)
     GrbRadicacion = group(panel, QStringLiteral("GrbRadicacion"), text("  Radicación / Resolución  "));
     auto* filing = new QGridLayout(GrbRadicacion);
     DBEfec_radi = recordEdit(QStringLiteral("DBEfec_radi"), QStringLiteral("fec_radi"));
-    VsFechafec_radi = dateButton(GrbRadicacion, QStringLiteral("VsFechafec_radi"), dtsFrm, QStringLiteral("fec_radi"),
-                                 text(IncapacityWindowText::HintFechaRadicacion));
+    VsFechafec_radi = dateButton(GrbRadicacion, QStringLiteral("VsFechafec_radi"), dtsFrm,
+                                 QStringLiteral("fec_radi"), text(IncapacityWindowText::HintFechaRadicacion));
     DBEnum_radi = recordEdit(QStringLiteral("DBEnum_radi"), QStringLiteral("num_radi"));
     filing->addWidget(row(GrbRadicacion, {DBEfec_radi, VsFechafec_radi}), 0, 0);
     DBEnum_radi->setParent(GrbRadicacion);
@@ -442,8 +440,7 @@ void TfrmNmIncap::buildValuesGroups(QWidget* panel)
     days->addWidget(DBEdit1, 1, 1);
 }
 
-QWidget* TfrmNmIncap::buildObservationsRow(QWidget* panel)
-{
+QWidget* TfrmNmIncap::buildObservationsRow(QWidget* panel) {
     // observations
     auto* bottom = new QWidget(panel);
     bottom->setObjectName(QStringLiteral("PnlObservaciones"));
@@ -457,8 +454,8 @@ QWidget* TfrmNmIncap::buildObservationsRow(QWidget* panel)
     return bottom;
 }
 
-void TfrmNmIncap::arrangeRecordPanel(QWidget* panel, QWidget* top, QWidget* flags, QWidget* diagnosis, QWidget* bottom)
-{
+void TfrmNmIncap::arrangeRecordPanel(QWidget* panel, QWidget* top, QWidget* flags, QWidget* diagnosis,
+                                     QWidget* bottom) {
     // the panel: top and bottom across, the groups in two columns read top to bottom (the first
     // groups down the left one, the rest down the right one), so that Tab never zig-zags
     auto* grid = new QGridLayout(panel);
@@ -467,8 +464,8 @@ void TfrmNmIncap::arrangeRecordPanel(QWidget* panel, QWidget* top, QWidget* flag
     grid->addWidget(top, 0, 0, 1, 2);
     auto* leftColumn = new QVBoxLayout;
     leftColumn->setSpacing(4);
-    for (QWidget* g : {static_cast<QWidget*>(GrbConcepto), flags, diagnosis, static_cast<QWidget*>(GrbDuracion),
-                       static_cast<QWidget*>(GrbAtep)})
+    for (QWidget* g : {static_cast<QWidget*>(GrbConcepto), flags, diagnosis,
+                       static_cast<QWidget*>(GrbDuracion), static_cast<QWidget*>(GrbAtep)})
         leftColumn->addWidget(g);
     leftColumn->addStretch(1);
     auto* right = new QWidget(panel);
@@ -497,22 +494,21 @@ void TfrmNmIncap::arrangeRecordPanel(QWidget* panel, QWidget* top, QWidget* flag
 // The record panel's tab order: group by group, top to bottom, each group's controls in their own
 // order (the panel's two columns are read row by row). Controls that the panel's rows re-parent would
 // otherwise fall to the end of the focus chain.
-void TfrmNmIncap::setRecordTabOrder()
-{
+void TfrmNmIncap::setRecordTabOrder() {
     const QList<QWidget*> order = {
-        DBEdtNro_Cont, DBECod_Empl, DBENCOD_EMPL, DBEACOD_EMPL, DBECICOD_EMPL,          // employee
-        DBEcod_conc, DBEDtfNmbConce,                                                  // concept
-        DBChkInd_Irec, DBEdtNum_Irec,                                                 // reclassification
+        DBEdtNro_Cont,    DBECod_Empl,      DBENCOD_EMPL,     DBEACOD_EMPL,     DBECICOD_EMPL, // employee
+        DBEcod_conc,      DBEDtfNmbConce,                                                      // concept
+        DBChkInd_Irec,    DBEdtNum_Irec, // reclassification
         DBChckBxind_prga, DBChckBxliq_100p, DBChckBxdes_di31, DBChckBxind_pago, DBChckBxSus_Patr, // flags
-        DBEnum_reso, DBECOD_DIAR, DBEGRU_ENFE, DBEnum_inpr,                           // diagnosis
-        DBEnum_dias, DBEfec_desd, DBEfec_hast, DBEfec_inic,                           // duration
-        DBEdtDtfNumForm, DBEdtDtfFecAtep,                                             // ATEP
-        DBRGEST_INCA, DBRGtip_inca,                                                   // state, type
-        DBEcod_enti, DBEDtfNmbEntidad, DBEdtcod_coip, DBEdtDtfNmbIPS,                 // entity
-        DBEbas_liqu, DBEval_inca,                                                     // values
-        DBEfec_radi, DBEnum_radi,                                                     // filing
-        DBEnum_diat, DBEdit1,                                                         // days
-        DBEobs_erva,                                                                  // observations
+        DBEnum_reso,      DBECOD_DIAR,      DBEGRU_ENFE,      DBEnum_inpr,                        // diagnosis
+        DBEnum_dias,      DBEfec_desd,      DBEfec_hast,      DBEfec_inic,                        // duration
+        DBEdtDtfNumForm,  DBEdtDtfFecAtep,                                                        // ATEP
+        DBRGEST_INCA,     DBRGtip_inca,                                       // state, type
+        DBEcod_enti,      DBEDtfNmbEntidad, DBEdtcod_coip,    DBEdtDtfNmbIPS, // entity
+        DBEbas_liqu,      DBEval_inca,                                        // values
+        DBEfec_radi,      DBEnum_radi,                                        // filing
+        DBEnum_diat,      DBEdit1,                                            // days
+        DBEobs_erva,                                                          // observations
     };
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
@@ -520,16 +516,14 @@ void TfrmNmIncap::setRecordTabOrder()
 
 // Amounts show grouped, with two decimals, in the session's locale (grid and record view alike);
 // what is stored and sent stays the plain number.
-void TfrmNmIncap::setDisplayFormats()
-{
+void TfrmNmIncap::setDisplayFormats() {
     for (const char* name : {"bas_liqu", "val_inca"}) {
         if (platform::Field* f = dtm_->QryNmIncap.FindField(QString::fromLatin1(name)))
             f->setDisplayFormat(QStringLiteral("#,##0.00"));
     }
 }
 
-void TfrmNmIncap::buildGridColumns()
-{
+void TfrmNmIncap::buildGridColumns() {
     static const std::pair<const char*, const char*> kColumns[] = {
         {"nro_cont", "Nro. Contrato"},
         {"cod_empl", "Identificación"},
@@ -573,8 +567,7 @@ void TfrmNmIncap::buildGridColumns()
     DBGFrm->setColor(platform::clInfoBk);
 }
 
-void TfrmNmIncap::connectControlEvents()
-{
+void TfrmNmIncap::connectControlEvents() {
     dtsFrm->OnStateChange = [this](platform::DataSource&) { dtsFrmStateChange(); };
     DBGFrm->OnColExit = [this](platform::DBGrid&) { DBGFrmColExit(); };
     DBChckBxind_prga->OnClick = [this](QWidget&) { DBChckBxind_prgaClick(); };
@@ -584,10 +577,10 @@ void TfrmNmIncap::connectControlEvents()
     DBEcod_conc->OnChange = [this](QWidget&) { DBEcod_concChange(); };
     DBEfec_desd->OnExit = [this](QWidget&) { DBEfec_desdExit(); };
     DBECOD_DIAR->OnExit = [this](QWidget&) { DBECOD_DIARExit(); };
-    connect(VsFechaFEC_DESD, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { VsFechaFEC_DESDClick(); }));
+    connect(VsFechaFEC_DESD, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { VsFechaFEC_DESDClick(); }));
 }
 
-QList<QLabel*> TfrmNmIncap::linkedLabels() const
-{
+QList<QLabel*> TfrmNmIncap::linkedLabels() const {
     return {Label30, Label22, Label7, Label8, Label11, Label9, LblRmtAcci, LblCodEmpl, LblNroCont};
 }

@@ -25,8 +25,7 @@ namespace {
 const char* const kPrepararPagina = "Preparar P\xc3\xa1gina ...";
 
 // The File menu of the master form: the menu holding the print item.
-QMenu* fileMenu(QMenuBar* bar, QAction* printItem)
-{
+QMenu* fileMenu(QMenuBar* bar, QAction* printItem) {
     if (!bar || !printItem)
         return nullptr;
     for (QAction* entry : bar->actions()) {
@@ -39,23 +38,23 @@ QMenu* fileMenu(QMenuBar* bar, QAction* printItem)
 
 } // namespace
 
-void TfrmNmIncap::connectListings()
-{
+void TfrmNmIncap::connectListings() {
     PrepararPgina1 = new QAction(QString::fromUtf8(kPrepararPagina), this);
     PrepararPgina1->setObjectName(QStringLiteral("PrepararPgina1"));
     if (QMenu* archivo = fileMenu(MainMenu, Imprimir1))
         archivo->insertAction(Imprimir1, PrepararPgina1); // between the preview and the print items
 
-    connect(spbPreview, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { spbPreviewClick(); }));
-    connect(spbReporte, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { spbReporteClick(); }));
+    connect(spbPreview, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { spbPreviewClick(); }));
+    connect(spbReporte, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { spbReporteClick(); }));
     connect(Imprimir3, &QAction::triggered, this, platform::guardedSlot([this](bool) { Imprimir3Click(); }));
     connect(Imprimir1, &QAction::triggered, this, platform::guardedSlot([this](bool) { Imprimir1Click(); }));
     connect(PrepararPgina1, &QAction::triggered, this,
             platform::guardedSlot([this](bool) { PrepararPgina1Click(); }));
 }
 
-TRptPtolve2& TfrmNmIncap::listing()
-{
+TRptPtolve2& TfrmNmIncap::listing() {
     if (auto* loaded = qobject_cast<TRptPtolve2*>(ModuleForms::RptPtolve2.data()))
         return *loaded;
     // Without a module load (the window built on its own) the window keeps a listing of its own.
@@ -64,18 +63,27 @@ TRptPtolve2& TfrmNmIncap::listing()
     return *new TRptPtolve2(&dtm_->QryNmIncap, this);
 }
 
-void TfrmNmIncap::spbPreviewClick() { Manrepo(spbPreview); }
+void TfrmNmIncap::spbPreviewClick() {
+    Manrepo(spbPreview);
+}
 
-void TfrmNmIncap::Imprimir3Click() { Manrepo(Imprimir3); }
+void TfrmNmIncap::Imprimir3Click() {
+    Manrepo(Imprimir3);
+}
 
-void TfrmNmIncap::spbReporteClick() { Manrepo(spbReporte); }
+void TfrmNmIncap::spbReporteClick() {
+    Manrepo(spbReporte);
+}
 
-void TfrmNmIncap::Imprimir1Click() { Manrepo(Imprimir1); }
+void TfrmNmIncap::Imprimir1Click() {
+    Manrepo(Imprimir1);
+}
 
-void TfrmNmIncap::PrepararPgina1Click() { listing().PrinterSetupDialog1Execute(this); }
+void TfrmNmIncap::PrepararPgina1Click() {
+    listing().PrinterSetupDialog1Execute(this);
+}
 
-void TfrmNmIncap::Manrepo(QObject* Sender)
-{
+void TfrmNmIncap::Manrepo(QObject* Sender) {
     VerOrd(dtm_->QryNmIncap); // the listing groups by employee; the grid shows that order afterwards
     TRptPtolve2& rpt = listing();
     rpt.QCKReporte.setTitle(reportmsg::tituloNomina());

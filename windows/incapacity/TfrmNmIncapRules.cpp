@@ -25,83 +25,79 @@ using platform::TColor;
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 constexpr TColor kLightGrey = platform::RGB(0xE9, 0xE9, 0xE9);
 
-bool editing(platform::TDataSetState state) { return state == platform::dsEdit || state == platform::dsInsert; }
+bool editing(platform::TDataSetState state) {
+    return state == platform::dsEdit || state == platform::dsInsert;
+}
 
-bool sameField(const Field* field, const char* name)
-{
+bool sameField(const Field* field, const char* name) {
     return field != nullptr && field->FieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 // The value of a field of the master dataset as the rules read it: 0 / empty for Null, and for a
 // closed dataset or a field that does not exist.
-double asFloat(const DataSet& ds, const char* name)
-{
+double asFloat(const DataSet& ds, const char* name) {
     const Field* f = ds.Active() ? ds.FindField(QLatin1String(name)) : nullptr;
     return f == nullptr ? 0.0 : f->AsFloat();
 }
 
-bool isNull(const DataSet& ds, const char* name)
-{
+bool isNull(const DataSet& ds, const char* name) {
     const Field* f = ds.Active() ? ds.FindField(QLatin1String(name)) : nullptr;
     return f == nullptr || f->IsNull();
 }
 
-QString asString(const DataSet& ds, const char* name)
-{
+QString asString(const DataSet& ds, const char* name) {
     const Field* f = ds.Active() ? ds.FindField(QLatin1String(name)) : nullptr;
     return f == nullptr ? QString() : f->AsString();
 }
 
 // Presses a button from code: its click handlers run even while it is disabled for the user, as a
 // pressed button of the suite always did.
-void press(QToolButton* button) { Q_EMIT button->clicked(false); }
+void press(QToolButton* button) {
+    Q_EMIT button->clicked(false);
+}
 
 } // namespace
 
 // --- helpers --------------------------------------------------------------------------------------
 
-void TfrmNmIncap::setCalculationButtonsEnabled(bool enabled)
-{
+void TfrmNmIncap::setCalculationButtonsEnabled(bool enabled) {
     SpBCalculaBasebas_liqu->setEnabled(enabled);
     SpB6val_inca->setEnabled(enabled);
 }
 
-void TfrmNmIncap::setBaseAndValue(bool enabled, TColor color)
-{
+void TfrmNmIncap::setBaseAndValue(bool enabled, TColor color) {
     DBEbas_liqu->setEnabled(enabled);
     DBEval_inca->setEnabled(enabled);
     DBEbas_liqu->setColor(color);
     DBEval_inca->setColor(color);
 }
 
-void TfrmNmIncap::setReclassificationEnabled(bool enabled)
-{
+void TfrmNmIncap::setReclassificationEnabled(bool enabled) {
     DBChkInd_Irec->setEnabled(enabled);
     DBEdtNum_Irec->setEnabled(enabled);
     VPFNum_Irec->setEnabled(enabled);
     LblIndIrec->setEnabled(enabled);
 }
 
-void TfrmNmIncap::gridColumnReadOnly(const QString& fieldName, bool readOnly)
-{
+void TfrmNmIncap::gridColumnReadOnly(const QString& fieldName, bool readOnly) {
     const qint16 column = NumCol(fieldName);
     if (column >= 0)
         DBGFrm->tableModel().setColumnReadOnly(column, readOnly);
 }
 
-void TfrmNmIncap::gridColumnColor(const QString& fieldName, TColor color)
-{
+void TfrmNmIncap::gridColumnColor(const QString& fieldName, TColor color) {
     const qint16 column = NumCol(fieldName);
     if (column >= 0)
         DBGFrm->tableModel().setColumnColor(column, color);
 }
 
-void TfrmNmIncap::setEmployeeColumns(bool readOnly, TColor color, bool changeReadOnly, bool changeColor)
-{
+void TfrmNmIncap::setEmployeeColumns(bool readOnly, TColor color, bool changeReadOnly, bool changeColor) {
     for (const char* name : {"DtfApeEmpl", "DtfNomEmpl", "DtfCodInte", "cod_empl", "nro_cont"}) {
         if (changeReadOnly)
             gridColumnReadOnly(QLatin1String(name), readOnly);
@@ -110,22 +106,19 @@ void TfrmNmIncap::setEmployeeColumns(bool readOnly, TColor color, bool changeRea
     }
 }
 
-void TfrmNmIncap::putLiqProrro100(bool value)
-{
+void TfrmNmIncap::putLiqProrro100(bool value) {
     dtm_->gBoLiqProrro100 = value;
     dtm_->putLiqProrro100(value);
 }
 
 // --- screen rules ---------------------------------------------------------------------------------
 
-void TfrmNmIncap::dtsFrmStateChange()
-{
+void TfrmNmIncap::dtsFrmStateChange() {
     dtm_->FState = dtsFrm->State();
     ValidacionesPantalla();
 }
 
-void TfrmNmIncap::ValidacionesPantalla()
-{
+void TfrmNmIncap::ValidacionesPantalla() {
     const TDtmNmIncap& dtm = *dtm_;
     const platform::TDataSetState state = dtm.FState;
     if (state == platform::dsInsert) {
@@ -161,29 +154,25 @@ void TfrmNmIncap::ValidacionesPantalla()
     }
 }
 
-void TfrmNmIncap::Habilitar()
-{
+void TfrmNmIncap::Habilitar() {
     for (platform::DBEdit* e : {DBENCOD_EMPL, DBEACOD_EMPL, DBECICOD_EMPL, DBECod_Empl})
         e->setEnabled(true);
     setEmployeeColumns(false, platform::clNone, true, false);
 }
 
-void TfrmNmIncap::Deshabilitar()
-{
+void TfrmNmIncap::Deshabilitar() {
     for (platform::DBEdit* e : {DBENCOD_EMPL, DBEACOD_EMPL, DBECICOD_EMPL, DBECod_Empl})
         e->setEnabled(false);
     setEmployeeColumns(true, platform::clNone, true, false);
 }
 
-void TfrmNmIncap::DBGfrmColumnsHab()
-{
+void TfrmNmIncap::DBGfrmColumnsHab() {
     for (platform::DBEdit* e : {DBENCOD_EMPL, DBEACOD_EMPL, DBECICOD_EMPL, DBECod_Empl, DBEdtNro_Cont})
         e->setColor(platform::clWindow);
     setEmployeeColumns(false, platform::clInfoBk, false, true);
 }
 
-void TfrmNmIncap::DBGfrmColumnsDes()
-{
+void TfrmNmIncap::DBGfrmColumnsDes() {
     for (platform::DBEdit* e : {DBENCOD_EMPL, DBEACOD_EMPL, DBECICOD_EMPL, DBECod_Empl, DBEdtNro_Cont})
         e->setColor(platform::clSilver);
     setEmployeeColumns(false, platform::clSilver, false, true);
@@ -191,8 +180,7 @@ void TfrmNmIncap::DBGfrmColumnsDes()
 
 // --- field changes --------------------------------------------------------------------------------
 
-void TfrmNmIncap::dtsFrmDataChange(platform::DataSource& Sender, Field* Field)
-{
+void TfrmNmIncap::dtsFrmDataChange(platform::DataSource& Sender, Field* Field) {
     TfrmFormaMaestro::dtsFrmDataChange(Sender, Field);
     TDtmNmIncap& dtm = *dtm_;
     QClientDataSet& q = master();
@@ -220,16 +208,20 @@ void TfrmNmIncap::dtsFrmDataChange(platform::DataSource& Sender, Field* Field)
     }
 
     // a change of days recalculates the value of a record that has a base
-    if (sameField(Field, "num_dias") && !isNull(q, "bas_liqu") && !isNull(q, "num_dias") && asFloat(q, "bas_liqu") > 0)
+    if (sameField(Field, "num_dias") && !isNull(q, "bas_liqu") && !isNull(q, "num_dias") &&
+        asFloat(q, "bas_liqu") > 0)
         press(SpB6val_inca);
 
     if (editing(state) && sameField(Field, "cod_empl")) {
-        AbrirConsultaParametros(dtm.QryNmContr, {dtm.currentCompany(), q.FieldByName(QStringLiteral("cod_empl")).AsFloat(),
-                                                 q.FieldByName(QStringLiteral("nro_cont")).AsString()});
+        AbrirConsultaParametros(dtm.QryNmContr,
+                                {dtm.currentCompany(), q.FieldByName(QStringLiteral("cod_empl")).AsFloat(),
+                                 q.FieldByName(QStringLiteral("nro_cont")).AsString()});
         // the contract's pay group decides whether day 31 is discarded; without a group it is not
-        const bool discard = !isNull(dtm.QryNmContr, "COD_GPRO")
-                             && dtm.DesDia31(qint16(dtm.QryNmContr.FieldByName(QStringLiteral("COD_GPRO")).AsInteger()));
-        q.FieldByName(QStringLiteral("des_di31")).setAsString(discard ? QStringLiteral("S") : QStringLiteral("N"));
+        const bool discard =
+            !isNull(dtm.QryNmContr, "COD_GPRO") &&
+            dtm.DesDia31(qint16(dtm.QryNmContr.FieldByName(QStringLiteral("COD_GPRO")).AsInteger()));
+        q.FieldByName(QStringLiteral("des_di31"))
+            .setAsString(discard ? QStringLiteral("S") : QStringLiteral("N"));
     }
 
     if (state == platform::dsInsert) {
@@ -242,8 +234,7 @@ void TfrmNmIncap::dtsFrmDataChange(platform::DataSource& Sender, Field* Field)
     }
 }
 
-void TfrmNmIncap::Verificar100()
-{
+void TfrmNmIncap::Verificar100() {
     if (asString(master(), "liq_100p") == QLatin1String("S"))
         DBChckBxliq_100p->setEnabled(true);
     putLiqProrro100(DBChckBxliq_100p->Checked());
@@ -251,8 +242,7 @@ void TfrmNmIncap::Verificar100()
 
 // --- control events -------------------------------------------------------------------------------
 
-void TfrmNmIncap::DBChckBxind_prgaClick()
-{
+void TfrmNmIncap::DBChckBxind_prgaClick() {
     TDtmNmIncap& dtm = *dtm_;
     QClientDataSet& q = master();
     if (DBChckBxind_prga->Checked()) {
@@ -308,64 +298,64 @@ void TfrmNmIncap::DBChckBxind_prgaClick()
 
     if (!editing(q.State()))
         return;
-    q.FieldByName(QStringLiteral("ind_prga")).setAsString(checked ? QStringLiteral("S") : QStringLiteral("N"));
+    q.FieldByName(QStringLiteral("ind_prga"))
+        .setAsString(checked ? QStringLiteral("S") : QStringLiteral("N"));
     if (checked && SpB6val_inca->isEnabled())
         press(SpB6val_inca);
 }
 
-void TfrmNmIncap::DBEfec_desdExit()
-{
+void TfrmNmIncap::DBEfec_desdExit() {
     if (DBChckBxind_prga->Checked() && asString(master(), "num_inpr").isEmpty())
         DBChckBxind_prgaClick();
 }
 
-void TfrmNmIncap::VsFechaFEC_DESDClick() { DBEfec_desdExit(); }
+void TfrmNmIncap::VsFechaFEC_DESDClick() {
+    DBEfec_desdExit();
+}
 
-void TfrmNmIncap::DBECOD_DIARExit()
-{
+void TfrmNmIncap::DBECOD_DIARExit() {
     if (DBChckBxind_prga->Checked())
         DBChckBxind_prgaClick();
 }
 
-void TfrmNmIncap::DBChkInd_IrecClick()
-{
+void TfrmNmIncap::DBChkInd_IrecClick() {
     DBEdtNum_Irec->setEnabled(DBChkInd_Irec->Checked());
     VPFNum_Irec->setEnabled(DBChkInd_Irec->Checked());
 }
 
-void TfrmNmIncap::DBECod_EmplExit()
-{
+void TfrmNmIncap::DBECod_EmplExit() {
     if (!DBECod_Empl->Text().isEmpty() && DBENCOD_EMPL->Text().isEmpty())
         throw platform::Exception(text(IncapacityWindowText::EmpleadoNoExiste));
 }
 
-void TfrmNmIncap::DBEdtNum_IrecEnter()
-{
+void TfrmNmIncap::DBEdtNum_IrecEnter() {
     if (isNull(master(), "cod_empl"))
         throw platform::Exception(text(IncapacityWindowText::IdentificacionNula));
 }
 
-void TfrmNmIncap::DBEcod_concChange()
-{
+void TfrmNmIncap::DBEcod_concChange() {
     QClientDataSet& q = master();
     if (isNull(q, "cod_conc"))
         return; // no concept: no parameters to read
     QClientDataSet& t = dtm_->QryTemporal;
     t.Close();
-    t.setCommandText(QStringLiteral("SELECT TIP_INCA, RES_ATEP FROM NM_PAINC WHERE COD_EMPR = :P_COD_EMPR   AND "
-                                    "COD_CONC = :P_COD_CONC "));
+    t.setCommandText(
+        QStringLiteral("SELECT TIP_INCA, RES_ATEP FROM NM_PAINC WHERE COD_EMPR = :P_COD_EMPR   AND "
+                       "COD_CONC = :P_COD_CONC "));
     t.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setDataType(platform::FieldType::SmallInt);
     t.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(::gStCodEmpr.toInt());
     t.Params().ParamByName(QStringLiteral("P_COD_CONC")).setDataType(platform::FieldType::SmallInt);
-    t.Params().ParamByName(QStringLiteral("P_COD_CONC")).setValue(q.FieldByName(QStringLiteral("cod_conc")).AsInteger());
+    t.Params()
+        .ParamByName(QStringLiteral("P_COD_CONC"))
+        .setValue(q.FieldByName(QStringLiteral("cod_conc")).AsInteger());
     t.Open();
     if (t.IsEmpty())
         return;
-    VPFldAtep->setEnabled(asString(t, "TIP_INCA") == QLatin1String("ATR") && asString(t, "RES_ATEP") == QLatin1String("S"));
+    VPFldAtep->setEnabled(asString(t, "TIP_INCA") == QLatin1String("ATR") &&
+                          asString(t, "RES_ATEP") == QLatin1String("S"));
 }
 
-void TfrmNmIncap::DBGFrmEditButtonClick()
-{
+void TfrmNmIncap::DBGFrmEditButtonClick() {
     const Field* field = DBGFrm->SelectedField();
     if (sameField(field, "fec_desd"))
         press(VsFechaFEC_DESD);
@@ -379,8 +369,7 @@ void TfrmNmIncap::DBGFrmEditButtonClick()
         press(SpBCalculaBasebas_liqu);
 }
 
-void TfrmNmIncap::DBGFrmColExit()
-{
+void TfrmNmIncap::DBGFrmColExit() {
     const Field* field = DBGFrm->SelectedField();
     QClientDataSet& q = master();
     if (sameField(field, "ind_prga")) {
@@ -390,7 +379,8 @@ void TfrmNmIncap::DBGFrmColExit()
     } else if (sameField(field, "DtfNomEmpl")) {
         QClientDataSet& contract = dtm_->QryNmContr;
         if (editing(contract.State()))
-            q.FieldByName(QStringLiteral("nro_cont")).setValue(contract.FieldByName(QStringLiteral("NRO_CONT")).Value());
+            q.FieldByName(QStringLiteral("nro_cont"))
+                .setValue(contract.FieldByName(QStringLiteral("NRO_CONT")).Value());
     } else if (sameField(field, "cod_empl")) {
         if (DBENCOD_EMPL->Text().isEmpty() && !isNull(q, "cod_empl"))
             throw platform::Exception(text(IncapacityWindowText::SinEmpleadoAsociado));
@@ -398,8 +388,7 @@ void TfrmNmIncap::DBGFrmColExit()
 }
 
 void TfrmNmIncap::ExtMes(qint16 N, const platform::TDateTime& Fecha, platform::TDateTime& Inicio,
-                         platform::TDateTime& Fin)
-{
+                         platform::TDateTime& Fin) {
     int year = 0;
     int month = 0;
     int day = 0;
@@ -421,34 +410,44 @@ void TfrmNmIncap::ExtMes(qint16 N, const platform::TDateTime& Fecha, platform::T
 
 // --- IncapacityWindow -----------------------------------------------------------------------------
 
-QWidget* TfrmNmIncap::controlWidget(Control control) const
-{
+QWidget* TfrmNmIncap::controlWidget(Control control) const {
     switch (control) {
-    case Control::DBEbas_liqu: return DBEbas_liqu;
-    case Control::DBEval_inca: return DBEval_inca;
-    case Control::SpBCalculaBasebas_liqu: return SpBCalculaBasebas_liqu;
-    case Control::SpB6val_inca: return SpB6val_inca;
-    case Control::DBChckBxind_prga: return DBChckBxind_prga;
-    case Control::DBEnum_inpr: return DBEnum_inpr;
-    case Control::DBEdtNum_Irec: return DBEdtNum_Irec;
-    case Control::VPFNum_Irec: return VPFNum_Irec;
-    case Control::DBECOD_DIAR: return DBECOD_DIAR;
-    case Control::DBRGEST_INCA: return DBRGEST_INCA;
-    case Control::DBEfec_inic: return DBEfec_inic;
-    case Control::VsFechafec_inic: return VsFechafec_inic;
-    case Control::VPFldAtep: return VPFldAtep;
+    case Control::DBEbas_liqu:
+        return DBEbas_liqu;
+    case Control::DBEval_inca:
+        return DBEval_inca;
+    case Control::SpBCalculaBasebas_liqu:
+        return SpBCalculaBasebas_liqu;
+    case Control::SpB6val_inca:
+        return SpB6val_inca;
+    case Control::DBChckBxind_prga:
+        return DBChckBxind_prga;
+    case Control::DBEnum_inpr:
+        return DBEnum_inpr;
+    case Control::DBEdtNum_Irec:
+        return DBEdtNum_Irec;
+    case Control::VPFNum_Irec:
+        return VPFNum_Irec;
+    case Control::DBECOD_DIAR:
+        return DBECOD_DIAR;
+    case Control::DBRGEST_INCA:
+        return DBRGEST_INCA;
+    case Control::DBEfec_inic:
+        return DBEfec_inic;
+    case Control::VsFechafec_inic:
+        return VsFechafec_inic;
+    case Control::VPFldAtep:
+        return VPFldAtep;
     }
     return nullptr;
 }
 
-void TfrmNmIncap::setControlEnabled(Control control, bool enabled)
-{
+void TfrmNmIncap::setControlEnabled(Control control, bool enabled) {
     if (QWidget* w = controlWidget(control))
         w->setEnabled(enabled);
 }
 
-void TfrmNmIncap::setControlColor(Control control, TColor color)
-{
+void TfrmNmIncap::setControlColor(Control control, TColor color) {
     QWidget* w = controlWidget(control);
     if (auto* e = qobject_cast<platform::DBEdit*>(w))
         e->setColor(color);
@@ -458,8 +457,7 @@ void TfrmNmIncap::setControlColor(Control control, TColor color)
         r->setColor(color);
 }
 
-void TfrmNmIncap::focusControl(Control control)
-{
+void TfrmNmIncap::focusControl(Control control) {
     if (QWidget* w = controlWidget(control); w != nullptr && w->isEnabled())
         w->setFocus();
 }

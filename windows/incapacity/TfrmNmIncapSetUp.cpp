@@ -15,11 +15,11 @@
 
 #include "controls/qbe/TVSDBQbe.h"
 #include "platform/data/Exceptions.h"
+#include "platform/sql/SqlQuote.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/ExceptionGuard.h"
-#include "platform/sql/SqlQuote.h"
 
 #include <QAction>
 #include <QLabel>
@@ -28,12 +28,13 @@
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 // The sibling programs whose labels link, in the order of linkedLabels(); the third and fourth and the
 // sixth and seventh are joined by a comma alone, as the server has always received them.
-QString siblingPrograms()
-{
+QString siblingPrograms() {
     return QStringLiteral("\"VNmEntid\", \"VNmPainc\", \"VNmDiasn\",\"VNmDiasn\", \"VNmNoved\", \"VNmAutol\","
                           "\"VSoEpact\", \"VBiEmple\", \"VNmContr\"");
 }
@@ -45,23 +46,31 @@ const char* const kGlobalVariable =
     "select VAL_VARI, TIP_DATO from GN_DIGIF "
     "where COD_VARI = :PCODVARI "
     "and (PAI_VARI = :PPAIVARI or PAI_VARI = 0) "
-    "and (exists (select 1 from GN_EMPRE where COD_EMPR = :PCODEMPR and EMP_VARI = COD_DIFL) or EMP_VARI = 0) "
+    "and (exists (select 1 from GN_EMPRE where COD_EMPR = :PCODEMPR and EMP_VARI = COD_DIFL) or EMP_VARI = "
+    "0) "
     "order by case when EMP_VARI = 0 then 1 else 0 end, case when PAI_VARI = 0 then 1 else 0 end";
 
 } // namespace
 
-QClientDataSet& TfrmNmIncap::master() const { return dtm_->QryNmIncap; }
+QClientDataSet& TfrmNmIncap::master() const {
+    return dtm_->QryNmIncap;
+}
 
-QDCOMConnection& TfrmNmIncap::DCOMCnction() { return *TfrmFormaMaestro::DCOMCnction; }
+QDCOMConnection& TfrmNmIncap::DCOMCnction() {
+    return *TfrmFormaMaestro::DCOMCnction;
+}
 
-QString TfrmNmIncap::userCode() const { return gStCodUsua.isEmpty() ? ::gStCodUsua : gStCodUsua; }
+QString TfrmNmIncap::userCode() const {
+    return gStCodUsua.isEmpty() ? ::gStCodUsua : gStCodUsua;
+}
 
-platform::DataSet* TfrmNmIncap::CdsGnEmpre() { return TfrmFormaMaestro::CdsGnEmpre.get(); }
+platform::DataSet* TfrmNmIncap::CdsGnEmpre() {
+    return TfrmFormaMaestro::CdsGnEmpre.get();
+}
 
 // --- set-up ----------------------------------------------------------------------------------------
 
-void TfrmNmIncap::FormCreate()
-{
+void TfrmNmIncap::FormCreate() {
     QClientDataSet& q = master();
     dtsFrm->setDataSet(&q);
     DBQbe1->setDataset(&q);
@@ -78,8 +87,8 @@ void TfrmNmIncap::FormCreate()
     TDtmNmIncap& dtm = *dtm_;
     AbrirConsultaParametros(dtm.QryGnUsuar, {::gStCodUsua});
     AbrirConsultaParametros(dtm.Qry_GnEmpre, {qint16(ModuleApplication::instance().tag())});
-    const bool country2 = !dtm.Qry_GnEmpre.IsEmpty()
-                          && dtm.Qry_GnEmpre.FieldByName(QStringLiteral("pai_empr")).AsInteger() == 2;
+    const bool country2 = !dtm.Qry_GnEmpre.IsEmpty() &&
+                          dtm.Qry_GnEmpre.FieldByName(QStringLiteral("pai_empr")).AsInteger() == 2;
     const QString observations =
         text(country2 ? IncapacityWindowText::ObservacionesEntidades : IncapacityWindowText::Observaciones);
     Label4->setText(observations);
@@ -91,8 +100,8 @@ void TfrmNmIncap::FormCreate()
 
     try {
         dtm.QryTemporal.Close();
-        dtm.QryTemporal.setCommandText(QStringLiteral("select nit_empr from gn_empre where cod_empr = ")
-                                       + QString::number(::gStCodEmpr.toInt()));
+        dtm.QryTemporal.setCommandText(QStringLiteral("select nit_empr from gn_empre where cod_empr = ") +
+                                       QString::number(::gStCodEmpr.toInt()));
         dtm.QryTemporal.Open();
         if (!dtm.QryTemporal.IsEmpty())
             dtm.gStNIT = dtm.QryTemporal.FieldByName(QStringLiteral("nit_empr")).AsString();
@@ -102,23 +111,22 @@ void TfrmNmIncap::FormCreate()
 
     gStCodUsua = ::gStCodUsua;
     disconnect(LogRegistro1, &QAction::triggered, nullptr, nullptr);
-    connect(LogRegistro1, &QAction::triggered, this, platform::guardedSlot([this](bool) { BtnLogBorRegistro(); }));
+    connect(LogRegistro1, &QAction::triggered, this,
+            platform::guardedSlot([this](bool) { BtnLogBorRegistro(); }));
     DCOMCnction().AppServer().setModNroInca(false);
     gBoUsuaCentral = dtm.ValidadarUsuaCentral();
 }
 
 // --- company change -----------------------------------------------------------------------------
 
-void TfrmNmIncap::ReabrirConEmpresa(QClientDataSet& DataSet)
-{
+void TfrmNmIncap::ReabrirConEmpresa(QClientDataSet& DataSet) {
     DataSet.Close();
     if (DataSet.Params().Count() > 0)
         DataSet.Params().Items(0).setValue(::gStCodEmpr.toInt());
     DataSet.Open();
 }
 
-void TfrmNmIncap::cmbEmpresaChange()
-{
+void TfrmNmIncap::cmbEmpresaChange() {
     TDtmNmIncap& dtm = *dtm_;
     // Whatever step fails below, the modes of the previous company must not stay in force.
     dtm.gStValQorb = QStringLiteral("N");
@@ -131,9 +139,9 @@ void TfrmNmIncap::cmbEmpresaChange()
     for (QClientDataSet* catalogue : {&dtm.QryBiEmple, &dtm.QryNmContr, &dtm.QryNmEntid, &dtm.QryConceptos,
                                       &dtm.QryNmEntidARP, &dtm.QryConce, &dtm.QryNmPainc})
         catalogue->Close();
-    for (QClientDataSet* catalogue : {&dtm.QryNmParco, &dtm.QryNmDiasn, &dtm.QryNmNoved, &dtm.QryNmAusen,
-                                      &dtm.QryNmBenes, &dtm.QryNmGprot, &dtm.QryGnCalen, &dtm.QryNmEparc,
-                                      &dtm.QryNmParss, &dtm.QryNmPocof})
+    for (QClientDataSet* catalogue :
+         {&dtm.QryNmParco, &dtm.QryNmDiasn, &dtm.QryNmNoved, &dtm.QryNmAusen, &dtm.QryNmBenes,
+          &dtm.QryNmGprot, &dtm.QryGnCalen, &dtm.QryNmEparc, &dtm.QryNmParss, &dtm.QryNmPocof})
         ReabrirConEmpresa(*catalogue);
 
     dtm.gBoFlujo = TDatosSesion::instance().gStCondicion.contains(QLatin1String("COD_FLUJ="));
@@ -149,10 +157,11 @@ void TfrmNmIncap::cmbEmpresaChange()
 
     // sibling-program links: one target line per program
     QVariant programs = QVariantList{siblingPrograms()};
-    const QString credentials = ::gStCodUsua + QLatin1Char(' ') + ::gStUsuaAux + QLatin1Char(' ') + ::gStCodEmpr
-                                + ::gStTipUsua;
+    const QString credentials =
+        ::gStCodUsua + QLatin1Char(' ') + ::gStUsuaAux + QLatin1Char(' ') + ::gStCodEmpr + ::gStTipUsua;
     QVariant out = QVariantList{ModuleApplication::instance().tag()};
-    DCOMCnction().AppServer().BuscarPathProgramaArreglo(programs, credentials, ::gStTipUsua, ::gStCodUsua, out);
+    DCOMCnction().AppServer().BuscarPathProgramaArreglo(programs, credentials, ::gStTipUsua, ::gStCodUsua,
+                                                        out);
     const QString answer = out.toList().value(0).toString();
     linkTargets_.clear();
     if (!answer.isEmpty()) {
@@ -169,8 +178,7 @@ void TfrmNmIncap::cmbEmpresaChange()
     LeerVariablesGlobales();
 }
 
-void TfrmNmIncap::LeerVariablesGlobales()
-{
+void TfrmNmIncap::LeerVariablesGlobales() {
     TDtmNmIncap& dtm = *dtm_;
     dtm.gStValQorb = QStringLiteral("N");
     dtm.gInDiaCont = 0;
@@ -200,19 +208,21 @@ void TfrmNmIncap::LeerVariablesGlobales()
         dtm.gInDiaCont = days;
 }
 
-void TfrmNmIncap::ArmarSQLConceptos()
-{
+void TfrmNmIncap::ArmarSQLConceptos() {
     QStringList& sql = conceptPickerSql_;
     sql.clear();
     sql << QStringLiteral("select a.cod_conc,a.nom_conc, b.tip_inca ");
     if (::gStTipUsua == QLatin1String("D")) {
-        sql << QStringLiteral("from   nm_conce a, nm_painc b  ") << QStringLiteral("where  a.cod_empr = b.cod_empr ")
+        sql << QStringLiteral("from   nm_conce a, nm_painc b  ")
+            << QStringLiteral("where  a.cod_empr = b.cod_empr ")
             << QStringLiteral("and    a.cod_conc = b.cod_conc ");
     } else {
         const QString user = platform::sqlQuoted(::gStCodUsua);
         sql << QStringLiteral("from   nm_conce a, nm_painc b, nm_uconc  c ")
-            << QStringLiteral("where  a.cod_empr = b.cod_empr ") << QStringLiteral("and    a.cod_conc = b.cod_conc ")
-            << QStringLiteral("and    a.cod_empr = c.cod_empr ") << QStringLiteral("and    a.cod_conc = c.cod_conc ")
+            << QStringLiteral("where  a.cod_empr = b.cod_empr ")
+            << QStringLiteral("and    a.cod_conc = b.cod_conc ")
+            << QStringLiteral("and    a.cod_empr = c.cod_empr ")
+            << QStringLiteral("and    a.cod_conc = c.cod_conc ")
             << QStringLiteral("and    c.cod_usua = %1 ").arg(user);
     }
     if (::gStCodEmpr != QLatin1String("0"))

@@ -1,6 +1,7 @@
 #include "windows/lookup/TCaptura.h"
 
 #include "controls/codelists/TVsCmbCodigo.h"
+#include "controls/grid/TVelmorDBgrid.h"
 #include "controls/navigator/TVNavegador.h"
 #include "controls/qbe/TVSDBQbe.h"
 #include "controls/vpfield/TVPField.h"
@@ -9,7 +10,6 @@
 #include "platform/data/Exceptions.h"
 #include "platform/data/Field.h"
 #include "platform/data/ValueConvert.h"
-#include "controls/grid/TVelmorDBgrid.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"

@@ -2,11 +2,11 @@
 
 #include <QXmlStreamReader>
 
-QList<SoapValue> T_SALIDA2::members(const QString& ns) const
-{
+QList<SoapValue> T_SALIDA2::members(const QString& ns) const {
     QList<SoapValue> out;
     if (FCODIGO_SALIDA.assigned()) {
-        out.append(SoapValue::textValue(QStringLiteral("CODIGO_SALIDA"), QString::number(FCODIGO_SALIDA.value())));
+        out.append(
+            SoapValue::textValue(QStringLiteral("CODIGO_SALIDA"), QString::number(FCODIGO_SALIDA.value())));
         out.last().ns = ns;
     }
     if (FDESCRIPCION_SALIDA.assigned()) {
@@ -16,8 +16,7 @@ QList<SoapValue> T_SALIDA2::members(const QString& ns) const
     return out;
 }
 
-T_SALIDA2 T_SALIDA2::fromXml(const QString& innerXml)
-{
+T_SALIDA2 T_SALIDA2::fromXml(const QString& innerXml) {
     T_SALIDA2 out;
     QXmlStreamReader r(QStringLiteral("<r>") + innerXml + QStringLiteral("</r>"));
     if (!r.readNextStartElement())

@@ -11,14 +11,12 @@
 #include <QString>
 
 //! One optional property of a remotable class: its value and whether it was assigned.
-template <typename T>
-class SoapProperty {
+template <typename T> class SoapProperty {
 public:
     //! The value (the default when never assigned).
     const T& value() const { return value_; }
     //! Assigns the value and marks it assigned.
-    void set(const T& v)
-    {
+    void set(const T& v) {
         value_ = v;
         assigned_ = true;
     }
@@ -34,8 +32,8 @@ private:
 class T_SALIDA2 {
 public:
     virtual ~T_SALIDA2() = default;
-    int CODIGO_SALIDA() const { return FCODIGO_SALIDA.value(); }              //!< outcome code
-    void setCODIGO_SALIDA(int v) { FCODIGO_SALIDA.set(v); }                  //!< sets CODIGO_SALIDA
+    int CODIGO_SALIDA() const { return FCODIGO_SALIDA.value(); }                      //!< outcome code
+    void setCODIGO_SALIDA(int v) { FCODIGO_SALIDA.set(v); }                           //!< sets CODIGO_SALIDA
     const QString& DESCRIPCION_SALIDA() const { return FDESCRIPCION_SALIDA.value(); } //!< description
     void setDESCRIPCION_SALIDA(const QString& v) { FDESCRIPCION_SALIDA.set(v); }      //!< sets it
     bool CODIGO_SALIDA_Specified() const { return FCODIGO_SALIDA.assigned(); }        //!< assigned

@@ -29,8 +29,8 @@ public:
     virtual void WFReservado11(const QString& Texto, int Valor) = 0; //!< reserved: does nothing
     virtual void WFReservado12(const QString& Texto, int Valor) = 0; //!< reserved: does nothing
     virtual void WFReservado13(const QString& Texto, int Valor) = 0; //!< reserved: does nothing
-    virtual QVariant WFReservado14() = 0;                              //!< reserved: no value
-    virtual QVariant WFReservado15() = 0;                              //!< reserved: no value
+    virtual QVariant WFReservado14() = 0;                            //!< reserved: no value
+    virtual QVariant WFReservado15() = 0;                            //!< reserved: no value
     //! Reader of CasCont (Null while the flow works on an existing record).
     virtual QVariant GetCasCont() const = 0;
     //! The case a dependent case belongs to (0 when none).

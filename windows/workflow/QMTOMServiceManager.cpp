@@ -5,8 +5,7 @@
 namespace {
 
 template <typename T>
-void add(QList<SoapValue>& out, const QString& ns, const char* name, const SoapProperty<T>& p)
-{
+void add(QList<SoapValue>& out, const QString& ns, const char* name, const SoapProperty<T>& p) {
     if (!p.assigned())
         return;
     QString text;
@@ -20,16 +19,14 @@ void add(QList<SoapValue>& out, const QString& ns, const char* name, const SoapP
 
 } // namespace
 
-QList<SoapValue> T_KEY_HEADER_ATACHMENT2::members(const QString& ns) const
-{
+QList<SoapValue> T_KEY_HEADER_ATACHMENT2::members(const QString& ns) const {
     QList<SoapValue> out;
     add(out, ns, "EMPRESA", EMPRESA);
     add(out, ns, "GUID", GUID);
     return out;
 }
 
-QList<SoapValue> T_KEY_FILE2::members(const QString& ns) const
-{
+QList<SoapValue> T_KEY_FILE2::members(const QString& ns) const {
     QList<SoapValue> out;
     add(out, ns, "CODIGO_EMPLEADO", CODIGO_EMPLEADO);
     add(out, ns, "CODIGO_EMPRESA", CODIGO_EMPRESA);
@@ -39,8 +36,7 @@ QList<SoapValue> T_KEY_FILE2::members(const QString& ns) const
     return out;
 }
 
-QList<SoapValue> T_KEY_DETAIL_ATACHMENT2::members(const QString& ns) const
-{
+QList<SoapValue> T_KEY_DETAIL_ATACHMENT2::members(const QString& ns) const {
     QList<SoapValue> out;
     add(out, ns, "DETAIL", DETAIL);
     add(out, ns, "EMPRESA", EMPRESA);
@@ -48,8 +44,7 @@ QList<SoapValue> T_KEY_DETAIL_ATACHMENT2::members(const QString& ns) const
     return out;
 }
 
-QList<SoapValue> T_FILE_DATABASE2::members(const QString& ns) const
-{
+QList<SoapValue> T_FILE_DATABASE2::members(const QString& ns) const {
     QList<SoapValue> out;
     add(out, ns, "EMPRESA", EMPRESA);
     add(out, ns, "FILE", FILE_);
@@ -61,8 +56,7 @@ QList<SoapValue> T_FILE_DATABASE2::members(const QString& ns) const
     return out;
 }
 
-QList<SoapValue> T_INFO_FILE2::members(const QString& ns) const
-{
+QList<SoapValue> T_INFO_FILE2::members(const QString& ns) const {
     QList<SoapValue> out;
     add(out, ns, "CODIGO_EMPRESA", CODIGO_EMPRESA);
     add(out, ns, "CODIGO_MODULO", CODIGO_MODULO);
@@ -82,44 +76,52 @@ QList<SoapValue> T_INFO_FILE2::members(const QString& ns) const
     return out;
 }
 
-QString toString(T_OPTIONS option)
-{
-    static const char* const names[] = {"SaveAll",    "SaveToData",        "SaveToDataFile", "SaveToDataService",
-                                        "SaveToFile", "SaveToFileService", "SaveToService"};
+QString toString(T_OPTIONS option) {
+    static const char* const names[] = {"SaveAll",           "SaveToData", "SaveToDataFile",
+                                        "SaveToDataService", "SaveToFile", "SaveToFileService",
+                                        "SaveToService"};
     return QString::fromLatin1(names[int(option)]);
 }
 
-QString MTOMServiceRegistry::dataContractNamespace()
-{
+QString MTOMServiceRegistry::dataContractNamespace() {
     return WorkflowSettings::load().dataContractNamespace;
 }
 
-QString MTOMServiceRegistry::returnName(const QString& operation)
-{
-    if (operation == QLatin1String("LoadFileOnNativeStorage") || operation == QLatin1String("LoadFileInServer"))
+QString MTOMServiceRegistry::returnName(const QString& operation) {
+    if (operation == QLatin1String("LoadFileOnNativeStorage") ||
+        operation == QLatin1String("LoadFileInServer"))
         return {};
     return operation + QStringLiteral("Result");
 }
 
-const QStringList& MTOMServiceRegistry::operations()
-{
-    static const QStringList ops{
-        QStringLiteral("LoadFileOnNativeStorage"), QStringLiteral("LoadFileOnNativeStorageSarnith"),
-        QStringLiteral("MigrateFileOnNativeStorage"), QStringLiteral("ViewListOfAttachments"),
-        QStringLiteral("GetFileFromNativeStorage"), QStringLiteral("DropFileOnNativeStorage"),
-        QStringLiteral("DropAllFilesOnNativeStorage"), QStringLiteral("CreateItemsAppSettings"),
-        QStringLiteral("SetDBConnectionAppSettings"), QStringLiteral("SetImpersonationAppSettings"),
-        QStringLiteral("IsServiceOnline"), QStringLiteral("LoadFileInServer"), QStringLiteral("GetFileUploadFromDataBase"),
-        QStringLiteral("DeleteFileOnDataBase"), QStringLiteral("DeleteAllFileOnDataBase"),
-        QStringLiteral("GetFileNameFromDataBase"), QStringLiteral("GetFileNameFromGuidW"),
-        QStringLiteral("GetFileNameFromDataBaseW"), QStringLiteral("GetFileUploadFromDataBaseW"),
-        QStringLiteral("DeleteFileOnDataBaseW"), QStringLiteral("DropFileOnNativeStorageW"),
-        QStringLiteral("GetFileFromNativeStorageW"), QStringLiteral("GetFileFromStorageGUID"),
-        QStringLiteral("ViewListOfAttachmentsW")};
+const QStringList& MTOMServiceRegistry::operations() {
+    static const QStringList ops{QStringLiteral("LoadFileOnNativeStorage"),
+                                 QStringLiteral("LoadFileOnNativeStorageSarnith"),
+                                 QStringLiteral("MigrateFileOnNativeStorage"),
+                                 QStringLiteral("ViewListOfAttachments"),
+                                 QStringLiteral("GetFileFromNativeStorage"),
+                                 QStringLiteral("DropFileOnNativeStorage"),
+                                 QStringLiteral("DropAllFilesOnNativeStorage"),
+                                 QStringLiteral("CreateItemsAppSettings"),
+                                 QStringLiteral("SetDBConnectionAppSettings"),
+                                 QStringLiteral("SetImpersonationAppSettings"),
+                                 QStringLiteral("IsServiceOnline"),
+                                 QStringLiteral("LoadFileInServer"),
+                                 QStringLiteral("GetFileUploadFromDataBase"),
+                                 QStringLiteral("DeleteFileOnDataBase"),
+                                 QStringLiteral("DeleteAllFileOnDataBase"),
+                                 QStringLiteral("GetFileNameFromDataBase"),
+                                 QStringLiteral("GetFileNameFromGuidW"),
+                                 QStringLiteral("GetFileNameFromDataBaseW"),
+                                 QStringLiteral("GetFileUploadFromDataBaseW"),
+                                 QStringLiteral("DeleteFileOnDataBaseW"),
+                                 QStringLiteral("DropFileOnNativeStorageW"),
+                                 QStringLiteral("GetFileFromNativeStorageW"),
+                                 QStringLiteral("GetFileFromStorageGUID"),
+                                 QStringLiteral("ViewListOfAttachmentsW")};
     return ops;
 }
 
-QByteArray MTOMServiceRegistry::request(const QString& operation, const QList<SoapValue>& parameters)
-{
+QByteArray MTOMServiceRegistry::request(const QString& operation, const QList<SoapValue>& parameters) {
     return SoapMessage::request(serviceNamespace(), operation, parameters);
 }

@@ -87,7 +87,15 @@ public:
 class T_INFO_FILE : public T_INFO_FILE2 {};
 
 //! How a file is stored (ordinals 0 to 6).
-enum class T_OPTIONS { SaveAll, SaveToData, SaveToDataFile, SaveToDataService, SaveToFile, SaveToFileService, SaveToService };
+enum class T_OPTIONS {
+    SaveAll,
+    SaveToData,
+    SaveToDataFile,
+    SaveToDataService,
+    SaveToFile,
+    SaveToFileService,
+    SaveToService
+};
 //! The enumeration's names as they travel.
 QString toString(T_OPTIONS option);
 
@@ -121,7 +129,8 @@ public:
     virtual T_SALIDA2 DropAllFilesOnNativeStorage() = 0;
     virtual T_SALIDA2 CreateItemsAppSettings() = 0;
     virtual T_SALIDA2 SetDBConnectionAppSettings(const QString& CONN, const QString& PROVIDER) = 0;
-    virtual T_SALIDA2 SetImpersonationAppSettings(const QString& USER, const QString& PASSWORD, const QString& DOMAIN) = 0;
+    virtual T_SALIDA2 SetImpersonationAppSettings(const QString& USER, const QString& PASSWORD,
+                                                  const QString& DOMAIN) = 0;
     virtual T_SALIDA2 IsServiceOnline() = 0;
     virtual void LoadFileInServer(ObjectFileSOAP& parameters) = 0;
     virtual TByteDynArray GetFileUploadFromDataBase() = 0;
@@ -145,8 +154,7 @@ struct MTOMServiceRegistry {
     //! The data-contract namespace (a setting).
     static QString dataContractNamespace();
     //! The SOAPAction of an operation.
-    static QString soapAction(const QString& operation)
-    {
+    static QString soapAction(const QString& operation) {
         return serviceNamespace() + QStringLiteral("/IMTOMServiceManager/") + operation;
     }
     //! The return element of an operation; empty for the two that answer in their object.

@@ -42,18 +42,21 @@ public:
     //! genDocumento(CodFluj, CodProc): true when the process produces a document.
     virtual bool genDocumento(int CodFluj, int CodProc) = 0;
     //! generarDocumento(CasCont, CodEmpr, CodEmplLogin, CodEmplSolicitante): (re)generates the document.
-    virtual void generarDocumento(int CasCont, int CodEmpr, double CodEmplLogin, double CodEmplSolicitante) = 0;
+    virtual void generarDocumento(int CasCont, int CodEmpr, double CodEmplLogin,
+                                  double CodEmplSolicitante) = 0;
     //! existsDocumento(CasCont): true when the case already has its document.
     virtual bool existsDocumento(int CasCont) = 0;
     //! firmarDocumentoXML(rutaEPF, CasCont, CodEmplLogin, SegundaClave).
-    virtual void firmarDocumentoXML(const QString& rutaEPF, int CasCont, double CodEmplLogin, const QString& SegundaClave) = 0;
+    virtual void firmarDocumentoXML(const QString& rutaEPF, int CasCont, double CodEmplLogin,
+                                    const QString& SegundaClave) = 0;
     //! firmarDocumento(CasCont, CodEmplLogin, SegundaClave).
     virtual void firmarDocumento(int CasCont, double CodEmplLogin, const QString& SegundaClave) = 0;
     //! newDocumento(CasCont, CodEmplLogin): creates the case document.
     virtual void newDocumento(int CasCont, double CodEmplLogin) = 0;
     //! newTarea(...): registers the task of a new case.
     virtual bool newTarea(int CasCont, double CodEmplTransicion, int CodFluj, int CodProd, int CodEsta,
-                          const QString& Observaciones, int CodEmpr, double CodEmpl, const QString& NroCont) = 0;
+                          const QString& Observaciones, int CodEmpr, double CodEmpl,
+                          const QString& NroCont) = 0;
     //! setTransicion(...): moves the case to a destination.
     virtual bool setTransicion(int CasCont, double CodEmplTransicion, int CodProd, int CodEsta,
                                const QString& Observaciones) = 0;
@@ -62,17 +65,21 @@ public:
     //! getMisTareasPendientes(CodEmplTransicion, pCodFluj).
     virtual getMisTareasPendientesResult getMisTareasPendientes(double CodEmplTransicion, int pCodFluj) = 0;
     //! getMisSolicitudesPendientes(CodEmplTransicion, pCodFluj).
-    virtual getMisSolicitudesPendientesResult getMisSolicitudesPendientes(double CodEmplTransicion, int pCodFluj) = 0;
+    virtual getMisSolicitudesPendientesResult getMisSolicitudesPendientes(double CodEmplTransicion,
+                                                                          int pCodFluj) = 0;
     //! getValidacionesProceso(CodFluj, CodProc, pEvento).
-    virtual getValidacionesProcesoResult getValidacionesProceso(int CodFluj, int CodProc, const QString& pEvento) = 0;
+    virtual getValidacionesProcesoResult getValidacionesProceso(int CodFluj, int CodProc,
+                                                                const QString& pEvento) = 0;
     //! getSiguientesProcesosTarea(...): rows "process|x|state|caption" joined by ",".
-    virtual QString getSiguientesProcesosTarea(int CodEmpr, double CodEmplUsuario, int CasCont, int CodFluj, int CodProc) = 0;
+    virtual QString getSiguientesProcesosTarea(int CodEmpr, double CodEmplUsuario, int CasCont, int CodFluj,
+                                               int CodProc) = 0;
     //! CalcularDatos(CodigoCalculo, ParametrosEntrada).
     virtual QString CalcularDatos(int CodigoCalculo, const ArrayOfAnyType& ParametrosEntrada) = 0;
     //! getValidacionesSarnith(CodFluj, CodProc, pEvento): "code;arg,arg|code;arg...".
     virtual QString getValidacionesSarnith(int CodFluj, int CodProc, const QString& pEvento) = 0;
     //! validarFuncionString(CodEmplTransicion, CodigoFuncion, ParametrosEntrada): true when it passes.
-    virtual bool validarFuncionString(double CodEmplTransicion, int CodigoFuncion, const ArrayOfString& ParametrosEntrada) = 0;
+    virtual bool validarFuncionString(double CodEmplTransicion, int CodigoFuncion,
+                                      const ArrayOfString& ParametrosEntrada) = 0;
 };
 
 //! The registration of ServiceSoap with the SOAP client.
@@ -97,4 +104,5 @@ struct ServiceSoapRegistry {
 //! "ServiceSoap"), the endpoint being that location without "?WSDL". An empty Addr takes the default
 //! address, "/WSWF/Service.asmx" (+ "?WSDL") on the default host of the settings. HTTPRIO: the
 //! transport to use (not owned, it must outlive the proxy), or nullptr to create one.
-std::shared_ptr<ServiceSoap> GetServiceSoap(bool UseWSDL = false, const QString& Addr = {}, SoapTransport* HTTPRIO = nullptr);
+std::shared_ptr<ServiceSoap> GetServiceSoap(bool UseWSDL = false, const QString& Addr = {},
+                                            SoapTransport* HTTPRIO = nullptr);

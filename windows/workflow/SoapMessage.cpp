@@ -11,8 +11,7 @@ namespace {
 const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 const QString kXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 
-void writeValue(QXmlStreamWriter& w, const QString& parentNs, const SoapValue& v)
-{
+void writeValue(QXmlStreamWriter& w, const QString& parentNs, const SoapValue& v) {
     const QString ns = v.ns.isEmpty() ? parentNs : v.ns;
     w.writeStartElement(ns, v.name);
     switch (v.kind) {
@@ -40,8 +39,7 @@ void writeValue(QXmlStreamWriter& w, const QString& parentNs, const SoapValue& v
 }
 
 // Copies the current element's children (the reader stands on its start) as XML text.
-QString innerXml(QXmlStreamReader& r, QString& plainText)
-{
+QString innerXml(QXmlStreamReader& r, QString& plainText) {
     QString out;
     QXmlStreamWriter w(&out);
     int depth = 0;
@@ -68,8 +66,8 @@ QString innerXml(QXmlStreamReader& r, QString& plainText)
 
 } // namespace
 
-QByteArray SoapMessage::request(const QString& ns, const QString& operation, const QList<SoapValue>& parameters)
-{
+QByteArray SoapMessage::request(const QString& ns, const QString& operation,
+                                const QList<SoapValue>& parameters) {
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(false);
@@ -90,8 +88,7 @@ QByteArray SoapMessage::request(const QString& ns, const QString& operation, con
     return out;
 }
 
-SoapAnswer SoapMessage::readAnswer(const QByteArray& body, const QString& resultName)
-{
+SoapAnswer SoapMessage::readAnswer(const QByteArray& body, const QString& resultName) {
     SoapAnswer answer;
     QXmlStreamReader r(body);
     const QString env = QString::fromLatin1(kEnvelopeNamespace);
@@ -166,16 +163,14 @@ SoapAnswer SoapMessage::readAnswer(const QByteArray& body, const QString& result
     return answer;
 }
 
-QString SoapMessage::number(double value)
-{
+QString SoapMessage::number(double value) {
     // employee codes are whole numbers: write them without exponent or decimals
     if (value == std::trunc(value) && std::fabs(value) < 1e15)
         return QString::number(qint64(value));
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-bool SoapMessage::toBoolean(const QString& text)
-{
+bool SoapMessage::toBoolean(const QString& text) {
     const QString t = text.trimmed();
     return t == QLatin1String("true") || t == QLatin1String("1");
 }

@@ -16,7 +16,7 @@
 
 struct SoapValue {
     enum class Kind { Text, Nil, Array, Object };
-    QString name;             //!< element name
+    QString name; //!< element name
     Kind kind = Kind::Text;
     QString text;             //!< Text: the value
     QString itemName;         //!< Array: the item elements' name ("string", "anyType")
@@ -24,14 +24,14 @@ struct SoapValue {
     QString ns;               //!< element namespace (empty: the operation's)
     QList<SoapValue> members; //!< Object: the child elements, in order
 
-    static SoapValue textValue(const QString& name, const QString& text) { return {name, Kind::Text, text, {}, {}, {}, {}}; }
+    static SoapValue textValue(const QString& name, const QString& text) {
+        return {name, Kind::Text, text, {}, {}, {}, {}};
+    }
     static SoapValue nil(const QString& name) { return {name, Kind::Nil, {}, {}, {}, {}, {}}; }
-    static SoapValue array(const QString& name, const QString& itemName, const QStringList& items)
-    {
+    static SoapValue array(const QString& name, const QString& itemName, const QStringList& items) {
         return {name, Kind::Array, {}, itemName, items, {}, {}};
     }
-    static SoapValue object(const QString& name, const QString& ns, QList<SoapValue> members)
-    {
+    static SoapValue object(const QString& name, const QString& ns, QList<SoapValue> members) {
         return {name, Kind::Object, {}, {}, {}, ns, std::move(members)};
     }
 };
@@ -39,9 +39,9 @@ struct SoapValue {
 struct SoapAnswer {
     enum class Outcome { Result, NoResult, Fault, Unreadable };
     Outcome outcome = Outcome::Unreadable;
-    QString text;        //!< Result: the element's text; Fault: faultstring; Unreadable: why
-    QString innerXml;    //!< Result: the element's children as XML (result classes)
-    QString faultCode;   //!< Fault: faultcode
+    QString text;      //!< Result: the element's text; Fault: faultstring; Unreadable: why
+    QString innerXml;  //!< Result: the element's children as XML (result classes)
+    QString faultCode; //!< Fault: faultcode
 };
 
 class SoapMessage {
@@ -49,7 +49,8 @@ public:
     static constexpr const char* kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
 
     //! The request envelope of operation in namespace ns with the parameters in order.
-    static QByteArray request(const QString& ns, const QString& operation, const QList<SoapValue>& parameters);
+    static QByteArray request(const QString& ns, const QString& operation,
+                              const QList<SoapValue>& parameters);
     //! The SOAPAction of an operation: the namespace immediately followed by the operation's name.
     static QString action(const QString& ns, const QString& operation) { return ns + operation; }
     //! Reads an answer body: the element resultName inside the body's first element, or a fault.

@@ -10,10 +10,11 @@
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-size_t collect(char* data, size_t size, size_t count, void* target)
-{
+size_t collect(char* data, size_t size, size_t count, void* target) {
     static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
     return size * count;
 }
@@ -25,35 +26,36 @@ struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-bool curlReady()
-{
+bool curlReady() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
 }
 
 } // namespace
 
-SoapTransport::SoapTransport(QString url, WorkflowSettings settings) : url_(std::move(url)), settings_(std::move(settings)) {}
+SoapTransport::SoapTransport(QString url, WorkflowSettings settings)
+    : url_(std::move(url)), settings_(std::move(settings)) {}
 
-void SoapTransport::setWsdl(const QString& location, const QString& service, const QString& port)
-{
+void SoapTransport::setWsdl(const QString& location, const QString& service, const QString& port) {
     wsdl_ = location;
     service_ = service;
     port_ = port;
 }
 
-QByteArray SoapTransport::post(const QString& soapAction, const QByteArray& envelope) const
-{
+QByteArray SoapTransport::post(const QString& soapAction, const QByteArray& envelope) const {
     const QUrl address(url_, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || address.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!address.isValid() || address.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw SoapError(SoapError::Kind::NoAnswer, text(WorkflowText::DireccionInvalida).arg(url_));
     if (!curlReady())
-        throw SoapError(SoapError::Kind::NoAnswer, text(WorkflowText::ServicioNoResponde).arg(url_, QStringLiteral("libcurl")));
+        throw SoapError(SoapError::Kind::NoAnswer,
+                        text(WorkflowText::ServicioNoResponde).arg(url_, QStringLiteral("libcurl")));
 
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
-        throw SoapError(SoapError::Kind::NoAnswer, text(WorkflowText::ServicioNoResponde).arg(url_, QStringLiteral("libcurl")));
+        throw SoapError(SoapError::Kind::NoAnswer,
+                        text(WorkflowText::ServicioNoResponde).arg(url_, QStringLiteral("libcurl")));
     curl_slist* raw = nullptr;
     raw = curl_slist_append(raw, "Content-Type: text/xml; charset=utf-8");
     raw = curl_slist_append(raw, QByteArray("SOAPAction: \"" + soapAction.toUtf8() + "\"").constData());
@@ -82,7 +84,8 @@ QByteArray SoapTransport::post(const QString& soapAction, const QByteArray& enve
 
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
-        const QString why = errorBuffer[0] != 0 ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString why =
+            errorBuffer[0] != 0 ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
         throw SoapError(SoapError::Kind::NoAnswer, text(WorkflowText::ServicioNoResponde).arg(url_, why));
     }
     long status = 0;
@@ -93,14 +96,15 @@ QByteArray SoapTransport::post(const QString& soapAction, const QByteArray& enve
     return body;
 }
 
-SoapAnswer SoapTransport::invoke(const QString& ns, const QString& operation, const QList<SoapValue>& parameters,
-                                 const QString& resultName) const
-{
-    const QByteArray answerBody = post(SoapMessage::action(ns, operation), SoapMessage::request(ns, operation, parameters));
+SoapAnswer SoapTransport::invoke(const QString& ns, const QString& operation,
+                                 const QList<SoapValue>& parameters, const QString& resultName) const {
+    const QByteArray answerBody =
+        post(SoapMessage::action(ns, operation), SoapMessage::request(ns, operation, parameters));
     SoapAnswer answer = SoapMessage::readAnswer(answerBody, resultName);
     if (answer.outcome == SoapAnswer::Outcome::Fault)
         throw SoapError(SoapError::Kind::Fault, text(WorkflowText::ServicioError).arg(answer.text));
     if (answer.outcome == SoapAnswer::Outcome::Unreadable)
-        throw SoapError(SoapError::Kind::BadAnswer, text(WorkflowText::ServicioRespuestaInvalida).arg(answer.text));
+        throw SoapError(SoapError::Kind::BadAnswer,
+                        text(WorkflowText::ServicioRespuestaInvalida).arg(answer.text));
     return answer;
 }

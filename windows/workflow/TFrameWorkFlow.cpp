@@ -19,12 +19,12 @@
 
 #include "platform/data/Exceptions.h"
 #include "platform/data/TDateTime.h"
+#include "platform/sql/SqlQuote.h"
 #include "platform/sys/DesktopOpener.h"
 #include "platform/sys/SuiteFolder.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExceptionGuard.h"
-#include "platform/sql/SqlQuote.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -45,14 +45,19 @@ using platform::FieldType;
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-bool isNull(const QVariant& v) { return !v.isValid() || platform::isNullValue(v); }
+bool isNull(const QVariant& v) {
+    return !v.isValid() || platform::isNullValue(v);
+}
 
-QString quoted(const QString& s) { return platform::sqlQuoted(s); }
+QString quoted(const QString& s) {
+    return platform::sqlQuoted(s);
+}
 
-QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width)
-{
+QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
@@ -61,19 +66,19 @@ QLineEdit* readOnlyEdit(QWidget* parent, const QString& name, int width)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const char* caption)
-{
+QPushButton* button(QWidget* parent, const QString& name, const char* caption) {
     auto* b = new QPushButton(text(caption), parent);
     b->setObjectName(name);
     return b;
 }
 
-int companyCode() { return ModuleApplication::instance().tag(); }
+int companyCode() {
+    return ModuleApplication::instance().tag();
+}
 
 } // namespace
 
-TFrameWorkFlow::TFrameWorkFlow(QWidget* parent) : QFrame(parent)
-{
+TFrameWorkFlow::TFrameWorkFlow(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("WPnlWorkFlow"));
     FWFNewCasCont = platform::nullValue();
     FCodProc = platform::nullValue();
@@ -85,8 +90,7 @@ TFrameWorkFlow::TFrameWorkFlow(QWidget* parent) : QFrame(parent)
 
 TFrameWorkFlow::~TFrameWorkFlow() = default;
 
-void TFrameWorkFlow::buildComponents()
-{
+void TFrameWorkFlow::buildComponents() {
     setFrameShape(QFrame::StyledPanel);
     setFixedHeight(96);
     auto* outer = new QHBoxLayout(this);
@@ -135,14 +139,17 @@ void TFrameWorkFlow::buildComponents()
     grid->addWidget(WBtnAdjuntos, 0, 4);
     grid->addWidget(WBtnVerDocu, 1, 3);
     grid->setColumnStretch(2, 1);
-    connect(WBtnAplica, &QPushButton::clicked, this, platform::guardedSlot([this](bool) { WBtnAplicaClick(); }));
-    connect(WBtnVerObs, &QPushButton::clicked, this, platform::guardedSlot([this](bool) { WBtnVerObsClick(); }));
-    connect(WBtnAdjuntos, &QPushButton::clicked, this, platform::guardedSlot([this](bool) { WBtnAdjuntosClick(); }));
-    connect(WBtnVerDocu, &QPushButton::clicked, this, platform::guardedSlot([this](bool) { WBtnVerDocuClick(); }));
+    connect(WBtnAplica, &QPushButton::clicked, this,
+            platform::guardedSlot([this](bool) { WBtnAplicaClick(); }));
+    connect(WBtnVerObs, &QPushButton::clicked, this,
+            platform::guardedSlot([this](bool) { WBtnVerObsClick(); }));
+    connect(WBtnAdjuntos, &QPushButton::clicked, this,
+            platform::guardedSlot([this](bool) { WBtnAdjuntosClick(); }));
+    connect(WBtnVerDocu, &QPushButton::clicked, this,
+            platform::guardedSlot([this](bool) { WBtnVerDocuClick(); }));
 }
 
-void TFrameWorkFlow::setFileRights(bool ver, bool lec, bool car, bool eli)
-{
+void TFrameWorkFlow::setFileRights(bool ver, bool lec, bool car, bool eli) {
     verFile_ = ver;
     lecFile_ = lec;
     carFile_ = car;
@@ -151,13 +158,11 @@ void TFrameWorkFlow::setFileRights(bool ver, bool lec, bool car, bool eli)
 
 // --- helpers ----------------------------------------------------------------------------------------
 
-std::shared_ptr<ServiceSoap> TFrameWorkFlow::service()
-{
+std::shared_ptr<ServiceSoap> TFrameWorkFlow::service() {
     return GetServiceSoap(false, WFUrlServicio(), nullptr);
 }
 
-void TFrameWorkFlow::openTemporal(const QString& statement, const QVariantMap& params)
-{
+void TFrameWorkFlow::openTemporal(const QString& statement, const QVariantMap& params) {
     FTemporal->Close();
     FTemporal->setCommandText(statement);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -165,36 +170,33 @@ void TFrameWorkFlow::openTemporal(const QString& statement, const QVariantMap& p
     FTemporal->Open();
 }
 
-DataSet* TFrameWorkFlow::boundDataSet() const
-{
+DataSet* TFrameWorkFlow::boundDataSet() const {
     return FDataSource ? FDataSource->DataSet() : nullptr;
 }
 
-bool TFrameWorkFlow::editing() const
-{
+bool TFrameWorkFlow::editing() const {
     const DataSet* ds = boundDataSet();
     return ds && (ds->State() == platform::dsEdit || ds->State() == platform::dsInsert);
 }
 
-QString TFrameWorkFlow::chosenEntry() const
-{
+QString TFrameWorkFlow::chosenEntry() const {
     const int i = WCBProNext->currentIndex();
     return i >= 0 && i < FWFProcEsta.size() ? FWFProcEsta.at(i) : QString();
 }
 
-QString TFrameWorkFlow::WFUrlServicio()
-{
+QString TFrameWorkFlow::WFUrlServicio() {
     if (FUrlWebService.trimmed().isEmpty()) {
-        openTemporal(QStringLiteral("SELECT WES_URLU FROM GN_WEBSE WHERE COD_EMPR = :PCODEMPR AND TIP_SERV = 'W'"),
-                     {{QStringLiteral("PCODEMPR"), companyCode()}});
-        FUrlWebService = FTemporal->IsEmpty() ? QString() : FTemporal->Fields().value(0)->AsString().trimmed();
+        openTemporal(
+            QStringLiteral("SELECT WES_URLU FROM GN_WEBSE WHERE COD_EMPR = :PCODEMPR AND TIP_SERV = 'W'"),
+            {{QStringLiteral("PCODEMPR"), companyCode()}});
+        FUrlWebService =
+            FTemporal->IsEmpty() ? QString() : FTemporal->Fields().value(0)->AsString().trimmed();
         FTemporal->Close();
     }
     return FUrlWebService;
 }
 
-double TFrameWorkFlow::WFEmpleadoUsuario()
-{
+double TFrameWorkFlow::WFEmpleadoUsuario() {
     openTemporal(QStringLiteral("SELECT COD_EMPL FROM GN_USUAR WHERE COD_USUA = :PCODUSUA"),
                  {{QStringLiteral("PCODUSUA"), FCodiUsua}});
     const bool none = FTemporal->IsEmpty() || FTemporal->Fields().value(0)->IsNull();
@@ -205,8 +207,7 @@ double TFrameWorkFlow::WFEmpleadoUsuario()
     return isNull(FWFCodEmpl) ? 0.0 : FWFCodEmpl.toDouble();
 }
 
-bool TFrameWorkFlow::WFEsNumero(const QString& value)
-{
+bool TFrameWorkFlow::WFEsNumero(const QString& value) {
     const QString t = value.trimmed();
     if (t.isEmpty())
         return false;
@@ -217,19 +218,18 @@ bool TFrameWorkFlow::WFEsNumero(const QString& value)
     return true;
 }
 
-QString TFrameWorkFlow::WFPuntoDecimal(const QString& value)
-{
+QString TFrameWorkFlow::WFPuntoDecimal(const QString& value) {
     return QString(value).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-QString TFrameWorkFlow::WFValorCampoTexto(const Field* field)
-{
+QString TFrameWorkFlow::WFValorCampoTexto(const Field* field) {
     switch (field->DataType()) {
     case FieldType::Date:
     case FieldType::DateTime:
         if (field->IsNull())
             return {};
-        return QLatin1Char('[') + field->AsDateTime().toDate().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(']');
+        return QLatin1Char('[') + field->AsDateTime().toDate().toString(QStringLiteral("dd/MM/yyyy")) +
+               QLatin1Char(']');
     case FieldType::Float:
     case FieldType::Currency:
         return WFPuntoDecimal(field->AsString());
@@ -247,8 +247,7 @@ QString TFrameWorkFlow::WFValorCampoTexto(const Field* field)
     }
 }
 
-QString TFrameWorkFlow::WFTextoTrasDosPuntos(const QString& value)
-{
+QString TFrameWorkFlow::WFTextoTrasDosPuntos(const QString& value) {
     const qsizetype colon = value.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return {};
@@ -257,8 +256,7 @@ QString TFrameWorkFlow::WFTextoTrasDosPuntos(const QString& value)
     return blank < 0 ? rest : rest.left(blank);
 }
 
-QString TFrameWorkFlow::valueTextOfArgument(const DataSet* ds, const QString& argument)
-{
+QString TFrameWorkFlow::valueTextOfArgument(const DataSet* ds, const QString& argument) {
     if (const Field* field = ds->FindField(argument.trimmed())) {
         QString letter;
         QString value;
@@ -293,7 +291,8 @@ QString TFrameWorkFlow::valueTextOfArgument(const DataSet* ds, const QString& ar
         return argument;
     QString out;
     QString rest = argument;
-    for (qsizetype colon = rest.indexOf(QLatin1Char(':')); colon >= 0; colon = rest.indexOf(QLatin1Char(':'))) {
+    for (qsizetype colon = rest.indexOf(QLatin1Char(':')); colon >= 0;
+         colon = rest.indexOf(QLatin1Char(':'))) {
         const QString name = WFTextoTrasDosPuntos(rest);
         const Field* field = name.isEmpty() ? nullptr : ds->FindField(name);
         out += rest.left(colon) + (field ? WFValorCampoTexto(field) : QString());
@@ -302,20 +301,19 @@ QString TFrameWorkFlow::valueTextOfArgument(const DataSet* ds, const QString& ar
     return out + rest;
 }
 
-QString TFrameWorkFlow::WFMensajeValidacion(const QString& code)
-{
-    openTemporal(QStringLiteral("SELECT MEN_VALI FROM WF_NPPVA WHERE COD_FLUJ = :PCODFLUJ AND COD_PROC = :PCODPROC "
-                                "AND COD_VALI = :PCODVALI"),
-                 {{QStringLiteral("PCODFLUJ"), FCodFluj.toInt()},
-                  {QStringLiteral("PCODPROC"), FCodProc.toInt()},
-                  {QStringLiteral("PCODVALI"), code}});
+QString TFrameWorkFlow::WFMensajeValidacion(const QString& code) {
+    openTemporal(
+        QStringLiteral("SELECT MEN_VALI FROM WF_NPPVA WHERE COD_FLUJ = :PCODFLUJ AND COD_PROC = :PCODPROC "
+                       "AND COD_VALI = :PCODVALI"),
+        {{QStringLiteral("PCODFLUJ"), FCodFluj.toInt()},
+         {QStringLiteral("PCODPROC"), FCodProc.toInt()},
+         {QStringLiteral("PCODVALI"), code}});
     const QString message = FTemporal->IsEmpty() ? QString() : FTemporal->Fields().value(0)->AsString();
     FTemporal->Close();
     return message;
 }
 
-int TFrameWorkFlow::WFNuevoCasCont()
-{
+int TFrameWorkFlow::WFNuevoCasCont() {
     QVariantList args{0, QStringLiteral("WF_NTARE"), QStringLiteral("CAS_CONT")};
     const int number = FConnection->AppServer().GenerarRMT(args).toInt();
     if (number == -1)
@@ -325,10 +323,9 @@ int TFrameWorkFlow::WFNuevoCasCont()
 
 // --- destinations -------------------------------------------------------------------------------------
 
-void TFrameWorkFlow::WFCargarProcesos(qint16 pCodFluj)
-{
-    const QString rows = service()->getSiguientesProcesosTarea(companyCode(), WFEmpleadoUsuario(),
-                                                                isNull(FCasCont) ? 0 : FCasCont.toInt(), pCodFluj, 0);
+void TFrameWorkFlow::WFCargarProcesos(qint16 pCodFluj) {
+    const QString rows = service()->getSiguientesProcesosTarea(
+        companyCode(), WFEmpleadoUsuario(), isNull(FCasCont) ? 0 : FCasCont.toInt(), pCodFluj, 0);
     WCBProNext->clear();
     FWFProcEsta.clear();
     if (rows.isEmpty())
@@ -345,16 +342,14 @@ void TFrameWorkFlow::WFCargarProcesos(qint16 pCodFluj)
 
 // --- apply --------------------------------------------------------------------------------------------
 
-void TFrameWorkFlow::WBtnAplicaClick()
-{
+void TFrameWorkFlow::WBtnAplicaClick() {
     WFAntesDeGrabar();
     if (editing())
         boundDataSet()->Post();
     WFDespuesDeGrabar();
 }
 
-void TFrameWorkFlow::WFAntesDeGrabar()
-{
+void TFrameWorkFlow::WFAntesDeGrabar() {
     FWFNewCasCont = platform::nullValue();
     DataSet* ds = boundDataSet();
     if (isNull(FCodFluj) || ds == nullptr || ds->FindField(QStringLiteral("CAS_CONT")) == nullptr)
@@ -380,8 +375,7 @@ void TFrameWorkFlow::WFAntesDeGrabar()
     WFCasosDependientes(caseField.AsInteger(), FWFNewCasCont.toInt());
 }
 
-void TFrameWorkFlow::WFDespuesDeGrabar()
-{
+void TFrameWorkFlow::WFDespuesDeGrabar() {
     const QString entry = chosenEntry();
     if (isNull(FCodFluj) || entry.isEmpty())
         return;
@@ -397,8 +391,7 @@ void TFrameWorkFlow::WFDespuesDeGrabar()
     }
 }
 
-void TFrameWorkFlow::WFNuevaTarea(const QString& destination, const QString& state)
-{
+void TFrameWorkFlow::WFNuevaTarea(const QString& destination, const QString& state) {
     if (editing())
         throw platform::Exception(text(WorkflowText::RegistroNoGuardado));
     if (chosenEntry().isEmpty())
@@ -410,8 +403,8 @@ void TFrameWorkFlow::WFNuevaTarea(const QString& destination, const QString& sta
     const DataSet* ds = boundDataSet();
     const Field* employee = ds ? ds->FindField(QStringLiteral("COD_EMPL")) : nullptr;
     const Field* contract = ds ? ds->FindField(QStringLiteral("NRO_CONT")) : nullptr;
-    service()->newTarea(FWFNewCasCont.toInt(), WFEmpleadoUsuario(), FCodFluj.toInt(), destination.toInt(), state.toInt(),
-                        dialog.MmObserva->toPlainText(), companyCode(),
+    service()->newTarea(FWFNewCasCont.toInt(), WFEmpleadoUsuario(), FCodFluj.toInt(), destination.toInt(),
+                        state.toInt(), dialog.MmObserva->toPlainText(), companyCode(),
                         employee && !employee->IsNull() ? employee->AsFloat() : 0.0,
                         contract && !contract->IsNull() ? contract->AsString() : QString());
     if (gBoEsDeta) {
@@ -428,8 +421,7 @@ void TFrameWorkFlow::WFNuevaTarea(const QString& destination, const QString& sta
                          platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-void TFrameWorkFlow::WFTransicion(const QString& destination, const QString& state)
-{
+void TFrameWorkFlow::WFTransicion(const QString& destination, const QString& state) {
     if (editing())
         throw platform::Exception(text(WorkflowText::RegistroNoGuardado));
     if (chosenEntry().isEmpty())
@@ -443,13 +435,12 @@ void TFrameWorkFlow::WFTransicion(const QString& destination, const QString& sta
     WFCargarProcesos(qint16(isNull(FCodFluj) ? 0 : FCodFluj.toInt()));
 }
 
-void TFrameWorkFlow::WFValidaciones(const QString& Evento)
-{
+void TFrameWorkFlow::WFValidaciones(const QString& Evento) {
     const DataSet* ds = boundDataSet();
     if (ds == nullptr || !WFEsNumero(WEdtCodFluj->text()) || !WFEsNumero(WEdtCodProc->text()))
         return;
     const QString list = service()->getValidacionesSarnith(WEdtCodFluj->text().trimmed().toInt(),
-                                                            WEdtCodProc->text().trimmed().toInt(), Evento);
+                                                           WEdtCodProc->text().trimmed().toInt(), Evento);
     if (list.trimmed().isEmpty())
         return;
     const Field* employee = ds->FindField(QStringLiteral("COD_EMPL"));
@@ -471,13 +462,12 @@ void TFrameWorkFlow::WFValidaciones(const QString& Evento)
         if (service()->validarFuncionString(employeeCode, number, values))
             continue;
         const QString message = WFMensajeValidacion(code);
-        throw platform::Exception(message.isEmpty() ? text(WorkflowText::SinMensajeValidacion) + code + QLatin1Char(']')
-                                                    : message);
+        throw platform::Exception(
+            message.isEmpty() ? text(WorkflowText::SinMensajeValidacion) + code + QLatin1Char(']') : message);
     }
 }
 
-void TFrameWorkFlow::runSql(const QString& statement, const QVariantList& values)
-{
+void TFrameWorkFlow::runSql(const QString& statement, const QVariantList& values) {
     QVariantList in{statement};
     in.append(values);
     QVariantList out;
@@ -486,8 +476,7 @@ void TFrameWorkFlow::runSql(const QString& statement, const QVariantList& values
         throw platform::EDatabaseError(error);
 }
 
-void TFrameWorkFlow::WFCasosDependientes(int CasCont, int CasDepe)
-{
+void TFrameWorkFlow::WFCasosDependientes(int CasCont, int CasDepe) {
     runSql(QStringLiteral("DELETE FROM WF_NTARX WHERE CAS_DEPE = :CASDEPE"), {CasDepe});
     const QVariant now = FConnection->AppServer().BuscarFechaServidor();
     runSql(QStringLiteral("INSERT INTO WF_NTARX (ACT_USUA, ACT_HORA, ACT_ESTA, CAS_CONT, CAS_DEPE) "
@@ -497,37 +486,45 @@ void TFrameWorkFlow::WFCasosDependientes(int CasCont, int CasDepe)
 
 // --- document -----------------------------------------------------------------------------------------
 
-bool TFrameWorkFlow::WFGeneraDocumento(int CodFluj, int CodProc) { return service()->genDocumento(CodFluj, CodProc); }
+bool TFrameWorkFlow::WFGeneraDocumento(int CodFluj, int CodProc) {
+    return service()->genDocumento(CodFluj, CodProc);
+}
 
-bool TFrameWorkFlow::WFExisteDocumento(int CasCont) { return service()->existsDocumento(CasCont); }
+bool TFrameWorkFlow::WFExisteDocumento(int CasCont) {
+    return service()->existsDocumento(CasCont);
+}
 
-void TFrameWorkFlow::WFAsegurarDocumento()
-{
+void TFrameWorkFlow::WFAsegurarDocumento() {
     if (!WFEsNumero(WEdtCodFluj->text()) || !WFEsNumero(WEdtCodProc->text()))
         return;
-    if (WFGeneraDocumento(WEdtCodFluj->text().trimmed().toInt(), WEdtCodProc->text().trimmed().toInt())
-        && !WFExisteDocumento(FCasCont.toInt()))
+    if (WFGeneraDocumento(WEdtCodFluj->text().trimmed().toInt(), WEdtCodProc->text().trimmed().toInt()) &&
+        !WFExisteDocumento(FCasCont.toInt()))
         service()->newDocumento(FCasCont.toInt(), WFEmpleadoUsuario());
 }
 
-void TFrameWorkFlow::WBtnVerDocuClick() { WFVerDocumento(FCasCont, companyCode(), true); }
+void TFrameWorkFlow::WBtnVerDocuClick() {
+    WFVerDocumento(FCasCont, companyCode(), true);
+}
 
-void TFrameWorkFlow::WFVerDocumento(const QVariant& CasCont, int CodEmpr, bool show)
-{
+void TFrameWorkFlow::WFVerDocumento(const QVariant& CasCont, int CodEmpr, bool show) {
     if (isNull(FWFCodEmpl))
         return;
     openTemporal(QStringLiteral("SELECT COD_EMPL FROM WF_NTARE WHERE CAS_CONT = :PCASCONT"),
                  {{QStringLiteral("PCASCONT"), isNull(CasCont) ? 0 : CasCont.toInt()}});
-    const double requester =
-        FTemporal->IsEmpty() || FTemporal->Fields().value(0)->IsNull() ? 0.0 : FTemporal->Fields().value(0)->AsFloat();
+    const double requester = FTemporal->IsEmpty() || FTemporal->Fields().value(0)->IsNull()
+                                 ? 0.0
+                                 : FTemporal->Fields().value(0)->AsFloat();
     FTemporal->Close();
-    service()->generarDocumento(isNull(CasCont) ? 0 : CasCont.toInt(), CodEmpr, FWFCodEmpl.toDouble(), requester);
+    service()->generarDocumento(isNull(CasCont) ? 0 : CasCont.toInt(), CodEmpr, FWFCodEmpl.toDouble(),
+                                requester);
     if (!show)
         return;
     openTemporal(QStringLiteral("SELECT WUE_URLU FROM GN_WEBSE WHERE TIP_SERV = 'A'"), {});
-    const QString base = FTemporal->IsEmpty() ? QString() : FTemporal->Fields().value(0)->AsString().trimmed();
+    const QString base =
+        FTemporal->IsEmpty() ? QString() : FTemporal->Fields().value(0)->AsString().trimmed();
     FTemporal->Close();
-    const QString address = base + QStringLiteral("Acto_N_") + QString::number(qint64(std::trunc(requester))) + QStringLiteral(".pdf");
+    const QString address = base + QStringLiteral("Acto_N_") +
+                            QString::number(qint64(std::trunc(requester))) + QStringLiteral(".pdf");
     const platform::SysResult opened = platform::DesktopOpener::openUrl(address);
     if (!opened.ok())
         throw platform::Exception(text(WorkflowText::NoSeAbre).arg(address));
@@ -535,10 +532,11 @@ void TFrameWorkFlow::WFVerDocumento(const QVariant& CasCont, int CodEmpr, bool s
 
 // --- observations and attachments -----------------------------------------------------------------------
 
-void TFrameWorkFlow::WBtnVerObsClick() { WFCrearObserva(); }
+void TFrameWorkFlow::WBtnVerObsClick() {
+    WFCrearObserva();
+}
 
-void TFrameWorkFlow::WFCrearObserva()
-{
+void TFrameWorkFlow::WFCrearObserva() {
     TFrmWfObserva dialog(window());
     dialog.MmObserva->setPlainText(FWFObserva);
     dialog.MmObserva->setReadOnly(true);
@@ -546,24 +544,24 @@ void TFrameWorkFlow::WFCrearObserva()
     dialog.exec();
 }
 
-QString TFrameWorkFlow::WFArchivosAdjuntos()
-{
-    openTemporal(QStringLiteral("SELECT COD_EMPR, COD_EMPL, COD_PROG, NOM_PRAR, NOM_ARCH, RMT_ARCH FROM GN_ARCHI "
-                                "WHERE COD_EMPR = :PCODEMPR AND RMT_REGI = :PRMTREGI AND COD_MODU = 'WF' ORDER BY RMT_ARCH"),
-                 {{QStringLiteral("PCODEMPR"), companyCode()},
-                  {QStringLiteral("PRMTREGI"), isNull(FCasCont) ? 0 : FCasCont.toInt()}});
+QString TFrameWorkFlow::WFArchivosAdjuntos() {
+    openTemporal(
+        QStringLiteral(
+            "SELECT COD_EMPR, COD_EMPL, COD_PROG, NOM_PRAR, NOM_ARCH, RMT_ARCH FROM GN_ARCHI "
+            "WHERE COD_EMPR = :PCODEMPR AND RMT_REGI = :PRMTREGI AND COD_MODU = 'WF' ORDER BY RMT_ARCH"),
+        {{QStringLiteral("PCODEMPR"), companyCode()},
+         {QStringLiteral("PRMTREGI"), isNull(FCasCont) ? 0 : FCasCont.toInt()}});
     QStringList rows;
     for (FTemporal->First(); !FTemporal->Eof(); FTemporal->Next()) {
-        rows.append(FTemporal->FieldByName(QStringLiteral("NOM_PRAR")).AsString() + QStringLiteral(";;")
-                    + FTemporal->FieldByName(QStringLiteral("NOM_ARCH")).AsString() + QStringLiteral(";;")
-                    + FTemporal->FieldByName(QStringLiteral("RMT_ARCH")).AsString());
+        rows.append(FTemporal->FieldByName(QStringLiteral("NOM_PRAR")).AsString() + QStringLiteral(";;") +
+                    FTemporal->FieldByName(QStringLiteral("NOM_ARCH")).AsString() + QStringLiteral(";;") +
+                    FTemporal->FieldByName(QStringLiteral("RMT_ARCH")).AsString());
     }
     FTemporal->Close();
     return rows.join(QStringLiteral("||"));
 }
 
-void TFrameWorkFlow::WBtnAdjuntosClick()
-{
+void TFrameWorkFlow::WBtnAdjuntosClick() {
     if (isNull(FCodFluj) || isNull(FCodProc))
         return;
     TFrmWfArchivos dialog(window());
@@ -586,17 +584,15 @@ void TFrameWorkFlow::WBtnAdjuntosClick()
     dialog.exec();
 }
 
-QString TFrameWorkFlow::attachmentsFolder()
-{
+QString TFrameWorkFlow::attachmentsFolder() {
     return platform::SuiteFolder::localFolder() + QStringLiteral("/Adjuntos");
 }
 
-QString TFrameWorkFlow::storedAttachmentPath(const QString& storedName)
-{
+QString TFrameWorkFlow::storedAttachmentPath(const QString& storedName) {
     // Only a plain name of a file inside the folder: no separators, no "." or "..", nothing absolute.
-    if (storedName.isEmpty() || storedName == QLatin1String(".") || storedName == QLatin1String("..")
-        || storedName.contains(QLatin1Char('/')) || storedName.contains(QLatin1Char('\\'))
-        || storedName.contains(QChar(0)) || QFileInfo(storedName).fileName() != storedName)
+    if (storedName.isEmpty() || storedName == QLatin1String(".") || storedName == QLatin1String("..") ||
+        storedName.contains(QLatin1Char('/')) || storedName.contains(QLatin1Char('\\')) ||
+        storedName.contains(QChar(0)) || QFileInfo(storedName).fileName() != storedName)
         return {};
     const QString folder = QDir(attachmentsFolder()).absolutePath();
     const QString path = QDir::cleanPath(folder + QLatin1Char('/') + storedName);
@@ -605,8 +601,7 @@ QString TFrameWorkFlow::storedAttachmentPath(const QString& storedName)
     return path;
 }
 
-void TFrameWorkFlow::attach()
-{
+void TFrameWorkFlow::attach() {
     const std::optional<QString> chosen = platform::openFileDialog(text(WorkflowText::ElegirArchivo));
     if (!chosen)
         return;
@@ -621,7 +616,9 @@ void TFrameWorkFlow::attach()
         throw platform::Exception(text(WorkflowText::ArchivoNoCopiado).arg(source.fileName()));
     // The stored name is made here from the row number and the extension: the picked name is only shown.
     const QString suffix = source.suffix().remove(QLatin1Char('/')).remove(QLatin1Char('\\')).left(10);
-    const QString storedName = QStringLiteral("WF_%1_%2%3").arg(FCasCont.toInt()).arg(number)
+    const QString storedName = QStringLiteral("WF_%1_%2%3")
+                                   .arg(FCasCont.toInt())
+                                   .arg(number)
                                    .arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     const QString target = storedAttachmentPath(storedName);
     if (target.isEmpty() || QFile::exists(target) || !QFile::copy(source.absoluteFilePath(), target))
@@ -629,19 +626,20 @@ void TFrameWorkFlow::attach()
     const DataSet* ds = boundDataSet();
     const Field* employee = ds ? ds->FindField(QStringLiteral("COD_EMPL")) : nullptr;
     try {
-        runSql(QStringLiteral("INSERT INTO GN_ARCHI (COD_EMPR, RMT_ARCH, COD_EMPL, COD_PROG, NOM_PRAR, NOM_ARCH, RMT_REGI, "
-                              "COD_MODU, ACT_USUA, ACT_ESTA) VALUES (:CODEMPR, :RMTARCH, :CODEMPL, :CODPROG, :NOMPRAR, "
-                              ":NOMARCH, :RMTREGI, 'WF', :ACTUSUA, 'A')"),
-               {companyCode(), number, employee && !employee->IsNull() ? employee->AsFloat() : 0.0,
-                QStringLiteral("WF"), source.fileName(), storedName, FCasCont.toInt(), FCodiUsua});
+        runSql(
+            QStringLiteral(
+                "INSERT INTO GN_ARCHI (COD_EMPR, RMT_ARCH, COD_EMPL, COD_PROG, NOM_PRAR, NOM_ARCH, RMT_REGI, "
+                "COD_MODU, ACT_USUA, ACT_ESTA) VALUES (:CODEMPR, :RMTARCH, :CODEMPL, :CODPROG, :NOMPRAR, "
+                ":NOMARCH, :RMTREGI, 'WF', :ACTUSUA, 'A')"),
+            {companyCode(), number, employee && !employee->IsNull() ? employee->AsFloat() : 0.0,
+             QStringLiteral("WF"), source.fileName(), storedName, FCasCont.toInt(), FCodiUsua});
     } catch (...) {
         QFile::remove(target); // no file without its row
         throw;
     }
 }
 
-void TFrameWorkFlow::openAttachment(const QString& storedName)
-{
+void TFrameWorkFlow::openAttachment(const QString& storedName) {
     const QString path = storedAttachmentPath(storedName);
     if (path.isEmpty())
         throw platform::Exception(text(WorkflowText::NombreArchivoInvalido).arg(storedName));
@@ -652,12 +650,12 @@ void TFrameWorkFlow::openAttachment(const QString& storedName)
         throw platform::Exception(text(WorkflowText::NoSeAbre).arg(storedName));
 }
 
-void TFrameWorkFlow::removeAttachment(const QString& rowNumber, const QString& storedName)
-{
+void TFrameWorkFlow::removeAttachment(const QString& rowNumber, const QString& storedName) {
     const QString path = storedAttachmentPath(storedName);
     if (path.isEmpty())
         throw platform::Exception(text(WorkflowText::NombreArchivoInvalido).arg(storedName));
-    runSql(QStringLiteral("DELETE FROM GN_ARCHI WHERE COD_EMPR = :CODEMPR AND RMT_ARCH = :RMTARCH AND COD_MODU = 'WF'"),
+    runSql(QStringLiteral(
+               "DELETE FROM GN_ARCHI WHERE COD_EMPR = :CODEMPR AND RMT_ARCH = :RMTARCH AND COD_MODU = 'WF'"),
            {companyCode(), rowNumber.toInt()});
     QFile::remove(path);
 }

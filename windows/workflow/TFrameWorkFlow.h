@@ -44,12 +44,12 @@ public:
     ~TFrameWorkFlow() override;
 
     // components
-    QFrame* WPnlWorkFlowI = nullptr;   //!< inner lowered panel
-    QLineEdit* WEdtCodFluj = nullptr;  //!< flow code
-    QLineEdit* WEdtNomFluj = nullptr;  //!< flow name
-    QLineEdit* WEdtCodProc = nullptr;  //!< current process code
-    QLineEdit* WEdtNomProc = nullptr;  //!< current process name
-    QComboBox* WCBProNext = nullptr;   //!< destinations
+    QFrame* WPnlWorkFlowI = nullptr;     //!< inner lowered panel
+    QLineEdit* WEdtCodFluj = nullptr;    //!< flow code
+    QLineEdit* WEdtNomFluj = nullptr;    //!< flow name
+    QLineEdit* WEdtCodProc = nullptr;    //!< current process code
+    QLineEdit* WEdtNomProc = nullptr;    //!< current process name
+    QComboBox* WCBProNext = nullptr;     //!< destinations
     QPushButton* WBtnAplica = nullptr;   //!< "Aplicar"
     QPushButton* WBtnVerObs = nullptr;   //!< "Ver Observación"
     QPushButton* WBtnAdjuntos = nullptr; //!< "Adjuntos"
@@ -58,28 +58,28 @@ public:
     bool gBoEsDeta = false; //!< the panel is bound to a detail data source
 
     // properties
-    const QVariant& CodProc() const { return FCodProc; }           //!< current process code
-    void setCodProc(const QVariant& v) { FCodProc = v; }           //!< sets CodProc
-    const QVariant& CodFluj() const { return FCodFluj; }           //!< flow code
-    void setCodFluj(const QVariant& v) { FCodFluj = v; }           //!< sets CodFluj
-    const QVariant& CasCont() const { return FCasCont; }           //!< case number (Null: a new case)
-    void setCasCont(const QVariant& v) { FCasCont = v; }           //!< sets CasCont
-    const QVariant& Empleado() const { return FWFCodEmpl; }        //!< employee of the host condition
-    void setEmpleado(const QVariant& v) { FWFCodEmpl = v; }        //!< sets Empleado
-    bool ExisteFlujo() const { return FWFRegExis; }                //!< the flow works on an existing record
-    void setExisteFlujo(bool v) { FWFRegExis = v; }                //!< sets ExisteFlujo
+    const QVariant& CodProc() const { return FCodProc; }             //!< current process code
+    void setCodProc(const QVariant& v) { FCodProc = v; }             //!< sets CodProc
+    const QVariant& CodFluj() const { return FCodFluj; }             //!< flow code
+    void setCodFluj(const QVariant& v) { FCodFluj = v; }             //!< sets CodFluj
+    const QVariant& CasCont() const { return FCasCont; }             //!< case number (Null: a new case)
+    void setCasCont(const QVariant& v) { FCasCont = v; }             //!< sets CasCont
+    const QVariant& Empleado() const { return FWFCodEmpl; }          //!< employee of the host condition
+    void setEmpleado(const QVariant& v) { FWFCodEmpl = v; }          //!< sets Empleado
+    bool ExisteFlujo() const { return FWFRegExis; }                  //!< the flow works on an existing record
+    void setExisteFlujo(bool v) { FWFRegExis = v; }                  //!< sets ExisteFlujo
     platform::DataSource* Datasource() const { return FDataSource; } //!< data source of the bound record
     void setDatasource(platform::DataSource* v) { FDataSource = v; } //!< sets Datasource
-    QDCOMConnection* Connection() const { return FConnection; }     //!< the application-server connection
-    void setConnection(QDCOMConnection* v) { FConnection = v; }     //!< sets Connection
-    QClientDataSet* Temporal() const { return FTemporal; }          //!< dataset for run-time statements
-    void setTemporal(QClientDataSet* v) { FTemporal = v; }          //!< sets Temporal
-    const QString& UrlWebService() const { return FUrlWebService; } //!< cached service endpoint
-    void setUrlWebService(const QString& v) { FUrlWebService = v; } //!< sets UrlWebService
-    const QString& Usuario() const { return FCodiUsua; }            //!< the logged-in user's code
-    void setUsuario(const QString& v) { FCodiUsua = v; }            //!< sets Usuario
-    const QString& Observaciones() const { return FWFObserva; }     //!< observations of the current task
-    void setObservaciones(const QString& v) { FWFObserva = v; }     //!< sets Observaciones
+    QDCOMConnection* Connection() const { return FConnection; }      //!< the application-server connection
+    void setConnection(QDCOMConnection* v) { FConnection = v; }      //!< sets Connection
+    QClientDataSet* Temporal() const { return FTemporal; }           //!< dataset for run-time statements
+    void setTemporal(QClientDataSet* v) { FTemporal = v; }           //!< sets Temporal
+    const QString& UrlWebService() const { return FUrlWebService; }  //!< cached service endpoint
+    void setUrlWebService(const QString& v) { FUrlWebService = v; }  //!< sets UrlWebService
+    const QString& Usuario() const { return FCodiUsua; }             //!< the logged-in user's code
+    void setUsuario(const QString& v) { FCodiUsua = v; }             //!< sets Usuario
+    const QString& Observaciones() const { return FWFObserva; }      //!< observations of the current task
+    void setObservaciones(const QString& v) { FWFObserva = v; }      //!< sets Observaciones
     //! One entry per destination of WCBProNext: process code, "_", state code.
     const QStringList& procEsta() const { return FWFProcEsta; }
     //! The case number generated by the current apply (Null otherwise).

@@ -10,8 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TFrmWfArchivos::TFrmWfArchivos(QWidget* parent) : QDialog(parent)
-{
+TFrmWfArchivos::TFrmWfArchivos(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmWfArchivos"));
     setWindowTitle(QString::fromUtf8(WorkflowText::ArchivosAdjuntos));
     auto* layout = new QVBoxLayout(this);
@@ -53,8 +52,7 @@ TFrmWfArchivos::TFrmWfArchivos(QWidget* parent) : QDialog(parent)
     resize(460, 300);
 }
 
-void TFrmWfArchivos::CargarDatos(const QString& Datos)
-{
+void TFrmWfArchivos::CargarDatos(const QString& Datos) {
     LVFile->clear();
     if (Datos.isEmpty())
         return;
@@ -67,16 +65,14 @@ void TFrmWfArchivos::CargarDatos(const QString& Datos)
     }
 }
 
-QStringList TFrmWfArchivos::selectedItem() const
-{
+QStringList TFrmWfArchivos::selectedItem() const {
     const QTreeWidgetItem* item = LVFile->currentItem();
     if (item == nullptr)
         return {};
     return {item->text(1), item->text(2)};
 }
 
-void TFrmWfArchivos::updateButtons()
-{
+void TFrmWfArchivos::updateButtons() {
     BtnVer->setVisible(bool(OnVer));
     BtnCargar->setVisible(bool(OnCargar));
     BtnEliminar->setVisible(bool(OnEliminar));

@@ -21,7 +21,7 @@ public:
     //! The dialog with an empty list.
     explicit TFrmWfArchivos(QWidget* parent = nullptr);
 
-    QTreeWidget* LVFile = nullptr;  //!< the list (report style, column "Archivos")
+    QTreeWidget* LVFile = nullptr;      //!< the list (report style, column "Archivos")
     QPushButton* BtnVer = nullptr;      //!< "&Ver"
     QPushButton* BtnCargar = nullptr;   //!< "&Cargar"
     QPushButton* BtnEliminar = nullptr; //!< "&Eliminar"
@@ -32,7 +32,7 @@ public:
     QStringList selectedItem() const;
 
     std::function<void(const QStringList& item)> OnVer;      //!< open the selected file
-    std::function<void()> OnCargar;                         //!< attach a file
+    std::function<void()> OnCargar;                          //!< attach a file
     std::function<void(const QStringList& item)> OnEliminar; //!< delete the selected file
     //! Shows or hides the buttons by their handlers (call after setting them).
     void updateButtons();

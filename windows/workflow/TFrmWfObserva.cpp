@@ -7,8 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmWfObserva::TFrmWfObserva(QWidget* parent) : QDialog(parent)
-{
+TFrmWfObserva::TFrmWfObserva(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmWfObserva"));
     setWindowTitle(QString::fromUtf8(WorkflowText::Observaciones));
     auto* layout = new QVBoxLayout(this);

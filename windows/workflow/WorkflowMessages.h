@@ -9,10 +9,12 @@ inline constexpr const char* RegistroNoGuardado =
     "El Registro No Ha Sido Guardado. Guarde El Registro Para Aplicar el WorkFlow";
 inline constexpr const char* TareaRegistrada = "Su tarea ha sido registrada";
 inline constexpr const char* RegistroAnteriorSinSecuencial =
-    "El Flujo Seleccionado es de Registro Anterior, pero el Registro Anterior No Posee Secuencial de WorkFlow";
+    "El Flujo Seleccionado es de Registro Anterior, pero el Registro Anterior No Posee Secuencial de "
+    "WorkFlow";
 inline constexpr const char* RegistroDuplicado =
     "Registro duplicado en WF_NTARE, por favor revise la asignación de secuenciales en GN_CORMT.";
-inline constexpr const char* SinMensajeValidacion = "Validaciones de WorkFlow: No hay mensaje para la validación [";
+inline constexpr const char* SinMensajeValidacion =
+    "Validaciones de WorkFlow: No hay mensaje para la validación [";
 
 // panel captions
 inline constexpr const char* WorkFlow = "WorkFlow";
@@ -37,7 +39,8 @@ inline constexpr const char* NombreArchivoInvalido = "El nombre del archivo adju
 inline constexpr const char* ArchivoNoCopiado = "No se pudo guardar el archivo adjunto %1";
 inline constexpr const char* ArchivoNoEncontrado = "No se encontró el archivo adjunto %1";
 inline constexpr const char* NoSeAbre = "No se pudo abrir %1";
-inline constexpr const char* SinPermisoArchivo = "El proceso actual no permite esta operación sobre los archivos";
+inline constexpr const char* SinPermisoArchivo =
+    "El proceso actual no permite esta operación sobre los archivos";
 
 // web-service client
 inline constexpr const char* ServicioNoResponde = "El servicio de flujo de trabajo no responde (%1): %2";
@@ -45,6 +48,7 @@ inline constexpr const char* ServicioError = "El servicio de flujo de trabajo re
 inline constexpr const char* ServicioRespuestaInvalida =
     "El servicio de flujo de trabajo dio una respuesta que no se puede leer (%1)";
 inline constexpr const char* ServicioHttp = "El servicio de flujo de trabajo respondió con el estado HTTP %1";
-inline constexpr const char* DireccionInvalida = "La dirección del servicio de flujo de trabajo no es válida: %1";
+inline constexpr const char* DireccionInvalida =
+    "La dirección del servicio de flujo de trabajo no es válida: %1";
 
 } // namespace WorkflowText

@@ -9,13 +9,13 @@
 #include <QString>
 
 struct WorkflowSettings {
-    QString defaultHost = QStringLiteral("http://localhost");       //!< host of the default endpoint
+    QString defaultHost = QStringLiteral("http://localhost");         //!< host of the default endpoint
     QString serviceNamespace = QStringLiteral("http://tempuri.org/"); //!< namespace of ServiceSoap
     //! Data-contract namespace of the document service's types.
     QString dataContractNamespace =
         QStringLiteral("http://schemas.datacontract.org/2004/07/MTOMServiceManager");
-    int connectTimeoutMs = 5000;  //!< time allowed to open the connection
-    int totalTimeoutMs = 30000;   //!< time allowed for the whole call
+    int connectTimeoutMs = 5000; //!< time allowed to open the connection
+    int totalTimeoutMs = 30000;  //!< time allowed for the whole call
 
     //! The ini file the settings come from.
     static QString fileName();

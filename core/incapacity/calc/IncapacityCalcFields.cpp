@@ -21,20 +21,22 @@ namespace {
 
 const char* const kObjectName = "IncapacityCalcFields";
 
-platform::Field& fieldOf(DataSet& ds, const char* name) { return ds.FieldByName(QString::fromLatin1(name)); }
+platform::Field& fieldOf(DataSet& ds, const char* name) {
+    return ds.FieldByName(QString::fromLatin1(name));
+}
 
-bool blank(const QVariant& v) { return !v.isValid() || platform::isNullValue(v); }
+bool blank(const QVariant& v) {
+    return !v.isValid() || platform::isNullValue(v);
+}
 
-void setCalc(DataSet& ds, const char* name, const QVariant& value)
-{
+void setCalc(DataSet& ds, const char* name, const QVariant& value) {
     if (!blank(value))
         fieldOf(ds, name).setValue(value);
 }
 
 // Opens the dataset with the values unless it is open with them already; then it keeps its current
 // row, which the field rules may stand on.
-void openWith(QClientDataSet& ds, const QVariantList& values)
-{
+void openWith(QClientDataSet& ds, const QVariantList& values) {
     ClientDataSetParameters view(ds);
     if (ParametrosIguales(view, values))
         return;
@@ -50,18 +52,15 @@ struct AutoCalcOff {
 
 } // namespace
 
-IncapacityCalcFields::IncapacityCalcFields(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm)
-{
+IncapacityCalcFields::IncapacityCalcFields(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm) {
     setObjectName(QLatin1String(kObjectName));
 }
 
-IncapacityCalcFields* IncapacityCalcFields::of(TDtmNmIncap& dtm)
-{
+IncapacityCalcFields* IncapacityCalcFields::of(TDtmNmIncap& dtm) {
     return dtm.findChild<IncapacityCalcFields*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
-void IncapacityCalcFields::forget()
-{
+void IncapacityCalcFields::forget() {
     employees_.clear();
     contracts_.clear();
     ateps_.clear();
@@ -69,8 +68,7 @@ void IncapacityCalcFields::forget()
     providers_.clear();
 }
 
-void IncapacityCalcFields::followCompany()
-{
+void IncapacityCalcFields::followCompany() {
     const int company = dtm_.currentCompany();
     if (company != company_) {
         forget();
@@ -82,8 +80,7 @@ void IncapacityCalcFields::followCompany()
     }
 }
 
-void IncapacityCalcFields::QryNmIncapCalcFields(DataSet& DataSet)
-{
+void IncapacityCalcFields::QryNmIncapCalcFields(DataSet& DataSet) {
     try {
         AutoCalcOff off(dtm_.QryNmIncap);
         followCompany();
@@ -95,8 +92,7 @@ void IncapacityCalcFields::QryNmIncapCalcFields(DataSet& DataSet)
     }
 }
 
-void IncapacityCalcFields::compute(DataSet& ds)
-{
+void IncapacityCalcFields::compute(DataSet& ds) {
     conceptName(ds);
     entity(ds);
     employeeAndContract(ds);
@@ -108,17 +104,17 @@ void IncapacityCalcFields::compute(DataSet& ds)
 
 // --- catalogues --------------------------------------------------------------------------------------
 
-void IncapacityCalcFields::conceptName(DataSet& ds)
-{
+void IncapacityCalcFields::conceptName(DataSet& ds) {
     const platform::Field& code = fieldOf(ds, "cod_conc");
     if (code.IsNull())
         return;
     openWith(dtm_.QryConceptos, {dtm_.currentCompany()});
-    setCalc(ds, "DtfNmbConce", dtm_.QryConceptos.Lookup(QStringLiteral("cod_conc"), code.AsInteger(), QStringLiteral("nom_conc")));
+    setCalc(
+        ds, "DtfNmbConce",
+        dtm_.QryConceptos.Lookup(QStringLiteral("cod_conc"), code.AsInteger(), QStringLiteral("nom_conc")));
 }
 
-void IncapacityCalcFields::entity(DataSet& ds)
-{
+void IncapacityCalcFields::entity(DataSet& ds) {
     const int company = dtm_.currentCompany();
     openWith(dtm_.QryNmEntid, {company});
     openWith(dtm_.QryNmEntidARP, {company});
@@ -128,13 +124,14 @@ void IncapacityCalcFields::entity(DataSet& ds)
         return;
     const platform::Field& pai = dtm_.Qry_GnEmpre.FieldByName(QStringLiteral("pai_empr"));
     const int country = dtm_.Qry_GnEmpre.IsEmpty() || pai.IsNull() ? 0 : pai.AsInteger();
-    QClientDataSet& list =
-        EmployeeRules::routesToEps(country, fieldOf(ds, "tip_inca").AsString()) ? dtm_.QryNmEntid : dtm_.QryNmEntidARP;
-    setCalc(ds, "DtfNmbEntidad", list.Lookup(QStringLiteral("cod_enti"), code.AsInteger(), QStringLiteral("nom_enti")));
+    QClientDataSet& list = EmployeeRules::routesToEps(country, fieldOf(ds, "tip_inca").AsString())
+                               ? dtm_.QryNmEntid
+                               : dtm_.QryNmEntidARP;
+    setCalc(ds, "DtfNmbEntidad",
+            list.Lookup(QStringLiteral("cod_enti"), code.AsInteger(), QStringLiteral("nom_enti")));
 }
 
-void IncapacityCalcFields::diagnosis(DataSet& ds)
-{
+void IncapacityCalcFields::diagnosis(DataSet& ds) {
     const platform::Field& code = fieldOf(ds, "COD_DIAR");
     if (code.IsNull())
         return;
@@ -142,13 +139,13 @@ void IncapacityCalcFields::diagnosis(DataSet& ds)
     QString text = code.AsString();
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
-    setCalc(ds, "DtfNmbDiagnostico", dtm_.QrySoCodia.Lookup(QStringLiteral("COD_DIAG"), text, QStringLiteral("NOM_DIAG")));
+    setCalc(ds, "DtfNmbDiagnostico",
+            dtm_.QrySoCodia.Lookup(QStringLiteral("COD_DIAG"), text, QStringLiteral("NOM_DIAG")));
 }
 
 // --- employee and contract ---------------------------------------------------------------------------
 
-const IncapacityCalcFields::Employee& IncapacityCalcFields::employee(double code)
-{
+const IncapacityCalcFields::Employee& IncapacityCalcFields::employee(double code) {
     auto it = employees_.find(code);
     if (it != employees_.end())
         return *it;
@@ -164,16 +161,16 @@ const IncapacityCalcFields::Employee& IncapacityCalcFields::employee(double code
     return *employees_.insert(code, e);
 }
 
-QVariant IncapacityCalcFields::continuityEntry(double code, const QVariant& entry)
-{
+QVariant IncapacityCalcFields::continuityEntry(double code, const QVariant& entry) {
     if (dtm_.gInDiaCont <= 0 || blank(entry))
         return entry;
     QClientDataSet& q = dtm_.QryTemporal;
     q.Close();
     q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("SELECT FEC_DEJA, FEC_REVI FROM NM_CONTR WHERE COD_EMPR = :P_COD_EMPR   AND COD_EMPL = "
-                               ":P_COD_EMPL   AND IND_ACTI <> ")
-                + QStringLiteral("'A'") + QStringLiteral("ORDER BY FEC_CONT DESC "));
+    q.SQL().Add(QStringLiteral(
+                    "SELECT FEC_DEJA, FEC_REVI FROM NM_CONTR WHERE COD_EMPR = :P_COD_EMPR   AND COD_EMPL = "
+                    ":P_COD_EMPL   AND IND_ACTI <> ") +
+                QStringLiteral("'A'") + QStringLiteral("ORDER BY FEC_CONT DESC "));
     q.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setDataType(platform::FieldType::SmallInt);
     q.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(dtm_.currentCompany());
     q.Params().ParamByName(QStringLiteral("P_COD_EMPL")).setDataType(platform::FieldType::Float);
@@ -184,14 +181,14 @@ QVariant IncapacityCalcFields::continuityEntry(double code, const QVariant& entr
     const platform::Field& left = q.FieldByName(QStringLiteral("FEC_DEJA"));
     if (left.IsNull())
         return entry;
-    const double days = std::trunc(std::abs(platform::TDateTime::fromDateTime(entry.toDateTime()) - left.AsDateTime()));
+    const double days =
+        std::trunc(std::abs(platform::TDateTime::fromDateTime(entry.toDateTime()) - left.AsDateTime()));
     if (days < dtm_.gInDiaCont)
         return q.FieldByName(QStringLiteral("FEC_REVI")).Value();
     return entry;
 }
 
-const IncapacityCalcFields::Contract& IncapacityCalcFields::contract(double code, const QString& number)
-{
+const IncapacityCalcFields::Contract& IncapacityCalcFields::contract(double code, const QString& number) {
     const QPair<double, QString> key(code, number);
     auto it = contracts_.find(key);
     if (it != contracts_.end())
@@ -210,8 +207,7 @@ const IncapacityCalcFields::Contract& IncapacityCalcFields::contract(double code
     return *contracts_.insert(key, c);
 }
 
-void IncapacityCalcFields::employeeAndContract(DataSet& ds)
-{
+void IncapacityCalcFields::employeeAndContract(DataSet& ds) {
     const platform::Field& code = fieldOf(ds, "cod_empl");
     if (code.IsNull())
         return;
@@ -245,19 +241,19 @@ void IncapacityCalcFields::employeeAndContract(DataSet& ds)
 
 // --- work accident (ATEP) ------------------------------------------------------------------------------
 
-bool IncapacityCalcFields::conceptAsksAtep(DataSet& ds)
-{
+bool IncapacityCalcFields::conceptAsksAtep(DataSet& ds) {
     openWith(dtm_.QryNmPainc, {dtm_.currentCompany()});
     const QVariantList key{fieldOf(ds, "tip_inca").Value(), fieldOf(ds, "cod_conc").Value()};
     if (blank(key[0]) || blank(key[1]))
         return false;
-    const QVariant found = dtm_.QryNmPainc.Lookup(QStringLiteral("tip_inca;cod_conc"), key, QStringLiteral("TIP_INCA;RES_ATEP"));
+    const QVariant found =
+        dtm_.QryNmPainc.Lookup(QStringLiteral("tip_inca;cod_conc"), key, QStringLiteral("TIP_INCA;RES_ATEP"));
     const QVariantList values = found.toList();
-    return values.size() == 2 && values[0].toString() == QLatin1String("ATR") && values[1].toString() == QLatin1String("S");
+    return values.size() == 2 && values[0].toString() == QLatin1String("ATR") &&
+           values[1].toString() == QLatin1String("S");
 }
 
-const IncapacityCalcFields::Atep& IncapacityCalcFields::atepOf(const QString& numReso)
-{
+const IncapacityCalcFields::Atep& IncapacityCalcFields::atepOf(const QString& numReso) {
     auto it = ateps_.find(numReso);
     if (it != ateps_.end())
         return *it;
@@ -271,8 +267,7 @@ const IncapacityCalcFields::Atep& IncapacityCalcFields::atepOf(const QString& nu
     return *ateps_.insert(numReso, a);
 }
 
-const IncapacityCalcFields::AtepForm& IncapacityCalcFields::atepForm(int rmtAcci)
-{
+const IncapacityCalcFields::AtepForm& IncapacityCalcFields::atepForm(int rmtAcci) {
     auto it = forms_.find(rmtAcci);
     if (it != forms_.end())
         return *it;
@@ -283,8 +278,9 @@ const IncapacityCalcFields::AtepForm& IncapacityCalcFields::atepForm(int rmtAcci
         q.setName(QStringLiteral("QryTemporal"));
         q.setProviderName(QStringLiteral("DtsPTemporal"));
         q.setProvider(&window->DCOMCnction());
-        q.setSQLText(QStringLiteral("SELECT FEC_ATEP, NUM_FORM, COD_EMPL FROM SO_EPACT WHERE COD_EMPR = :P_COD_EMPR AND "
-                                    "RMT_ACCI = :P_RMT_ACCI"));
+        q.setSQLText(QStringLiteral(
+            "SELECT FEC_ATEP, NUM_FORM, COD_EMPL FROM SO_EPACT WHERE COD_EMPR = :P_COD_EMPR AND "
+            "RMT_ACCI = :P_RMT_ACCI"));
         q.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setDataType(platform::FieldType::SmallInt);
         q.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(dtm_.currentCompany());
         q.Params().ParamByName(QStringLiteral("P_RMT_ACCI")).setDataType(platform::FieldType::Integer);
@@ -300,8 +296,7 @@ const IncapacityCalcFields::AtepForm& IncapacityCalcFields::atepForm(int rmtAcci
     return *forms_.insert(rmtAcci, f);
 }
 
-void IncapacityCalcFields::pickedAtep(DataSet& ds)
-{
+void IncapacityCalcFields::pickedAtep(DataSet& ds) {
     if (dtm_.gInRmtAcci <= 0 || !conceptAsksAtep(ds))
         return;
     const AtepForm& f = atepForm(dtm_.gInRmtAcci);
@@ -313,16 +308,14 @@ void IncapacityCalcFields::pickedAtep(DataSet& ds)
     setCalc(ds, "DtfFecAtep", f.fecAtep);
 }
 
-void IncapacityCalcFields::rememberPick()
-{
+void IncapacityCalcFields::rememberPick() {
     if (dtm_.FState != platform::dsEdit)
         return;
     const platform::Field& number = dtm_.QryNmIncap.FieldByName(QStringLiteral("rmt_inca"));
     pickedFor_ = number.IsNull() ? -1 : qint64(number.AsInteger());
 }
 
-void IncapacityCalcFields::atep(DataSet& ds)
-{
+void IncapacityCalcFields::atep(DataSet& ds) {
     // A pick made while editing a stored record outlives the recalculations of that edit.
     if (dtm_.FState == platform::dsEdit && pickedFor_ >= 0) {
         const platform::Field& number = fieldOf(ds, "rmt_inca");
@@ -355,14 +348,14 @@ void IncapacityCalcFields::atep(DataSet& ds)
 
 // --- days in the next year, provider ------------------------------------------------------------------
 
-void IncapacityCalcFields::daysInNextYear(DataSet& ds)
-{
+void IncapacityCalcFields::daysInNextYear(DataSet& ds) {
     if (dtm_.gSmPaiEmpr != 6)
         return;
     const platform::Field& start = fieldOf(ds, "fec_desd");
     if (start.IsNull() || fieldOf(ds, "cod_empl").IsNull())
         return;
-    const platform::TDateTime january = platform::TDateTime::fromDate(QDate(start.AsDateTime().toDate().year() + 1, 1, 1));
+    const platform::TDateTime january =
+        platform::TDateTime::fromDate(QDate(start.AsDateTime().toDate().year() + 1, 1, 1));
     const platform::Field& end = fieldOf(ds, "fec_hast");
     double days = 0;
     if (!end.IsNull() && end.AsDateTime().datePart() >= january)
@@ -370,27 +363,25 @@ void IncapacityCalcFields::daysInNextYear(DataSet& ds)
     fieldOf(ds, "DtfDiasAno").setValue(days);
 }
 
-const QVariant& IncapacityCalcFields::providerName(const QString& code)
-{
+const QVariant& IncapacityCalcFields::providerName(const QString& code) {
     auto it = providers_.find(code);
     if (it != providers_.end())
         return *it;
     openWith(dtm_.QryNmCoips, {dtm_.currentCompany(), code});
-    const QVariant name = dtm_.QryNmCoips.IsEmpty() ? QVariant(msg::noExisteIps())
-                                                    : dtm_.QryNmCoips.FieldByName(QStringLiteral("nom_coip")).Value();
+    const QVariant name = dtm_.QryNmCoips.IsEmpty()
+                              ? QVariant(msg::noExisteIps())
+                              : dtm_.QryNmCoips.FieldByName(QStringLiteral("nom_coip")).Value();
     return *providers_.insert(code, name);
 }
 
-void IncapacityCalcFields::provider(DataSet& ds)
-{
+void IncapacityCalcFields::provider(DataSet& ds) {
     const platform::Field& code = fieldOf(ds, "COD_COIP");
     if (code.IsNull())
         return;
     setCalc(ds, "DtfNmbIPS", providerName(code.AsString()));
 }
 
-IncapacityCalcFields& IncapacityCalcFields::attach(TDtmNmIncap& dtm)
-{
+IncapacityCalcFields& IncapacityCalcFields::attach(TDtmNmIncap& dtm) {
     if (IncapacityCalcFields* existing = of(dtm))
         return *existing;
     auto* calc = new IncapacityCalcFields(dtm);

@@ -2,9 +2,9 @@
 #include "core/incapacity/rules/AuxiliaryRoutines.h"
 
 #include "core/AbrirConsultaParametros.h"
+#include "core/AppServerObject.h"
 #include "core/DateRoutines.h"
 #include "core/QClientDataSet.h"
-#include "core/AppServerObject.h"
 #include "core/QDCOMConnection.h"
 #include "core/incapacity/TDtmNmIncap.h"
 #include "core/incapacity/rules/DateRulesMessages.h"
@@ -19,10 +19,11 @@ using platform::TDateTime;
 
 namespace {
 
-QString quoted(const QString& text) { return platform::sqlQuoted(text); }
+QString quoted(const QString& text) {
+    return platform::sqlQuoted(text);
+}
 
-TDateTime dayOf(const platform::DataSet& ds, const char* name)
-{
+TDateTime dayOf(const platform::DataSet& ds, const char* name) {
     return dateOf(ds.FieldByName(QString::fromLatin1(name))).datePart();
 }
 
@@ -30,8 +31,7 @@ TDateTime dayOf(const platform::DataSet& ds, const char* name)
 
 AuxiliaryRoutines::AuxiliaryRoutines(TDtmNmIncap& dtm) : dtm_(dtm) {}
 
-std::unique_ptr<QClientDataSet> AuxiliaryRoutines::query(const QString& sql, const QVariantMap& params)
-{
+std::unique_ptr<QClientDataSet> AuxiliaryRoutines::query(const QString& sql, const QVariantMap& params) {
     IncapacityWindow* window = dtm_.window();
     if (!window)
         throw platform::Exception(msg::sinConexion());
@@ -48,18 +48,23 @@ std::unique_ptr<QClientDataSet> AuxiliaryRoutines::query(const QString& sql, con
 
 // --- calendar walks ----------------------------------------------------------------------------------
 
-void AuxiliaryRoutines::selectCalendar(Calendar calendar, const TDateTime& from)
-{
+void AuxiliaryRoutines::selectCalendar(Calendar calendar, const TDateTime& from) {
     QClientDataSet& groups = dtm_.QryNmGprot;
     if (!groups.Active())
         AbrirConsultaParametros(groups, {dtm_.currentCompany()});
-    const QVariant group = dtm_.QryNmContr.Active() ? dtm_.QryNmContr.FieldByName(QStringLiteral("cod_gpro")).Value()
-                                                    : platform::nullValue();
+    const QVariant group = dtm_.QryNmContr.Active()
+                               ? dtm_.QryNmContr.FieldByName(QStringLiteral("cod_gpro")).Value()
+                               : platform::nullValue();
     const bool found = !isEmptyValue(group) && groups.Locate(QStringLiteral("cod_gpro"), group);
     const bool normal = calendar == Calendar::Normal;
-    const int type = found ? groups.FieldByName(normal ? QStringLiteral("cal_norm") : QStringLiteral("cal_vaca")).AsInteger() : -1;
+    const int type =
+        found
+            ? groups.FieldByName(normal ? QStringLiteral("cal_norm") : QStringLiteral("cal_vaca")).AsInteger()
+            : -1;
     const QString initials =
-        found ? groups.FieldByName(normal ? QStringLiteral("ini_caln") : QStringLiteral("ini_calv")).AsString() : QString();
+        found
+            ? groups.FieldByName(normal ? QStringLiteral("ini_caln") : QStringLiteral("ini_calv")).AsString()
+            : QString();
     // The filter narrows to the calendar; the walk starts at its first day on or after the start.
     QClientDataSet& days = dtm_.QryGnCalen;
     days.setFilter(QStringLiteral("cod_tipc = %1 and ini_tipc = %2").arg(type).arg(quoted(initials)));
@@ -72,8 +77,7 @@ void AuxiliaryRoutines::selectCalendar(Calendar calendar, const TDateTime& from)
 }
 
 void AuxiliaryRoutines::CalcularDiasReales(const TDateTime& pDtFecInic, const TDateTime& pDtFecFina,
-                                           qint16& pSmDiaHabil, double& pExNumHora)
-{
+                                           qint16& pSmDiaHabil, double& pExNumHora) {
     pSmDiaHabil = 0;
     pExNumHora = 0;
     selectCalendar(Calendar::Normal, pDtFecInic);
@@ -91,8 +95,9 @@ void AuxiliaryRoutines::CalcularDiasReales(const TDateTime& pDtFecInic, const TD
     if (days.Eof() && last < pDtFecFina.datePart())
         throw platform::Exception(msg::sinCalendarioDiasHabiles());
     pSmDiaHabil = qint16(count);
-    const QString payType =
-        dtm_.QryNmContr.Active() ? dtm_.QryNmContr.FieldByName(QStringLiteral("tip_remu")).AsString() : QString();
+    const QString payType = dtm_.QryNmContr.Active()
+                                ? dtm_.QryNmContr.FieldByName(QStringLiteral("tip_remu")).AsString()
+                                : QString();
     if (payType == QLatin1String("C"))
         pExNumHora = count * 8.0;
     else if (payType == QLatin1String("M") || payType == QLatin1String("P"))
@@ -102,8 +107,7 @@ void AuxiliaryRoutines::CalcularDiasReales(const TDateTime& pDtFecInic, const TD
 }
 
 void AuxiliaryRoutines::walkToWorkingDay(const TDateTime& from, qint16 wanted, bool everyDay, TDateTime& last,
-                                         qint16& days)
-{
+                                         qint16& days) {
     selectCalendar(Calendar::Normal, from);
     QClientDataSet& calendar = dtm_.QryGnCalen;
     int all = 0;
@@ -123,25 +127,22 @@ void AuxiliaryRoutines::walkToWorkingDay(const TDateTime& from, qint16 wanted, b
 }
 
 void AuxiliaryRoutines::CalcularFecha(const TDateTime& pDtFecInic, qint16 pSmDiaHabil, TDateTime& pDtFecFina,
-                                      qint16& pSmNumDias)
-{
+                                      qint16& pSmNumDias) {
     pSmNumDias = 0;
     if (pSmDiaHabil <= 0)
         return;
     walkToWorkingDay(pDtFecInic, pSmDiaHabil, false, pDtFecFina, pSmNumDias);
 }
 
-void AuxiliaryRoutines::CalcularFechaAusen(const TDateTime& pDtFecInic, qint16 pSmDiaHabil, TDateTime& pDtFecFina,
-                                           qint16& pSmNumDias)
-{
+void AuxiliaryRoutines::CalcularFechaAusen(const TDateTime& pDtFecInic, qint16 pSmDiaHabil,
+                                           TDateTime& pDtFecFina, qint16& pSmNumDias) {
     pSmNumDias = 0;
     if (pSmDiaHabil <= 0)
         return;
     walkToWorkingDay(pDtFecInic, pSmDiaHabil, true, pDtFecFina, pSmNumDias);
 }
 
-TDateTime AuxiliaryRoutines::SumarDiasHabiles(const TDateTime& pDtFecCalc, qint16 pSmNumDias)
-{
+TDateTime AuxiliaryRoutines::SumarDiasHabiles(const TDateTime& pDtFecCalc, qint16 pSmNumDias) {
     if (pSmNumDias <= 0)
         return TDateTime();
     selectCalendar(Calendar::Vacation, pDtFecCalc);
@@ -150,7 +151,8 @@ TDateTime AuxiliaryRoutines::SumarDiasHabiles(const TDateTime& pDtFecCalc, qint1
     while (true) {
         if (calendar.Eof())
             throw platform::Exception(msg::sinCalendarioDiasHabiles());
-        if (calendar.FieldByName(QStringLiteral("ind_labo")).AsString() == QLatin1String("S") && ++taken >= pSmNumDias)
+        if (calendar.FieldByName(QStringLiteral("ind_labo")).AsString() == QLatin1String("S") &&
+            ++taken >= pSmNumDias)
             return dayOf(calendar, "fec_cale");
         calendar.Next();
     }
@@ -158,8 +160,7 @@ TDateTime AuxiliaryRoutines::SumarDiasHabiles(const TDateTime& pDtFecCalc, qint1
 
 // --- day 31 ------------------------------------------------------------------------------------------
 
-bool AuxiliaryRoutines::ExisteDia31enFechas(const TDateTime& pFecInic, const TDateTime& pFecFina)
-{
+bool AuxiliaryRoutines::ExisteDia31enFechas(const TDateTime& pFecInic, const TDateTime& pFecFina) {
     QClientDataSet& params = dtm_.QryNmEparc;
     if (!params.Active())
         AbrirConsultaParametros(params, {dtm_.currentCompany()});
@@ -180,31 +181,31 @@ bool AuxiliaryRoutines::ExisteDia31enFechas(const TDateTime& pFecInic, const TDa
     return false;
 }
 
-bool AuxiliaryRoutines::VerificaContinuidadEnDias(qint16 pSmCodEmpr, double pExCodEmpl, const QString& pStNroCont,
-                                                  const TDateTime& pDtFecInic)
-{
-    const auto rows = query(QStringLiteral("select fec_desd, fec_hast from nm_diasn where cod_empr = :P_COD_EMPR and "
-                                           "cod_empl = :P_COD_EMPL and nro_cont = :P_NRO_CONT and fec_hast = :P_FEC_HAST"),
-                            {{QStringLiteral("P_COD_EMPR"), int(pSmCodEmpr)},
-                             {QStringLiteral("P_COD_EMPL"), pExCodEmpl},
-                             {QStringLiteral("P_NRO_CONT"), pStNroCont},
-                             {QStringLiteral("P_FEC_HAST"), pDtFecInic.toDateTime()}});
+bool AuxiliaryRoutines::VerificaContinuidadEnDias(qint16 pSmCodEmpr, double pExCodEmpl,
+                                                  const QString& pStNroCont, const TDateTime& pDtFecInic) {
+    const auto rows =
+        query(QStringLiteral("select fec_desd, fec_hast from nm_diasn where cod_empr = :P_COD_EMPR and "
+                             "cod_empl = :P_COD_EMPL and nro_cont = :P_NRO_CONT and fec_hast = :P_FEC_HAST"),
+              {{QStringLiteral("P_COD_EMPR"), int(pSmCodEmpr)},
+               {QStringLiteral("P_COD_EMPL"), pExCodEmpl},
+               {QStringLiteral("P_NRO_CONT"), pStNroCont},
+               {QStringLiteral("P_FEC_HAST"), pDtFecInic.toDateTime()}});
     if (rows->IsEmpty())
         return false;
     rows->First();
     return ExisteDia31enFechas(dayOf(*rows, "fec_desd"), dayOf(*rows, "fec_hast"));
 }
 
-bool AuxiliaryRoutines::ExisteDesplazamientoDia31(qint16 pSmCodEmpr, double pExCodEmpl, const QString& pStNroCont,
-                                                  const TDateTime& pDtFecInic)
-{
-    const auto rows = query(QStringLiteral("select cod_empl, nro_cont, fec_desd, fec_hast from nm_diasn where cod_empr = "
-                                           ":P_COD_EMPR and cod_empl = :P_COD_EMPL and nro_cont = :P_NRO_CONT and "
-                                           "fec_hast <= :P_FEC_HAST order by fec_hast desc"),
-                            {{QStringLiteral("P_COD_EMPR"), int(pSmCodEmpr)},
-                             {QStringLiteral("P_COD_EMPL"), pExCodEmpl},
-                             {QStringLiteral("P_NRO_CONT"), pStNroCont},
-                             {QStringLiteral("P_FEC_HAST"), pDtFecInic.toDateTime()}});
+bool AuxiliaryRoutines::ExisteDesplazamientoDia31(qint16 pSmCodEmpr, double pExCodEmpl,
+                                                  const QString& pStNroCont, const TDateTime& pDtFecInic) {
+    const auto rows =
+        query(QStringLiteral("select cod_empl, nro_cont, fec_desd, fec_hast from nm_diasn where cod_empr = "
+                             ":P_COD_EMPR and cod_empl = :P_COD_EMPL and nro_cont = :P_NRO_CONT and "
+                             "fec_hast <= :P_FEC_HAST order by fec_hast desc"),
+              {{QStringLiteral("P_COD_EMPR"), int(pSmCodEmpr)},
+               {QStringLiteral("P_COD_EMPL"), pExCodEmpl},
+               {QStringLiteral("P_NRO_CONT"), pStNroCont},
+               {QStringLiteral("P_FEC_HAST"), pDtFecInic.toDateTime()}});
     if (rows->IsEmpty())
         return false;
     rows->First();
@@ -225,19 +226,18 @@ bool AuxiliaryRoutines::ExisteDesplazamientoDia31(qint16 pSmCodEmpr, double pExC
 
 // --- novelties and values ------------------------------------------------------------------------------
 
-bool AuxiliaryRoutines::ExisteNovedadIncapacidad(double pExCodEmpl, const TDateTime& pDtFecha)
-{
-    const auto rows = query(QStringLiteral("select cod_empl from nm_autol where cod_empr = :P_COD_EMPR and cod_empl = "
-                                           ":P_COD_EMPL and fec_proc = :P_FEC_PROC and tip_plan in ('C', 'N') and "
-                                           "(ige_nove = 'X' or ima_nove = 'X')"),
-                            {{QStringLiteral("P_COD_EMPR"), dtm_.currentCompany()},
-                             {QStringLiteral("P_COD_EMPL"), pExCodEmpl},
-                             {QStringLiteral("P_FEC_PROC"), pDtFecha.toDateTime()}});
+bool AuxiliaryRoutines::ExisteNovedadIncapacidad(double pExCodEmpl, const TDateTime& pDtFecha) {
+    const auto rows =
+        query(QStringLiteral("select cod_empl from nm_autol where cod_empr = :P_COD_EMPR and cod_empl = "
+                             ":P_COD_EMPL and fec_proc = :P_FEC_PROC and tip_plan in ('C', 'N') and "
+                             "(ige_nove = 'X' or ima_nove = 'X')"),
+              {{QStringLiteral("P_COD_EMPR"), dtm_.currentCompany()},
+               {QStringLiteral("P_COD_EMPL"), pExCodEmpl},
+               {QStringLiteral("P_FEC_PROC"), pDtFecha.toDateTime()}});
     return !rows->IsEmpty();
 }
 
-QVariant AuxiliaryRoutines::GenerarSecuencialConcepto(qint16 pSmCodConc)
-{
+QVariant AuxiliaryRoutines::GenerarSecuencialConcepto(qint16 pSmCodConc) {
     // The number comes from the server's own numbering, taken inside its transaction: a highest-plus-
     // one read here would let two clerks take the same number. The server's numbers run over the
     // whole table, so they stay unique for every employee, contract and concept.
@@ -254,16 +254,15 @@ QVariant AuxiliaryRoutines::GenerarSecuencialConcepto(qint16 pSmCodConc)
     return int(number);
 }
 
-void AuxiliaryRoutines::AbrirVacaciones(const TDateTime& pDtFechaControl)
-{
+void AuxiliaryRoutines::AbrirVacaciones(const TDateTime& pDtFechaControl) {
     const platform::DataSet& rec = dtm_.QryNmIncap;
-    AbrirConsultaParametros(dtm_.QryNmVacac, {dtm_.currentCompany(), rec.FieldByName(QStringLiteral("cod_empl")).Value(),
-                                              rec.FieldByName(QStringLiteral("nro_cont")).AsString(),
-                                              pDtFechaControl.toDateTime()});
+    AbrirConsultaParametros(dtm_.QryNmVacac,
+                            {dtm_.currentCompany(), rec.FieldByName(QStringLiteral("cod_empl")).Value(),
+                             rec.FieldByName(QStringLiteral("nro_cont")).AsString(),
+                             pDtFechaControl.toDateTime()});
 }
 
-void AuxiliaryRoutines::ActualizarDiasAusentimosVacaciones()
-{
+void AuxiliaryRoutines::ActualizarDiasAusentimosVacaciones() {
     const QClientDataSet& days = dtm_.QryUpdateDiasVacaciones;
     if (!days.Active() || days.IsEmpty())
         return;
@@ -278,33 +277,41 @@ void AuxiliaryRoutines::ActualizarDiasAusentimosVacaciones()
     absence.setProvider(&window->DCOMCnction());
     absence.setQMainTable(QStringLiteral("NM_AUSEN"));
     absence.setAutoApply(false);
-    absence.setCommandText(QStringLiteral("select * from nm_ausen where cod_empr = :P_COD_EMPR and rmt_dias = :P_RMT_DIAS"));
+    absence.setCommandText(
+        QStringLiteral("select * from nm_ausen where cod_empr = :P_COD_EMPR and rmt_dias = :P_RMT_DIAS"));
     absence.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setValue(dtm_.currentCompany());
-    absence.Params().ParamByName(QStringLiteral("P_RMT_DIAS")).setValue(days.FieldByName(QStringLiteral("rmt_dias")).Value());
+    absence.Params()
+        .ParamByName(QStringLiteral("P_RMT_DIAS"))
+        .setValue(days.FieldByName(QStringLiteral("rmt_dias")).Value());
     absence.Open();
     if (absence.IsEmpty())
         return;
     absence.Edit();
-    absence.FieldByName(QStringLiteral("fec_desd")).setValue(days.FieldByName(QStringLiteral("fec_desd")).Value());
-    absence.FieldByName(QStringLiteral("fec_hast")).setValue(days.FieldByName(QStringLiteral("fec_hast")).Value());
-    absence.FieldByName(QStringLiteral("can_ause")).setValue(days.FieldByName(QStringLiteral("num_dias")).Value());
-    absence.FieldByName(QStringLiteral("dia_real")).setValue(days.FieldByName(QStringLiteral("dia_real")).Value());
-    absence.FieldByName(QStringLiteral("num_hora")).setValue(days.FieldByName(QStringLiteral("num_hora")).Value());
+    absence.FieldByName(QStringLiteral("fec_desd"))
+        .setValue(days.FieldByName(QStringLiteral("fec_desd")).Value());
+    absence.FieldByName(QStringLiteral("fec_hast"))
+        .setValue(days.FieldByName(QStringLiteral("fec_hast")).Value());
+    absence.FieldByName(QStringLiteral("can_ause"))
+        .setValue(days.FieldByName(QStringLiteral("num_dias")).Value());
+    absence.FieldByName(QStringLiteral("dia_real"))
+        .setValue(days.FieldByName(QStringLiteral("dia_real")).Value());
+    absence.FieldByName(QStringLiteral("num_hora"))
+        .setValue(days.FieldByName(QStringLiteral("num_hora")).Value());
     absence.Post();
     if (absence.ApplyUpdates(0) > 0)
         throw platform::Exception(msg::errorActualizarAusentismo());
 }
 
-double AuxiliaryRoutines::ValorOtroConceptoFijo(qint16 pSmNumConc, const TDateTime& pDtFecPago)
-{
-    const auto rows = query(QStringLiteral("select val_conc, fec_nove from nm_hocof where cod_empr = :P_COD_EMPR and "
-                                           "cod_empl = :P_COD_EMPL and nro_cont = :P_NRO_CONT and num_conc = :P_NUM_CONC "
-                                           "and fec_nove <= :P_FEC_PAGO order by fec_nove desc"),
-                            {{QStringLiteral("P_COD_EMPR"), dtm_.currentCompany()},
-                             {QStringLiteral("P_COD_EMPL"), dtm_.QryNmIncap.FieldByName(QStringLiteral("cod_empl")).Value()},
-                             {QStringLiteral("P_NRO_CONT"), dtm_.QryNmIncap.FieldByName(QStringLiteral("nro_cont")).AsString()},
-                             {QStringLiteral("P_NUM_CONC"), int(pSmNumConc)},
-                             {QStringLiteral("P_FEC_PAGO"), pDtFecPago.toDateTime()}});
+double AuxiliaryRoutines::ValorOtroConceptoFijo(qint16 pSmNumConc, const TDateTime& pDtFecPago) {
+    const auto rows = query(
+        QStringLiteral("select val_conc, fec_nove from nm_hocof where cod_empr = :P_COD_EMPR and "
+                       "cod_empl = :P_COD_EMPL and nro_cont = :P_NRO_CONT and num_conc = :P_NUM_CONC "
+                       "and fec_nove <= :P_FEC_PAGO order by fec_nove desc"),
+        {{QStringLiteral("P_COD_EMPR"), dtm_.currentCompany()},
+         {QStringLiteral("P_COD_EMPL"), dtm_.QryNmIncap.FieldByName(QStringLiteral("cod_empl")).Value()},
+         {QStringLiteral("P_NRO_CONT"), dtm_.QryNmIncap.FieldByName(QStringLiteral("nro_cont")).AsString()},
+         {QStringLiteral("P_NUM_CONC"), int(pSmNumConc)},
+         {QStringLiteral("P_FEC_PAGO"), pDtFecPago.toDateTime()}});
     if (rows->IsEmpty())
         return 0;
     rows->First();
@@ -312,12 +319,12 @@ double AuxiliaryRoutines::ValorOtroConceptoFijo(qint16 pSmNumConc, const TDateTi
     return isEmpty(value) ? 0.0 : value.AsFloat();
 }
 
-bool AuxiliaryRoutines::ManejaVistaOracle()
-{
+bool AuxiliaryRoutines::ManejaVistaOracle() {
     IncapacityWindow* window = dtm_.window();
     if (!window)
         throw platform::Exception(msg::sinConexion());
-    if (window->DCOMCnction().AppServer().call(QStringLiteral("DriverDB")).toString().toUpper() != QLatin1String("ORACLE"))
+    if (window->DCOMCnction().AppServer().call(QStringLiteral("DriverDB")).toString().toUpper() !=
+        QLatin1String("ORACLE"))
         return false;
     const auto rows = query(QStringLiteral("select count(*) as NUM_REGI from user_views where view_name like "
                                            "'%NM_INCAP%'"),
@@ -325,9 +332,9 @@ bool AuxiliaryRoutines::ManejaVistaOracle()
     return !rows->IsEmpty() && rows->FieldByName(QStringLiteral("NUM_REGI")).AsInteger() > 0;
 }
 
-void AuxiliaryRoutines::FechasBimestreMexico(const TDateTime& pDtFecLiqu, TDateTime& pDtFecInic, TDateTime& pDtFecFina,
-                                             TDateTime& pDtFecInba, TDateTime& pDtFecFiba)
-{
+void AuxiliaryRoutines::FechasBimestreMexico(const TDateTime& pDtFecLiqu, TDateTime& pDtFecInic,
+                                             TDateTime& pDtFecFina, TDateTime& pDtFecInba,
+                                             TDateTime& pDtFecFiba) {
     const int month = MesDe(pDtFecLiqu);
     const int year = AnioDe(pDtFecLiqu);
     // The current two-month period starts in an odd month; the previous one two months before.
@@ -340,16 +347,17 @@ void AuxiliaryRoutines::FechasBimestreMexico(const TDateTime& pDtFecLiqu, TDateT
     pDtFecFina = TDateTime::fromDate(current.addDays(-1));
 }
 
-void AuxiliaryRoutines::CalculoBaseExtra(double pReCodEmpl, const QString& pStNroCont, const TDateTime& pDtFecInic,
-                                         const TDateTime& pDtFecFina, qint16 pSmCodProt, double& pDoValBase)
-{
+void AuxiliaryRoutines::CalculoBaseExtra(double pReCodEmpl, const QString& pStNroCont,
+                                         const TDateTime& pDtFecInic, const TDateTime& pDtFecFina,
+                                         qint16 pSmCodProt, double& pDoValBase) {
     pDoValBase = 0;
     try {
         const auto rows = query(
-            QStringLiteral("select a.can_acum, a.val_acum, b.inc_vari from nm_acumu a, nm_proto b where a.cod_empr = "
-                           ":P_COD_EMPR and a.cod_empl = :P_COD_EMPL and a.nro_cont = :P_NRO_CONT and b.cod_empr = "
-                           "a.cod_empr and b.cod_conc = a.cod_conc and b.cod_prot = :P_COD_PROT and a.fec_acum >= "
-                           ":P_FEC_INIC and a.fec_acum <= :P_FEC_FINA order by a.fec_acum"),
+            QStringLiteral(
+                "select a.can_acum, a.val_acum, b.inc_vari from nm_acumu a, nm_proto b where a.cod_empr = "
+                ":P_COD_EMPR and a.cod_empl = :P_COD_EMPL and a.nro_cont = :P_NRO_CONT and b.cod_empr = "
+                "a.cod_empr and b.cod_conc = a.cod_conc and b.cod_prot = :P_COD_PROT and a.fec_acum >= "
+                ":P_FEC_INIC and a.fec_acum <= :P_FEC_FINA order by a.fec_acum"),
             {{QStringLiteral("P_COD_EMPR"), dtm_.currentCompany()},
              {QStringLiteral("P_COD_EMPL"), pReCodEmpl},
              {QStringLiteral("P_NRO_CONT"), pStNroCont},
@@ -371,15 +379,16 @@ void AuxiliaryRoutines::CalculoBaseExtra(double pReCodEmpl, const QString& pStNr
     }
 }
 
-double AuxiliaryRoutines::ValorConcepto(double pReCodEmpl, const QString& pStNroCont, const TDateTime& pDtFecInic,
-                                        const TDateTime& pDtFecFina, qint16 pSmCodConc)
-{
+double AuxiliaryRoutines::ValorConcepto(double pReCodEmpl, const QString& pStNroCont,
+                                        const TDateTime& pDtFecInic, const TDateTime& pDtFecFina,
+                                        qint16 pSmCodConc) {
     try {
-        const QString half = QStringLiteral(
-            "select sum(val_acum) as val_acum from %1 where cod_empr = :P_COD_EMPR and cod_empl = :P_COD_EMPL and "
-            "nro_cont = :P_NRO_CONT and cod_conc = :P_COD_CONC and fec_acum >= :P_FEC_INIC and fec_acum <= :P_FEC_FINA");
-        const auto rows = query(half.arg(QStringLiteral("nm_acumu")) + QStringLiteral(" union all ")
-                                    + half.arg(QStringLiteral("nm_preno")),
+        const QString half = QStringLiteral("select sum(val_acum) as val_acum from %1 where cod_empr = "
+                                            ":P_COD_EMPR and cod_empl = :P_COD_EMPL and "
+                                            "nro_cont = :P_NRO_CONT and cod_conc = :P_COD_CONC and fec_acum "
+                                            ">= :P_FEC_INIC and fec_acum <= :P_FEC_FINA");
+        const auto rows = query(half.arg(QStringLiteral("nm_acumu")) + QStringLiteral(" union all ") +
+                                    half.arg(QStringLiteral("nm_preno")),
                                 {{QStringLiteral("P_COD_EMPR"), dtm_.currentCompany()},
                                  {QStringLiteral("P_COD_EMPL"), pReCodEmpl},
                                  {QStringLiteral("P_NRO_CONT"), pStNroCont},

@@ -41,12 +41,13 @@ public:
     void CalcularDiasReales(const platform::TDateTime& pDtFecInic, const platform::TDateTime& pDtFecFina,
                             qint16& pSmDiaHabil, double& pExNumHora);
     //! The date of the pSmDiaHabil-th working day from pDtFecInic and the calendar days up to it.
-    void CalcularFecha(const platform::TDateTime& pDtFecInic, qint16 pSmDiaHabil, platform::TDateTime& pDtFecFina,
-                       qint16& pSmNumDias);
+    void CalcularFecha(const platform::TDateTime& pDtFecInic, qint16 pSmDiaHabil,
+                       platform::TDateTime& pDtFecFina, qint16& pSmNumDias);
     //! As CalcularFecha, counting every calendar day.
-    void CalcularFechaAusen(const platform::TDateTime& pDtFecInic, qint16 pSmDiaHabil, platform::TDateTime& pDtFecFina,
-                            qint16& pSmNumDias);
-    //! The date of the pSmNumDias-th working day of the vacation calendar from pDtFecCalc (0: the empty date).
+    void CalcularFechaAusen(const platform::TDateTime& pDtFecInic, qint16 pSmDiaHabil,
+                            platform::TDateTime& pDtFecFina, qint16& pSmNumDias);
+    //! The date of the pSmNumDias-th working day of the vacation calendar from pDtFecCalc (0: the empty
+    //! date).
     platform::TDateTime SumarDiasHabiles(const platform::TDateTime& pDtFecCalc, qint16 pSmNumDias);
     //! True when NM_AUTOL has an incapacity novelty of the employee processed on pDtFecha.
     bool ExisteNovedadIncapacidad(double pExCodEmpl, const platform::TDateTime& pDtFecha);

@@ -16,28 +16,25 @@ constexpr int kAtepConcept = 1076;
 
 } // namespace
 
-ConceptRules::ConceptRules(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm)
-{
+ConceptRules::ConceptRules(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm) {
     setObjectName(QLatin1String(kObjectName));
 }
 
-ConceptRules* ConceptRules::of(TDtmNmIncap& dtm)
-{
+ConceptRules* ConceptRules::of(TDtmNmIncap& dtm) {
     return dtm.findChild<ConceptRules*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
-void ConceptRules::enableAtepPicker(bool enabled)
-{
+void ConceptRules::enableAtepPicker(bool enabled) {
     if (IncapacityWindow* window = dtm_.window())
         window->setControlEnabled(IncapacityWindow::Control::VPFldAtep, enabled);
 }
 
-QString ConceptRules::conceptKind(int conceptCode)
-{
+QString ConceptRules::conceptKind(int conceptCode) {
     QClientDataSet& q = dtm_.QryTemporal;
     q.Close();
     q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("SELECT TIP_CONC FROM NM_CONCE WHERE COD_EMPR = :P_COD_EMPR AND COD_CONC = :P_COD_CONC"));
+    q.SQL().Add(QStringLiteral(
+        "SELECT TIP_CONC FROM NM_CONCE WHERE COD_EMPR = :P_COD_EMPR AND COD_CONC = :P_COD_CONC"));
     q.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setDataType(platform::FieldType::SmallInt);
     q.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(dtm_.currentCompany());
     q.Params().ParamByName(QStringLiteral("P_COD_CONC")).setDataType(platform::FieldType::SmallInt);
@@ -46,12 +43,12 @@ QString ConceptRules::conceptKind(int conceptCode)
     return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TIP_CONC")).AsString();
 }
 
-bool ConceptRules::hasApprovedAtep(double employee)
-{
+bool ConceptRules::hasApprovedAtep(double employee) {
     QClientDataSet& q = dtm_.QryTemporal;
     q.Close();
     q.SQL().Clear();
-    q.SQL().Add(QStringLiteral("SELECT EST_REGI FROM SO_EPACT WHERE COD_EMPR = :P_COD_EMPR AND COD_EMPL = :P_COD_EMPL"));
+    q.SQL().Add(QStringLiteral(
+        "SELECT EST_REGI FROM SO_EPACT WHERE COD_EMPR = :P_COD_EMPR AND COD_EMPL = :P_COD_EMPL"));
     q.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setDataType(platform::FieldType::SmallInt);
     q.Params().ParamByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(dtm_.currentCompany());
     q.Params().ParamByName(QStringLiteral("P_COD_EMPL")).setDataType(platform::FieldType::Float);
@@ -63,8 +60,7 @@ bool ConceptRules::hasApprovedAtep(double employee)
     return false;
 }
 
-void ConceptRules::QryNmIncapcod_concValidate(platform::Field& Sender)
-{
+void ConceptRules::QryNmIncapcod_concValidate(platform::Field& Sender) {
     // An existing incapacity keeps its concept: refuse before anything of the new one is stored.
     if (dtm_.FState == platform::dsEdit) {
         if (Sender.Value() != Sender.OldValue())
@@ -83,8 +79,7 @@ void ConceptRules::QryNmIncapcod_concValidate(platform::Field& Sender)
     }
 }
 
-void ConceptRules::checkConcept(platform::Field& Sender)
-{
+void ConceptRules::checkConcept(platform::Field& Sender) {
     const int company = dtm_.currentCompany();
     if (!dtm_.QryConceptos.Active())
         AbrirConsultaParametros(dtm_.QryConceptos, {company});
@@ -111,8 +106,10 @@ void ConceptRules::checkConcept(platform::Field& Sender)
     if (!dtm_.QryNmPainc.Locate(QStringLiteral("cod_conc"), conceptCode))
         throw platform::Exception(msg::conceptoNoParametrizado());
 
-    incap.FieldByName(QStringLiteral("DtfNmbConce")).setValue(dtm_.QryConceptos.FieldByName(QStringLiteral("nom_conc")).Value());
-    incap.FieldByName(QStringLiteral("tip_inca")).setValue(dtm_.QryConce.FieldByName(QStringLiteral("tip_inca")).Value());
+    incap.FieldByName(QStringLiteral("DtfNmbConce"))
+        .setValue(dtm_.QryConceptos.FieldByName(QStringLiteral("nom_conc")).Value());
+    incap.FieldByName(QStringLiteral("tip_inca"))
+        .setValue(dtm_.QryConce.FieldByName(QStringLiteral("tip_inca")).Value());
     if (conceptKind(conceptCode) == QLatin1String("E"))
         incap.FieldByName(QStringLiteral("num_reso")).setAsString(QStringLiteral("0"));
 
@@ -139,15 +136,13 @@ void ConceptRules::checkConcept(platform::Field& Sender)
     }
 }
 
-void ConceptRules::QryNmIncapcod_concChange(platform::Field& Sender)
-{
+void ConceptRules::QryNmIncapcod_concChange(platform::Field& Sender) {
     // The validation refuses a different concept on an existing incapacity before it is stored; an
     // assignment of the same concept changes nothing.
     (void)Sender;
 }
 
-ConceptRules& ConceptRules::attach(TDtmNmIncap& dtm)
-{
+ConceptRules& ConceptRules::attach(TDtmNmIncap& dtm) {
     if (ConceptRules* existing = of(dtm))
         return *existing;
     auto* rules = new ConceptRules(dtm);

@@ -22,8 +22,7 @@ using Variant = ExtensionRules::Variant;
 namespace {
 
 // Runs the action when the scope ends, also by an exception.
-template <typename Action>
-class AtScopeEnd {
+template <typename Action> class AtScopeEnd {
 public:
     explicit AtScopeEnd(Action action) : action_(std::move(action)) {}
     ~AtScopeEnd() { action_(); }
@@ -34,17 +33,17 @@ private:
     Action action_;
 };
 
-bool isEditing(platform::TDataSetState state) { return state == platform::dsEdit || state == platform::dsInsert; }
+bool isEditing(platform::TDataSetState state) {
+    return state == platform::dsEdit || state == platform::dsInsert;
+}
 
 // The end date of a count: the count includes both ends.
-TDateTime endOfCount(const TDateTime& start, int count)
-{
+TDateTime endOfCount(const TDateTime& start, int count) {
     return SumaAFecha(start, std::int16_t(count), QChar(u'D'), false) - 1.0;
 }
 
 // A server date-time as the framework's value (zero when it is not a date).
-TDateTime asDateTime(const QVariant& v)
-{
+TDateTime asDateTime(const QVariant& v) {
     if (isEmptyValue(v))
         return TDateTime();
     if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
@@ -56,18 +55,15 @@ TDateTime asDateTime(const QVariant& v)
 
 } // namespace
 
-DateRules::DateRules(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm)
-{
+DateRules::DateRules(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm) {
     setObjectName(QStringLiteral("DateRules"));
 }
 
-DateRules* DateRules::of(TDtmNmIncap& dtm)
-{
+DateRules* DateRules::of(TDtmNmIncap& dtm) {
     return dtm.findChild<DateRules*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-DateRules& DateRules::attach(TDtmNmIncap& dtm)
-{
+DateRules& DateRules::attach(TDtmNmIncap& dtm) {
     ExtensionRules::attach(dtm);
     DateRules* rules = of(dtm);
     if (!rules)
@@ -76,56 +72,61 @@ DateRules& DateRules::attach(TDtmNmIncap& dtm)
     return *rules;
 }
 
-void DateRules::bind()
-{
+void DateRules::bind() {
     platform::DataSet& rec = dtm_.QryNmIncap;
     Field& desd = rec.FieldByName(QStringLiteral("fec_desd"));
     using Phase = ExtensionRules::Phase;
-    desd.OnValidate = [this](Field& f) { inAction(f, Phase::Validation, [&] { QryNmIncapfec_desdValidate(f); }); };
+    desd.OnValidate = [this](Field& f) {
+        inAction(f, Phase::Validation, [&] { QryNmIncapfec_desdValidate(f); });
+    };
     desd.OnChange = [this](Field& f) { inAction(f, Phase::Change, [&] { QryNmIncapfec_desdChange(f); }); };
     Field& hast = rec.FieldByName(QStringLiteral("fec_hast"));
-    hast.OnValidate = [this](Field& f) { inAction(f, Phase::Validation, [&] { QryNmIncapfec_hastValidate(f); }); };
+    hast.OnValidate = [this](Field& f) {
+        inAction(f, Phase::Validation, [&] { QryNmIncapfec_hastValidate(f); });
+    };
     hast.OnChange = [this](Field& f) { inAction(f, Phase::Change, [&] { QryNmIncapfec_hastChange(f); }); };
     Field& inic = rec.FieldByName(QStringLiteral("fec_inic"));
-    inic.OnValidate = [this](Field& f) { inAction(f, Phase::Validation, [&] { QryNmIncapfec_inicValidate(f); }); };
+    inic.OnValidate = [this](Field& f) {
+        inAction(f, Phase::Validation, [&] { QryNmIncapfec_inicValidate(f); });
+    };
     inic.OnChange = [this](Field& f) { inAction(f, Phase::Change, [&] { QryNmIncapfec_inicChange(f); }); };
-    rec.FieldByName(QStringLiteral("fec_radi")).OnValidate = [this](Field& f) { QryNmIncapfec_radiValidate(f); };
+    rec.FieldByName(QStringLiteral("fec_radi")).OnValidate = [this](Field& f) {
+        QryNmIncapfec_radiValidate(f);
+    };
     attachDayCountHandlers();
 }
 
-void DateRules::inAction(const Field& sender, ExtensionRules::Phase phase, const std::function<void()>& handler)
-{
+void DateRules::inAction(const Field& sender, ExtensionRules::Phase phase,
+                         const std::function<void()>& handler) {
     if (ExtensionRules* extension = ExtensionRules::of(dtm_))
         extension->runHandler(sender, phase, handler);
     else
         handler();
 }
 
-void DateRules::attachDayCountHandlers()
-{
+void DateRules::attachDayCountHandlers() {
     Field& dias = dtm_.QryNmIncap.FieldByName(QStringLiteral("num_dias"));
     using Phase = ExtensionRules::Phase;
     dias.OnChange = [this](Field& f) { inAction(f, Phase::Change, [&] { QryNmIncapnum_diasChange(f); }); };
-    dias.OnValidate = [this](Field& f) { inAction(f, Phase::Validation, [&] { QryNmIncapnum_diasValidate(f); }); };
+    dias.OnValidate = [this](Field& f) {
+        inAction(f, Phase::Validation, [&] { QryNmIncapnum_diasValidate(f); });
+    };
     dayCountAttached_ = true;
 }
 
-void DateRules::detachDayCountHandlers()
-{
+void DateRules::detachDayCountHandlers() {
     Field& dias = dtm_.QryNmIncap.FieldByName(QStringLiteral("num_dias"));
     dias.OnValidate = nullptr;
     dias.OnChange = nullptr;
     dayCountAttached_ = false;
 }
 
-bool DateRules::dayCountHandlersAttached() const
-{
+bool DateRules::dayCountHandlersAttached() const {
     const Field& dias = dtm_.QryNmIncap.FieldByName(QStringLiteral("num_dias"));
     return dayCountAttached_ && dias.OnValidate && dias.OnChange;
 }
 
-void DateRules::setEndFromCount()
-{
+void DateRules::setEndFromCount() {
     platform::DataSet& rec = dtm_.QryNmIncap;
     const TDateTime start = rec.FieldByName(QStringLiteral("fec_desd")).AsDateTime();
     const int count = rec.FieldByName(QStringLiteral("num_dias")).AsInteger();
@@ -134,8 +135,7 @@ void DateRules::setEndFromCount()
 
 // --- start date ------------------------------------------------------------------------------------
 
-void DateRules::QryNmIncapfec_desdValidate(Field& Sender)
-{
+void DateRules::QryNmIncapfec_desdValidate(Field& Sender) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     const bool hasStart = !isEmpty(Sender);
     const TDateTime start = dateOf(Sender);
@@ -146,7 +146,8 @@ void DateRules::QryNmIncapfec_desdValidate(Field& Sender)
         const Field& hast = rec.FieldByName(QStringLiteral("fec_hast"));
         if (!isEmpty(hast) && start > hast.AsDateTime())
             throw platform::Exception(msg::fechaInicioInconsistente());
-        if (rec.FieldByName(QStringLiteral("ind_prga")).AsString() == QLatin1String("S") && start <= dtm_.gDtFechaInicio)
+        if (rec.FieldByName(QStringLiteral("ind_prga")).AsString() == QLatin1String("S") &&
+            start <= dtm_.gDtFechaInicio)
             throw platform::Exception(msg::fechaInicioProrroga());
     }
     // The refusals that depend on nothing this rule moves come before the initial date moves, so a
@@ -160,7 +161,8 @@ void DateRules::QryNmIncapfec_desdValidate(Field& Sender)
         throw platform::Exception(msg::seleccionarConcepto());
     // Outside organisation mode the change rule copies the start into the initial date: an incapacity
     // whose initial date may no longer change keeps its start date too.
-    if (hasStart && !organisation && dtm_.FState == platform::dsEdit && initialDateRuleApplies(Sender.Value()))
+    if (hasStart && !organisation && dtm_.FState == platform::dsEdit &&
+        initialDateRuleApplies(Sender.Value()))
         throw platform::Exception(msg::numeroNoModificable());
 
     Field& inic = rec.FieldByName(QStringLiteral("fec_inic"));
@@ -185,8 +187,7 @@ void DateRules::QryNmIncapfec_desdValidate(Field& Sender)
         throw platform::Exception(msg::fechaPagoMenorInicial());
 }
 
-void DateRules::QryNmIncapfec_desdChange(Field& Sender)
-{
+void DateRules::QryNmIncapfec_desdChange(Field& Sender) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     if (!isEmpty(Sender)) {
         if (dtm_.gStValQorb != QLatin1String("S"))
@@ -202,8 +203,7 @@ void DateRules::QryNmIncapfec_desdChange(Field& Sender)
         acumularDiasAnio(YearlyVariant::StartDate);
 }
 
-void DateRules::paternityLeaveEnd()
-{
+void DateRules::paternityLeaveEnd() {
     platform::DataSet& rec = dtm_.QryNmIncap;
     QClientDataSet& painc = dtm_.QryNmPainc;
     if (!painc.Active())
@@ -212,7 +212,8 @@ void DateRules::paternityLeaveEnd()
                                     QVariantList{rec.FieldByName(QStringLiteral("tip_inca")).Value(),
                                                  rec.FieldByName(QStringLiteral("cod_conc")).Value()});
     const Field& desd = rec.FieldByName(QStringLiteral("fec_desd"));
-    if (!found || painc.FieldByName(QStringLiteral("LIC_PATE")).AsString() != QLatin1String("S") || isEmpty(desd))
+    if (!found || painc.FieldByName(QStringLiteral("LIC_PATE")).AsString() != QLatin1String("S") ||
+        isEmpty(desd))
         return;
     const TDateTime start = desd.AsDateTime();
     const QVariantList params{dtm_.currentCompany(), rec.FieldByName(QStringLiteral("DtfCalNorm")).Value(),
@@ -261,8 +262,7 @@ void DateRules::paternityLeaveEnd()
 
 // --- end date --------------------------------------------------------------------------------------
 
-void DateRules::QryNmIncapfec_hastValidate(Field& Sender)
-{
+void DateRules::QryNmIncapfec_hastValidate(Field& Sender) {
     if (isEmpty(Sender))
         return;
     platform::DataSet& rec = dtm_.QryNmIncap;
@@ -280,8 +280,7 @@ void DateRules::QryNmIncapfec_hastValidate(Field& Sender)
     detachDayCountHandlers();
 }
 
-void DateRules::QryNmIncapfec_hastChange(Field& Sender)
-{
+void DateRules::QryNmIncapfec_hastChange(Field& Sender) {
     // Whatever happens below, num_dias leaves this rule with both handlers attached.
     const AtScopeEnd reattach([this] { attachDayCountHandlers(); });
     platform::DataSet& rec = dtm_.QryNmIncap;
@@ -304,8 +303,7 @@ void DateRules::QryNmIncapfec_hastChange(Field& Sender)
 
 // --- day count -------------------------------------------------------------------------------------
 
-void DateRules::QryNmIncapnum_diasValidate(Field& Sender)
-{
+void DateRules::QryNmIncapnum_diasValidate(Field& Sender) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     if (dtm_.gStValQorb != QLatin1String("S") && !isEmpty(Sender) && Sender.AsFloat() > 180)
         throw platform::Exception(msg::diasSuperior180());
@@ -336,8 +334,7 @@ void DateRules::QryNmIncapnum_diasValidate(Field& Sender)
         extensions->limpiarProrroga();
 }
 
-void DateRules::QryNmIncapnum_diasChange(Field& Sender)
-{
+void DateRules::QryNmIncapnum_diasChange(Field& Sender) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     if (!isEmpty(Sender) && !isEmpty(rec.FieldByName(QStringLiteral("fec_desd"))))
         setEndFromCount();
@@ -357,8 +354,7 @@ void DateRules::QryNmIncapnum_diasChange(Field& Sender)
 
 // --- yearly day accumulation (country 6) -----------------------------------------------------------
 
-void DateRules::acumularDiasAnio(YearlyVariant variant)
-{
+void DateRules::acumularDiasAnio(YearlyVariant variant) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     const Field& desd = rec.FieldByName(QStringLiteral("fec_desd"));
     const Field& empl = rec.FieldByName(QStringLiteral("cod_empl"));
@@ -369,11 +365,12 @@ void DateRules::acumularDiasAnio(YearlyVariant variant)
     // Its own statement on the scratch dataset: the earlier-incapacity lookup is left alone.
     QClientDataSet& q = dtm_.QryTemporal;
     q.Close();
-    q.setCommandText(QStringLiteral("select cod_empl, nro_cont, num_reso, num_inpr, num_dias, bas_liqu, fec_desd, "
-                                    "fec_hast, num_diat from nm_incap where cod_empr = :pCodEmpr and cod_empl = "
-                                    ":pCodEmpl and %1 order by fec_desd")
-                         .arg(dayCount ? QStringLiteral("fec_desd >= :fec_inic")
-                                       : QStringLiteral("(fec_desd >= :fec_inic or fec_hast >= :fec_inic)")));
+    q.setCommandText(
+        QStringLiteral("select cod_empl, nro_cont, num_reso, num_inpr, num_dias, bas_liqu, fec_desd, "
+                       "fec_hast, num_diat from nm_incap where cod_empr = :pCodEmpr and cod_empl = "
+                       ":pCodEmpl and %1 order by fec_desd")
+            .arg(dayCount ? QStringLiteral("fec_desd >= :fec_inic")
+                          : QStringLiteral("(fec_desd >= :fec_inic or fec_hast >= :fec_inic)")));
     platform::Params& p = q.Params();
     p.ParamByName(QStringLiteral("pCodEmpr")).setDataType(platform::FieldType::SmallInt);
     p.ParamByName(QStringLiteral("pCodEmpr")).setAsSmallInt(qint16(dtm_.currentCompany()));
@@ -422,13 +419,13 @@ void DateRules::acumularDiasAnio(YearlyVariant variant)
 
 // --- initial and filing dates ----------------------------------------------------------------------
 
-bool DateRules::initialDateRuleApplies(const QVariant& fecInic)
-{
+bool DateRules::initialDateRuleApplies(const QVariant& fecInic) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     const int company = dtm_.currentCompany();
     AbrirConsultaParametros(dtm_.QryGnEmpre, {company});
-    const QString nit = dtm_.QryGnEmpre.IsEmpty() ? QString()
-                                                  : dtm_.QryGnEmpre.FieldByName(QStringLiteral("NIT_EMPR")).AsString();
+    const QString nit = dtm_.QryGnEmpre.IsEmpty()
+                            ? QString()
+                            : dtm_.QryGnEmpre.FieldByName(QStringLiteral("NIT_EMPR")).AsString();
     if (!daterulessettings::esNitEmpresaEspecial(nit))
         return !isEmptyValue(fecInic);
     // The configured company: only an incapacity already carried into payroll is held.
@@ -441,12 +438,11 @@ bool DateRules::initialDateRuleApplies(const QVariant& fecInic)
     }
     const Field& base = rec.FieldByName(QStringLiteral("bas_liqu"));
     const Field& value = rec.FieldByName(QStringLiteral("val_inca"));
-    return !isEmpty(base) && base.AsFloat() > 0 && !isEmpty(value) && value.AsFloat() > 0
-        && !dtm_.QryNmDiasnV.IsEmpty() && !dtm_.QryNmAusenV.IsEmpty() && !dtm_.QryNmNovedV.IsEmpty();
+    return !isEmpty(base) && base.AsFloat() > 0 && !isEmpty(value) && value.AsFloat() > 0 &&
+           !dtm_.QryNmDiasnV.IsEmpty() && !dtm_.QryNmAusenV.IsEmpty() && !dtm_.QryNmNovedV.IsEmpty();
 }
 
-void DateRules::QryNmIncapfec_inicValidate(Field& Sender)
-{
+void DateRules::QryNmIncapfec_inicValidate(Field& Sender) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     const Field& desd = rec.FieldByName(QStringLiteral("fec_desd"));
     if (!isEmpty(desd) && !isEmpty(Sender) && desd.AsDateTime() > Sender.AsDateTime())
@@ -456,16 +452,14 @@ void DateRules::QryNmIncapfec_inicValidate(Field& Sender)
         throw platform::Exception(msg::numeroNoModificable());
 }
 
-void DateRules::QryNmIncapfec_inicChange(Field& Sender)
-{
+void DateRules::QryNmIncapfec_inicChange(Field& Sender) {
     if (dtm_.FState == platform::dsEdit || !initialDateRuleApplies(Sender.Value()))
         return;
     dtm_.gBoCambiosDatos = true;
     dtm_.putCambioDatos(true);
 }
 
-void DateRules::QryNmIncapfec_radiValidate(Field& Sender)
-{
+void DateRules::QryNmIncapfec_radiValidate(Field& Sender) {
     const Field& desd = dtm_.QryNmIncap.FieldByName(QStringLiteral("fec_desd"));
     if (!isEmpty(desd) && desd.AsDateTime() > dateOf(Sender))
         throw platform::Exception(msg::fechaRadicacion());

@@ -71,7 +71,8 @@ public:
     void acumularDiasAnio(YearlyVariant variant);
 
 private:
-    void inAction(const platform::Field& sender, ExtensionRules::Phase phase, const std::function<void()>& handler);
+    void inAction(const platform::Field& sender, ExtensionRules::Phase phase,
+                  const std::function<void()>& handler);
     explicit DateRules(TDtmNmIncap& dtm);
     void bind();
     void setEndFromCount();

@@ -5,8 +5,7 @@
 
 namespace {
 
-std::optional<QString>& storedNit()
-{
+std::optional<QString>& storedNit() {
     static std::optional<QString> nit;
     return nit;
 }
@@ -15,18 +14,18 @@ std::optional<QString>& storedNit()
 
 namespace daterulessettings {
 
-QString NitEmpresaEspecial()
-{
+QString NitEmpresaEspecial() {
     std::optional<QString>& nit = storedNit();
     if (!nit)
         nit = qEnvironmentVariable("PTOLVEX_NIT_EMPRESA_ESPECIAL").trimmed();
     return *nit;
 }
 
-void setNitEmpresaEspecial(const QString& nit) { storedNit() = nit.trimmed(); }
+void setNitEmpresaEspecial(const QString& nit) {
+    storedNit() = nit.trimmed();
+}
 
-bool esNitEmpresaEspecial(const QString& nit)
-{
+bool esNitEmpresaEspecial(const QString& nit) {
     const QString special = NitEmpresaEspecial();
     return !special.isEmpty() && nit == special;
 }

@@ -15,18 +15,21 @@
 namespace daterulessupport {
 
 //! True for an unassigned or Null value, or an empty text.
-inline bool isEmptyValue(const QVariant& v)
-{
+inline bool isEmptyValue(const QVariant& v) {
     if (!v.isValid() || platform::isNullValue(v))
         return true;
     return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
 }
 
 //! True when the field holds no value (an empty text counts as none).
-inline bool isEmpty(const platform::Field& f) { return isEmptyValue(f.Value()); }
+inline bool isEmpty(const platform::Field& f) {
+    return isEmptyValue(f.Value());
+}
 
 //! The first character of the field's text ("" when empty).
-inline QString firstChar(const platform::Field& f) { return f.AsString().left(1); }
+inline QString firstChar(const platform::Field& f) {
+    return f.AsString().left(1);
+}
 
 //! How a day sum treats an empty operand.
 enum class EmptyOperand {
@@ -35,8 +38,7 @@ enum class EmptyOperand {
 };
 
 //! a + b by the given rule (Null when the rule makes the sum empty).
-inline QVariant addDays(const QVariant& a, const QVariant& b, EmptyOperand rule)
-{
+inline QVariant addDays(const QVariant& a, const QVariant& b, EmptyOperand rule) {
     const bool emptyA = isEmptyValue(a);
     const bool emptyB = isEmptyValue(b);
     if (rule == EmptyOperand::EmptiesSum && (emptyA || emptyB))
@@ -45,8 +47,7 @@ inline QVariant addDays(const QVariant& a, const QVariant& b, EmptyOperand rule)
 }
 
 //! Assigns a day value (Null when empty) to a Float field.
-inline void setDays(platform::Field& f, const QVariant& days)
-{
+inline void setDays(platform::Field& f, const QVariant& days) {
     if (isEmptyValue(days))
         f.Clear();
     else
@@ -54,8 +55,7 @@ inline void setDays(platform::Field& f, const QVariant& days)
 }
 
 //! The field's date-time, or the zero date when empty.
-inline platform::TDateTime dateOf(const platform::Field& f)
-{
+inline platform::TDateTime dateOf(const platform::Field& f) {
     return isEmpty(f) ? platform::TDateTime() : f.AsDateTime();
 }
 

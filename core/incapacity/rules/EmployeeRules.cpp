@@ -17,7 +17,9 @@ namespace {
 
 const char* const kObjectName = "EmployeeRules";
 
-QString employeeText(double code) { return QString::number(code, 'g', 15); }
+QString employeeText(double code) {
+    return QString::number(code, 'g', 15);
+}
 
 // Closes a dataset when the scope ends, also on a refusal.
 struct CloseOnExit {
@@ -27,25 +29,21 @@ struct CloseOnExit {
 
 } // namespace
 
-EmployeeRules::EmployeeRules(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm)
-{
+EmployeeRules::EmployeeRules(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm) {
     setObjectName(QLatin1String(kObjectName));
 }
 
-EmployeeRules* EmployeeRules::of(TDtmNmIncap& dtm)
-{
+EmployeeRules* EmployeeRules::of(TDtmNmIncap& dtm) {
     return dtm.findChild<EmployeeRules*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
-bool EmployeeRules::routesToEps(int country, const QString& tipInca)
-{
+bool EmployeeRules::routesToEps(int country, const QString& tipInca) {
     if (tipInca == QLatin1String("IGE") || tipInca == QLatin1String("IGH") || tipInca == QLatin1String("LMA"))
         return true;
     return country == 2 && tipInca == QLatin1String("ATR");
 }
 
-int EmployeeRules::country()
-{
+int EmployeeRules::country() {
     if (!dtm_.Qry_GnEmpre.Active())
         AbrirConsultaParametros(dtm_.Qry_GnEmpre, {dtm_.currentCompany()});
     if (dtm_.Qry_GnEmpre.IsEmpty())
@@ -56,8 +54,7 @@ int EmployeeRules::country()
 
 // --- employee ---------------------------------------------------------------------------------------
 
-void EmployeeRules::setContractStatement(bool relaxed)
-{
+void EmployeeRules::setContractStatement(bool relaxed) {
     QClientDataSet& q = dtm_.QryContratos;
     q.Close();
     q.SQL().Clear();
@@ -72,8 +69,7 @@ void EmployeeRules::setContractStatement(bool relaxed)
     q.Params().ParamByName(QStringLiteral("pcodempl")).setDataType(platform::FieldType::Float);
 }
 
-bool EmployeeRules::askRetiredContract(double employee)
-{
+bool EmployeeRules::askRetiredContract(double employee) {
     QClientDataSet& q = dtm_.QryTemporal;
     q.Close();
     q.SQL().Clear();
@@ -88,12 +84,11 @@ bool EmployeeRules::askRetiredContract(double employee)
     q.Open();
     if (q.IsEmpty() || q.FieldByName(QStringLiteral("ind_acti")).AsString() != QLatin1String("R"))
         return true;
-    return platform::MessageDlg(msg::contratoRetirado(), platform::mtConfirmation, platform::mbYesNo)
-        == platform::mrYes;
+    return platform::MessageDlg(msg::contratoRetirado(), platform::mtConfirmation, platform::mbYesNo) ==
+           platform::mrYes;
 }
 
-void EmployeeRules::QryNmIncapcod_emplValidate(platform::Field& Sender)
-{
+void EmployeeRules::QryNmIncapcod_emplValidate(platform::Field& Sender) {
     platform::DataSet& incap = dtm_.QryNmIncap;
     fieldrules::FieldSnapshot before(incap, {QStringLiteral("nro_cont"), QStringLiteral("cod_enti")});
     try {
@@ -105,8 +100,7 @@ void EmployeeRules::QryNmIncapcod_emplValidate(platform::Field& Sender)
     }
 }
 
-void EmployeeRules::checkEmployee(platform::Field& Sender)
-{
+void EmployeeRules::checkEmployee(platform::Field& Sender) {
     platform::DataSet& incap = dtm_.QryNmIncap;
     platform::Field& nroCont = incap.FieldByName(QStringLiteral("nro_cont"));
     const QString chosenContract = nroCont.IsNull() ? QString() : nroCont.AsString();
@@ -168,8 +162,7 @@ void EmployeeRules::checkEmployee(platform::Field& Sender)
 
 // --- entity -----------------------------------------------------------------------------------------
 
-void EmployeeRules::QryNmIncapcod_entiValidate(platform::Field& Sender)
-{
+void EmployeeRules::QryNmIncapcod_entiValidate(platform::Field& Sender) {
     const int company = dtm_.currentCompany();
     if (!dtm_.QryNmEntid.Active())
         AbrirConsultaParametros(dtm_.QryNmEntid, {company});
@@ -180,8 +173,7 @@ void EmployeeRules::QryNmIncapcod_entiValidate(platform::Field& Sender)
     ValidarEntidad();
 }
 
-void EmployeeRules::ValidarEntidad()
-{
+void EmployeeRules::ValidarEntidad() {
     platform::Field& entity = dtm_.QryNmIncap.FieldByName(QStringLiteral("cod_enti"));
     const int pais = country();
     const platform::Field& type = dtm_.QryNmIncap.FieldByName(QStringLiteral("tip_inca"));
@@ -201,8 +193,7 @@ void EmployeeRules::ValidarEntidad()
     }
 }
 
-void EmployeeRules::VerificarEntidades()
-{
+void EmployeeRules::VerificarEntidades() {
     const int pais = country();
     const platform::Field& type = dtm_.QryNmIncap.FieldByName(QStringLiteral("tip_inca"));
     if (type.IsNull())
@@ -213,17 +204,24 @@ void EmployeeRules::VerificarEntidades()
         EntidadARPContrato();
 }
 
-void EmployeeRules::EntidadEPSContrato() { entityOfContract(true); }
-void EmployeeRules::EntidadARPContrato() { entityOfContract(false); }
+void EmployeeRules::EntidadEPSContrato() {
+    entityOfContract(true);
+}
+void EmployeeRules::EntidadARPContrato() {
+    entityOfContract(false);
+}
 
-void EmployeeRules::entityOfContract(bool eps)
-{
+void EmployeeRules::entityOfContract(bool eps) {
     QClientDataSet& q = eps ? dtm_.QryNmCuentEPS : dtm_.QryNmCuentARP;
     platform::DataSet& incap = dtm_.QryNmIncap;
     q.Close();
     q.Params().ParamByName(QStringLiteral("pCodEmpr")).setAsSmallInt(dtm_.currentCompany());
-    q.Params().ParamByName(QStringLiteral("pCodEmpl")).setValue(incap.FieldByName(QStringLiteral("cod_empl")).Value());
-    q.Params().ParamByName(QStringLiteral("pNroCont")).setValue(incap.FieldByName(QStringLiteral("nro_cont")).Value());
+    q.Params()
+        .ParamByName(QStringLiteral("pCodEmpl"))
+        .setValue(incap.FieldByName(QStringLiteral("cod_empl")).Value());
+    q.Params()
+        .ParamByName(QStringLiteral("pNroCont"))
+        .setValue(incap.FieldByName(QStringLiteral("nro_cont")).Value());
     q.Open();
     CloseOnExit closer{q};
     if (q.IsEmpty())
@@ -233,15 +231,13 @@ void EmployeeRules::entityOfContract(bool eps)
 
 // --- type -------------------------------------------------------------------------------------------
 
-void EmployeeRules::QryNmIncaptip_incaValidate(platform::Field& Sender)
-{
+void EmployeeRules::QryNmIncaptip_incaValidate(platform::Field& Sender) {
     if (Sender.IsNull() || dtm_.QryNmIncap.FieldByName(QStringLiteral("cod_empl")).IsNull())
         return;
     VerificarEntidades();
 }
 
-void EmployeeRules::QryNmIncaptip_incaChange(platform::Field& Sender)
-{
+void EmployeeRules::QryNmIncaptip_incaChange(platform::Field& Sender) {
     (void)Sender;
     platform::Field& start = dtm_.QryNmIncap.FieldByName(QStringLiteral("fec_desd"));
     // The start-date change rule as it is bound now (the date rules detach it while they run).
@@ -253,8 +249,7 @@ void EmployeeRules::QryNmIncaptip_incaChange(platform::Field& Sender)
 
 // --- diagnosis column, NUM_IREC, SUS_PATR, COD_COIP ------------------------------------------------
 
-void EmployeeRules::QryNmIncapcod_diagValidate(platform::Field& Sender)
-{
+void EmployeeRules::QryNmIncapcod_diagValidate(platform::Field& Sender) {
     if (Sender.IsNull())
         return;
     if (!dtm_.QrySoCodia.Active()) {
@@ -271,13 +266,11 @@ void EmployeeRules::QryNmIncapcod_diagValidate(platform::Field& Sender)
         throw platform::Exception(msg::diagnosticoNoExiste());
 }
 
-void EmployeeRules::QryNmIncapNUM_IRECValidate(platform::Field& Sender)
-{
+void EmployeeRules::QryNmIncapNUM_IRECValidate(platform::Field& Sender) {
     (void)Sender; // the reclassification number is free text
 }
 
-void EmployeeRules::QryNmIncapSUS_PATRValidate(platform::Field& Sender)
-{
+void EmployeeRules::QryNmIncapSUS_PATRValidate(platform::Field& Sender) {
     if (Sender.IsNull())
         return;
     const QString value = Sender.AsString();
@@ -285,8 +278,7 @@ void EmployeeRules::QryNmIncapSUS_PATRValidate(platform::Field& Sender)
         throw platform::Exception(msg::valoresSoN());
 }
 
-void EmployeeRules::QryNmIncapCOD_COIPValidate(platform::Field& Sender)
-{
+void EmployeeRules::QryNmIncapCOD_COIPValidate(platform::Field& Sender) {
     if (dtm_.FState != platform::dsEdit && dtm_.FState != platform::dsInsert)
         return;
     if (Sender.IsNull())
@@ -297,18 +289,20 @@ void EmployeeRules::QryNmIncapCOD_COIPValidate(platform::Field& Sender)
     q.Params().ParamByName(QStringLiteral("pcodcoip")).setAsString(Sender.AsString());
     q.Open();
     platform::Field& name = dtm_.QryNmIncap.FieldByName(QStringLiteral("DtfNmbIPS"));
-    name.setValue(q.IsEmpty() ? QVariant(msg::noExisteIps()) : q.FieldByName(QStringLiteral("nom_coip")).Value());
+    name.setValue(q.IsEmpty() ? QVariant(msg::noExisteIps())
+                              : q.FieldByName(QStringLiteral("nom_coip")).Value());
 }
 
 // --- binding ----------------------------------------------------------------------------------------
 
-EmployeeRules& EmployeeRules::attach(TDtmNmIncap& dtm)
-{
+EmployeeRules& EmployeeRules::attach(TDtmNmIncap& dtm) {
     if (EmployeeRules* existing = of(dtm))
         return *existing;
     auto* rules = new EmployeeRules(dtm);
     platform::DataSet& incap = dtm.QryNmIncap;
-    auto bind = [&incap](const char* name) -> platform::Field& { return incap.FieldByName(QString::fromLatin1(name)); };
+    auto bind = [&incap](const char* name) -> platform::Field& {
+        return incap.FieldByName(QString::fromLatin1(name));
+    };
     bind("cod_empl").OnValidate = [rules](platform::Field& f) { rules->QryNmIncapcod_emplValidate(f); };
     bind("cod_diag").OnValidate = [rules](platform::Field& f) { rules->QryNmIncapcod_diagValidate(f); };
     bind("cod_enti").OnValidate = [rules](platform::Field& f) { rules->QryNmIncapcod_entiValidate(f); };

@@ -22,16 +22,14 @@ namespace fieldrules {
 class FieldSnapshot {
 public:
     //! Records the current values of the named fields of dataSet.
-    FieldSnapshot(platform::DataSet& dataSet, const QStringList& names) : dataSet_(dataSet)
-    {
+    FieldSnapshot(platform::DataSet& dataSet, const QStringList& names) : dataSet_(dataSet) {
         for (const QString& name : names)
             if (platform::Field* f = dataSet.FindField(name))
                 values_.emplace_back(f, f->Value());
     }
 
     //! Puts the recorded values back without running the fields' handlers.
-    void restore()
-    {
+    void restore() {
         const platform::TDataSetState state = dataSet_.State();
         if (state != platform::dsEdit && state != platform::dsInsert)
             return;
@@ -56,14 +54,17 @@ private:
 };
 
 //! True when the value is unassigned or Null.
-inline bool isBlank(const QVariant& v) { return !v.isValid() || platform::isNullValue(v); }
+inline bool isBlank(const QVariant& v) {
+    return !v.isValid() || platform::isNullValue(v);
+}
 
 //! True when the field is Null or its text, trimmed, is empty.
-inline bool isNullOrEmpty(const platform::Field& f) { return f.IsNull() || f.AsString().trimmed().isEmpty(); }
+inline bool isNullOrEmpty(const platform::Field& f) {
+    return f.IsNull() || f.AsString().trimmed().isEmpty();
+}
 
 //! The text of a fixed-width code with its trailing blanks cut (how it is compared and bound).
-inline QString codeText(const platform::Field& f)
-{
+inline QString codeText(const platform::Field& f) {
     QString text = f.AsString();
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);

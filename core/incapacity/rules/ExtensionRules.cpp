@@ -18,19 +18,16 @@ using platform::TDateTime;
 namespace {
 
 // Occupational disease and work accident continue whatever the gap.
-bool continuesWhateverTheGap(const QString& tipInca)
-{
+bool continuesWhateverTheGap(const QString& tipInca) {
     return tipInca == QLatin1String("EPR") || tipInca == QLatin1String("ATR");
 }
 
 // The commercial (30/360) days from the day after the earlier end to the new start.
-int gapDays(const TDateTime& earlierEnd, const TDateTime& start)
-{
+int gapDays(const TDateTime& earlierEnd, const TDateTime& start) {
     return DiasEntreFechas(QStringLiteral("C"), earlierEnd + 1.0, start);
 }
 
-void bindParam(platform::Params& params, const char* name, platform::FieldType type, const QVariant& value)
-{
+void bindParam(platform::Params& params, const char* name, platform::FieldType type, const QVariant& value) {
     platform::Param& p = params.ParamByName(QString::fromLatin1(name));
     p.setDataType(type);
     p.setValue(value);
@@ -38,18 +35,15 @@ void bindParam(platform::Params& params, const char* name, platform::FieldType t
 
 } // namespace
 
-ExtensionRules::ExtensionRules(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm)
-{
+ExtensionRules::ExtensionRules(TDtmNmIncap& dtm) : QObject(&dtm), dtm_(dtm) {
     setObjectName(QStringLiteral("ExtensionRules"));
 }
 
-ExtensionRules* ExtensionRules::of(TDtmNmIncap& dtm)
-{
+ExtensionRules* ExtensionRules::of(TDtmNmIncap& dtm) {
     return dtm.findChild<ExtensionRules*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-ExtensionRules& ExtensionRules::attach(TDtmNmIncap& dtm)
-{
+ExtensionRules& ExtensionRules::attach(TDtmNmIncap& dtm) {
     ExtensionRules* rules = of(dtm);
     if (!rules)
         rules = new ExtensionRules(dtm);
@@ -57,10 +51,11 @@ ExtensionRules& ExtensionRules::attach(TDtmNmIncap& dtm)
     return *rules;
 }
 
-void ExtensionRules::bind()
-{
+void ExtensionRules::bind() {
     Field& prga = dtm_.QryNmIncap.FieldByName(QStringLiteral("ind_prga"));
-    prga.OnValidate = [this](Field& f) { runHandler(f, Phase::Validation, [&] { QryNmIncapind_prgaValidate(f); }); };
+    prga.OnValidate = [this](Field& f) {
+        runHandler(f, Phase::Validation, [&] { QryNmIncapind_prgaValidate(f); });
+    };
     prga.OnChange = [this](Field& f) { runHandler(f, Phase::Change, [&] { QryNmIncapind_prgaChange(f); }); };
     Field& pago = dtm_.QryNmIncap.FieldByName(QStringLiteral("ind_pago"));
     pago.OnValidate = [this](Field& f) { QryNmIncapind_pagoValidate(f); };
@@ -71,8 +66,7 @@ void ExtensionRules::bind()
 
 // --- ind_prga ------------------------------------------------------------------------------------
 
-void ExtensionRules::QryNmIncapind_prgaValidate(Field& Sender)
-{
+void ExtensionRules::QryNmIncapind_prgaValidate(Field& Sender) {
     if (Sender.AsString() == QLatin1String("N"))
         return;
     const platform::DataSet& rec = dtm_.QryNmIncap;
@@ -87,10 +81,10 @@ void ExtensionRules::QryNmIncapind_prgaValidate(Field& Sender)
         checkEarlierIncapacity(Variant::FirstRowWithQuestions);
 }
 
-void ExtensionRules::QryNmIncapind_prgaChange(Field& Sender)
-{
+void ExtensionRules::QryNmIncapind_prgaChange(Field& Sender) {
     const platform::DataSet& rec = dtm_.QryNmIncap;
-    if (isEmpty(rec.FieldByName(QStringLiteral("fec_desd"))) || isEmpty(rec.FieldByName(QStringLiteral("fec_hast"))))
+    if (isEmpty(rec.FieldByName(QStringLiteral("fec_desd"))) ||
+        isEmpty(rec.FieldByName(QStringLiteral("fec_hast"))))
         return;
     const QString first = firstChar(Sender);
     if (first == QLatin1String("S")) {
@@ -101,8 +95,7 @@ void ExtensionRules::QryNmIncapind_prgaChange(Field& Sender)
     }
 }
 
-void ExtensionRules::limpiarProrroga()
-{
+void ExtensionRules::limpiarProrroga() {
     platform::DataSet& rec = dtm_.QryNmIncap;
     rec.FieldByName(QStringLiteral("liq_100p")).setAsString(QStringLiteral("N"));
     rec.FieldByName(QStringLiteral("num_inpr")).Clear();
@@ -111,15 +104,15 @@ void ExtensionRules::limpiarProrroga()
 
 // --- extension check and carry-over --------------------------------------------------------------
 
-void ExtensionRules::checkEarlierIncapacity(Variant variant)
-{
+void ExtensionRules::checkEarlierIncapacity(Variant variant) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     QClientDataSet& earlier = dtm_.QryVerificar;
     earlier.Close();
     platform::Params& p = earlier.Params();
     p.ParamByName(QStringLiteral("pCodEmpr")).setAsSmallInt(qint16(dtm_.currentCompany()));
     p.ParamByName(QStringLiteral("pCodEmpl")).setValue(rec.FieldByName(QStringLiteral("cod_empl")).Value());
-    p.ParamByName(QStringLiteral("pNroCont")).setAsString(rec.FieldByName(QStringLiteral("nro_cont")).AsString());
+    p.ParamByName(QStringLiteral("pNroCont"))
+        .setAsString(rec.FieldByName(QStringLiteral("nro_cont")).AsString());
     p.ParamByName(QStringLiteral("pFecDesd")).setValue(rec.FieldByName(QStringLiteral("fec_desd")).Value());
     earlier.Open();
     // Every variant compares the record with the incapacity it extends: the latest earlier one of the
@@ -131,8 +124,8 @@ void ExtensionRules::checkEarlierIncapacity(Variant variant)
     const QString ownNumber = rec.FieldByName(QStringLiteral("num_reso")).AsString();
     const bool editingSaved = dtm_.FState == platform::dsEdit && !ownNumber.isEmpty();
     earlier.First();
-    while (!earlier.Eof() && editingSaved
-           && earlier.FieldByName(QStringLiteral("num_reso")).AsString() == ownNumber)
+    while (!earlier.Eof() && editingSaved &&
+           earlier.FieldByName(QStringLiteral("num_reso")).AsString() == ownNumber)
         earlier.Next();
     if (earlier.IsEmpty() || earlier.Eof())
         throw platform::Exception(msg::sinIncapacidadesProrrogar());
@@ -145,8 +138,8 @@ void ExtensionRules::checkEarlierIncapacity(Variant variant)
         throw platform::Exception(incapacitymessages::faltaCodigoDiagnostico());
     }
     const QString tipInca = rec.FieldByName(QStringLiteral("tip_inca")).AsString();
-    if (rec.FieldByName(QStringLiteral("IND_IREC")).AsString() != QLatin1String("S")
-        && earlier.FieldByName(QStringLiteral("tip_inca")).AsString() != tipInca)
+    if (rec.FieldByName(QStringLiteral("IND_IREC")).AsString() != QLatin1String("S") &&
+        earlier.FieldByName(QStringLiteral("tip_inca")).AsString() != tipInca)
         throw platform::Exception(incapacitymessages::tipoIncapacidadDiferente());
     if (dtm_.gStValQorb != QLatin1String("S") && groupDiffers)
         throw platform::Exception(incapacitymessages::grupoEnfermedadDiferente());
@@ -156,8 +149,7 @@ void ExtensionRules::checkEarlierIncapacity(Variant variant)
         throw platform::Exception(msg::noEsPosibleProrrogar());
 }
 
-void ExtensionRules::verificarProrroga(Variant variant)
-{
+void ExtensionRules::verificarProrroga(Variant variant) {
     checkEarlierIncapacity(variant);
     if (variant == Variant::FirstRowWithQuestions)
         carryOverFirstRow();
@@ -167,8 +159,7 @@ void ExtensionRules::verificarProrroga(Variant variant)
         askBeyondLimits();
 }
 
-void ExtensionRules::carryOverFirstRow()
-{
+void ExtensionRules::carryOverFirstRow() {
     platform::DataSet& rec = dtm_.QryNmIncap;
     QClientDataSet& earlier = dtm_.QryVerificar;
     dtm_.gDtFechaInicio = dateOf(earlier.FieldByName(QStringLiteral("fec_hast")));
@@ -198,8 +189,8 @@ void ExtensionRules::carryOverFirstRow()
     if (isEmptyValue(cInpr)) {
         numInpr.setValue(cReso);
         if (dtm_.gSmPaiEmpr == 6) {
-            const int sum = (isEmptyValue(numDias) ? 0 : int(numDias.toDouble()))
-                + (isEmptyValue(cDiat) ? 0 : int(cDiat.toDouble()));
+            const int sum = (isEmptyValue(numDias) ? 0 : int(numDias.toDouble())) +
+                            (isEmptyValue(cDiat) ? 0 : int(cDiat.toDouble()));
             numDiat.setAsFloat(sum);
         } else if (isEmptyValue(numDias)) {
             setDays(numDiat, cDias);
@@ -213,8 +204,7 @@ void ExtensionRules::carryOverFirstRow()
     dtm_.gDtFechaInicio = cEnd;
 }
 
-void ExtensionRules::carryOverLastRow(Variant variant)
-{
+void ExtensionRules::carryOverLastRow(Variant variant) {
     platform::DataSet& rec = dtm_.QryNmIncap;
     QClientDataSet& earlier = dtm_.QryVerificar;
     const QVariant rBase = earlier.FieldByName(QStringLiteral("bas_liqu")).Value();
@@ -241,8 +231,7 @@ void ExtensionRules::carryOverLastRow(Variant variant)
     dtm_.gDtFechaInicio = rEnd;
 }
 
-bool ExtensionRules::askToKeepPaying(const QString& text, const QString& caption)
-{
+bool ExtensionRules::askToKeepPaying(const QString& text, const QString& caption) {
     const int answer = platform::MessageBox(text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer == platform::IDYES) {
         platform::ShowMessage(msg::observacionResolucion());
@@ -255,8 +244,7 @@ bool ExtensionRules::askToKeepPaying(const QString& text, const QString& caption
     return false;
 }
 
-void ExtensionRules::runHandler(const Field& sender, Phase phase, const std::function<void()>& handler)
-{
+void ExtensionRules::runHandler(const Field& sender, Phase phase, const std::function<void()>& handler) {
     if (handlerDepth_ == 0) {
         const bool sameAssignment = phase == Phase::Change && outerValidated_ == &sender;
         if (!sameAssignment)
@@ -271,8 +259,7 @@ void ExtensionRules::runHandler(const Field& sender, Phase phase, const std::fun
     handler();
 }
 
-void ExtensionRules::askBeyondLimits()
-{
+void ExtensionRules::askBeyondLimits() {
     const Field& numDiat = dtm_.QryNmIncap.FieldByName(QStringLiteral("num_diat"));
     const double total = isEmpty(numDiat) ? 0.0 : numDiat.AsFloat();
     // One edit runs this through several nested handlers: within one action an answer holds.
@@ -289,16 +276,16 @@ void ExtensionRules::askBeyondLimits()
 
 // --- the earlier-incapacity question ---------------------------------------------------------------
 
-void ExtensionRules::PreguntarProrroga()
-{
+void ExtensionRules::PreguntarProrroga() {
     platform::DataSet& rec = dtm_.QryNmIncap;
     if (rec.State() != platform::dsEdit && rec.State() != platform::dsInsert)
         return;
     QClientDataSet& q = dtm_.QryTemporal;
     q.Close();
-    q.setCommandText(QStringLiteral(
-        "select * from nm_incap where cod_empr = :P_COD_EMPR and cod_empl = :P_COD_EMPL and nro_cont = :P_NRO_CONT "
-        "and tip_inca = :P_TIP_INCA and gru_enfe = :P_GRU_ENFE and rmt_inca <> :P_RMT_INCA order by fec_desd desc"));
+    q.setCommandText(QStringLiteral("select * from nm_incap where cod_empr = :P_COD_EMPR and cod_empl = "
+                                    ":P_COD_EMPL and nro_cont = :P_NRO_CONT "
+                                    "and tip_inca = :P_TIP_INCA and gru_enfe = :P_GRU_ENFE and rmt_inca <> "
+                                    ":P_RMT_INCA order by fec_desd desc"));
     platform::Params& p = q.Params();
     using platform::FieldType;
     bindParam(p, "P_COD_EMPR", FieldType::SmallInt, dtm_.currentCompany());
@@ -313,9 +300,11 @@ void ExtensionRules::PreguntarProrroga()
     q.First();
     const TDateTime earlierEnd = dateOf(q.FieldByName(QStringLiteral("fec_hast")));
     const TDateTime start = dateOf(rec.FieldByName(QStringLiteral("fec_desd")));
-    if (gapDays(earlierEnd, start) > 30 || continuesWhateverTheGap(rec.FieldByName(QStringLiteral("tip_inca")).AsString()))
+    if (gapDays(earlierEnd, start) > 30 ||
+        continuesWhateverTheGap(rec.FieldByName(QStringLiteral("tip_inca")).AsString()))
         return;
-    if (platform::MessageDlg(msg::preguntaProrroga(), platform::mtConfirmation, platform::mbYesNo) != platform::mrYes)
+    if (platform::MessageDlg(msg::preguntaProrroga(), platform::mtConfirmation, platform::mbYesNo) !=
+        platform::mrYes)
         return;
     // Ticking the extension check box writes "S" into ind_prga, which runs its rules.
     rec.FieldByName(QStringLiteral("ind_prga")).setAsString(QStringLiteral("S"));
@@ -323,8 +312,7 @@ void ExtensionRules::PreguntarProrroga()
 
 // --- pay-period check ------------------------------------------------------------------------------
 
-void ExtensionRules::ValidarPeriodo(const TDateTime& pDtFecActual)
-{
+void ExtensionRules::ValidarPeriodo(const TDateTime& pDtFecActual) {
     if (dtm_.QryNmIncap.State() != platform::dsInsert)
         return;
     using platform::FieldType;
@@ -347,8 +335,9 @@ void ExtensionRules::ValidarPeriodo(const TDateTime& pDtFecActual)
         q.Open();
     };
 
-    open(QStringLiteral("select num_peri, fec_desd, fec_hast, blo_nove, per_cier from nm_perio where cod_empr = "
-                        ":P_COD_EMPR and cod_pare = :P_COD_PARE and fec_desd <= :P_FECHA and fec_hast >= :P_FECHA"),
+    open(QStringLiteral(
+             "select num_peri, fec_desd, fec_hast, blo_nove, per_cier from nm_perio where cod_empr = "
+             ":P_COD_EMPR and cod_pare = :P_COD_PARE and fec_desd <= :P_FECHA and fec_hast >= :P_FECHA"),
          false);
     if (q.IsEmpty())
         throw platform::Exception(msg::periodoNoDefinido());
@@ -358,13 +347,15 @@ void ExtensionRules::ValidarPeriodo(const TDateTime& pDtFecActual)
     if (blocked != QLatin1String("P"))
         return;
 
-    open(QStringLiteral("select cod_pare, fec_pdes, fec_phas from nm_pexus where cod_empr = :P_COD_EMPR and cod_pare "
-                        "= :P_COD_PARE and fec_pdes <= :P_FECHA and fec_phas >= :P_FECHA"),
+    open(QStringLiteral(
+             "select cod_pare, fec_pdes, fec_phas from nm_pexus where cod_empr = :P_COD_EMPR and cod_pare "
+             "= :P_COD_PARE and fec_pdes <= :P_FECHA and fec_phas >= :P_FECHA"),
          false);
     if (q.IsEmpty())
         throw platform::Exception(msg::periodoUsuarioNoParametrizado());
-    open(QStringLiteral("select cod_usua, fec_hast from nm_dpeus where cod_empr = :P_COD_EMPR and cod_pare = "
-                        ":P_COD_PARE and fec_pdes <= :P_FECHA and fec_phas >= :P_FECHA and cod_usua = :P_COD_USUA"),
+    open(QStringLiteral(
+             "select cod_usua, fec_hast from nm_dpeus where cod_empr = :P_COD_EMPR and cod_pare = "
+             ":P_COD_PARE and fec_pdes <= :P_FECHA and fec_phas >= :P_FECHA and cod_usua = :P_COD_USUA"),
          true);
     if (q.IsEmpty())
         throw platform::Exception(msg::periodoUsuarioNoParametrizado());
@@ -373,8 +364,8 @@ void ExtensionRules::ValidarPeriodo(const TDateTime& pDtFecActual)
 
     dtm_.gBoCancel = false;
     const TDateTime nextMonth = UltimoDiaMes(pDtFecActual) + 1.0;
-    const QString text =
-        msg::fechaPagoSuperaMaxima(dtm_.currentUser(), nextMonth.toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    const QString text = msg::fechaPagoSuperaMaxima(
+        dtm_.currentUser(), nextMonth.toDate().toString(QStringLiteral("dd/MM/yyyy")));
     if (platform::MessageDlg(text, platform::mtConfirmation, platform::mbOKCancel) != platform::mrOk) {
         dtm_.gBoCancel = true;
         return;
@@ -385,8 +376,7 @@ void ExtensionRules::ValidarPeriodo(const TDateTime& pDtFecActual)
 
 // --- ind_pago --------------------------------------------------------------------------------------
 
-void ExtensionRules::QryNmIncapind_pagoValidate(Field& Sender)
-{
+void ExtensionRules::QryNmIncapind_pagoValidate(Field& Sender) {
     if (isEmpty(Sender))
         return;
     const QString value = Sender.AsString();
@@ -394,8 +384,7 @@ void ExtensionRules::QryNmIncapind_pagoValidate(Field& Sender)
         throw platform::Exception(msg::valorNoValido());
 }
 
-void ExtensionRules::QryNmIncapind_pagoChange(Field& Sender)
-{
+void ExtensionRules::QryNmIncapind_pagoChange(Field& Sender) {
     (void)Sender;
     dtm_.gBoCambiosDatos = true;
     dtm_.putCambioDatos(true);

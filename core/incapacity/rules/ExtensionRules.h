@@ -32,7 +32,8 @@ class ExtensionRules : public QObject {
 public:
     //! The three variants of the extension check and carry-over.
     enum class Variant {
-        FirstRowWithQuestions,  //!< the ind_prga change: carry-over from the first row of the same concept, with questions
+        FirstRowWithQuestions,  //!< the ind_prga change: carry-over from the first row of the same concept,
+                                //!< with questions
         LastRowWithQuestions,   //!< the end-date change: carry-over from the extended row, with questions
         LastRowWithoutQuestions //!< the day-count validation and change: the same, no questions
     };
@@ -79,8 +80,8 @@ private:
     bool askToKeepPaying(const QString& text, const QString& caption);
 
     TDtmNmIncap& dtm_;
-    int handlerDepth_ = 0;                          // field handlers of the record now running
+    int handlerDepth_ = 0;                            // field handlers of the record now running
     const platform::Field* outerValidated_ = nullptr; // the field whose validation began the action
-    bool asked180_ = false;                         // asked in the current action
+    bool asked180_ = false;                           // asked in the current action
     bool asked360_ = false;
 };

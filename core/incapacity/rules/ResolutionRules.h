@@ -1,6 +1,6 @@
 // ResolutionRules: the smaller field rules of QryNmIncap: the resolution number (num_reso), the day-31
-// indicator (des_di31) (its default, DesDia31, is the data module's), the full-payment indicator (liq_100p), the process
-// state (EST_INCA) and the diagnosis (COD_DIAR), which fills the disease group (GRU_ENFE).
+// indicator (des_di31) (its default, DesDia31, is the data module's), the full-payment indicator (liq_100p),
+// the process state (EST_INCA) and the diagnosis (COD_DIAR), which fills the disease group (GRU_ENFE).
 //
 // Rules of use:
 // - ResolutionRules::attach(dtm) creates the one instance (a child of the data module, found with

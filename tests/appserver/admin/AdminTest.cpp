@@ -22,18 +22,17 @@ namespace {
 class PasswordAdminTest : public DemoDatabaseTest {
 protected:
     //! Whether user logs in with password (the server's own log-in method).
-    bool logsIn(const QString& user, const QString& password)
-    {
+    bool logsIn(const QString& user, const QString& password) {
         appserver::Session session;
-        QVariantList args{QVariantList{QString(), user, password, QStringLiteral("C"), 1, QStringLiteral("VPtolvex"),
-                                       QStringLiteral("127.0.0.1"), QStringLiteral("HTTP")},
+        QVariantList args{QVariantList{QString(), user, password, QStringLiteral("C"), 1,
+                                       QStringLiteral("VPtolvex"), QStringLiteral("127.0.0.1"),
+                                       QStringLiteral("HTTP")},
                           QVariantList{}, QString()};
         return appserver::LoginMethods::ProgramLogin(session, db(), args).toInt() == 0;
     }
 
     //! The --db text of this test's database (PostgreSQL without a password: the test cluster trusts).
-    QString dbArgument() const
-    {
+    QString dbArgument() const {
         const appserver::DatabaseConfig& c = fresh_->config();
         if (c.dialect == appserver::Dialect::SQLite)
             return QStringLiteral("sqlite:") + c.path;
@@ -41,36 +40,40 @@ protected:
     }
 };
 
-TEST_P(PasswordAdminTest, ANewPasswordReplacesTheOldOneAndAUserWithoutOneGetsItsRow)
-{
+TEST_P(PasswordAdminTest, ANewPasswordReplacesTheOldOneAndAUserWithoutOneGetsItsRow) {
     QString error;
-    ASSERT_TRUE(PasswordAdmin::setPassword(db(), QStringLiteral("consulta"), QStringLiteral("otra-clave-9"), &error))
+    ASSERT_TRUE(
+        PasswordAdmin::setPassword(db(), QStringLiteral("consulta"), QStringLiteral("otra-clave-9"), &error))
         << error.toStdString();
     EXPECT_TRUE(logsIn(QStringLiteral("consulta"), QStringLiteral("otra-clave-9")));
     EXPECT_FALSE(logsIn(QStringLiteral("consulta"), demoPassword()));
     EXPECT_TRUE(logsIn(QStringLiteral("admin"), demoPassword())) << "only that user changed";
-    const appserver::SqlOutcome stored = db().exec(QStringLiteral("select pas_usua from gn_clave where cod_usua = 'consulta'"));
+    const appserver::SqlOutcome stored =
+        db().exec(QStringLiteral("select pas_usua from gn_clave where cod_usua = 'consulta'"));
     ASSERT_TRUE(stored.ok);
-    EXPECT_FALSE(stored.scalar().toString().contains(QStringLiteral("otra-clave-9"))) << "only the hash is kept";
+    EXPECT_FALSE(stored.scalar().toString().contains(QStringLiteral("otra-clave-9")))
+        << "only the hash is kept";
 
     ASSERT_TRUE(db().exec(QStringLiteral("delete from gn_clave where cod_usua = 'auditor'")).ok);
-    ASSERT_TRUE(PasswordAdmin::setPassword(db(), QStringLiteral("auditor"), QStringLiteral("clave-auditor"), &error))
+    ASSERT_TRUE(
+        PasswordAdmin::setPassword(db(), QStringLiteral("auditor"), QStringLiteral("clave-auditor"), &error))
         << error.toStdString();
     EXPECT_TRUE(logsIn(QStringLiteral("auditor"), QStringLiteral("clave-auditor")));
 }
 
-TEST_P(PasswordAdminTest, AnUnknownUserOrAnEmptyPasswordChangesNothing)
-{
+TEST_P(PasswordAdminTest, AnUnknownUserOrAnEmptyPasswordChangesNothing) {
     QString error;
-    EXPECT_FALSE(PasswordAdmin::setPassword(db(), QStringLiteral("nadie"), QStringLiteral("x-clave"), &error));
+    EXPECT_FALSE(
+        PasswordAdmin::setPassword(db(), QStringLiteral("nadie"), QStringLiteral("x-clave"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("nadie"))) << error.toStdString();
-    EXPECT_EQ(db().exec(QStringLiteral("select count(*) from gn_clave where cod_usua = 'nadie'")).scalar().toInt(), 0);
+    EXPECT_EQ(
+        db().exec(QStringLiteral("select count(*) from gn_clave where cod_usua = 'nadie'")).scalar().toInt(),
+        0);
     EXPECT_FALSE(PasswordAdmin::setPassword(db(), QStringLiteral("admin"), QString(), &error));
     EXPECT_TRUE(logsIn(QStringLiteral("admin"), demoPassword()));
 }
 
-TEST_P(PasswordAdminTest, TheProgramReadsThePasswordFromStandardInputAndChecksEveryUserFirst)
-{
+TEST_P(PasswordAdminTest, TheProgramReadsThePasswordFromStandardInputAndChecksEveryUserFirst) {
     const auto run = [&](const QStringList& users, const QByteArray& input, QString* output) {
         QStringList arguments{QStringLiteral("--db"), dbArgument()};
         for (const QString& user : users)
@@ -101,8 +104,7 @@ TEST_P(PasswordAdminTest, TheProgramReadsThePasswordFromStandardInputAndChecksEv
 
 INSTANTIATE_TEST_SUITE_P(Engines, PasswordAdminTest, kBothEngines, engineLabel);
 
-TEST(LogFileTest, AppendsLinesToAFileOnlyTheOwnerWritesAndTheGroupReads)
-{
+TEST(LogFileTest, AppendsLinesToAFileOnlyTheOwnerWritesAndTheGroupReads) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("appserver.log"));

@@ -38,8 +38,7 @@ namespace {
 // A plain TCP connection from a chosen loopback source address.
 class RawSocket {
 public:
-    RawSocket(int port, const char* source = "127.0.0.1")
-    {
+    RawSocket(int port, const char* source = "127.0.0.1") {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in from{};
         from.sin_family = AF_INET;
@@ -51,8 +50,7 @@ public:
         inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
     }
-    ~RawSocket()
-    {
+    ~RawSocket() {
         if (fd_ >= 0)
             ::close(fd_);
     }
@@ -60,10 +58,11 @@ public:
     RawSocket& operator=(const RawSocket&) = delete;
 
     bool connected() const { return connected_; }
-    bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size()); }
+    bool send(const std::string& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
     //! True when the server closed the connection (end of stream or reset) within ms.
-    bool closedByServer(int ms)
-    {
+    bool closedByServer(int ms) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0)
             return false;
@@ -71,8 +70,7 @@ public:
         return ::recv(fd_, c, sizeof c, MSG_DONTWAIT) <= 0;
     }
     //! Everything the server sends until it closes (at most ms).
-    std::string readAll(int ms)
-    {
+    std::string readAll(int ms) {
         std::string out;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
@@ -99,11 +97,13 @@ struct RawReply {
 };
 
 // One POST over a fresh connection from source, read to its end.
-RawReply rawPost(int port, const char* source, const std::string& path, const std::string& token, const json& request)
-{
+RawReply rawPost(int port, const char* source, const std::string& path, const std::string& token,
+                 const json& request) {
     RawSocket socket(port, source);
     const std::string body = request.dump();
-    std::string text = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/json\r\n";
+    std::string text =
+        "POST " + path +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/json\r\n";
     if (!token.empty())
         text += std::string(protocol::kTokenHeader) + ": " + token + "\r\n";
     text += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -123,10 +123,10 @@ RawReply rawPost(int port, const char* source, const std::string& path, const st
 // A server over the framework's fixture schema, with the test's options.
 class ConnectionTest : public testing::TestWithParam<testsupport::Backend> {
 protected:
-    void startServer(appserver::AppServerOptions options)
-    {
+    void startServer(appserver::AppServerOptions options) {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        database_ = std::make_unique<testsupport::FreshDatabase>(GetParam(), QString::fromLatin1(info->name()).left(40));
+        database_ = std::make_unique<testsupport::FreshDatabase>(GetParam(),
+                                                                 QString::fromLatin1(info->name()).left(40));
         if (!database_->available())
             GTEST_SKIP() << database_->reason().toStdString();
         QString error;
@@ -134,13 +134,13 @@ protected:
         ASSERT_TRUE(db) << error.toStdString();
         ASSERT_TRUE(db->runScript(fixture::schemaDdl()).ok);
         db.reset();
-        server_ = std::make_unique<testsupport::ServerFixture>(database_->config(), &fixture::registerFixture, options);
+        server_ = std::make_unique<testsupport::ServerFixture>(database_->config(), &fixture::registerFixture,
+                                                               options);
         ASSERT_TRUE(server_->start(&error)) << error.toStdString();
     }
 
     // A real client's round trip: open, log in, call.
-    QVariant realCall()
-    {
+    QVariant realCall() {
         platform::RemoteServer client;
         client.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid);
         QVariantList login{QStringLiteral("ana"), 1};
@@ -153,8 +153,7 @@ protected:
     std::unique_ptr<testsupport::ServerFixture> server_;
 };
 
-TEST_P(ConnectionTest, IdleAndSlowClientsDoNotKeepARealRequestWaiting)
-{
+TEST_P(ConnectionTest, IdleAndSlowClientsDoNotKeepARealRequestWaiting) {
     appserver::AppServerOptions options;
     options.threads = 4; // far fewer workers than hostile connections
     options.maxConnectionsPerAddress = 1000;
@@ -199,8 +198,7 @@ TEST_P(ConnectionTest, IdleAndSlowClientsDoNotKeepARealRequestWaiting)
     drip.join();
 }
 
-TEST_P(ConnectionTest, LimitsTheConnectionsOfOneAddressOnly)
-{
+TEST_P(ConnectionTest, LimitsTheConnectionsOfOneAddressOnly) {
     appserver::AppServerOptions options;
     options.maxConnectionsPerAddress = 3;
     startServer(options);
@@ -213,10 +211,11 @@ TEST_P(ConnectionTest, LimitsTheConnectionsOfOneAddressOnly)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     RawSocket fourth(port);
     EXPECT_TRUE(fourth.closedByServer(3000)) << "the fourth connection of 127.0.0.1 is closed on accept";
-    EXPECT_EQ(rawPost(port, "127.0.0.2", protocol::kPathOpen, {}, json{{"program", fixture::kProgram.toStdString()},
-                                                                        {"classId", fixture::kGuid.toStdString()}})
-                  .status,
-              200)
+    EXPECT_EQ(
+        rawPost(port, "127.0.0.2", protocol::kPathOpen, {},
+                json{{"program", fixture::kProgram.toStdString()}, {"classId", fixture::kGuid.toStdString()}})
+            .status,
+        200)
         << "another address is not affected";
     held.pop_back();
     bool served = false;
@@ -230,8 +229,7 @@ TEST_P(ConnectionTest, LimitsTheConnectionsOfOneAddressOnly)
     EXPECT_TRUE(served) << "a freed slot takes a new connection";
 }
 
-TEST_P(ConnectionTest, AClientCarriesOnAfterTheServerClosedItsIdleConnection)
-{
+TEST_P(ConnectionTest, AClientCarriesOnAfterTheServerClosedItsIdleConnection) {
     appserver::AppServerOptions options;
     options.idleTimeoutSeconds = 1;
     startServer(options);
@@ -246,8 +244,7 @@ TEST_P(ConnectionTest, AClientCarriesOnAfterTheServerClosedItsIdleConnection)
     EXPECT_EQ(client.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("otra vez"));
 }
 
-TEST_P(ConnectionTest, ASecondServerOnATakenPortRefusesToStart)
-{
+TEST_P(ConnectionTest, ASecondServerOnATakenPortRefusesToStart) {
     startServer({});
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -262,8 +259,7 @@ TEST_P(ConnectionTest, ASecondServerOnATakenPortRefusesToStart)
     EXPECT_EQ(realCall().toString(), QStringLiteral("eco")) << "the first keeps serving";
 }
 
-TEST_P(ConnectionTest, RefusesToListenInTheClearBeyondLoopback)
-{
+TEST_P(ConnectionTest, RefusesToListenInTheClearBeyondLoopback) {
     startServer({});
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -292,37 +288,34 @@ INSTANTIATE_TEST_SUITE_P(Backends, ConnectionTest, testing::ValuesIn(testsupport
 // certificate (for 127.0.0.1), and another authority that did not.
 class Certificates {
 public:
-    Certificates()
-    {
+    Certificates() {
         ok_ = dir_.isValid() && make(QStringLiteral("ca")) && make(QStringLiteral("other")) && sign();
     }
     bool ok() const { return ok_; }
     QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
 private:
-    bool run(const QStringList& args)
-    {
+    bool run(const QStringList& args) {
         QProcess p;
         p.setWorkingDirectory(dir_.path());
         p.start(QStringLiteral("openssl"), args);
         return p.waitForFinished(30000) && p.exitCode() == 0;
     }
-    bool make(const QString& name)
-    {
-        return run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-                    "-subj", "/CN=Autoridad " + name, "-keyout", name + ".key", "-out", name + ".pem"});
+    bool make(const QString& name) {
+        return run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                    "-days", "2", "-subj", "/CN=Autoridad " + name, "-keyout", name + ".key", "-out",
+                    name + ".pem"});
     }
-    bool sign()
-    {
+    bool sign() {
         QFile ext(dir_.filePath(QStringLiteral("ext.cnf")));
         if (!ext.open(QIODevice::WriteOnly))
             return false;
         ext.write("subjectAltName=IP:127.0.0.1\n");
         ext.close();
-        return run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=127.0.0.1",
-                    "-keyout", "server.key", "-out", "server.csr"}) &&
-               run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "2",
-                    "-extfile", "ext.cnf", "-out", "server.pem"});
+        return run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
+                    "/CN=127.0.0.1", "-keyout", "server.key", "-out", "server.csr"}) &&
+               run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-days", "2", "-extfile", "ext.cnf", "-out", "server.pem"});
     }
 
     QTemporaryDir dir_;
@@ -331,8 +324,7 @@ private:
 
 class TlsTest : public ConnectionTest {};
 
-TEST_P(TlsTest, TheClientTrustsOnlyTheConfiguredAuthority)
-{
+TEST_P(TlsTest, TheClientTrustsOnlyTheConfiguredAuthority) {
     Certificates certs;
     ASSERT_TRUE(certs.ok()) << "openssl could not make the test certificates";
     appserver::AppServerOptions options;
@@ -364,16 +356,17 @@ TEST_P(TlsTest, TheClientTrustsOnlyTheConfiguredAuthority)
     }
 
     platform::RemoteServer plain; // the TLS server does not answer in the clear
-    EXPECT_THROW(plain.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid), platform::EOleError);
+    EXPECT_THROW(plain.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid),
+                 platform::EOleError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TlsTest, testing::ValuesIn(testsupport::allBackends()), testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, TlsTest, testing::ValuesIn(testsupport::allBackends()),
+                         testsupport::backendName);
 
 // The real log-in over the demo data, with short waits.
 class LoginSafetyTest : public testdb::DemoDatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -381,16 +374,17 @@ protected:
         options.loginThrottle.firstDelayMs = 2000;
         options.loginThrottle.maxDelayMs = 8000;
         options.loginThrottle.freeAddressFailures = 100;
-        server_ = std::make_unique<testsupport::ServerFixture>(fresh_->config(), testsupport::ServerFixture::Setup{}, options);
+        server_ = std::make_unique<testsupport::ServerFixture>(fresh_->config(),
+                                                               testsupport::ServerFixture::Setup{}, options);
         QString error;
         ASSERT_TRUE(server_->start(&error)) << error.toStdString();
     }
 
-    std::string open(const char* source)
-    {
+    std::string open(const char* source) {
         const auto identity = appserver::AppServerOptions::defaultIdentities().first();
-        const RawReply r = rawPost(server_->port(), source, protocol::kPathOpen, {},
-                                   json{{"program", identity.first.toStdString()}, {"classId", identity.second.toStdString()}});
+        const RawReply r = rawPost(
+            server_->port(), source, protocol::kPathOpen, {},
+            json{{"program", identity.first.toStdString()}, {"classId", identity.second.toStdString()}});
         return r.status == 200 ? r.body.value("token", "") : std::string();
     }
 
@@ -400,11 +394,13 @@ protected:
         std::string error;
         json echoedIn;
     };
-    Login login(const char* source, const std::string& token, const std::string& user, const std::string& password)
-    {
-        const json in{{"a", json::array({"", user, password, "C", json{{"i", 1}}, "VPtolvex", "127.0.0.1", "HTTP"})}};
-        const RawReply r = rawPost(server_->port(), source, protocol::kPathCall, token,
-                                   json{{"method", "ProgramLogin"}, {"args", json::array({in, json{{"a", json::array()}}, ""})}});
+    Login login(const char* source, const std::string& token, const std::string& user,
+                const std::string& password) {
+        const json in{
+            {"a", json::array({"", user, password, "C", json{{"i", 1}}, "VPtolvex", "127.0.0.1", "HTTP"})}};
+        const RawReply r = rawPost(
+            server_->port(), source, protocol::kPathCall, token,
+            json{{"method", "ProgramLogin"}, {"args", json::array({in, json{{"a", json::array()}}, ""})}});
         Login out;
         if (r.status != 200)
             return out;
@@ -417,8 +413,7 @@ protected:
     std::unique_ptr<testsupport::ServerFixture> server_;
 };
 
-TEST_P(LoginSafetyTest, WrongPasswordsWaitLongerAndLockNobodyElsewhereOut)
-{
+TEST_P(LoginSafetyTest, WrongPasswordsWaitLongerAndLockNobodyElsewhereOut) {
     const std::string attacker = open("127.0.0.3");
     ASSERT_FALSE(attacker.empty());
     EXPECT_EQ(login("127.0.0.3", attacker, "admin", "mala-1").result, 1);
@@ -426,15 +421,18 @@ TEST_P(LoginSafetyTest, WrongPasswordsWaitLongerAndLockNobodyElsewhereOut)
     const Login early = login("127.0.0.3", attacker, "admin", testdb::demoPassword().toStdString());
     EXPECT_EQ(early.result, 1) << "even the right password waits out the delay";
     EXPECT_NE(early.error.find("intente de nuevo"), std::string::npos) << early.error;
-    EXPECT_EQ(appserver::PasswordHash::verifications(), checks) << "a refusal within the wait checks no password";
+    EXPECT_EQ(appserver::PasswordHash::verifications(), checks)
+        << "a refusal within the wait checks no password";
 
     // the waits grow: after two failures the first wait is no longer enough
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     const Login second = login("127.0.0.3", attacker, "admin", "mala-2");
     EXPECT_EQ(second.result, 1);
-    EXPECT_EQ(second.error.find("intente de nuevo"), std::string::npos) << "the first wait is over: " << second.error;
+    EXPECT_EQ(second.error.find("intente de nuevo"), std::string::npos)
+        << "the first wait is over: " << second.error;
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    EXPECT_NE(login("127.0.0.3", attacker, "admin", "mala-3").error.find("intente de nuevo"), std::string::npos);
+    EXPECT_NE(login("127.0.0.3", attacker, "admin", "mala-3").error.find("intente de nuevo"),
+              std::string::npos);
 
     // the clerk at her own computer is not locked out
     const std::string clerk = open("127.0.0.4");
@@ -445,22 +443,23 @@ TEST_P(LoginSafetyTest, WrongPasswordsWaitLongerAndLockNobodyElsewhereOut)
     for (const QString& line : server_->logLines()) {
         EXPECT_FALSE(line.contains(QStringLiteral("mala"))) << line.toStdString();
         EXPECT_FALSE(line.contains(testdb::demoPassword())) << line.toStdString();
-        logged = logged || (line.contains(QStringLiteral("log-in failed")) && line.contains(QStringLiteral("127.0.0.3")));
+        logged = logged || (line.contains(QStringLiteral("log-in failed")) &&
+                            line.contains(QStringLiteral("127.0.0.3")));
     }
     EXPECT_TRUE(logged);
 }
 
-TEST_P(LoginSafetyTest, TheReplyCarriesNoPasswordAndTheRecheckRunsNoArgon2)
-{
+TEST_P(LoginSafetyTest, TheReplyCarriesNoPasswordAndTheRecheckRunsNoArgon2) {
     const std::string token = open("127.0.0.1");
     const Login ok = login("127.0.0.1", token, "admin", testdb::demoPassword().toStdString());
     ASSERT_EQ(ok.result, 0) << ok.error;
-    EXPECT_EQ(ok.echoedIn.dump().find(testdb::demoPassword().toStdString()), std::string::npos) << ok.echoedIn.dump();
+    EXPECT_EQ(ok.echoedIn.dump().find(testdb::demoPassword().toStdString()), std::string::npos)
+        << ok.echoedIn.dump();
     EXPECT_EQ(ok.echoedIn["a"][1], "admin") << "the rest of the input travels back as it was";
 
     auto path = [&](const std::string& credentials) {
-        const json args = json::array({json{{"a", json::array({"\"VNmEntid\",\"VNmPainc\""})}}, credentials, "", "",
-                                       json{{"a", json::array()}}});
+        const json args = json::array({json{{"a", json::array({"\"VNmEntid\",\"VNmPainc\""})}}, credentials,
+                                       "", "", json{{"a", json::array()}}});
         return rawPost(server_->port(), "127.0.0.1", protocol::kPathCall, token,
                        json{{"method", "BuscarPathProgramaArreglo"}, {"args", args}});
     };
@@ -469,11 +468,11 @@ TEST_P(LoginSafetyTest, TheReplyCarriesNoPasswordAndTheRecheckRunsNoArgon2)
     EXPECT_EQ(right.status, 200) << right.body.dump();
     EXPECT_EQ(right.body["args"][4]["a"][0], "VNmEntid\nVNmPainc");
     EXPECT_EQ(path("admin otra-clave 1D").status, 403);
-    EXPECT_EQ(appserver::PasswordHash::verifications(), before) << "the re-check compares the session's digest";
+    EXPECT_EQ(appserver::PasswordHash::verifications(), before)
+        << "the re-check compares the session's digest";
 }
 
-TEST_P(LoginSafetyTest, UsersWithOnePasswordHaveDifferentHashes)
-{
+TEST_P(LoginSafetyTest, UsersWithOnePasswordHaveDifferentHashes) {
     const appserver::SqlOutcome r = db().exec(QStringLiteral("SELECT pas_usua FROM gn_clave"), QVariantMap{});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_GE(r.rows.size(), 3);
@@ -487,8 +486,7 @@ TEST_P(LoginSafetyTest, UsersWithOnePasswordHaveDifferentHashes)
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoginSafetyTest, testdb::kBothEngines, testdb::engineLabel);
 
-TEST(LoginThrottleSchedule, ThirtyWrongPasswordsTakeAtLeastThirtySeconds)
-{
+TEST(LoginThrottleSchedule, ThirtyWrongPasswordsTakeAtLeastThirtySeconds) {
     const appserver::LoginThrottleOptions defaults;
     qint64 total = 0;
     for (int failure = 1; failure < 30; ++failure) // the wait before each of the attempts 2..30
@@ -499,8 +497,7 @@ TEST(LoginThrottleSchedule, ThirtyWrongPasswordsTakeAtLeastThirtySeconds)
     EXPECT_EQ(appserver::LoginThrottle::delayMs(30, defaults), 30000) << "capped";
 }
 
-TEST(LoginThrottleRules, GuessesWaitPerUserAndAddressAndAnAddressAfterItsAllowance)
-{
+TEST(LoginThrottleRules, GuessesWaitPerUserAndAddressAndAnAddressAfterItsAllowance) {
     appserver::LoginThrottle t({60000, 60000, 2, 900});
     const QString a = QStringLiteral("10.0.0.1"), b = QStringLiteral("10.0.0.2");
     EXPECT_EQ(t.begin(a, QStringLiteral("ana")), 0);
@@ -510,7 +507,7 @@ TEST(LoginThrottleRules, GuessesWaitPerUserAndAddressAndAnAddressAfterItsAllowan
     EXPECT_EQ(t.begin(b, QStringLiteral("ana")), 0) << "a right password clears the wait";
     t.succeeded(b, QStringLiteral("ana"));
 
-    EXPECT_EQ(t.begin(a, QStringLiteral("luis")), 0); // the address's second failure: still allowed
+    EXPECT_EQ(t.begin(a, QStringLiteral("luis")), 0);  // the address's second failure: still allowed
     EXPECT_EQ(t.begin(a, QStringLiteral("pedro")), 0); // its third: the address waits from now on
     EXPECT_GT(t.begin(a, QStringLiteral("maria")), 0);
     EXPECT_EQ(t.begin(b, QStringLiteral("maria")), 0);

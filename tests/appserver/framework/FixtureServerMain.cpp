@@ -3,7 +3,6 @@
 #include "appserver/ServerMain.h"
 #include "tests/appserver/framework/FrameworkFixture.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return appserver::runServerMain(argc, argv, &fixture::registerFixture);
 }

@@ -23,29 +23,26 @@ inline const QString kGuid = QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D
 //! The company-keyed provider over FX_INCAP.
 inline const QString kProvider = QStringLiteral("DtsPFxIncap");
 
-inline QString schemaDdl()
-{
-    return QStringLiteral(
-        "CREATE TABLE fx_incap (\n"
-        "  cod_empr SMALLINT NOT NULL,\n"
-        "  rmt_inca INTEGER NOT NULL,\n"
-        "  cod_empl DOUBLE PRECISION NOT NULL,\n"
-        "  num_dias DOUBLE PRECISION,\n"
-        "  obs_erva VARCHAR(255),\n"
-        "  fec_desd TIMESTAMP,\n"
-        "  act_usua VARCHAR(8),\n"
-        "  act_hora TIMESTAMP,\n"
-        "  PRIMARY KEY (cod_empr, rmt_inca));\n"
-        "CREATE TABLE fx_log (\n"
-        "  ope_logb CHAR(1),\n"
-        "  usu_logb VARCHAR(8),\n"
-        "  fec_logb TIMESTAMP,\n"
-        "  det_logb TEXT);\n");
+inline QString schemaDdl() {
+    return QStringLiteral("CREATE TABLE fx_incap (\n"
+                          "  cod_empr SMALLINT NOT NULL,\n"
+                          "  rmt_inca INTEGER NOT NULL,\n"
+                          "  cod_empl DOUBLE PRECISION NOT NULL,\n"
+                          "  num_dias DOUBLE PRECISION,\n"
+                          "  obs_erva VARCHAR(255),\n"
+                          "  fec_desd TIMESTAMP,\n"
+                          "  act_usua VARCHAR(8),\n"
+                          "  act_hora TIMESTAMP,\n"
+                          "  PRIMARY KEY (cod_empr, rmt_inca));\n"
+                          "CREATE TABLE fx_log (\n"
+                          "  ope_logb CHAR(1),\n"
+                          "  usu_logb VARCHAR(8),\n"
+                          "  fec_logb TIMESTAMP,\n"
+                          "  det_logb TEXT);\n");
 }
 
 //! Registers the test's log-in ("FxLogin"(user, company...): logs in with those companies) and provider.
-inline void registerFixture(appserver::AppServer& server)
-{
+inline void registerFixture(appserver::AppServer& server) {
     server.methods().add(
         QStringLiteral("FxLogin"),
         [](appserver::Session& session, appserver::Database&, QVariantList& args) -> QVariant {
@@ -66,12 +63,14 @@ inline void registerFixture(appserver::AppServer& server)
                          });
     server.methods().add(QStringLiteral("FxFail"),
                          [](appserver::Session&, appserver::Database&, QVariantList&) -> QVariant {
-                             throw appserver::ServerError::method(QStringLiteral("El cálculo falló"), QStringLiteral("detalle"));
+                             throw appserver::ServerError::method(QStringLiteral("El cálculo falló"),
+                                                                  QStringLiteral("detalle"));
                          });
-    server.methods().add(QStringLiteral("FxFlag"),
-                         [](appserver::Session& session, appserver::Database&, QVariantList& args) -> QVariant {
-                             return session.property(args.value(0).toString());
-                         });
+    server.methods().add(
+        QStringLiteral("FxFlag"),
+        [](appserver::Session& session, appserver::Database&, QVariantList& args) -> QVariant {
+            return session.property(args.value(0).toString());
+        });
     appserver::ProviderDef def;
     def.name = kProvider;
     def.mainTable = QStringLiteral("FX_INCAP");
@@ -81,7 +80,8 @@ inline void registerFixture(appserver::AppServer& server)
     server.providers().add(def);
     appserver::ProviderDef fixed;
     fixed.name = QStringLiteral("DtsPFxFixed");
-    fixed.fixedStatement = QStringLiteral("SELECT cod_empr, rmt_inca FROM fx_incap WHERE cod_empr = :cod_empr ORDER BY rmt_inca");
+    fixed.fixedStatement = QStringLiteral(
+        "SELECT cod_empr, rmt_inca FROM fx_incap WHERE cod_empr = :cod_empr ORDER BY rmt_inca");
     server.providers().add(fixed);
     // the fixture's log table is written through DtsPTemporal as GN_LOGBO is in the module
     appserver::ProviderDef temporal = *server.providers().find(QStringLiteral("DtsPTemporal"));
@@ -91,10 +91,10 @@ inline void registerFixture(appserver::AppServer& server)
 
 class ServerTest : public testing::TestWithParam<testsupport::Backend> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        QString name = QString::fromLatin1(info->test_suite_name()) + QLatin1Char('_') + QString::fromLatin1(info->name());
+        QString name = QString::fromLatin1(info->test_suite_name()) + QLatin1Char('_') +
+                       QString::fromLatin1(info->name());
         database_ = std::make_unique<testsupport::FreshDatabase>(GetParam(), name.left(50));
         if (!database_->available())
             GTEST_SKIP() << database_->reason().toStdString();
@@ -115,8 +115,8 @@ protected:
     }
 
     //! A connected client whose session logged in as user with the companies.
-    std::unique_ptr<platform::RemoteServer> login(const QString& user = QStringLiteral("ana"), QList<int> companies = {1})
-    {
+    std::unique_ptr<platform::RemoteServer> login(const QString& user = QStringLiteral("ana"),
+                                                  QList<int> companies = {1}) {
         auto client = std::make_unique<platform::RemoteServer>();
         client->connectTo(server_->host(), server_->port(), kProgram, kGuid);
         QVariantList args{user};
@@ -127,8 +127,7 @@ protected:
     }
 
     //! Runs a statement on the test database directly.
-    appserver::SqlOutcome direct(const QString& sql, const QVariantMap& params = {})
-    {
+    appserver::SqlOutcome direct(const QString& sql, const QVariantMap& params = {}) {
         QString error;
         auto db = appserver::Database::open(database_->config(), QStringLiteral("fixture-direct"), &error);
         if (!db) {
@@ -144,14 +143,13 @@ protected:
 };
 
 //! The parameter list of a company.
-inline platform::ParamList companyParam(int company)
-{
+inline platform::ParamList companyParam(int company) {
     return {platform::ParamValue{QStringLiteral("cod_empr"), platform::FieldType::SmallInt, company}};
 }
 
 //! An insert of one FX_INCAP row for the fields of a packet (rmt_inca 0: numbered by the server).
-inline platform::Delta insertDelta(const platform::DataPacket& packet, int company, double employee, const QString& note)
-{
+inline platform::Delta insertDelta(const platform::DataPacket& packet, int company, double employee,
+                                   const QString& note) {
     platform::Delta delta;
     delta.tableName = QStringLiteral("FX_INCAP");
     delta.fields = packet.fields;
@@ -175,8 +173,8 @@ inline platform::Delta insertDelta(const platform::DataPacket& packet, int compa
 }
 
 //! A modify of one row of a packet: field := value, everything else unchanged.
-inline platform::Delta modifyDelta(const platform::DataPacket& packet, int row, const QString& field, const QVariant& value)
-{
+inline platform::Delta modifyDelta(const platform::DataPacket& packet, int row, const QString& field,
+                                   const QVariant& value) {
     platform::Delta delta;
     delta.tableName = QStringLiteral("FX_INCAP");
     delta.fields = packet.fields;
@@ -191,8 +189,7 @@ inline platform::Delta modifyDelta(const platform::DataPacket& packet, int row, 
 }
 
 //! Index of a field in a packet.
-inline int fieldIndex(const platform::DataPacket& packet, const QString& name)
-{
+inline int fieldIndex(const platform::DataPacket& packet, const QString& name) {
     for (int i = 0; i < packet.fields.size(); ++i) {
         if (packet.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;

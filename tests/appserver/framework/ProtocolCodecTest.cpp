@@ -22,8 +22,7 @@ struct ValueCase {
 
 class ValueRoundTrip : public testing::TestWithParam<ValueCase> {};
 
-TEST_P(ValueRoundTrip, KeepsTypeAndValue)
-{
+TEST_P(ValueRoundTrip, KeepsTypeAndValue) {
     const ValueCase& c = GetParam();
     const std::string wire = ValueCodec::encode(c.value).dump();
     const auto decoded = ValueCodec::decode(nlohmann::json::parse(wire));
@@ -53,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"DateTime", QVariant(kWhen), QMetaType::QDateTime},
                     ValueCase{"Date", QVariant(QDate(2024, 2, 29)), QMetaType::QDate},
                     ValueCase{"Blob", QVariant(QByteArray("\0\1\2\xff", 4)), QMetaType::QByteArray},
-                    ValueCase{"Array", QVariant(QVariantList{1, QStringLiteral("a"), 2.5, QVariantList{true}}),
+                    ValueCase{"Array",
+                              QVariant(QVariantList{1, QStringLiteral("a"), 2.5, QVariantList{true}}),
                               QMetaType::QVariantList}),
     [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
-TEST(ValueCodec, KeepsNotANumberAndInfinity)
-{
+TEST(ValueCodec, KeepsNotANumberAndInfinity) {
     const auto nan = ValueCodec::decode(ValueCodec::encode(std::nan("")));
     const auto inf = ValueCodec::decode(ValueCodec::encode(-HUGE_VAL));
     ASSERT_TRUE(nan.ok && inf.ok);
@@ -66,14 +65,13 @@ TEST(ValueCodec, KeepsNotANumberAndInfinity)
     EXPECT_EQ(inf.value.toDouble(), -HUGE_VAL);
 }
 
-TEST(ValueCodec, RejectsUntaggedNumbersAndUnknownTags)
-{
-    for (const char* wire : {"12", "1.5", "{\"x\":1}", "{\"i\":\"12\"}", "{\"t\":\"yesterday\"}", "{\"i\":1,\"d\":2}", "[1]"})
+TEST(ValueCodec, RejectsUntaggedNumbersAndUnknownTags) {
+    for (const char* wire :
+         {"12", "1.5", "{\"x\":1}", "{\"i\":\"12\"}", "{\"t\":\"yesterday\"}", "{\"i\":1,\"d\":2}", "[1]"})
         EXPECT_FALSE(ValueCodec::decode(nlohmann::json::parse(wire)).ok) << wire;
 }
 
-platform::DataPacket samplePacket()
-{
+platform::DataPacket samplePacket() {
     using platform::FieldType;
     platform::DataPacket p;
     auto field = [](const char* name, FieldType type, int size = 0) {
@@ -91,16 +89,18 @@ platform::DataPacket samplePacket()
     p.fields[0].providerFlags = platform::pfInUpdate | platform::pfInWhere | platform::pfInKey;
     p.fields[3].originTable = QStringLiteral("NM_INCAP");
     p.keyFields = {QStringLiteral("cod_empr")};
-    p.rows.push_back({1, 1032456789.0, qlonglong(1) << 40, QStringLiteral("línea \"uno\"\r\nÑ \u00e9 \U0001F600"),
-                      QDateTime(QDate(2026, 1, 5), QTime(0, 0)), true, QByteArray("ab\0c", 4), QStringLiteral("")});
-    p.rows.push_back({platform::nullValue(), platform::nullValue(), platform::nullValue(), platform::nullValue(),
-                      platform::nullValue(), platform::nullValue(), platform::nullValue(), platform::nullValue()});
-    p.rows.push_back({-3, 0.5, qlonglong(-1), QString(QChar(1)), kWhen, false, QByteArray(), QStringLiteral("x")});
+    p.rows.push_back(
+        {1, 1032456789.0, qlonglong(1) << 40, QStringLiteral("línea \"uno\"\r\nÑ \u00e9 \U0001F600"),
+         QDateTime(QDate(2026, 1, 5), QTime(0, 0)), true, QByteArray("ab\0c", 4), QStringLiteral("")});
+    p.rows.push_back({platform::nullValue(), platform::nullValue(), platform::nullValue(),
+                      platform::nullValue(), platform::nullValue(), platform::nullValue(),
+                      platform::nullValue(), platform::nullValue()});
+    p.rows.push_back(
+        {-3, 0.5, qlonglong(-1), QString(QChar(1)), kWhen, false, QByteArray(), QStringLiteral("x")});
     return p;
 }
 
-TEST(RecordCodec, RoundTripsMetadataAndEveryValue)
-{
+TEST(RecordCodec, RoundTripsMetadataAndEveryValue) {
     const platform::DataPacket in = samplePacket();
     const std::string body = platform::RecordWriter::encode(in);
     const auto out = platform::RecordReader::read(body.data(), body.size());
@@ -131,9 +131,9 @@ TEST(RecordCodec, RoundTripsMetadataAndEveryValue)
     EXPECT_EQ(out.packet.rows[0][1].metaType().id(), QMetaType::Double);
 }
 
-TEST(RecordCodec, RejectsMalformedPackets)
-{
-    for (const char* body : {"", "[]", "{\"rows\":[[1]]}", "{\"fields\":[{\"name\":\"a\",\"type\":\"Integer\"}],\"rows\":[[\"x\"]]}",
+TEST(RecordCodec, RejectsMalformedPackets) {
+    for (const char* body : {"", "[]", "{\"rows\":[[1]]}",
+                             "{\"fields\":[{\"name\":\"a\",\"type\":\"Integer\"}],\"rows\":[[\"x\"]]}",
                              "{\"fields\":[{\"name\":\"a\",\"type\":\"Integer\"}],\"rows\":[[1,2]]}",
                              "{\"fields\":[{\"name\":\"a\",\"type\":\"DateTime\"}],\"rows\":[[\"2026-13\"]]}",
                              "{\"fields\":[],\"rows\":[]} trailing"}) {
@@ -141,15 +141,15 @@ TEST(RecordCodec, RejectsMalformedPackets)
     }
 }
 
-TEST(MessageCodec, DeltaAndApplyResultRoundTrip)
-{
+TEST(MessageCodec, DeltaAndApplyResultRoundTrip) {
     platform::Delta d;
     d.tableName = QStringLiteral("NM_INCAP");
     d.fields = samplePacket().fields;
     d.keyFields = {QStringLiteral("cod_empr")};
     d.records.push_back({platform::UpdateKind::Modify, {1, 2.5}, {QVariant(), platform::nullValue()}});
     d.records.push_back({platform::UpdateKind::Delete, {7}, {}});
-    const auto back = platform::MessageCodec::decodeDelta(nlohmann::json::parse(platform::MessageCodec::encodeDelta(d).dump()));
+    const auto back = platform::MessageCodec::decodeDelta(
+        nlohmann::json::parse(platform::MessageCodec::encodeDelta(d).dump()));
     ASSERT_TRUE(back.ok) << back.error.toStdString();
     ASSERT_EQ(back.value.records.size(), 2);
     EXPECT_EQ(back.value.records[0].kind, platform::UpdateKind::Modify);
@@ -159,7 +159,11 @@ TEST(MessageCodec, DeltaAndApplyResultRoundTrip)
 
     platform::ApplyResult r;
     r.errorCount = 1;
-    r.errors.push_back({0, QStringLiteral("registro_cambiado"), QStringLiteral("Otro usuario"), QStringLiteral("d"), {1, 2.0}});
+    r.errors.push_back({0,
+                        QStringLiteral("registro_cambiado"),
+                        QStringLiteral("Otro usuario"),
+                        QStringLiteral("d"),
+                        {1, 2.0}});
     r.assigned.push_back({1, {{QStringLiteral("rmt_inca"), 5}}});
     const auto rb = platform::MessageCodec::decodeApplyResult(
         nlohmann::json::parse(platform::MessageCodec::encodeApplyResult(r).dump()));

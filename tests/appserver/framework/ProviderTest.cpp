@@ -17,28 +17,28 @@ namespace code = platform::protocol::code;
 
 class Providers : public ServerTest {
 protected:
-    void seed()
-    {
-        const char* rows[] = {
-            "INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, num_dias, obs_erva, fec_desd) VALUES (1, 1, 1001, 3, 'uno', '2026-01-05 00:00:00')",
-            "INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, num_dias, obs_erva, fec_desd) VALUES (1, 2, 1002, 1.5, 'dos', '2026-02-10 08:30:00')",
-            "INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, num_dias, obs_erva, fec_desd) VALUES (2, 1, 2001, 4, 'otra empresa', NULL)"};
+    void seed() {
+        const char* rows[] = {"INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, num_dias, obs_erva, "
+                              "fec_desd) VALUES (1, 1, 1001, 3, 'uno', '2026-01-05 00:00:00')",
+                              "INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, num_dias, obs_erva, "
+                              "fec_desd) VALUES (1, 2, 1002, 1.5, 'dos', '2026-02-10 08:30:00')",
+                              "INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, num_dias, obs_erva, "
+                              "fec_desd) VALUES (2, 1, 2001, 4, 'otra empresa', NULL)"};
         for (const char* sql : rows)
             ASSERT_TRUE(direct(QString::fromLatin1(sql)).ok) << sql;
     }
 
-    platform::DataPacket open(platform::RemoteServer& client, int company = 1)
-    {
-        return client.getRecords(fixture::kProvider,
-                                 QStringLiteral("select * from fx_incap where cod_empr = :cod_empr order by rmt_inca"),
-                                 fixture::companyParam(company));
+    platform::DataPacket open(platform::RemoteServer& client, int company = 1) {
+        return client.getRecords(
+            fixture::kProvider,
+            QStringLiteral("select * from fx_incap where cod_empr = :cod_empr order by rmt_inca"),
+            fixture::companyParam(company));
     }
 
     QString codeOf(platform::RemoteServer& client) const { return client.lastError().code; }
 };
 
-TEST_P(Providers, AnswersTypedMetadataKeysAndRows)
-{
+TEST_P(Providers, AnswersTypedMetadataKeysAndRows) {
     seed();
     auto client = login();
     const platform::DataPacket p = open(*client);
@@ -62,57 +62,60 @@ TEST_P(Providers, AnswersTypedMetadataKeysAndRows)
     EXPECT_TRUE(platform::isNullValue(p.rows[0][fixture::fieldIndex(p, QStringLiteral("act_usua"))]));
 }
 
-TEST_P(Providers, LimitsCompanyKeyedRowsToTheUsersCompanies)
-{
+TEST_P(Providers, LimitsCompanyKeyedRowsToTheUsersCompanies) {
     seed();
     auto client = login(QStringLiteral("ana"), {1});
-    const auto all = client->getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap order by cod_empr, rmt_inca"), {});
+    const auto all = client->getRecords(
+        fixture::kProvider, QStringLiteral("select * from fx_incap order by cod_empr, rmt_inca"), {});
     ASSERT_EQ(all.rows.size(), 2);
     EXPECT_EQ(open(*client, 2).rows.size(), 0);
 }
 
-TEST_P(Providers, RunsTheFixedStatementInsteadOfTheClientText)
-{
+TEST_P(Providers, RunsTheFixedStatementInsteadOfTheClientText) {
     seed();
     auto client = login(QStringLiteral("ana"), {1, 2});
-    const auto p = client->getRecords(QStringLiteral("DtsPFxFixed"), QStringLiteral("select * from fx_log"), fixture::companyParam(2));
+    const auto p = client->getRecords(QStringLiteral("DtsPFxFixed"), QStringLiteral("select * from fx_log"),
+                                      fixture::companyParam(2));
     ASSERT_EQ(p.fields.size(), 2);
     ASSERT_EQ(p.rows.size(), 1);
     EXPECT_EQ(p.rows[0][0].toInt(), 2);
 }
 
-TEST_P(Providers, RefusesAMissingOrUnassignedParameter)
-{
+TEST_P(Providers, RefusesAMissingOrUnassignedParameter) {
     seed();
     auto client = login();
-    EXPECT_THROW(client->getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap where cod_empr = :cod_empr"), {}),
+    EXPECT_THROW(client->getRecords(fixture::kProvider,
+                                    QStringLiteral("select * from fx_incap where cod_empr = :cod_empr"), {}),
                  platform::EDatabaseError);
     EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kParameter));
-    platform::ParamList unassigned{platform::ParamValue{QStringLiteral("cod_empr"), FieldType::SmallInt, QVariant()}};
-    EXPECT_THROW(client->getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap where cod_empr = :cod_empr"), unassigned),
+    platform::ParamList unassigned{
+        platform::ParamValue{QStringLiteral("cod_empr"), FieldType::SmallInt, QVariant()}};
+    EXPECT_THROW(client->getRecords(fixture::kProvider,
+                                    QStringLiteral("select * from fx_incap where cod_empr = :cod_empr"),
+                                    unassigned),
                  platform::EDatabaseError);
     EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kParameter));
 }
 
-TEST_P(Providers, RefusesBatchesAndWritesThroughTemporal)
-{
+TEST_P(Providers, RefusesBatchesAndWritesThroughTemporal) {
     seed();
     auto client = login();
-    for (const char* sql : {"select * from fx_incap; delete from fx_incap", "delete from fx_incap",
-                            "update fx_incap set obs_erva = 'x'", "insert into fx_log (ope_logb) values ('E')"}) {
+    for (const char* sql :
+         {"select * from fx_incap; delete from fx_incap", "delete from fx_incap",
+          "update fx_incap set obs_erva = 'x'", "insert into fx_log (ope_logb) values ('E')"}) {
         try {
             client->getRecords(QStringLiteral("DtsPTemporal"), QString::fromLatin1(sql), {});
             ADD_FAILURE() << "ran " << sql;
         } catch (const platform::EDatabaseError& e) {
-            EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kStatement)) << sql << " " << client->lastError().detail.toStdString();
+            EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kStatement))
+                << sql << " " << client->lastError().detail.toStdString();
             EXPECT_FALSE(e.message().isEmpty());
         }
     }
     EXPECT_EQ(direct(QStringLiteral("select count(*) from fx_incap")).scalar().toInt(), 3);
 }
 
-TEST_P(Providers, AppliesThroughTemporalOnlyToTheTableItsStatementReads)
-{
+TEST_P(Providers, AppliesThroughTemporalOnlyToTheTableItsStatementReads) {
     auto client = login(QStringLiteral("ana"));
     const QString logStatement = QStringLiteral("SELECT * FROM FX_LOG WHERE 1 = 0");
     const platform::DataPacket empty = client->getRecords(QStringLiteral("DtsPTemporal"), logStatement, {});
@@ -121,29 +124,33 @@ TEST_P(Providers, AppliesThroughTemporalOnlyToTheTableItsStatementReads)
     delta.fields = empty.fields;
     platform::DeltaRecord rec;
     rec.kind = platform::UpdateKind::Insert;
-    rec.newValues = {QStringLiteral("E"), QStringLiteral("ana"), QDateTime(QDate(2026, 5, 1), QTime(9, 0)), QStringLiteral("detalle")};
+    rec.newValues = {QStringLiteral("E"), QStringLiteral("ana"), QDateTime(QDate(2026, 5, 1), QTime(9, 0)),
+                     QStringLiteral("detalle")};
     delta.records.push_back(rec);
-    const platform::ApplyResult ok = client->applyUpdates(QStringLiteral("DtsPTemporal"), logStatement, delta, -1);
+    const platform::ApplyResult ok =
+        client->applyUpdates(QStringLiteral("DtsPTemporal"), logStatement, delta, -1);
     EXPECT_EQ(ok.errorCount, 0);
     EXPECT_EQ(direct(QStringLiteral("select count(*) from fx_log")).scalar().toInt(), 1);
 
     delta.tableName = QStringLiteral("FX_INCAP"); // another table than the statement's
-    EXPECT_THROW(client->applyUpdates(QStringLiteral("DtsPTemporal"), logStatement, delta, -1), platform::EDatabaseError);
+    EXPECT_THROW(client->applyUpdates(QStringLiteral("DtsPTemporal"), logStatement, delta, -1),
+                 platform::EDatabaseError);
     delta.tableName.clear();
     EXPECT_THROW(client->applyUpdates(QStringLiteral("DtsPTemporal"),
-                                      QStringLiteral("select * from fx_log l join fx_incap i on 1 = 1"), delta, -1),
+                                      QStringLiteral("select * from fx_log l join fx_incap i on 1 = 1"),
+                                      delta, -1),
                  platform::EDatabaseError);
     EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kStatement));
     EXPECT_EQ(direct(QStringLiteral("select count(*) from fx_log")).scalar().toInt(), 1);
 }
 
-TEST_P(Providers, NumbersInsertsAndStampsAuditColumns)
-{
+TEST_P(Providers, NumbersInsertsAndStampsAuditColumns) {
     seed();
     auto client = login(QStringLiteral("ana"));
     const platform::DataPacket p = open(*client);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const platform::ApplyResult r = client->applyUpdates(fixture::kProvider, {}, fixture::insertDelta(p, 1, 1003, QStringLiteral("nueva")), -1);
+    const platform::ApplyResult r = client->applyUpdates(
+        fixture::kProvider, {}, fixture::insertDelta(p, 1, 1003, QStringLiteral("nueva")), -1);
     ASSERT_EQ(r.errorCount, 0);
     ASSERT_EQ(r.assigned.size(), 1);
     QVariantMap assigned;
@@ -152,33 +159,37 @@ TEST_P(Providers, NumbersInsertsAndStampsAuditColumns)
     EXPECT_EQ(assigned.value(QStringLiteral("rmt_inca")).toInt(), 3);
     EXPECT_EQ(assigned.value(QStringLiteral("act_usua")).toString(), QStringLiteral("ana"));
     EXPECT_GE(assigned.value(QStringLiteral("act_hora")).toDateTime(), before);
-    const auto row = direct(QStringLiteral("select act_usua, obs_erva from fx_incap where cod_empr = 1 and rmt_inca = 3"));
+    const auto row =
+        direct(QStringLiteral("select act_usua, obs_erva from fx_incap where cod_empr = 1 and rmt_inca = 3"));
     ASSERT_EQ(row.rows.size(), 1);
     EXPECT_EQ(row.rows[0][0].toString(), QStringLiteral("ana"));
     EXPECT_EQ(row.rows[0][1].toString(), QStringLiteral("nueva"));
 }
 
-TEST_P(Providers, RefusesChangesToAnotherUsersCompany)
-{
+TEST_P(Providers, RefusesChangesToAnotherUsersCompany) {
     seed();
     auto client = login(QStringLiteral("ana"), {1});
     const platform::DataPacket p = open(*client);
-    EXPECT_THROW(client->applyUpdates(fixture::kProvider, {}, fixture::insertDelta(p, 2, 2002, QStringLiteral("x")), -1),
+    EXPECT_THROW(client->applyUpdates(fixture::kProvider, {},
+                                      fixture::insertDelta(p, 2, 2002, QStringLiteral("x")), -1),
                  platform::EDatabaseError);
     EXPECT_EQ(codeOf(*client), QString::fromLatin1(code::kRights));
     EXPECT_EQ(direct(QStringLiteral("select count(*) from fx_incap where cod_empr = 2")).scalar().toInt(), 1);
 }
 
-TEST_P(Providers, SecondConflictingApplyGetsARecordErrorAndTheFirstStands)
-{
+TEST_P(Providers, SecondConflictingApplyGetsARecordErrorAndTheFirstStands) {
     seed();
     auto first = login(QStringLiteral("ana"));
     auto second = login(QStringLiteral("luis"));
     const platform::DataPacket a = open(*first);
     const platform::DataPacket b = open(*second);
-    const platform::ApplyResult won = first->applyUpdates(fixture::kProvider, {}, fixture::modifyDelta(a, 0, QStringLiteral("obs_erva"), QStringLiteral("de ana")), -1);
+    const platform::ApplyResult won = first->applyUpdates(
+        fixture::kProvider, {},
+        fixture::modifyDelta(a, 0, QStringLiteral("obs_erva"), QStringLiteral("de ana")), -1);
     ASSERT_EQ(won.errorCount, 0);
-    const platform::ApplyResult lost = second->applyUpdates(fixture::kProvider, {}, fixture::modifyDelta(b, 0, QStringLiteral("obs_erva"), QStringLiteral("de luis")), -1);
+    const platform::ApplyResult lost = second->applyUpdates(
+        fixture::kProvider, {},
+        fixture::modifyDelta(b, 0, QStringLiteral("obs_erva"), QStringLiteral("de luis")), -1);
     ASSERT_EQ(lost.errorCount, 1);
     EXPECT_EQ(lost.errors[0].recordIndex, 0);
     EXPECT_EQ(lost.errors[0].code, QString::fromLatin1(code::kRecordChanged));
@@ -186,27 +197,35 @@ TEST_P(Providers, SecondConflictingApplyGetsARecordErrorAndTheFirstStands)
     const int obs = fixture::fieldIndex(b, QStringLiteral("obs_erva"));
     ASSERT_GT(lost.errors[0].currentValues.size(), obs);
     EXPECT_EQ(lost.errors[0].currentValues[obs].toString(), QStringLiteral("de ana"));
-    EXPECT_EQ(direct(QStringLiteral("select obs_erva, act_usua from fx_incap where cod_empr = 1 and rmt_inca = 1")).rows.value(0),
-              (QVariantList{QStringLiteral("de ana"), QStringLiteral("ana")}));
+    EXPECT_EQ(
+        direct(QStringLiteral("select obs_erva, act_usua from fx_incap where cod_empr = 1 and rmt_inca = 1"))
+            .rows.value(0),
+        (QVariantList{QStringLiteral("de ana"), QStringLiteral("ana")}));
 }
 
-TEST_P(Providers, EditOfAnotherColumnPassesTheOptimisticCheck)
-{
+TEST_P(Providers, EditOfAnotherColumnPassesTheOptimisticCheck) {
     seed();
     auto first = login(QStringLiteral("ana"));
     auto second = login(QStringLiteral("luis"));
     const platform::DataPacket a = open(*first);
     const platform::DataPacket b = open(*second);
-    ASSERT_EQ(first->applyUpdates(fixture::kProvider, {}, fixture::modifyDelta(a, 0, QStringLiteral("obs_erva"), QStringLiteral("nota")), -1).errorCount, 0);
-    const auto r = second->applyUpdates(fixture::kProvider, {}, fixture::modifyDelta(b, 0, QStringLiteral("fec_desd"),
-                                                                                     QDateTime(QDate(2026, 1, 6), QTime(0, 0))), -1);
+    ASSERT_EQ(
+        first
+            ->applyUpdates(fixture::kProvider, {},
+                           fixture::modifyDelta(a, 0, QStringLiteral("obs_erva"), QStringLiteral("nota")), -1)
+            .errorCount,
+        0);
+    const auto r = second->applyUpdates(
+        fixture::kProvider, {},
+        fixture::modifyDelta(b, 0, QStringLiteral("fec_desd"), QDateTime(QDate(2026, 1, 6), QTime(0, 0))),
+        -1);
     EXPECT_EQ(r.errorCount, 0);
-    const auto row = direct(QStringLiteral("select obs_erva from fx_incap where cod_empr = 1 and rmt_inca = 1"));
+    const auto row =
+        direct(QStringLiteral("select obs_erva from fx_incap where cod_empr = 1 and rmt_inca = 1"));
     EXPECT_EQ(row.scalar().toString(), QStringLiteral("nota"));
 }
 
-TEST_P(Providers, DeleteOfAVanishedRowIsARecordError)
-{
+TEST_P(Providers, DeleteOfAVanishedRowIsARecordError) {
     seed();
     auto client = login();
     const platform::DataPacket p = open(*client);
@@ -219,8 +238,7 @@ TEST_P(Providers, DeleteOfAVanishedRowIsARecordError)
     EXPECT_EQ(r.errors[0].code, QString::fromLatin1(code::kRecordNotFound));
 }
 
-TEST_P(Providers, RollsBackEverythingWhenErrorsExceedMaxErrors)
-{
+TEST_P(Providers, RollsBackEverythingWhenErrorsExceedMaxErrors) {
     seed();
     auto client = login();
     const platform::DataPacket p = open(*client);
@@ -230,17 +248,20 @@ TEST_P(Providers, RollsBackEverythingWhenErrorsExceedMaxErrors)
     d.records.push_back(gone.records[0]);
     const auto strict = client->applyUpdates(fixture::kProvider, {}, d, 0);
     EXPECT_EQ(strict.errorCount, 1);
-    EXPECT_EQ(direct(QStringLiteral("select obs_erva from fx_incap where cod_empr = 1 and rmt_inca = 1")).scalar().toString(),
+    EXPECT_EQ(direct(QStringLiteral("select obs_erva from fx_incap where cod_empr = 1 and rmt_inca = 1"))
+                  .scalar()
+                  .toString(),
               QStringLiteral("uno"));
     const auto lenient = client->applyUpdates(fixture::kProvider, {}, d, -1);
     EXPECT_EQ(lenient.errorCount, 1);
     EXPECT_EQ(lenient.errors[0].recordIndex, 1);
-    EXPECT_EQ(direct(QStringLiteral("select obs_erva from fx_incap where cod_empr = 1 and rmt_inca = 1")).scalar().toString(),
+    EXPECT_EQ(direct(QStringLiteral("select obs_erva from fx_incap where cod_empr = 1 and rmt_inca = 1"))
+                  .scalar()
+                  .toString(),
               QStringLiteral("cambiado"));
 }
 
-TEST_P(Providers, ConcurrentInsertsGetDistinctNumbers)
-{
+TEST_P(Providers, ConcurrentInsertsGetDistinctNumbers) {
     seed();
     constexpr int kClients = 6;
     constexpr int kInsertsEach = 8;
@@ -253,7 +274,9 @@ TEST_P(Providers, ConcurrentInsertsGetDistinctNumbers)
                 auto client = login(QStringLiteral("u%1").arg(t));
                 const platform::DataPacket p = open(*client);
                 for (int i = 0; i < kInsertsEach; ++i) {
-                    const auto r = client->applyUpdates(fixture::kProvider, {}, fixture::insertDelta(p, 1, 5000 + t, QStringLiteral("c")), -1);
+                    const auto r =
+                        client->applyUpdates(fixture::kProvider, {},
+                                             fixture::insertDelta(p, 1, 5000 + t, QStringLiteral("c")), -1);
                     if (r.errorCount != 0 || r.assigned.isEmpty()) {
                         ++failures;
                         continue;
@@ -280,9 +303,11 @@ TEST_P(Providers, ConcurrentInsertsGetDistinctNumbers)
     }
     EXPECT_EQ(total, kClients * kInsertsEach);
     EXPECT_EQ(distinct.size(), total);
-    EXPECT_EQ(direct(QStringLiteral("select count(*) from fx_incap where cod_empr = 1")).scalar().toInt(), 2 + total);
+    EXPECT_EQ(direct(QStringLiteral("select count(*) from fx_incap where cod_empr = 1")).scalar().toInt(),
+              2 + total);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Providers, testing::ValuesIn(testsupport::allBackends()), testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Providers, testing::ValuesIn(testsupport::allBackends()),
+                         testsupport::backendName);
 
 } // namespace

@@ -29,18 +29,22 @@ struct Target {
     std::string token;
 };
 
-Target* prepare()
-{
+Target* prepare() {
     auto* t = new Target;
     t->dir = std::make_unique<QTemporaryDir>();
-    const auto config = appserver::DatabaseConfig::parse(QStringLiteral("sqlite:") + t->dir->filePath(QStringLiteral("fuzz.db")));
+    const auto config = appserver::DatabaseConfig::parse(QStringLiteral("sqlite:") +
+                                                         t->dir->filePath(QStringLiteral("fuzz.db")));
     if (!config.ok)
         std::abort();
     {
         QString error;
         auto db = appserver::Database::open(config.value, QStringLiteral("fuzz-setup"), &error);
         if (!db || !db->createSchema().ok ||
-            !appserver::DemoData::fill(*db, {{QStringLiteral("password"), QStringLiteral("clave-de-fuzz")}, {QStringLiteral("employees"), 20}, {QStringLiteral("incapacities"), 50}}, &error)) {
+            !appserver::DemoData::fill(*db,
+                                       {{QStringLiteral("password"), QStringLiteral("clave-de-fuzz")},
+                                        {QStringLiteral("employees"), 20},
+                                        {QStringLiteral("incapacities"), 50}},
+                                       &error)) {
             std::fprintf(stderr, "fuzz set-up failed: %s\n", error.toUtf8().constData());
             std::abort();
         }
@@ -62,23 +66,24 @@ Target* prepare()
         },
         appserver::MethodAccess::AnySession);
     const auto identity = appserver::AppServerOptions::defaultIdentities().first();
-    const std::string open = nlohmann::json{{"program", identity.first.toStdString()}, {"classId", identity.second.toStdString()}}.dump();
-    const std::string reply = t->server->serveBytes("POST /v1/open HTTP/1.1\r\nContent-Length: " + std::to_string(open.size()) +
-                                                    "\r\n\r\n" + open);
+    const std::string open =
+        nlohmann::json{{"program", identity.first.toStdString()}, {"classId", identity.second.toStdString()}}
+            .dump();
+    const std::string reply = t->server->serveBytes(
+        "POST /v1/open HTTP/1.1\r\nContent-Length: " + std::to_string(open.size()) + "\r\n\r\n" + open);
     const auto body = nlohmann::json::parse(reply.substr(reply.find("\r\n\r\n") + 4), nullptr, false);
     t->token = body.is_object() ? body.value("token", "") : std::string();
     if (t->token.empty())
         std::abort();
     const std::string login = R"({"method":"FuzzLogin","args":[]})";
-    t->server->serveBytes("POST /v1/call HTTP/1.1\r\nX-Session-Token: " + t->token + "\r\nContent-Length: " +
-                          std::to_string(login.size()) + "\r\n\r\n" + login);
+    t->server->serveBytes("POST /v1/call HTTP/1.1\r\nX-Session-Token: " + t->token +
+                          "\r\nContent-Length: " + std::to_string(login.size()) + "\r\n\r\n" + login);
     return t;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static int argc = 1;
     static char name[] = "appserver_request_fuzz";
     static char* argv[] = {name, nullptr};
@@ -88,15 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::string input(reinterpret_cast<const char*>(data), size);
     if (data[0] >= 0x80) {
-        static const char* paths[] = {platform::protocol::kPathOpen, platform::protocol::kPathRecords,
+        static const char* paths[] = {platform::protocol::kPathOpen,  platform::protocol::kPathRecords,
                                       platform::protocol::kPathApply, platform::protocol::kPathCall,
-                                      platform::protocol::kPathPut,  platform::protocol::kPathClose};
+                                      platform::protocol::kPathPut,   platform::protocol::kPathClose};
         const char* path = paths[(data[0] - 0x80) % 6];
         if (path == std::string(platform::protocol::kPathClose))
             path = platform::protocol::kPathPut; // keep the session open for the next inputs
         const std::string body = input.substr(1);
-        input = std::string("POST ") + path + " HTTP/1.1\r\nContent-Type: application/json\r\nX-Session-Token: " +
-                target->token + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        input = std::string("POST ") + path +
+                " HTTP/1.1\r\nContent-Type: application/json\r\nX-Session-Token: " + target->token +
+                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     } else {
         for (std::size_t at = input.find("@TOKEN@"); at != std::string::npos; at = input.find("@TOKEN@", at))
             input.replace(at, 7, target->token);

@@ -21,8 +21,7 @@ protected:
     };
 
     // Posts a raw body, with a token when given.
-    Reply post(const char* path, const std::string& body, const std::string& token = {})
-    {
+    Reply post(const char* path, const std::string& body, const std::string& token = {}) {
         httplib::Client client(server_->host().toStdString(), server_->port());
         httplib::Headers headers;
         if (!token.empty())
@@ -40,25 +39,24 @@ protected:
         return reply;
     }
 
-    std::string openToken()
-    {
+    std::string openToken() {
         httplib::Client client(server_->host().toStdString(), server_->port());
-        const nlohmann::json open{{"program", fixture::kProgram.toStdString()}, {"classId", fixture::kGuid.toStdString()}};
+        const nlohmann::json open{{"program", fixture::kProgram.toStdString()},
+                                  {"classId", fixture::kGuid.toStdString()}};
         auto res = client.Post(protocol::kPathOpen, open.dump(), protocol::kContentType);
-        return res && res->status == 200 ? nlohmann::json::parse(res->body).value("token", "") : std::string();
+        return res && res->status == 200 ? nlohmann::json::parse(res->body).value("token", "")
+                                         : std::string();
     }
 
     // The server still answers a normal call.
-    void expectStillServing()
-    {
+    void expectStillServing() {
         auto client = login();
         QVariantList args{QStringLiteral("hola")};
         EXPECT_EQ(client->callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("hola"));
     }
 };
 
-TEST_P(ServerProtocol, RefusesCallsWithoutOrWithStaleToken)
-{
+TEST_P(ServerProtocol, RefusesCallsWithoutOrWithStaleToken) {
     const std::string body = R"({"method":"FxEcho","args":[]})";
     EXPECT_EQ(post(protocol::kPathCall, body).code, protocol::code::kSession);
     EXPECT_EQ(post(protocol::kPathCall, body, "00ff").code, protocol::code::kSession);
@@ -71,8 +69,7 @@ TEST_P(ServerProtocol, RefusesCallsWithoutOrWithStaleToken)
     EXPECT_FALSE(stale.message.empty());
 }
 
-TEST_P(ServerProtocol, RefusesAnIdentityItDoesNotServe)
-{
+TEST_P(ServerProtocol, RefusesAnIdentityItDoesNotServe) {
     platform::RemoteServer client;
     try {
         client.connectTo(server_->host(), server_->port(), QStringLiteral("Otro.Servidor"), fixture::kGuid);
@@ -91,8 +88,7 @@ struct BadRequest {
     const char* code;
 };
 
-TEST_P(ServerProtocol, AnswersBadRequestsWithClearErrorsAndKeepsServing)
-{
+TEST_P(ServerProtocol, AnswersBadRequestsWithClearErrorsAndKeepsServing) {
     // a session that logged in, for the calls that need one
     const std::string token = openToken();
     httplib::Client raw(server_->host().toStdString(), server_->port());
@@ -104,20 +100,26 @@ TEST_P(ServerProtocol, AnswersBadRequestsWithClearErrorsAndKeepsServing)
         {"MalformedJson", protocol::kPathCall, "{\"method\": ", protocol::code::kBadRequest},
         {"NotAnObject", protocol::kPathCall, "[1,2]", protocol::code::kBadRequest},
         {"MethodNotText", protocol::kPathCall, R"({"method": 5})", protocol::code::kBadRequest},
-        {"UntaggedNumberArgument", protocol::kPathCall, R"({"method":"FxEcho","args":[12]})", protocol::code::kBadRequest},
-        {"UnknownMethod", protocol::kPathCall, R"({"method":"NoExiste","args":[]})", protocol::code::kUnknownMethod},
+        {"UntaggedNumberArgument", protocol::kPathCall, R"({"method":"FxEcho","args":[12]})",
+         protocol::code::kBadRequest},
+        {"UnknownMethod", protocol::kPathCall, R"({"method":"NoExiste","args":[]})",
+         protocol::code::kUnknownMethod},
         {"UnknownProvider", protocol::kPathRecords, R"({"provider":"DtsPNoExiste","commandText":"select 1"})",
          protocol::code::kUnknownProvider},
-        {"ParamsNotAList", protocol::kPathRecords, R"({"provider":"DtsPTemporal","commandText":"select 1","params":{}})",
-         protocol::code::kBadRequest},
+        {"ParamsNotAList", protocol::kPathRecords,
+         R"({"provider":"DtsPTemporal","commandText":"select 1","params":{}})", protocol::code::kBadRequest},
         {"MaxErrorsNotInteger", protocol::kPathApply,
          R"({"provider":"DtsPFxIncap","maxErrors":"x","delta":{"records":[]}})", protocol::code::kBadRequest},
         {"DeltaKindUnknown", protocol::kPathApply,
-         R"({"provider":"DtsPFxIncap","maxErrors":-1,"delta":{"records":[{"kind":"merge"}]}})", protocol::code::kBadRequest},
-        {"PropertyNotBoolean", protocol::kPathPut, R"({"name":"Modificar","value":{"i":1}})", protocol::code::kBadRequest},
-        {"UnknownProperty", protocol::kPathPut, R"({"name":"NoExiste","value":true})", protocol::code::kUnknownProperty},
+         R"({"provider":"DtsPFxIncap","maxErrors":-1,"delta":{"records":[{"kind":"merge"}]}})",
+         protocol::code::kBadRequest},
+        {"PropertyNotBoolean", protocol::kPathPut, R"({"name":"Modificar","value":{"i":1}})",
+         protocol::code::kBadRequest},
+        {"UnknownProperty", protocol::kPathPut, R"({"name":"NoExiste","value":true})",
+         protocol::code::kUnknownProperty},
         {"UnknownPath", "/v1/borrar", "{}", protocol::code::kUnknownCall},
-        {"OversizedBody", protocol::kPathCall, std::string(protocol::kMaxRequestBytes + 1024, ' '), protocol::code::kTooLarge},
+        {"OversizedBody", protocol::kPathCall, std::string(protocol::kMaxRequestBytes + 1024, ' '),
+         protocol::code::kTooLarge},
     };
     for (const BadRequest& c : cases) {
         const Reply reply = post(c.path, c.body, token);
@@ -128,8 +130,7 @@ TEST_P(ServerProtocol, AnswersBadRequestsWithClearErrorsAndKeepsServing)
     expectStillServing();
 }
 
-TEST_P(ServerProtocol, ReturnsByReferenceArgumentsAndMethodErrors)
-{
+TEST_P(ServerProtocol, ReturnsByReferenceArgumentsAndMethodErrors) {
     auto client = std::make_unique<platform::RemoteServer>();
     client->connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid);
     QVariantList args{QStringLiteral("ana"), 1};
@@ -146,8 +147,7 @@ TEST_P(ServerProtocol, ReturnsByReferenceArgumentsAndMethodErrors)
     }
 }
 
-TEST_P(ServerProtocol, RefusesLoggedInMethodsBeforeTheLogIn)
-{
+TEST_P(ServerProtocol, RefusesLoggedInMethodsBeforeTheLogIn) {
     platform::RemoteServer client;
     client.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid);
     QVariantList args{1};
@@ -156,8 +156,7 @@ TEST_P(ServerProtocol, RefusesLoggedInMethodsBeforeTheLogIn)
     EXPECT_THROW(client.putProperty(QStringLiteral("Modificar"), true), platform::EOleError);
 }
 
-TEST_P(ServerProtocol, KeepsEditingPropertiesPerSession)
-{
+TEST_P(ServerProtocol, KeepsEditingPropertiesPerSession) {
     auto first = login(QStringLiteral("ana"));
     auto second = login(QStringLiteral("luis"));
     first->putProperty(QStringLiteral("Modificar"), true);
@@ -173,8 +172,7 @@ TEST_P(ServerProtocol, KeepsEditingPropertiesPerSession)
     EXPECT_FALSE(second->callMethod(QStringLiteral("FxFlag"), d).toBool());
 }
 
-TEST_P(ServerProtocol, LogsCallsWithoutTokensOrArguments)
-{
+TEST_P(ServerProtocol, LogsCallsWithoutTokensOrArguments) {
     const std::string token = openToken();
     auto client = login(QStringLiteral("secreto_usuario"));
     QVariantList args{QStringLiteral("clave-muy-secreta")};
@@ -186,8 +184,7 @@ TEST_P(ServerProtocol, LogsCallsWithoutTokensOrArguments)
     EXPECT_FALSE(log.contains(QStringLiteral("secreto_usuario")));
 }
 
-TEST_P(ServerProtocol, ReportsALostServerAsAConnectionError)
-{
+TEST_P(ServerProtocol, ReportsALostServerAsAConnectionError) {
     auto client = login();
     server_.reset();
     QVariantList args{1};
@@ -199,6 +196,7 @@ TEST_P(ServerProtocol, ReportsALostServerAsAConnectionError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ServerProtocol, testing::ValuesIn(testsupport::allBackends()), testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ServerProtocol, testing::ValuesIn(testsupport::allBackends()),
+                         testsupport::backendName);
 
 } // namespace

@@ -8,8 +8,7 @@
 
 using platform::SqlText;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString sql = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     int end = 0;
     for (const SqlText::Token& t : SqlText::tokens(sql)) {

@@ -24,8 +24,7 @@ struct WireRow {
     json fields = json::array();
     std::vector<json> values;
 
-    int index(const std::string& name) const
-    {
+    int index(const std::string& name) const {
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (fields[i]["name"] == name)
                 return int(i);
@@ -35,12 +34,16 @@ struct WireRow {
 };
 
 // values[name] := value, for the field of that name.
-void set(const WireRow& row, json& values, const std::string& name, json value) { values[row.index(name)] = std::move(value); }
+void set(const WireRow& row, json& values, const std::string& name, json value) {
+    values[row.index(name)] = std::move(value);
+}
 
 struct Reply {
     int status = 0;
     json body;
-    std::string code() const { return body.contains("error") ? body["error"].value("code", "") : std::string(); }
+    std::string code() const {
+        return body.contains("error") ? body["error"].value("code", "") : std::string();
+    }
 };
 
 // A change of a delta built from a row: kind, then what to alter in old and new.
@@ -48,36 +51,40 @@ using Tweak = std::function<void(const WireRow& row, json& old, json& now)>;
 
 class ApplyGuardTest : public DemoDatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // a user of company 1 with edit and delete but no insert right
-        const appserver::SqlOutcome hash = db().exec(QStringLiteral("SELECT pas_usua FROM gn_clave WHERE cod_usua = 'consulta'"));
+        const appserver::SqlOutcome hash =
+            db().exec(QStringLiteral("SELECT pas_usua FROM gn_clave WHERE cod_usua = 'consulta'"));
         ASSERT_TRUE(hash.ok) << hash.error.toStdString();
         for (const QString& sql :
-             {QStringLiteral("INSERT INTO gn_usuar (cod_usua, nom_usua, tip_usua) VALUES ('sinalta', 'Sin altas', 'C')"),
+             {QStringLiteral(
+                  "INSERT INTO gn_usuar (cod_usua, nom_usua, tip_usua) VALUES ('sinalta', 'Sin altas', 'C')"),
               QStringLiteral("INSERT INTO gn_uempr (cod_usua, cod_empr) VALUES ('sinalta', 1)"),
-              QStringLiteral("INSERT INTO gn_uprog (cod_usua, cod_prog, per_prog, blo_acce) VALUES ('sinalta', :p, 'SNSSSNNNN', 'N')")}) {
-            const appserver::SqlOutcome r = db().exec(sql, QVariantMap{{QStringLiteral("p"), appserver::DemoData::programCode()}});
+              QStringLiteral("INSERT INTO gn_uprog (cod_usua, cod_prog, per_prog, blo_acce) VALUES "
+                             "('sinalta', :p, 'SNSSSNNNN', 'N')")}) {
+            const appserver::SqlOutcome r =
+                db().exec(sql, QVariantMap{{QStringLiteral("p"), appserver::DemoData::programCode()}});
             ASSERT_TRUE(r.ok) << r.error.toStdString();
         }
-        const appserver::SqlOutcome clave = db().exec(QStringLiteral("INSERT INTO gn_clave (cod_usua, pas_usua) VALUES ('sinalta', :h)"),
-                                                      QVariantMap{{QStringLiteral("h"), hash.scalar()}});
+        const appserver::SqlOutcome clave =
+            db().exec(QStringLiteral("INSERT INTO gn_clave (cod_usua, pas_usua) VALUES ('sinalta', :h)"),
+                      QVariantMap{{QStringLiteral("h"), hash.scalar()}});
         ASSERT_TRUE(clave.ok) << clave.error.toStdString();
 
         appserver::AppServerOptions options;
         options.log = [](const QString&) {};
-        server_ = std::make_unique<testsupport::ServerFixture>(fresh_->config(), testsupport::ServerFixture::Setup{}, options);
+        server_ = std::make_unique<testsupport::ServerFixture>(fresh_->config(),
+                                                               testsupport::ServerFixture::Setup{}, options);
         QString error;
         ASSERT_TRUE(server_->start(&error)) << error.toStdString();
         for (const char* user : {"admin", "consulta", "auditor", "sinalta"})
             tokens_[user] = login(user);
     }
 
-    Reply post(const char* path, const json& body, const std::string& token)
-    {
+    Reply post(const char* path, const json& body, const std::string& token) {
         httplib::Client client(server_->host().toStdString(), server_->port());
         httplib::Headers headers{{protocol::kTokenHeader, token}};
         auto res = client.Post(path, headers, body.dump(), protocol::kContentType);
@@ -90,23 +97,25 @@ protected:
     }
 
     // A session opened and not logged in.
-    std::string open()
-    {
+    std::string open() {
         httplib::Client client(server_->host().toStdString(), server_->port());
         const auto identity = appserver::AppServerOptions::defaultIdentities().first();
-        const json open{{"program", identity.first.toStdString()}, {"classId", identity.second.toStdString()}};
+        const json open{{"program", identity.first.toStdString()},
+                        {"classId", identity.second.toStdString()}};
         auto res = client.Post(protocol::kPathOpen, open.dump(), protocol::kContentType);
         EXPECT_TRUE(res && res->status == 200);
         return res ? json::parse(res->body).value("token", "") : std::string();
     }
 
-    std::string login(const char* user)
-    {
+    std::string login(const char* user) {
         const std::string token = open();
-        const json call{{"method", "ProgramLogin"},
-                        {"args", {{{"a", {"", user, demoPassword().toStdString(), "C", {{"i", 1}}, "VPtolvex", "127.0.0.1", "HTTP"}}},
-                                  {{"a", json::array()}},
-                                  ""}}};
+        const json call{
+            {"method", "ProgramLogin"},
+            {"args",
+             {{{"a",
+                {"", user, demoPassword().toStdString(), "C", {{"i", 1}}, "VPtolvex", "127.0.0.1", "HTTP"}}},
+              {{"a", json::array()}},
+              ""}}};
         const Reply r = post(protocol::kPathCall, call, token);
         EXPECT_EQ(r.status, 200) << user << " " << r.body.dump();
         EXPECT_EQ(r.body.value("result", json()), json({{"i", 0}})) << user << " " << r.body.dump();
@@ -114,9 +123,9 @@ protected:
     }
 
     // One row through a provider, as admin (who sees both companies).
-    WireRow read(const char* provider, const std::string& sql)
-    {
-        const Reply r = post(protocol::kPathRecords, json{{"provider", provider}, {"commandText", sql}}, tokens_["admin"]);
+    WireRow read(const char* provider, const std::string& sql) {
+        const Reply r = post(protocol::kPathRecords, json{{"provider", provider}, {"commandText", sql}},
+                             tokens_["admin"]);
         EXPECT_EQ(r.status, 200) << r.body.dump();
         WireRow row;
         for (const json& f : r.body["fields"])
@@ -142,8 +151,8 @@ protected:
     }
 
     // The apply request of one record built from a row.
-    static json request(const char* provider, const std::string& sql, const WireRow& row, const char* kind, const Tweak& tweak = {})
-    {
+    static json request(const char* provider, const std::string& sql, const WireRow& row, const char* kind,
+                        const Tweak& tweak = {}) {
         json old = json::array();
         json now = json::array();
         for (const json& v : row.values) {
@@ -157,16 +166,19 @@ protected:
             record["old"] = old;
         if (std::string(kind) != "delete")
             record["new"] = now;
-        return json{{"provider", provider}, {"commandText", sql}, {"maxErrors", -1},
+        return json{{"provider", provider},
+                    {"commandText", sql},
+                    {"maxErrors", -1},
                     {"delta", {{"fields", row.fields}, {"records", json::array({record})}}}};
     }
 
     // Every table an attack could reach, as text.
-    std::string snapshot()
-    {
+    std::string snapshot() {
         QString out;
-        for (const char* sql : {"SELECT * FROM nm_incap ORDER BY cod_empr, rmt_inca", "SELECT * FROM gn_empre ORDER BY cod_empr",
-                                "SELECT * FROM gn_logbo ORDER BY fec_logb, det_logb", "SELECT * FROM gn_conot ORDER BY rmt_nota",
+        for (const char* sql : {"SELECT * FROM nm_incap ORDER BY cod_empr, rmt_inca",
+                                "SELECT * FROM gn_empre ORDER BY cod_empr",
+                                "SELECT * FROM gn_logbo ORDER BY fec_logb, det_logb",
+                                "SELECT * FROM gn_conot ORDER BY rmt_nota",
                                 "SELECT * FROM gn_uempr ORDER BY cod_usua, cod_empr"}) {
             const appserver::SqlOutcome r = db().exec(QString::fromLatin1(sql));
             EXPECT_TRUE(r.ok) << r.error.toStdString();
@@ -187,8 +199,7 @@ protected:
     };
 
     // Each attack is refused with its code and leaves every table as it was.
-    void expectRefused(const std::vector<Attack>& attacks)
-    {
+    void expectRefused(const std::vector<Attack>& attacks) {
         for (const Attack& a : attacks) {
             const std::string before = snapshot();
             const Reply r = post(protocol::kPathApply, a.body, tokens_[a.user]);
@@ -199,16 +210,15 @@ protected:
     }
 
     // The request goes through for a user who may make it.
-    void expectApplied(const char* user, const json& body)
-    {
+    void expectApplied(const char* user, const json& body) {
         const Reply r = post(protocol::kPathApply, body, tokens_[user]);
         ASSERT_EQ(r.status, 200) << r.body.dump();
         EXPECT_EQ(r.body.value("errorCount", -1), 0) << r.body.dump();
     }
 
-    static std::string incap(int company, int number)
-    {
-        return "select * from nm_incap where cod_empr = " + std::to_string(company) + " and rmt_inca = " + std::to_string(number);
+    static std::string incap(int company, int number) {
+        return "select * from nm_incap where cod_empr = " + std::to_string(company) +
+               " and rmt_inca = " + std::to_string(number);
     }
 
     std::unique_ptr<testsupport::ServerFixture> server_;
@@ -218,8 +228,7 @@ protected:
 const Tweak kNewNote = [](const WireRow& r, json&, json& now) { set(r, now, "obs_erva", "cambiada"); };
 const Tweak kNumbered = [](const WireRow& r, json&, json& now) { set(r, now, "rmt_inca", {{"i", 0}}); };
 
-TEST_P(ApplyGuardTest, RefusesWhatTheRightsStringDoesNotAllow)
-{
+TEST_P(ApplyGuardTest, RefusesWhatTheRightsStringDoesNotAllow) {
     const WireRow one = read("DtsPNmIncap", incap(1, 1));
     const auto modify = request("DtsPNmIncap", "", one, "modify", kNewNote);
     const auto remove = request("DtsPNmIncap", "", one, "delete");
@@ -235,8 +244,9 @@ TEST_P(ApplyGuardTest, RefusesWhatTheRightsStringDoesNotAllow)
         {"ConsultaModifiesAndDeletes", "consulta", mixed, protocol::code::kRights},
         {"NoInsertRightInserts", "sinalta", insert, protocol::code::kRights},
         {"AuditorWritesTheLog", "auditor",
-         request("DtsPTemporal", "select * from gn_logbo where 1 = 0", read("DtsPTemporal", "select * from gn_logbo where 1 = 0"),
-                 "insert", [](const WireRow& r, json&, json& now) { set(r, now, "det_logb", "falso"); }),
+         request("DtsPTemporal", "select * from gn_logbo where 1 = 0",
+                 read("DtsPTemporal", "select * from gn_logbo where 1 = 0"), "insert",
+                 [](const WireRow& r, json&, json& now) { set(r, now, "det_logb", "falso"); }),
          protocol::code::kRights},
     });
     expectApplied("consulta", modify);
@@ -244,8 +254,7 @@ TEST_P(ApplyGuardTest, RefusesWhatTheRightsStringDoesNotAllow)
     expectApplied("admin", insert);
 }
 
-TEST_P(ApplyGuardTest, RefusesRowsOfCompaniesTheUserDoesNotHave)
-{
+TEST_P(ApplyGuardTest, RefusesRowsOfCompaniesTheUserDoesNotHave) {
     const WireRow two = read("DtsPNmIncap", incap(2, 1));
     const WireRow one = read("DtsPNmIncap", incap(1, 3));
     const WireRow company = read("DtsPTemporal", "select * from gn_empre where cod_empr = 2");
@@ -257,14 +266,23 @@ TEST_P(ApplyGuardTest, RefusesRowsOfCompaniesTheUserDoesNotHave)
         set(r, now, "cod_empl", {{"d", 1001.0}});
     };
     expectRefused({
-        {"InsertsACompany2Row", "consulta", request("DtsPNmIncap", "", two, "insert", kNumbered), protocol::code::kRights},
-        {"ModifiesACompany2Row", "consulta", request("DtsPNmIncap", "", two, "modify", kNewNote), protocol::code::kRights},
-        {"DeletesACompany2Row", "sinalta", request("DtsPNmIncap", "", two, "delete"), protocol::code::kRights},
+        {"InsertsACompany2Row", "consulta", request("DtsPNmIncap", "", two, "insert", kNumbered),
+         protocol::code::kRights},
+        {"ModifiesACompany2Row", "consulta", request("DtsPNmIncap", "", two, "modify", kNewNote),
+         protocol::code::kRights},
+        {"DeletesACompany2Row", "sinalta", request("DtsPNmIncap", "", two, "delete"),
+         protocol::code::kRights},
         {"MovesARowToCompany2", "consulta",
-         request("DtsPNmIncap", "", one, "modify", [](const WireRow& r, json&, json& now) { set(r, now, "cod_empr", {{"i", 2}}); }),
+         request("DtsPNmIncap", "", one, "modify",
+                 [](const WireRow& r, json&, json& now) {
+                     set(r, now, "cod_empr", {{"i", 2}});
+                 }),
          protocol::code::kRights},
         {"Company2AsADouble", "consulta",
-         request("DtsPNmIncap", "", one, "modify", [](const WireRow& r, json&, json& now) { set(r, now, "cod_empr", {{"d", 2.0}}); }),
+         request("DtsPNmIncap", "", one, "modify",
+                 [](const WireRow& r, json&, json& now) {
+                     set(r, now, "cod_empr", {{"d", 2.0}});
+                 }),
          protocol::code::kRights},
         {"RenamesCompany2ThroughTemporal", "consulta",
          request("DtsPTemporal", "select * from gn_empre where cod_empr = 2", company, "modify",
@@ -272,14 +290,14 @@ TEST_P(ApplyGuardTest, RefusesRowsOfCompaniesTheUserDoesNotHave)
          protocol::code::kRights},
         {"WritesCompany2IncapacityThroughTemporal", "consulta",
          request("DtsPTemporal", incap(2, 1), two, "modify", kNewNote), protocol::code::kRights},
-        {"NoteDetailOfCompany2", "consulta", request("DtsPGnConot", "", note, "insert", noteOfCompany2), protocol::code::kRights},
+        {"NoteDetailOfCompany2", "consulta", request("DtsPGnConot", "", note, "insert", noteOfCompany2),
+         protocol::code::kRights},
     });
     expectApplied("admin", request("DtsPGnConot", "", note, "insert", noteOfCompany2));
     expectApplied("admin", request("DtsPNmIncap", "", two, "modify", kNewNote));
 }
 
-TEST_P(ApplyGuardTest, DtsPTemporalWritesOnlyItsLogTable)
-{
+TEST_P(ApplyGuardTest, DtsPTemporalWritesOnlyItsLogTable) {
     const std::string logSql = "select * from gn_logbo where 1 = 0";
     const WireRow log = read("DtsPTemporal", logSql);
     const auto logLine = [](const WireRow& r, json&, json& now) {
@@ -294,13 +312,16 @@ TEST_P(ApplyGuardTest, DtsPTemporalWritesOnlyItsLogTable)
     expectRefused({
         {"InsertsACompany", "admin",
          request("DtsPTemporal", "select * from gn_empre where 1 = 0", company, "insert",
-                 [](const WireRow& r, json&, json& now) { set(r, now, "cod_empr", {{"i", 9}}); }),
+                 [](const WireRow& r, json&, json& now) {
+                     set(r, now, "cod_empr", {{"i", 9}});
+                 }),
          protocol::code::kRights},
         {"RenamesACompany", "admin",
          request("DtsPTemporal", "select * from gn_empre where cod_empr = 2", company, "modify",
                  [](const WireRow& r, json&, json& now) { set(r, now, "nom_empr", "otra"); }),
          protocol::code::kRights},
-        {"DeletesAnIncapacity", "admin", request("DtsPTemporal", incap(1, 1), incapacity, "delete"), protocol::code::kRights},
+        {"DeletesAnIncapacity", "admin", request("DtsPTemporal", incap(1, 1), incapacity, "delete"),
+         protocol::code::kRights},
         {"ChangesAUser", "admin",
          request("DtsPTemporal", "select * from gn_usuar where cod_usua = 'auditor'", user, "modify",
                  [](const WireRow& r, json&, json& now) { set(r, now, "tip_usua", "D"); }),
@@ -309,15 +330,15 @@ TEST_P(ApplyGuardTest, DtsPTemporalWritesOnlyItsLogTable)
          request("DtsPTemporal", "select * from gn_uprog where cod_usua = 'consulta'", rights, "modify",
                  [](const WireRow& r, json&, json& now) { set(r, now, "per_prog", "SSSSSSSSS"); }),
          protocol::code::kStatement},
-        {"RewritesTheLog", "admin", request("DtsPTemporal", logSql, log, "modify", logLine), protocol::code::kRights},
+        {"RewritesTheLog", "admin", request("DtsPTemporal", logSql, log, "modify", logLine),
+         protocol::code::kRights},
         {"ErasesTheLog", "admin", request("DtsPTemporal", logSql, log, "delete"), protocol::code::kRights},
     });
     expectApplied("admin", request("DtsPTemporal", logSql, log, "insert", logLine));
     expectApplied("consulta", request("DtsPTemporal", logSql, log, "insert", logLine));
 }
 
-TEST_P(ApplyGuardTest, RefusesChangesWithoutTheirOriginals)
-{
+TEST_P(ApplyGuardTest, RefusesChangesWithoutTheirOriginals) {
     const WireRow one = read("DtsPNmIncap", incap(1, 4));
     const auto unassigned = [](const char* column, bool changeIt) {
         return [column, changeIt](const WireRow& r, json& old, json& now) {
@@ -329,32 +350,43 @@ TEST_P(ApplyGuardTest, RefusesChangesWithoutTheirOriginals)
         };
     };
     expectRefused({
-        {"ChangedColumnWithoutOriginal", "admin", request("DtsPNmIncap", "", one, "modify", unassigned("obs_erva", true)),
+        {"ChangedColumnWithoutOriginal", "admin",
+         request("DtsPNmIncap", "", one, "modify", unassigned("obs_erva", true)),
          protocol::code::kBadRequest},
-        {"KeyWithoutOriginal", "admin", request("DtsPNmIncap", "", one, "modify", unassigned("rmt_inca", false)),
+        {"KeyWithoutOriginal", "admin",
+         request("DtsPNmIncap", "", one, "modify", unassigned("rmt_inca", false)),
          protocol::code::kBadRequest},
-        {"KeyOnlyInTheNewValues", "admin", request("DtsPNmIncap", "", one, "modify", unassigned("rmt_inca", true)),
+        {"KeyOnlyInTheNewValues", "admin",
+         request("DtsPNmIncap", "", one, "modify", unassigned("rmt_inca", true)),
          protocol::code::kBadRequest},
         {"DeleteWithoutKeyOriginal", "admin",
-         request("DtsPNmIncap", "", one, "delete", [](const WireRow& r, json& old, json&) { set(r, old, "rmt_inca", {{"u", 0}}); }),
+         request("DtsPNmIncap", "", one, "delete",
+                 [](const WireRow& r, json& old, json&) {
+                     set(r, old, "rmt_inca", {{"u", 0}});
+                 }),
          protocol::code::kBadRequest},
         {"DeleteWithNullKey", "admin",
-         request("DtsPNmIncap", "", one, "delete", [](const WireRow& r, json& old, json&) { set(r, old, "cod_empr", nullptr); }),
+         request("DtsPNmIncap", "", one, "delete",
+                 [](const WireRow& r, json& old, json&) { set(r, old, "cod_empr", nullptr); }),
          protocol::code::kBadRequest},
     });
     // unchanged columns may travel unassigned, as the client sends them
-    expectApplied("admin", request("DtsPNmIncap", "", one, "modify", [](const WireRow& r, json& old, json& now) {
-        for (std::size_t i = 0; i < old.size(); ++i)
-            if (r.fields[i]["name"] != "cod_empr" && r.fields[i]["name"] != "rmt_inca" && r.fields[i]["name"] != "obs_erva")
-                old[i] = {{"u", 0}};
-        set(r, now, "obs_erva", "cambiada");
-    }));
+    expectApplied("admin",
+                  request("DtsPNmIncap", "", one, "modify", [](const WireRow& r, json& old, json& now) {
+                      for (std::size_t i = 0; i < old.size(); ++i)
+                          if (r.fields[i]["name"] != "cod_empr" && r.fields[i]["name"] != "rmt_inca" &&
+                              r.fields[i]["name"] != "obs_erva")
+                              old[i] = {{"u", 0}};
+                      set(r, now, "obs_erva", "cambiada");
+                  }));
 }
 
-TEST_P(ApplyGuardTest, DeleteOfARowChangedMeanwhileIsNotWritten)
-{
+TEST_P(ApplyGuardTest, DeleteOfARowChangedMeanwhileIsNotWritten) {
     const WireRow one = read("DtsPNmIncap", incap(1, 5));
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE nm_incap SET obs_erva = 'de otro usuario' WHERE cod_empr = 1 AND rmt_inca = 5")).ok);
+    ASSERT_TRUE(
+        db().exec(QStringLiteral(
+                      "UPDATE nm_incap SET obs_erva = 'de otro usuario' WHERE cod_empr = 1 AND rmt_inca = 5"))
+            .ok);
     const std::string before = snapshot();
     const Reply r = post(protocol::kPathApply, request("DtsPNmIncap", "", one, "delete"), tokens_["admin"]);
     ASSERT_EQ(r.status, 200) << r.body.dump();
@@ -366,8 +398,7 @@ TEST_P(ApplyGuardTest, DeleteOfARowChangedMeanwhileIsNotWritten)
     expectApplied("admin", request("DtsPNmIncap", "", read("DtsPNmIncap", incap(1, 5)), "delete"));
 }
 
-TEST_P(ApplyGuardTest, RefusesIntegersThatAreNotWholeOrDoNotFit)
-{
+TEST_P(ApplyGuardTest, RefusesIntegersThatAreNotWholeOrDoNotFit) {
     const WireRow one = read("DtsPNmIncap", incap(1, 6));
     const auto valid = request("DtsPNmIncap", "", one, "modify", kNewNote);
     const int flagsOf = one.index("obs_erva");
@@ -384,38 +415,50 @@ TEST_P(ApplyGuardTest, RefusesIntegersThatAreNotWholeOrDoNotFit)
         return with([=, &one](json& b) { b["delta"]["records"][0][side][one.index(column)] = v; });
     };
     std::vector<Attack> attacks;
-    for (const json& bad : {json(3.0), json(1.5), json(1e30), json(-1), json(4294967299LL), json(18446744073709551615ULL)})
+    for (const json& bad :
+         {json(3.0), json(1.5), json(1e30), json(-1), json(4294967299LL), json(18446744073709551615ULL)})
         attacks.push_back({"Flags", "admin", field("flags", bad), protocol::code::kBadRequest});
     for (const json& bad : {json(255.0), json(0.5), json(1e300), json(-1), json(9999999999LL)})
         attacks.push_back({"Size", "admin", field("size", bad), protocol::code::kBadRequest});
     for (const json& bad : {json(-1.0), json(2.5), json(1e30), json(99999999999LL), json(-2)})
         attacks.push_back({"MaxErrors", "admin", maxErrors(bad), protocol::code::kBadRequest});
     for (const json& bad : {json{{"i", 1.5}}, json{{"i", 1e3}}, json{{"i", 18446744073709551615ULL}}})
-        attacks.push_back({"TaggedInteger", "admin", value("new", "cas_cont", bad), protocol::code::kBadRequest});
-    for (const json& bad : {json{{"d", 1.5}}, json{{"d", 1e300}}, json{{"d", "nan"}}, json{{"d", "inf"}}, json{{"i", 70000}}})
-        attacks.push_back({"CompanyColumn", "admin", value("old", "cod_empr", bad), protocol::code::kBadRequest});
+        attacks.push_back(
+            {"TaggedInteger", "admin", value("new", "cas_cont", bad), protocol::code::kBadRequest});
+    for (const json& bad :
+         {json{{"d", 1.5}}, json{{"d", 1e300}}, json{{"d", "nan"}}, json{{"d", "inf"}}, json{{"i", 70000}}})
+        attacks.push_back(
+            {"CompanyColumn", "admin", value("old", "cod_empr", bad), protocol::code::kBadRequest});
     for (const json& bad : {json{{"d", 6.5}}, json{{"d", -1e19}}, json{{"i", 4294967296LL}}})
-        attacks.push_back({"IntegerColumn", "admin", value("new", "cas_cont", bad), protocol::code::kBadRequest});
+        attacks.push_back(
+            {"IntegerColumn", "admin", value("new", "cas_cont", bad), protocol::code::kBadRequest});
     expectRefused(attacks);
 
     // the same slots outside apply: a parameter and a method argument
-    const Reply param = post(protocol::kPathRecords,
-                             json{{"provider", "DtsPNmIncap"}, {"commandText", "select * from nm_incap where cod_empr = :c"},
-                                  {"params", {{{"name", "c"}, {"type", "SmallInt"}, {"dir", "in"}, {"value", {{"i", 1.5}}}}}}},
-                             tokens_["admin"]);
+    const Reply param = post(
+        protocol::kPathRecords,
+        json{{"provider", "DtsPNmIncap"},
+             {"commandText", "select * from nm_incap where cod_empr = :c"},
+             {"params", {{{"name", "c"}, {"type", "SmallInt"}, {"dir", "in"}, {"value", {{"i", 1.5}}}}}}},
+        tokens_["admin"]);
     EXPECT_EQ(param.code(), protocol::code::kBadRequest);
-    const json settlement = json::array({json{{"i", 1}}, json{{"d", 1001002.0}}, "C00003", json{{"d", 3000000.0}}, "IGE",
-                                         json{{"i", 1050}}, json{{"d", 10.0}}, json{{"t", "2026-03-02T00:00:00"}},
-                                         json{{"t", "2026-03-11T00:00:00"}}, "N", "N", json{{"i", 10}}, false});
+    const json settlement =
+        json::array({json{{"i", 1}}, json{{"d", 1001002.0}}, "C00003", json{{"d", 3000000.0}}, "IGE",
+                     json{{"i", 1050}}, json{{"d", 10.0}}, json{{"t", "2026-03-02T00:00:00"}},
+                     json{{"t", "2026-03-11T00:00:00"}}, "N", "N", json{{"i", 10}}, false});
     auto settlementWith = [&](int index, json value) {
         json values = settlement;
         values[index] = std::move(value);
         return json{{"method", "CalculoValor"}, {"args", {{{"a", values}}, nullptr}}};
     };
     auto login = [](json company) {
-        return json{{"method", "ProgramLogin"},
-                    {"args", {{{"a", {"", "admin", demoPassword().toStdString(), "C", company, "VPtolvex", "127.0.0.1", "HTTP"}}},
-                              {{"a", json::array()}}, ""}}};
+        return json{
+            {"method", "ProgramLogin"},
+            {"args",
+             {{{"a",
+                {"", "admin", demoPassword().toStdString(), "C", company, "VPtolvex", "127.0.0.1", "HTTP"}}},
+              {{"a", json::array()}},
+              ""}}};
     };
     const std::vector<std::pair<const char*, json>> calls{
         {"TaggedArgument", {{"method", "AsignaEmpresa"}, {"args", {{{"i", 2.5}}}}}},
@@ -426,17 +469,24 @@ TEST_P(ApplyGuardTest, RefusesIntegersThatAreNotWholeOrDoNotFit)
         {"SettlementConcept", settlementWith(5, {{"d", 1e20}})},
     };
     for (const auto& [name, body] : calls)
-        EXPECT_EQ(post(protocol::kPathCall, body, tokens_["admin"]).code(), protocol::code::kBadRequest) << name;
+        EXPECT_EQ(post(protocol::kPathCall, body, tokens_["admin"]).code(), protocol::code::kBadRequest)
+            << name;
     EXPECT_EQ(post(protocol::kPathCall, login({{"d", -1e300}}), open()).code(), protocol::code::kBadRequest);
-    EXPECT_EQ(post(protocol::kPathCall, json{{"method", "AsignaEmpresa"}, {"args", {{{"a", {{{"d", 2.0}}}}}}}}, tokens_["admin"]).status, 200);
+    EXPECT_EQ(post(protocol::kPathCall,
+                   json{{"method", "AsignaEmpresa"}, {"args", {{{"a", {{{"d", 2.0}}}}}}}}, tokens_["admin"])
+                  .status,
+              200);
     EXPECT_EQ(post(protocol::kPathCall, settlementWith(5, {{"d", 1050.0}}), tokens_["admin"]).status, 200);
 
     // whole doubles in an integer column are taken as the integer they are
     expectApplied("admin", with([&](json& b) {
-        b["delta"]["records"][0]["old"][one.index("cod_empr")] = {{"d", 1.0}};
-        b["delta"]["records"][0]["new"][one.index("cas_cont")] = {{"d", 12.0}};
-    }));
-    EXPECT_EQ(db().exec(QStringLiteral("SELECT cas_cont FROM nm_incap WHERE cod_empr = 1 AND rmt_inca = 6")).scalar().toInt(), 12);
+                      b["delta"]["records"][0]["old"][one.index("cod_empr")] = {{"d", 1.0}};
+                      b["delta"]["records"][0]["new"][one.index("cas_cont")] = {{"d", 12.0}};
+                  }));
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT cas_cont FROM nm_incap WHERE cod_empr = 1 AND rmt_inca = 6"))
+                  .scalar()
+                  .toInt(),
+              12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ApplyGuardTest, kBothEngines, engineLabel);

@@ -24,8 +24,7 @@ namespace {
 
 const QString kForm = QStringLiteral("frmNmIncap");
 
-appserver::ProviderDef providerNamed(const QString& name)
-{
+appserver::ProviderDef providerNamed(const QString& name) {
     for (const appserver::ProviderDef& d : appserver::ProviderCatalog::definitions())
         if (d.name == name)
             return d;
@@ -33,16 +32,14 @@ appserver::ProviderDef providerNamed(const QString& name)
     return {};
 }
 
-void clerk(Session& s, const QString& user)
-{
+void clerk(Session& s, const QString& user) {
     s.authenticated = true;
     s.userCode = user;
     s.companies = {1, 2};
     s.currentCompany = 1;
 }
 
-platform::ParamValue param(const char* name, const QVariant& value)
-{
+platform::ParamValue param(const char* name, const QVariant& value) {
     platform::ParamValue p;
     p.name = QString::fromLatin1(name);
     p.value = value;
@@ -52,28 +49,30 @@ platform::ParamValue param(const char* name, const QVariant& value)
 
 // The notes window's parameters: mode 'F' form level, 'C' field level, 'N' one number; the user the
 // client claims to be.
-platform::ParamList notesParams(const QString& claimedUser, char mode, const QString& field = {}, const QString& value = {},
-                                int number = 0)
-{
-    return {param("P_FOR_NOTA", kForm), param("P_USU_NOTA", claimedUser),
+platform::ParamList notesParams(const QString& claimedUser, char mode, const QString& field = {},
+                                const QString& value = {}, int number = 0) {
+    return {param("P_FOR_NOTA", kForm),
+            param("P_USU_NOTA", claimedUser),
             param("P_MODO1", mode == 'F' ? QStringLiteral("F") : QStringLiteral("-")),
             param("P_MODO2", mode == 'C' ? QStringLiteral("C") : QStringLiteral("-")),
-            param("P_CAM_NOTA", field), param("P_CON_CAMP", value),
-            param("P_MODO3", mode == 'N' ? QStringLiteral("N") : QStringLiteral("-")), param("P_RMT_NOTA", number)};
+            param("P_CAM_NOTA", field),
+            param("P_CON_CAMP", value),
+            param("P_MODO3", mode == 'N' ? QStringLiteral("N") : QStringLiteral("-")),
+            param("P_RMT_NOTA", number)};
 }
 
-platform::DataPacket read(Session& s, Database& db, const QString& provider, const platform::ParamList& params)
-{
+platform::DataPacket read(Session& s, Database& db, const QString& provider,
+                          const platform::ParamList& params) {
     const appserver::ProviderDef def = providerNamed(provider);
     std::string body;
-    appserver::RecordsService::getRecords(s, db, def, QString(), appserver::SessionParameters::withSessionValues(def, s, params), body);
+    appserver::RecordsService::getRecords(
+        s, db, def, QString(), appserver::SessionParameters::withSessionValues(def, s, params), body);
     platform::RecordReader::Parsed parsed = platform::RecordReader::read(body.data(), body.size());
     EXPECT_TRUE(parsed.ok) << parsed.error.toStdString();
     return parsed.packet;
 }
 
-int fieldIndex(const platform::DataPacket& p, const QString& name)
-{
+int fieldIndex(const platform::DataPacket& p, const QString& name) {
     for (int i = 0; i < p.fields.size(); ++i)
         if (p.fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -82,8 +81,7 @@ int fieldIndex(const platform::DataPacket& p, const QString& name)
 }
 
 // An insert of one note with the values given by column (the client's own number guess included).
-platform::Delta noteInsert(const platform::DataPacket& shape, const QVariantMap& values)
-{
+platform::Delta noteInsert(const platform::DataPacket& shape, const QVariantMap& values) {
     platform::Delta delta;
     delta.tableName = QStringLiteral("GN_NOTAS");
     delta.fields = shape.fields;
@@ -98,12 +96,14 @@ platform::Delta noteInsert(const platform::DataPacket& shape, const QVariantMap&
 
 class NotesServerTest : public DemoDatabaseTest {
 protected:
-    platform::DataPacket shape(Session& s, Database& conn) { return read(s, conn, QStringLiteral("DtsPGnNotas"), notesParams(s.userCode, 'N', {}, {}, -1)); }
+    platform::DataPacket shape(Session& s, Database& conn) {
+        return read(s, conn, QStringLiteral("DtsPGnNotas"), notesParams(s.userCode, 'N', {}, {}, -1));
+    }
 
-    int saveNote(Session& s, Database& conn, const QVariantMap& values)
-    {
-        const platform::ApplyResult r = appserver::ApplyService::apply(s, conn, providerNamed(QStringLiteral("DtsPGnNotas")), QString(),
-                                                                       noteInsert(shape(s, conn), values), -1);
+    int saveNote(Session& s, Database& conn, const QVariantMap& values) {
+        const platform::ApplyResult r =
+            appserver::ApplyService::apply(s, conn, providerNamed(QStringLiteral("DtsPGnNotas")), QString(),
+                                           noteInsert(shape(s, conn), values), -1);
         EXPECT_EQ(r.errorCount, 0) << (r.errors.isEmpty() ? std::string() : r.errors[0].detail.toStdString());
         if (r.assigned.isEmpty())
             return -1;
@@ -113,15 +113,19 @@ protected:
         return -1;
     }
 
-    QVariantMap note(const QString& user, const QString& type, const QString& subject)
-    {
-        return {{"for_nota", kForm}, {"rmt_nota", 1}, {"usu_nota", user}, {"usu_alte", user}, {"tip_aler", type},
-                {"tem_nota", subject}, {"ale_nota", QStringLiteral("N")}, {"mos_nota", QStringLiteral("S")}};
+    QVariantMap note(const QString& user, const QString& type, const QString& subject) {
+        return {{"for_nota", kForm},
+                {"rmt_nota", 1},
+                {"usu_nota", user},
+                {"usu_alte", user},
+                {"tip_aler", type},
+                {"tem_nota", subject},
+                {"ale_nota", QStringLiteral("N")},
+                {"mos_nota", QStringLiteral("S")}};
     }
 };
 
-TEST_P(NotesServerTest, TwoClerksSavingAtOnceGetDistinctNumbersWhateverTheyGuessed)
-{
+TEST_P(NotesServerTest, TwoClerksSavingAtOnceGetDistinctNumbersWhateverTheyGuessed) {
     constexpr int kEach = 12;
     std::vector<std::vector<int>> got(2);
     std::vector<std::thread> threads;
@@ -132,9 +136,10 @@ TEST_P(NotesServerTest, TwoClerksSavingAtOnceGetDistinctNumbersWhateverTheyGuess
             auto conn = Database::open(fresh_->config(), QStringLiteral("notes-%1").arg(t), &error);
             ASSERT_TRUE(conn) << error.toStdString();
             Session s;
-    clerk(s, users[t]);
+            clerk(s, users[t]);
             for (int i = 0; i < kEach; ++i)
-                got[t].push_back(saveNote(s, *conn, note(users[t], QStringLiteral("U"), QStringLiteral("nota %1").arg(i))));
+                got[t].push_back(saveNote(
+                    s, *conn, note(users[t], QStringLiteral("U"), QStringLiteral("nota %1").arg(i))));
         });
     }
     for (std::thread& th : threads)
@@ -148,19 +153,22 @@ TEST_P(NotesServerTest, TwoClerksSavingAtOnceGetDistinctNumbersWhateverTheyGuess
     EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_notas")).scalar().toInt(), 2 * kEach);
 }
 
-TEST_P(NotesServerTest, DeletingANoteDeletesItsMailDetailsInTheSameApply)
-{
+TEST_P(NotesServerTest, DeletingANoteDeletesItsMailDetailsInTheSameApply) {
     Session s;
     clerk(s, QStringLiteral("admin"));
-    const int first = saveNote(s, db(), note(QStringLiteral("admin"), QStringLiteral("U"), QStringLiteral("primera")));
-    const int second = saveNote(s, db(), note(QStringLiteral("admin"), QStringLiteral("U"), QStringLiteral("segunda")));
+    const int first =
+        saveNote(s, db(), note(QStringLiteral("admin"), QStringLiteral("U"), QStringLiteral("primera")));
+    const int second =
+        saveNote(s, db(), note(QStringLiteral("admin"), QStringLiteral("U"), QStringLiteral("segunda")));
     ASSERT_EQ(first, 1);
     ASSERT_EQ(second, 2);
     for (int number : {first, second})
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO gn_conot (for_nota, rmt_nota, cod_empr, cod_empl) VALUES (:f, :n, 1, 1001)"),
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO gn_conot (for_nota, rmt_nota, cod_empr, cod_empl) "
+                                             "VALUES (:f, :n, 1, 1001)"),
                               QVariantMap{{"f", kForm}, {"n", number}})
                         .ok);
-    const platform::DataPacket listed = read(s, db(), QStringLiteral("DtsPGnNotas"), notesParams(QStringLiteral("admin"), 'N', {}, {}, first));
+    const platform::DataPacket listed = read(s, db(), QStringLiteral("DtsPGnNotas"),
+                                             notesParams(QStringLiteral("admin"), 'N', {}, {}, first));
     ASSERT_EQ(listed.rows.size(), 1);
     platform::Delta del;
     del.tableName = QStringLiteral("GN_NOTAS");
@@ -170,15 +178,17 @@ TEST_P(NotesServerTest, DeletingANoteDeletesItsMailDetailsInTheSameApply)
     rec.kind = platform::UpdateKind::Delete;
     rec.oldValues = QVector<QVariant>(listed.rows[0].begin(), listed.rows[0].end());
     del.records.push_back(rec);
-    const platform::ApplyResult r = appserver::ApplyService::apply(s, db(), providerNamed(QStringLiteral("DtsPGnNotas")), QString(), del, -1);
+    const platform::ApplyResult r = appserver::ApplyService::apply(
+        s, db(), providerNamed(QStringLiteral("DtsPGnNotas")), QString(), del, -1);
     ASSERT_EQ(r.errorCount, 0) << (r.errors.isEmpty() ? std::string() : r.errors[0].detail.toStdString());
-    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_conot WHERE rmt_nota = 1")).scalar().toInt(), 0);
-    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_conot WHERE rmt_nota = 2")).scalar().toInt(), 1);
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_conot WHERE rmt_nota = 1")).scalar().toInt(),
+              0);
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_conot WHERE rmt_nota = 2")).scalar().toInt(),
+              1);
     EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_notas")).scalar().toInt(), 1);
 }
 
-TEST_P(NotesServerTest, APrivateNoteReachesOnlyItsOwnerWhicheverUserTheClientNames)
-{
+TEST_P(NotesServerTest, APrivateNoteReachesOnlyItsOwnerWhicheverUserTheClientNames) {
     Session admin;
     clerk(admin, QStringLiteral("admin"));
     Session other;
@@ -199,28 +209,34 @@ TEST_P(NotesServerTest, APrivateNoteReachesOnlyItsOwnerWhicheverUserTheClientNam
     };
     const Case cases[] = {
         {"form level", notesParams(QStringLiteral("admin"), 'F'), 2, 1},
-        {"field level", notesParams(QStringLiteral("admin"), 'C', QStringLiteral("COD_EMPL"), QStringLiteral("1001")), 1, 0},
+        {"field level",
+         notesParams(QStringLiteral("admin"), 'C', QStringLiteral("COD_EMPL"), QStringLiteral("1001")), 1, 0},
         {"by number", notesParams(QStringLiteral("admin"), 'N', {}, {}, 1), 1, 0},
         {"a wildcard is no pattern", notesParams(QStringLiteral("%"), 'F'), 2, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(read(admin, db(), QStringLiteral("DtsPGnNotas"), c.params).rows.size(), c.ownerSees) << c.what;
-        EXPECT_EQ(read(other, db(), QStringLiteral("DtsPGnNotas"), c.params).rows.size(), c.otherSees) << c.what;
+        EXPECT_EQ(read(admin, db(), QStringLiteral("DtsPGnNotas"), c.params).rows.size(), c.ownerSees)
+            << c.what;
+        EXPECT_EQ(read(other, db(), QStringLiteral("DtsPGnNotas"), c.params).rows.size(), c.otherSees)
+            << c.what;
         const platform::DataPacket counted = read(other, db(), QStringLiteral("DtsPExiste"), c.params);
         ASSERT_EQ(counted.rows.size(), 1) << c.what;
-        EXPECT_EQ(counted.rows[0][fieldIndex(counted, QStringLiteral("CUENTA"))].toInt(), c.otherSees) << c.what;
+        EXPECT_EQ(counted.rows[0][fieldIndex(counted, QStringLiteral("CUENTA"))].toInt(), c.otherSees)
+            << c.what;
     }
 }
 
-TEST_P(NotesServerTest, AnotherUserCannotDeleteAPrivateNoteWhoseKeyHeKnows)
-{
+TEST_P(NotesServerTest, AnotherUserCannotDeleteAPrivateNoteWhoseKeyHeKnows) {
     Session admin;
     clerk(admin, QStringLiteral("admin"));
     Session other;
     clerk(other, QStringLiteral("consulta"));
-    const int mine = saveNote(admin, db(), note(QStringLiteral("admin"), QStringLiteral("U"), QStringLiteral("privada")));
-    const int shared = saveNote(admin, db(), note(QStringLiteral("admin"), QStringLiteral("G"), QStringLiteral("generica")));
-    const platform::DataPacket listed = read(admin, db(), QStringLiteral("DtsPGnNotas"), notesParams(QStringLiteral("admin"), 'F'));
+    const int mine =
+        saveNote(admin, db(), note(QStringLiteral("admin"), QStringLiteral("U"), QStringLiteral("privada")));
+    const int shared =
+        saveNote(admin, db(), note(QStringLiteral("admin"), QStringLiteral("G"), QStringLiteral("generica")));
+    const platform::DataPacket listed =
+        read(admin, db(), QStringLiteral("DtsPGnNotas"), notesParams(QStringLiteral("admin"), 'F'));
     ASSERT_EQ(listed.rows.size(), 2);
     const auto deleteRow = [&](Session& s, int row) {
         platform::Delta del;
@@ -231,29 +247,41 @@ TEST_P(NotesServerTest, AnotherUserCannotDeleteAPrivateNoteWhoseKeyHeKnows)
         rec.kind = platform::UpdateKind::Delete;
         rec.oldValues = QVector<QVariant>(listed.rows[row].begin(), listed.rows[row].end());
         del.records.push_back(rec);
-        return appserver::ApplyService::apply(s, db(), providerNamed(QStringLiteral("DtsPGnNotas")), QString(), del, -1);
+        return appserver::ApplyService::apply(s, db(), providerNamed(QStringLiteral("DtsPGnNotas")),
+                                              QString(), del, -1);
     };
     const int number = fieldIndex(listed, QStringLiteral("rmt_nota"));
     const int privateRow = listed.rows[0][number].toInt() == mine ? 0 : 1;
     EXPECT_EQ(deleteRow(other, privateRow).errorCount, 1);
-    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_notas WHERE rmt_nota = :n"), QVariantMap{{"n", mine}}).scalar().toInt(), 1);
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_notas WHERE rmt_nota = :n"),
+                        QVariantMap{{"n", mine}})
+                  .scalar()
+                  .toInt(),
+              1);
     EXPECT_EQ(deleteRow(other, 1 - privateRow).errorCount, 0) << "a generic note is everybody's";
-    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_notas WHERE rmt_nota = :n"), QVariantMap{{"n", shared}}).scalar().toInt(), 0);
+    EXPECT_EQ(db().exec(QStringLiteral("SELECT COUNT(*) FROM gn_notas WHERE rmt_nota = :n"),
+                        QVariantMap{{"n", shared}})
+                  .scalar()
+                  .toInt(),
+              0);
     EXPECT_EQ(deleteRow(admin, privateRow).errorCount, 0);
 }
 
-TEST_P(NotesServerTest, TheMailboxPasswordIsSealedAtRestAndHandedOnlyToItsOwnUser)
-{
+TEST_P(NotesServerTest, TheMailboxPasswordIsSealedAtRestAndHandedOnlyToItsOwnUser) {
     const QByteArray hexKey(64, 'a');
     qputenv("PTOLVEX_MAIL_KEY", hexKey);
     const auto key = appserver::MailMethods::mailKey();
     ASSERT_TRUE(key);
     const QString sealed = appserver::MailMethods::seal(*key, QStringLiteral("secreto-del-buzon"));
     EXPECT_FALSE(sealed.contains(QLatin1String("secreto")));
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE gn_usuar SET usu_mbox = 'admin@ptolvex.test', pas_mbox = :p WHERE cod_usua = 'admin'"),
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE gn_usuar SET usu_mbox = 'admin@ptolvex.test', pas_mbox = :p "
+                                         "WHERE cod_usua = 'admin'"),
                           QVariantMap{{"p", sealed}})
                     .ok);
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE gn_usuar SET usu_mbox = NULL, pas_mbox = NULL WHERE cod_usua = 'consulta'")).ok);
+    ASSERT_TRUE(
+        db().exec(QStringLiteral(
+                      "UPDATE gn_usuar SET usu_mbox = NULL, pas_mbox = NULL WHERE cod_usua = 'consulta'"))
+            .ok);
 
     Session admin;
     clerk(admin, QStringLiteral("admin"));

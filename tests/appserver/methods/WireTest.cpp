@@ -16,20 +16,19 @@ namespace {
 
 class WireTest : public DemoDatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         appserver::AppServerOptions options;
         options.log = [](const QString&) {};
-        server_ = std::make_unique<testsupport::ServerFixture>(fresh_->config(), testsupport::ServerFixture::Setup{}, options);
+        server_ = std::make_unique<testsupport::ServerFixture>(fresh_->config(),
+                                                               testsupport::ServerFixture::Setup{}, options);
         QString error;
         ASSERT_TRUE(server_->start(&error)) << error.toStdString();
     }
 
-    std::unique_ptr<platform::RemoteServer> connect()
-    {
+    std::unique_ptr<platform::RemoteServer> connect() {
         auto client = std::make_unique<platform::RemoteServer>();
         const auto identity = appserver::AppServerOptions::defaultIdentities().first();
         client->connectTo(server_->host(), server_->port(), identity.first, identity.second);
@@ -37,17 +36,17 @@ protected:
     }
 
     // ProgramLogin over the wire; answers the result and leaves the arguments in args.
-    int login(platform::RemoteServer& client, const QString& user, const QString& password, QVariantList& args)
-    {
-        args = {QVariantList{QString(), user, password, "C", 1, "VPtolvex", "127.0.0.1", "HTTP"}, QVariantList{}, QString()};
+    int login(platform::RemoteServer& client, const QString& user, const QString& password,
+              QVariantList& args) {
+        args = {QVariantList{QString(), user, password, "C", 1, "VPtolvex", "127.0.0.1", "HTTP"},
+                QVariantList{}, QString()};
         return client.callMethod(QStringLiteral("ProgramLogin"), args).toInt();
     }
 
     std::unique_ptr<testsupport::ServerFixture> server_;
 };
 
-TEST_P(WireTest, LogInRightOpensTheIncapacitiesOfTheUsersCompanies)
-{
+TEST_P(WireTest, LogInRightOpensTheIncapacitiesOfTheUsersCompanies) {
     auto admin = connect();
     QVariantList args;
     ASSERT_EQ(login(*admin, "admin", demoPassword(), args), 0) << args.value(2).toString().toStdString();
@@ -62,8 +61,7 @@ TEST_P(WireTest, LogInRightOpensTheIncapacitiesOfTheUsersCompanies)
     EXPECT_EQ(p.keyFields, (QStringList{"cod_empr", "rmt_inca"}));
 }
 
-TEST_P(WireTest, LogInWrongAnswersTheTextAndTheSessionStaysOut)
-{
+TEST_P(WireTest, LogInWrongAnswersTheTextAndTheSessionStaysOut) {
     auto client = connect();
     QVariantList args;
     EXPECT_EQ(login(*client, "admin", "no-es-la-clave", args), 1);
@@ -73,20 +71,21 @@ TEST_P(WireTest, LogInWrongAnswersTheTextAndTheSessionStaysOut)
     EXPECT_THROW(client->callMethod(QStringLiteral("BuscarFechaServidor"), none), platform::Exception);
 }
 
-TEST_P(WireTest, SettlementAndServerStatementsTravelWithTheirTypes)
-{
+TEST_P(WireTest, SettlementAndServerStatementsTravelWithTheirTypes) {
     auto client = connect();
     QVariantList args;
     ASSERT_EQ(login(*client, "admin", demoPassword(), args), 0);
 
     const QDateTime from(QDate(2026, 3, 2), QTime(0, 0));
-    QVariantList value{QVariantList{1, 1001002.0, "C00003", 3000000.0, "IGE", 1050, 10.0, from, from.addDays(9), "N", "N", 10, false},
+    QVariantList value{QVariantList{1, 1001002.0, "C00003", 3000000.0, "IGE", 1050, 10.0, from,
+                                    from.addDays(9), "N", "N", 10, false},
                        QVariant()};
     EXPECT_TRUE(client->callMethod(QStringLiteral("CalculoValor"), value).toBool());
     // the demo concept pays 66.67 %: 10 x 66,670
     EXPECT_EQ(value.value(1).toList().value(0).toLongLong(), 666700);
     EXPECT_EQ(value.value(1).toList().value(1).toString(),
-              QStringLiteral("Liquidación: 2 días a cargo del empleador al 66,67 %; 8 días a cargo de la entidad al 66,67 %."));
+              QStringLiteral("Liquidación: 2 días a cargo del empleador al 66,67 %; 8 días a cargo de la "
+                             "entidad al 66,67 %."));
 
     platform::ParamList params{
         {"PSM_COD_EMPR", platform::FieldType::SmallInt, 1},
@@ -101,14 +100,16 @@ TEST_P(WireTest, SettlementAndServerStatementsTravelWithTheirTypes)
     EXPECT_EQ(atep.rows.size(), 2) << "Thursday 5 and Friday 6 March";
 }
 
-TEST_P(WireTest, PasswordHashesAndRightsTablesStayOutOfClientStatements)
-{
+TEST_P(WireTest, PasswordHashesAndRightsTablesStayOutOfClientStatements) {
     auto client = connect();
     QVariantList args;
     ASSERT_EQ(login(*client, "admin", demoPassword(), args), 0);
-    for (const char* sql : {"select * from gn_clave", "select u.cod_usua from gn_usuar u where exists "
-                                                       "(select 1 from GN_CLAVE c where c.cod_usua = u.cod_usua)"}) {
-        EXPECT_THROW(client->getRecords("DtsPTemporal", QString::fromLatin1(sql), {}), platform::EDatabaseError) << sql;
+    for (const char* sql :
+         {"select * from gn_clave", "select u.cod_usua from gn_usuar u where exists "
+                                    "(select 1 from GN_CLAVE c where c.cod_usua = u.cod_usua)"}) {
+        EXPECT_THROW(client->getRecords("DtsPTemporal", QString::fromLatin1(sql), {}),
+                     platform::EDatabaseError)
+            << sql;
         EXPECT_EQ(client->lastError().code, QStringLiteral("sentencia")) << sql;
     }
 

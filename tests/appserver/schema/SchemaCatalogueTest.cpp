@@ -17,7 +17,8 @@ namespace {
 
 struct Column {
     QString name;
-    QString type;  // one vocabulary for both engines: varchar(n), smallint, integer, double, timestamp, text, binary
+    QString type; // one vocabulary for both engines: varchar(n), smallint, integer, double, timestamp, text,
+                  // binary
     bool notNull = false;
     bool operator==(const Column&) const = default;
 };
@@ -26,8 +27,7 @@ struct Index {
     bool unique = false;
     QStringList columns;
     bool operator==(const Index&) const = default;
-    bool operator<(const Index& other) const
-    {
+    bool operator<(const Index& other) const {
         return unique != other.unique ? unique < other.unique : columns < other.columns;
     }
 };
@@ -41,18 +41,15 @@ struct Table {
 
 using Catalogue = std::map<QString, Table>;
 
-std::ostream& operator<<(std::ostream& out, const Column& c)
-{
+std::ostream& operator<<(std::ostream& out, const Column& c) {
     return out << c.name.toStdString() << ' ' << c.type.toStdString() << (c.notNull ? " not null" : "");
 }
 
-std::ostream& operator<<(std::ostream& out, const Index& i)
-{
+std::ostream& operator<<(std::ostream& out, const Index& i) {
     return out << (i.unique ? "unique(" : "(") << i.columns.join(u',').toStdString() << ')';
 }
 
-std::ostream& operator<<(std::ostream& out, const Table& t)
-{
+std::ostream& operator<<(std::ostream& out, const Table& t) {
     out << "columns:";
     for (const Column& c : t.columns)
         out << " [" << c << ']';
@@ -63,8 +60,7 @@ std::ostream& operator<<(std::ostream& out, const Table& t)
 }
 
 // One vocabulary for the declared types of both engines.
-QString mappedType(QString declared, const QVariant& length = {})
-{
+QString mappedType(QString declared, const QVariant& length = {}) {
     declared = declared.trimmed().toLower();
     if (declared.startsWith(QLatin1String("varchar")) || declared == QLatin1String("character varying")) {
         if (length.isValid() && !length.isNull())
@@ -80,24 +76,24 @@ QString mappedType(QString declared, const QVariant& length = {})
     return declared;
 }
 
-QVector<QVariantList> rowsOf(Database& db, const QString& sql)
-{
+QVector<QVariantList> rowsOf(Database& db, const QString& sql) {
     const appserver::SqlOutcome r = db.exec(sql);
     EXPECT_TRUE(r.ok) << sql.toStdString() << ": " << r.error.toStdString();
     return r.rows;
 }
 
-Catalogue sqliteCatalogue(Database& db)
-{
+Catalogue sqliteCatalogue(Database& db) {
     Catalogue out;
-    for (const QVariantList& t : rowsOf(db, QStringLiteral(
-             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
+    for (const QVariantList& t :
+         rowsOf(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                   "'sqlite_%' ORDER BY name"))) {
         const QString name = t[0].toString().toLower();
         Table& table = out[name];
         std::map<int, QString> key;
         for (const QVariantList& c : rowsOf(db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(name))) {
             const bool inKey = c[5].toInt() > 0;
-            table.columns.push_back({c[1].toString().toLower(), mappedType(c[2].toString()), c[3].toInt() != 0 || inKey});
+            table.columns.push_back(
+                {c[1].toString().toLower(), mappedType(c[2].toString()), c[3].toInt() != 0 || inKey});
             if (inKey)
                 key[c[5].toInt()] = c[1].toString().toLower();
         }
@@ -107,7 +103,8 @@ Catalogue sqliteCatalogue(Database& db)
             if (i[3].toString() == QLatin1String("pk"))
                 continue;
             Index index{i[2].toInt() != 0, {}};
-            for (const QVariantList& c : rowsOf(db, QStringLiteral("PRAGMA index_info(\"%1\")").arg(i[1].toString())))
+            for (const QVariantList& c :
+                 rowsOf(db, QStringLiteral("PRAGMA index_info(\"%1\")").arg(i[1].toString())))
                 index.columns << c[2].toString().toLower();
             table.indexes.insert(index);
         }
@@ -117,8 +114,7 @@ Catalogue sqliteCatalogue(Database& db)
 
 // The tables of PostgreSQL's access machinery (postgresql-access.sql: the session's companies for row
 // security), which SQLite does with its authorizer and per-connection views instead.
-std::set<QString> postgresAccessTables()
-{
+std::set<QString> postgresAccessTables() {
     QFile file(QStringLiteral(":/appserver/schema/postgresql-access.sql"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -130,28 +126,33 @@ std::set<QString> postgresAccessTables()
     return names;
 }
 
-Catalogue postgresCatalogue(Database& db)
-{
+Catalogue postgresCatalogue(Database& db) {
     Catalogue out;
-    for (const QVariantList& t : rowsOf(db, QStringLiteral(
-             "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-             "AND table_type = 'BASE TABLE' ORDER BY table_name")))
+    for (const QVariantList& t : rowsOf(
+             db, QStringLiteral(
+                     "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                     "AND table_type = 'BASE TABLE' ORDER BY table_name")))
         out[t[0].toString().toLower()];
-    for (const QVariantList& c : rowsOf(db, QStringLiteral(
-             "SELECT table_name, column_name, data_type, character_maximum_length, is_nullable "
-             "FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position"))) {
+    for (const QVariantList& c :
+         rowsOf(db, QStringLiteral(
+                        "SELECT table_name, column_name, data_type, character_maximum_length, is_nullable "
+                        "FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY "
+                        "table_name, ordinal_position"))) {
         const auto table = out.find(c[0].toString().toLower());
         if (table != out.end())
             table->second.columns.push_back({c[1].toString().toLower(), mappedType(c[2].toString(), c[3]),
                                              c[4].toString() == QLatin1String("NO")});
     }
-    for (const QVariantList& i : rowsOf(db, QStringLiteral(
-             "SELECT t.relname, ix.indisprimary, ix.indisunique, "
-             "       array_to_string(array(SELECT a.attname FROM unnest(ix.indkey) WITH ORDINALITY AS k(attnum, ord) "
-             "                             JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-             "                             ORDER BY k.ord), ',') "
-             "FROM pg_index ix JOIN pg_class t ON t.oid = ix.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace "
-             "WHERE n.nspname = current_schema()"))) {
+    for (const QVariantList& i :
+         rowsOf(db, QStringLiteral("SELECT t.relname, ix.indisprimary, ix.indisunique, "
+                                   "       array_to_string(array(SELECT a.attname FROM unnest(ix.indkey) "
+                                   "WITH ORDINALITY AS k(attnum, ord) "
+                                   "                             JOIN pg_attribute a ON a.attrelid = t.oid "
+                                   "AND a.attnum = k.attnum "
+                                   "                             ORDER BY k.ord), ',') "
+                                   "FROM pg_index ix JOIN pg_class t ON t.oid = ix.indrelid JOIN "
+                                   "pg_namespace n ON n.oid = t.relnamespace "
+                                   "WHERE n.nspname = current_schema()"))) {
         const auto table = out.find(i[0].toString().toLower());
         if (table == out.end())
             continue;
@@ -164,8 +165,7 @@ Catalogue postgresCatalogue(Database& db)
     return out;
 }
 
-TEST(SchemaCatalogue, BothEnginesHoldTheSameTablesColumnsTypesKeysAndIndexes)
-{
+TEST(SchemaCatalogue, BothEnginesHoldTheSameTablesColumnsTypesKeysAndIndexes) {
     Fresh sqlite(Backend::SQLite);
     Fresh postgres(Backend::PostgreSQL);
     QString error, skip;
@@ -194,11 +194,12 @@ TEST(SchemaCatalogue, BothEnginesHoldTheSameTablesColumnsTypesKeysAndIndexes)
         const auto s = fromSqlite.find(name);
         const auto p = fromPostgres.find(name);
         if (s == fromSqlite.end() || p == fromPostgres.end()) {
-            ADD_FAILURE() << name.toStdString() << " exists only on " << (s == fromSqlite.end() ? "PostgreSQL" : "SQLite");
+            ADD_FAILURE() << name.toStdString() << " exists only on "
+                          << (s == fromSqlite.end() ? "PostgreSQL" : "SQLite");
             continue;
         }
-        EXPECT_EQ(s->second, p->second) << name.toStdString() << "\n  SQLite:     " << s->second
-                                        << "\n  PostgreSQL: " << p->second;
+        EXPECT_EQ(s->second, p->second)
+            << name.toStdString() << "\n  SQLite:     " << s->second << "\n  PostgreSQL: " << p->second;
     }
 
     // The catalogue reading itself sees what the files declare.

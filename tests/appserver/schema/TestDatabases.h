@@ -22,21 +22,22 @@ using appserver::Database;
 using testsupport::Backend;
 
 inline const auto kBothEngines = ::testing::ValuesIn(testsupport::allBackends());
-inline std::string engineLabel(const ::testing::TestParamInfo<Backend>& info) { return testsupport::backendName(info); }
+inline std::string engineLabel(const ::testing::TestParamInfo<Backend>& info) {
+    return testsupport::backendName(info);
+}
 
 //! The demo password the tests use.
-inline QString demoPassword() { return QStringLiteral("clave-de-prueba-1"); }
+inline QString demoPassword() {
+    return QStringLiteral("clave-de-prueba-1");
+}
 
 //! A fresh database of the engine, opened; schema and demo data on request.
 class Fresh {
 public:
     explicit Fresh(Backend backend)
-        : fresh_(backend, QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16))
-    {
-    }
+        : fresh_(backend, QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(16)) {}
     //! Opens it; false with skipReason set when the engine cannot run here, error otherwise.
-    bool open(QString* error, QString* skipReason)
-    {
+    bool open(QString* error, QString* skipReason) {
         if (!fresh_.available()) {
             *skipReason = QStringLiteral("engine not available: ") + fresh_.reason();
             return false;
@@ -46,15 +47,13 @@ public:
         return db_ != nullptr;
     }
     //! Creates the schema; false with the error.
-    bool createSchema(QString* error)
-    {
+    bool createSchema(QString* error) {
         const appserver::SqlOutcome r = db_->createSchema();
         *error = r.error;
         return r.ok;
     }
     //! Fills the demo data with the test password.
-    bool fillDemo(QString* error, QVariantMap options = {})
-    {
+    bool fillDemo(QString* error, QVariantMap options = {}) {
         options.insert(QStringLiteral("password"), demoPassword());
         return appserver::DemoData::fill(*db_, options, error);
     }
@@ -70,8 +69,7 @@ private:
 //! Base fixture: a fresh database of the parameter's engine with the schema and the demo data.
 class DemoDatabaseTest : public ::testing::TestWithParam<Backend> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fresh_ = std::make_unique<Fresh>(GetParam());
         QString error, skip;
         if (!fresh_->open(&error, &skip)) {

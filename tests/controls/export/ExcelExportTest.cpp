@@ -9,9 +9,9 @@
 #include "tests/controls/export/ExportFixture.h"
 
 #include <QJsonArray>
-#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -42,15 +42,13 @@ widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
 print(json.dumps({'sheets': wb.sheetnames, 'rows': rows, 'widths': widths}))
 )";
 
-QJsonObject readBack(const QString& path)
-{
+QJsonObject readBack(const QString& path) {
     return QJsonDocument::fromJson(runPython(QString::fromLatin1(kReadBack), {path})).object();
 }
 
 class ExcelExport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         fillFixture(ds);
         path = dir.filePath(QStringLiteral("salida.xlsx"));
@@ -61,14 +59,12 @@ protected:
         exporter.Dataset = &ds;
         exporter.FileName = path;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         platform::DesktopOpener::reset();
         controls::TFrmEspera::setStartedHook({});
     }
 
-    QJsonArray cell(const QJsonObject& book, int row, int column) const
-    {
+    QJsonArray cell(const QJsonObject& book, int row, int column) const {
         return book[QStringLiteral("rows")].toArray().at(row).toArray().at(column).toArray();
     }
 
@@ -80,8 +76,7 @@ protected:
     TscExcelExport exporter;
 };
 
-TEST_F(ExcelExport, WritesTypedCellsWithTheFieldsFormatsAndOpensTheWorkbook)
-{
+TEST_F(ExcelExport, WritesTypedCellsWithTheFieldsFormatsAndOpensTheWorkbook) {
     exporter.Campos = {QStringLiteral("nom_empl"), QStringLiteral("cod_empl"), QStringLiteral("val_inca"),
                        QStringLiteral("num_dias"), QStringLiteral("fec_desd"), QStringLiteral("act_hora"),
                        QStringLiteral("obs_inca"), QStringLiteral("DtfDoble")};
@@ -91,18 +86,21 @@ TEST_F(ExcelExport, WritesTypedCellsWithTheFieldsFormatsAndOpensTheWorkbook)
 
     const QJsonObject book = readBack(path);
     ASSERT_FALSE(book.isEmpty()) << "openpyxl reads the workbook";
-    EXPECT_EQ(book[QStringLiteral("sheets")].toArray().at(0).toString(), QStringLiteral("Velmor - QryNmIncap"));
+    EXPECT_EQ(book[QStringLiteral("sheets")].toArray().at(0).toString(),
+              QStringLiteral("Velmor - QryNmIncap"));
     const QJsonArray header = book[QStringLiteral("rows")].toArray().at(0).toArray();
     QStringList labels;
     for (const QJsonValue& c : header)
         labels << c.toArray().at(0).toString();
-    EXPECT_EQ(labels, (QStringList{"Nombre", "Número de Identificación", "Valor", "Días", "Fecha Desde", "act_hora",
-                                   "Observaciones", "DtfDoble"}));
+    EXPECT_EQ(labels, (QStringList{"Nombre", "Número de Identificación", "Valor", "Días", "Fecha Desde",
+                                   "act_hora", "Observaciones", "DtfDoble"}));
 
-    // row 1: quotes and accents, an identification number, a decimal amount, a date, a date-time, a line break
+    // row 1: quotes and accents, an identification number, a decimal amount, a date, a date-time, a line
+    // break
     EXPECT_EQ(cell(book, 1, 0), (QJsonArray{QStringLiteral("José \"Pepe\" Núñez"), "str", "@"}));
     EXPECT_DOUBLE_EQ(cell(book, 1, 1).at(0).toDouble(), 1020304050.0);
-    EXPECT_EQ(cell(book, 1, 1).at(2).toString(), QStringLiteral("0")) << "an identification column is not grouped";
+    EXPECT_EQ(cell(book, 1, 1).at(2).toString(), QStringLiteral("0"))
+        << "an identification column is not grouped";
     EXPECT_DOUBLE_EQ(cell(book, 1, 2).at(0).toDouble(), 1234567.891) << "the amount stays a number";
     EXPECT_EQ(cell(book, 1, 2).at(1).toString(), QStringLiteral("float"));
     EXPECT_EQ(cell(book, 1, 2).at(2).toString(), QStringLiteral("#,##0.00"));
@@ -128,17 +126,19 @@ TEST_F(ExcelExport, WritesTypedCellsWithTheFieldsFormatsAndOpensTheWorkbook)
         << "a text column wider than 30 gets its data size";
 }
 
-TEST_F(ExcelExport, RefusesBeforeShowingAnything)
-{
+TEST_F(ExcelExport, RefusesBeforeShowingAnything) {
     struct Case {
         const char* why;
         std::function<void(TscExcelExport&, platform::ClientDataSet&)> arrange;
         QString message;
     };
     const std::vector<Case> cases = {
-        {"no dataset", [](TscExcelExport& e, platform::ClientDataSet&) { e.Dataset = nullptr; }, controls::msg::exportSinDataset()},
-        {"no fields", [](TscExcelExport& e, platform::ClientDataSet&) { e.Campos.clear(); }, controls::msg::exportSinCampos()},
-        {"no records", [](TscExcelExport&, platform::ClientDataSet& d) { d.EmptyDataSet(); }, controls::msg::exportSinRegistros()},
+        {"no dataset", [](TscExcelExport& e, platform::ClientDataSet&) { e.Dataset = nullptr; },
+         controls::msg::exportSinDataset()},
+        {"no fields", [](TscExcelExport& e, platform::ClientDataSet&) { e.Campos.clear(); },
+         controls::msg::exportSinCampos()},
+        {"no records", [](TscExcelExport&, platform::ClientDataSet& d) { d.EmptyDataSet(); },
+         controls::msg::exportSinRegistros()},
     };
     for (const Case& c : cases) {
         platform::ClientDataSet local;
@@ -173,8 +173,7 @@ TEST_F(ExcelExport, RefusesBeforeShowingAnything)
     }
 }
 
-TEST_F(ExcelExport, TheRowLimitCountsTheHeaderAndAFailureKeepsTheOldFile)
-{
+TEST_F(ExcelExport, TheRowLimitCountsTheHeaderAndAFailureKeepsTheOldFile) {
     writeAll(path, "old workbook");
     exporter.Campos = {QStringLiteral("nom_empl")};
     exporter.setRestricciones({3, 16384}); // header + 2 records
@@ -185,12 +184,14 @@ TEST_F(ExcelExport, TheRowLimitCountsTheHeaderAndAFailureKeepsTheOldFile)
         EXPECT_EQ(error.message(), controls::msg::exportErrorPrefijo() + controls::msg::exportMaxRegistros());
     }
     EXPECT_EQ(readAll(path), QByteArray("old workbook"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left";
     EXPECT_TRUE(opened.isEmpty());
 
     exporter.setRestricciones({4, 1});
     exporter.ExportDataSet();
-    EXPECT_EQ(readBack(path)[QStringLiteral("rows")].toArray().size(), 4) << "header + 3 records fit in 4 rows";
+    EXPECT_EQ(readBack(path)[QStringLiteral("rows")].toArray().size(), 4)
+        << "header + 3 records fit in 4 rows";
 
     exporter.Campos = {QStringLiteral("nom_empl"), QStringLiteral("num_dias")};
     try {
@@ -201,8 +202,7 @@ TEST_F(ExcelExport, TheRowLimitCountsTheHeaderAndAFailureKeepsTheOldFile)
     }
 }
 
-TEST_F(ExcelExport, CancelInTheWaitBoxStopsBetweenRowsAndKeepsTheOldFile)
-{
+TEST_F(ExcelExport, CancelInTheWaitBoxStopsBetweenRowsAndKeepsTheOldFile) {
     writeAll(path, "old workbook");
     bool scrolled = false;
     ds.AfterScroll = [&](platform::DataSet&) { scrolled = true; };
@@ -225,8 +225,7 @@ TEST_F(ExcelExport, CancelInTheWaitBoxStopsBetweenRowsAndKeepsTheOldFile)
     EXPECT_TRUE(scrolled);
 }
 
-TEST_F(ExcelExport, WithoutFileNameTheSaveDialogChoosesAndCancellingWritesNothing)
-{
+TEST_F(ExcelExport, WithoutFileNameTheSaveDialogChoosesAndCancellingWritesNothing) {
     exporter.FileName.clear();
     exporter.Campos = {QStringLiteral("nom_empl")};
     dialogs.expectSaveFile(std::nullopt);
@@ -242,8 +241,7 @@ TEST_F(ExcelExport, WithoutFileNameTheSaveDialogChoosesAndCancellingWritesNothin
     EXPECT_EQ(dialogs.requests().last().caption, controls::msg::excelDialogoTitulo());
 }
 
-TEST_F(ExcelExport, TextModeWritesEveryCellAsItsTextInASheetNamedAfterTheDataset)
-{
+TEST_F(ExcelExport, TextModeWritesEveryCellAsItsTextInASheetNamedAfterTheDataset) {
     exporter.Mode = TscExcelExport::CellMode::Text;
     exporter.Campos = {QStringLiteral("val_inca"), QStringLiteral("fec_desd"), QStringLiteral("num_dias"),
                        QStringLiteral("cod_empl")};
@@ -253,27 +251,33 @@ TEST_F(ExcelExport, TextModeWritesEveryCellAsItsTextInASheetNamedAfterTheDataset
     const QJsonObject book = readBack(path);
     EXPECT_EQ(book[QStringLiteral("sheets")].toArray().at(0).toString(), QStringLiteral("QryNmIncap"));
     EXPECT_EQ(cell(book, 1, 0).at(0).toString(), QStringLiteral("1.234.567,89")) << "Colombian separators";
-    EXPECT_EQ(cell(book, 1, 1).at(0).toString(),
-              QLocale(QLocale::Spanish, QLocale::Colombia).toString(QDate(2026, 3, 15), QLocale::ShortFormat));
+    EXPECT_EQ(
+        cell(book, 1, 1).at(0).toString(),
+        QLocale(QLocale::Spanish, QLocale::Colombia).toString(QDate(2026, 3, 15), QLocale::ShortFormat));
     EXPECT_EQ(cell(book, 1, 2).at(0).toString(), QStringLiteral("3"));
     EXPECT_EQ(cell(book, 1, 3).at(0).toString(), QStringLiteral("1020304050"));
     EXPECT_EQ(cell(book, 1, 3).at(1).toString(), QStringLiteral("str"));
 }
 
-TEST(ExcelHelpers, ColumnLettersAndDateCodes)
-{
-    const std::vector<std::pair<int, const char*>> letters = {{1, "A"}, {26, "Z"}, {27, "AA"}, {703, "AAA"}, {16384, "XFD"}};
+TEST(ExcelHelpers, ColumnLettersAndDateCodes) {
+    const std::vector<std::pair<int, const char*>> letters = {
+        {1, "A"}, {26, "Z"}, {27, "AA"}, {703, "AAA"}, {16384, "XFD"}};
     for (const auto& [n, expected] : letters)
         EXPECT_EQ(TscExcelExport::ColumnaExcel(n, 16384), QString::fromLatin1(expected)) << n;
     EXPECT_THROW(TscExcelExport::ColumnaExcel(257, 256), platform::Exception);
 
     const std::vector<std::pair<const char*, const char*>> formats = {
-        {"dd/MM/yyyy", "dd/mm/yyyy"}, {"d/MM/yy", "d/mm/yy"}, {"HH:mm:ss", "hh:mm:ss"},
-        {"h:mm AP", "h:mm AM/PM"}, {"dd/MM/yyyy HH:mm", "dd/mm/yyyy hh:mm"}};
+        {"dd/MM/yyyy", "dd/mm/yyyy"},
+        {"d/MM/yy", "d/mm/yy"},
+        {"HH:mm:ss", "hh:mm:ss"},
+        {"h:mm AP", "h:mm AM/PM"},
+        {"dd/MM/yyyy HH:mm", "dd/mm/yyyy hh:mm"}};
     for (const auto& [qt, excel] : formats)
-        EXPECT_EQ(TscExcelExport::FormatoFechaExcel(QString::fromLatin1(qt)), QString::fromLatin1(excel)) << qt;
+        EXPECT_EQ(TscExcelExport::FormatoFechaExcel(QString::fromLatin1(qt)), QString::fromLatin1(excel))
+            << qt;
 
-    EXPECT_EQ(TscExcelExport::nombreHoja(QStringLiteral("Velmor - a/b:c*d?[e]")), QStringLiteral("Velmor - a_b_c_d__e_"));
+    EXPECT_EQ(TscExcelExport::nombreHoja(QStringLiteral("Velmor - a/b:c*d?[e]")),
+              QStringLiteral("Velmor - a_b_c_d__e_"));
     EXPECT_EQ(TscExcelExport::nombreHoja(QString(40, u'n')).size(), 31);
 }
 

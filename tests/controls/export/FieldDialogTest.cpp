@@ -18,10 +18,11 @@ using namespace export_test;
 
 namespace {
 
-QStringList codes(const controls::TVsListCodigo& list) { return list.Codigos(); }
+QStringList codes(const controls::TVsListCodigo& list) {
+    return list.Codigos();
+}
 
-QStringList labels(const controls::TVsListCodigo& list)
-{
+QStringList labels(const controls::TVsListCodigo& list) {
     QStringList out;
     for (int i = 0; i < list.count(); ++i)
         out << list.item(i)->text();
@@ -36,8 +37,7 @@ struct OfferCase {
 
 class FieldDialogOffer : public ::testing::TestWithParam<OfferCase> {};
 
-TEST_P(FieldDialogOffer, OffersTheFieldsOfTheUserTypeAndTheExport)
-{
+TEST_P(FieldDialogOffer, OffersTheFieldsOfTheUserTypeAndTheExport) {
     const OfferCase& c = GetParam();
     platform::ClientDataSet ds;
     fillFixture(ds);
@@ -59,14 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
     UserTypes, FieldDialogOffer,
     ::testing::Values(OfferCase{"C", false, kCommon + QStringList{"cas_cont", "DtfDoble"}},
                       OfferCase{"D", true, kCommon + QStringList{"cas_cont"}},
-                      OfferCase{"A", false, kCommon + QStringList{"act_hora", "act_usua", "cas_cont", "DtfDoble"}},
+                      OfferCase{"A", false,
+                                kCommon + QStringList{"act_hora", "act_usua", "cas_cont", "DtfDoble"}},
                       OfferCase{"A", true, kCommon + QStringList{"act_hora", "act_usua", "cas_cont"}}),
     [](const ::testing::TestParamInfo<OfferCase>& info) {
         return std::string(info.param.user) + (info.param.access ? "Access" : "Excel");
     });
 
-TEST(FieldDialog, AHiddenCaseNumberIsOfferedOnlyToOtherUserTypes)
-{
+TEST(FieldDialog, AHiddenCaseNumberIsOfferedOnlyToOtherUserTypes) {
     platform::ClientDataSet ds;
     fillFixture(ds); // cas_cont hidden
     TFrmExcelex dialog;
@@ -75,11 +75,11 @@ TEST(FieldDialog, AHiddenCaseNumberIsOfferedOnlyToOtherUserTypes)
     dialog.setUsuario(QStringLiteral("A"));
     EXPECT_TRUE(dialog.CampoExportable(ds.FieldByName(QStringLiteral("cas_cont"))));
     dialog.LlenarCamposExcel(ds);
-    EXPECT_FALSE(codes(*dialog.LstCdgDatos).contains(QStringLiteral("cas_cont"))) << "a hidden field is never offered";
+    EXPECT_FALSE(codes(*dialog.LstCdgDatos).contains(QStringLiteral("cas_cont")))
+        << "a hidden field is never offered";
 }
 
-TEST(FieldDialog, MovesTheSelectedFieldsInListOrderAndBack)
-{
+TEST(FieldDialog, MovesTheSelectedFieldsInListOrderAndBack) {
     platform::ClientDataSet ds;
     ds.setName(QStringLiteral("Q"));
     platform::DataPacket packet;
@@ -107,8 +107,7 @@ TEST(FieldDialog, MovesTheSelectedFieldsInListOrderAndBack)
     EXPECT_TRUE(codes(*dialog.LstCdgSeleccion).isEmpty());
 }
 
-TEST(FieldDialog, OnlyOkExportsInTheOrderOfTheSelectedList)
-{
+TEST(FieldDialog, OnlyOkExportsInTheOrderOfTheSelectedList) {
     platform::ClientDataSet ds;
     fillFixture(ds);
     QTemporaryDir dir;
@@ -143,8 +142,7 @@ TEST(FieldDialog, OnlyOkExportsInTheOrderOfTheSelectedList)
     platform::DesktopOpener::reset();
 }
 
-TEST(FieldDialog, TheDatabaseFileExportSaysSQLiteAndWritesTheChosenFields)
-{
+TEST(FieldDialog, TheDatabaseFileExportSaysSQLiteAndWritesTheChosenFields) {
     platform::ClientDataSet ds;
     fillFixture(ds);
     QTemporaryDir dir;
@@ -158,11 +156,11 @@ TEST(FieldDialog, TheDatabaseFileExportSaysSQLiteAndWritesTheChosenFields)
     dialog.AccessExport(&ds, QStringLiteral("D"));
     EXPECT_EQ(dialog.windowTitle(), controls::msg::camposExpCaptionBaseDatos());
     EXPECT_EQ(dialog.VAccessExport1.Campos, QStringList{"cod_empl"});
-    EXPECT_TRUE(readAll(dialog.VAccessExport1.FileName).startsWith("SQLite format 3")) << "an SQLite database file";
+    EXPECT_TRUE(readAll(dialog.VAccessExport1.FileName).startsWith("SQLite format 3"))
+        << "an SQLite database file";
 }
 
-TEST(WaitBox, ShowsTheElapsedTimeAsHoursMinutesAndSeconds)
-{
+TEST(WaitBox, ShowsTheElapsedTimeAsHoursMinutesAndSeconds) {
     EXPECT_EQ(controls::TFrmEspera::elapsedText(125), QStringLiteral("0h:02m:05s"));
     EXPECT_EQ(controls::TFrmEspera::elapsedText(65), QStringLiteral("0h:01m:05s"));
     EXPECT_EQ(controls::TFrmEspera::elapsedText(3600 * 3 + 59), QStringLiteral("3h:00m:59s"));

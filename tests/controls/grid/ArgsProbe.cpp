@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const char* out = std::getenv("PTOLVEX_ARGS_PROBE_OUT");
     if (out == nullptr)
         return 2;

@@ -10,18 +10,17 @@ using controls::LinkParameter;
 
 namespace {
 
-LinkParameter::Scheme scheme()
-{
+LinkParameter::Scheme scheme() {
     return LinkParameter::Scheme{}; // the defaults, independent of any settings file
 }
 
-TEST(LinkParameterTest, EveryLengthUpTo255RoundTripsAndIsThreeDigitsPerCharacter)
-{
+TEST(LinkParameterTest, EveryLengthUpTo255RoundTripsAndIsThreeDigitsPerCharacter) {
     QRandomGenerator random(42);
     for (int length = 0; length <= 255; ++length) {
         QString plain;
         for (int i = 0; i < length; ++i) {
-            // printable ASCII and the accented Latin-1 letters of Spanish names: shifted codes of three digits
+            // printable ASCII and the accented Latin-1 letters of Spanish names: shifted codes of three
+            // digits
             const int code = random.bounded(2) ? random.bounded(32, 127) : random.bounded(192, 256);
             plain += QChar(char16_t(code));
         }
@@ -33,8 +32,7 @@ TEST(LinkParameterTest, EveryLengthUpTo255RoundTripsAndIsThreeDigitsPerCharacter
     }
 }
 
-TEST(LinkParameterTest, TheOrderDependsOnlyOnTheLengthAndIsAPermutation)
-{
+TEST(LinkParameterTest, TheOrderDependsOnlyOnTheLengthAndIsAPermutation) {
     for (int n = 1; n <= 255; ++n) {
         QVector<bool> taken(n, false);
         for (int i = 0; i < n; ++i) {
@@ -46,11 +44,11 @@ TEST(LinkParameterTest, TheOrderDependsOnlyOnTheLengthAndIsAPermutation)
         }
     }
     // the scrambled text is not the plain one shifted in place
-    EXPECT_NE(LinkParameter::CodificarParametro(QStringLiteral("abcd"), scheme()), QStringLiteral("197198199200"));
+    EXPECT_NE(LinkParameter::CodificarParametro(QStringLiteral("abcd"), scheme()),
+              QStringLiteral("197198199200"));
 }
 
-TEST(LinkParameterTest, ASchemeFromTheSettingsMustMatchOnBothSides)
-{
+TEST(LinkParameterTest, ASchemeFromTheSettingsMustMatchOnBothSides) {
     LinkParameter::Scheme other = scheme();
     other.offset = 200;
     other.rotation = 11;
@@ -61,14 +59,14 @@ TEST(LinkParameterTest, ASchemeFromTheSettingsMustMatchOnBothSides)
     EXPECT_NE(LinkParameter::DecodificarParametro(scrambled, scheme()), plain);
 }
 
-TEST(LinkParameterTest, AGroupThatIsNotANumberRaisesTheConversionError)
-{
+TEST(LinkParameterTest, AGroupThatIsNotANumberRaisesTheConversionError) {
     for (const char* bad : {"12a456", "1234", " 12345"}) {
         try {
             (void)LinkParameter::DecodificarParametro(QString::fromLatin1(bad), scheme());
             ADD_FAILURE() << bad;
         } catch (const platform::Exception& e) {
-            EXPECT_TRUE(e.message().endsWith(QStringLiteral("no es un valor entero válido"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("no es un valor entero válido")))
+                << e.message().toStdString();
         }
     }
 }

@@ -18,25 +18,23 @@ namespace {
 
 const LinkParameter::Scheme kScheme{};
 
-QString target(const QString& plain)
-{
-    return QStringLiteral("http://intranet/velmor/empleado.aspx?K=") + LinkParameter::CodificarParametro(plain, kScheme);
+QString target(const QString& plain) {
+    return QStringLiteral("http://intranet/velmor/empleado.aspx?K=") +
+           LinkParameter::CodificarParametro(plain, kScheme);
 }
 
-QString plainOf(const QString& webTarget)
-{
-    return LinkParameter::DecodificarParametro(webTarget.mid(webTarget.indexOf(QLatin1String("K=")) + 2), kScheme);
+QString plainOf(const QString& webTarget) {
+    return LinkParameter::DecodificarParametro(webTarget.mid(webTarget.indexOf(QLatin1String("K=")) + 2),
+                                               kScheme);
 }
 
-TEST(SiblingLinkTest, WebTargetsAreThoseNamingHttpInAnyCase)
-{
+TEST(SiblingLinkTest, WebTargetsAreThoseNamingHttpInAnyCase) {
     EXPECT_TRUE(SiblingLink::isWebTarget(QStringLiteral("https://x/y?K=1")));
     EXPECT_TRUE(SiblingLink::isWebTarget(QStringLiteral("Http://x")));
     EXPECT_FALSE(SiblingLink::isWebTarget(QStringLiteral("/opt/velmor/VBiEmple A B")));
 }
 
-TEST(SiblingLinkTest, TheCompanyGoesIntoTheThirdItemAndTheConditionIsAddedByItemCount)
-{
+TEST(SiblingLinkTest, TheCompanyGoesIntoTheThirdItemAndTheConditionIsAddedByItemCount) {
     struct Case {
         const char* plain;
         int company;
@@ -54,19 +52,22 @@ TEST(SiblingLinkTest, TheCompanyGoesIntoTheThirdItemAndTheConditionIsAddedByItem
         {"a&b&3&d&e&f&g", 4, "a&b&4&d&e&f&g \"AND cod_empl=77\""},
     };
     for (const Case& c : cases) {
-        const QString built = SiblingLink::webTarget(target(QString::fromLatin1(c.plain)), c.company, cond, kScheme);
+        const QString built =
+            SiblingLink::webTarget(target(QString::fromLatin1(c.plain)), c.company, cond, kScheme);
         EXPECT_TRUE(built.startsWith(QStringLiteral("http://intranet/velmor/empleado.aspx?K="))) << c.plain;
         EXPECT_EQ(plainOf(built), QString::fromLatin1(c.expected)) << c.plain;
     }
 }
 
-TEST(SiblingLinkTest, AWebLinkWithoutTheParameterLibraryRaisesItsMessageAndOpensNothing)
-{
+TEST(SiblingLinkTest, AWebLinkWithoutTheParameterLibraryRaisesItsMessageAndOpensNothing) {
     QTemporaryDir home;
     ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/lib")));
     qputenv("VELMOR_HOME", home.path().toLocal8Bit());
     int opened = 0;
-    platform::DesktopOpener::setOpener([&](const QUrl&) { ++opened; return platform::SysResult::success(); });
+    platform::DesktopOpener::setOpener([&](const QUrl&) {
+        ++opened;
+        return platform::SysResult::success();
+    });
     try {
         SiblingLink::openWeb(target(QStringLiteral("a&b&1")), 1, QString());
         ADD_FAILURE() << "no error";
@@ -76,7 +77,8 @@ TEST(SiblingLinkTest, AWebLinkWithoutTheParameterLibraryRaisesItsMessageAndOpens
     EXPECT_EQ(opened, 0);
 
     // with the library the link opens
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PTOLVEX_SUITE_LIB_DIR "/libXoqParams.so"), home.path() + QStringLiteral("/lib/libXoqParams.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PTOLVEX_SUITE_LIB_DIR "/libXoqParams.so"),
+                            home.path() + QStringLiteral("/lib/libXoqParams.so")));
     qputenv("XOQ_STUB_NO_DIALOG", "1");
     SiblingLink::openWeb(target(QStringLiteral("a&b&1")), 1, QString());
     EXPECT_EQ(opened, 1);
@@ -84,12 +86,12 @@ TEST(SiblingLinkTest, AWebLinkWithoutTheParameterLibraryRaisesItsMessageAndOpens
     qunsetenv("VELMOR_HOME");
 }
 
-TEST(SiblingLinkTest, AConditionWithQuotesAndShellCharactersReachesTheProgramAsOneArgument)
-{
+TEST(SiblingLinkTest, AConditionWithQuotesAndShellCharactersReachesTheProgramAsOneArgument) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("args.txt"));
     qputenv("PTOLVEX_ARGS_PROBE_OUT", out.toLocal8Bit());
-    const QString condition = QStringLiteral("AND UPPER(nom_empl) = UPPER ('O''NEIL \"x\"; rm -rf / $(id) `id` | & > y')");
+    const QString condition =
+        QStringLiteral("AND UPPER(nom_empl) = UPPER ('O''NEIL \"x\"; rm -rf / $(id) `id` | & > y')");
     // the real program starter: a detached process
     SiblingLink::startProgram(QStringLiteral(PTOLVEX_ARGS_PROBE) + QStringLiteral(" A B"), condition);
     for (int i = 0; i < 100 && !QFile::exists(out); ++i)

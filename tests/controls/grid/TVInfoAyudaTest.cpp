@@ -1,5 +1,5 @@
-#include "controls/grid/LinkParameter.h"
 #include "controls/infoayuda/TVInfoAyuda.h"
+#include "controls/grid/LinkParameter.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/sys/DesktopOpener.h"
 #include "platform/ui/DBEdit.h"
@@ -26,8 +26,7 @@ public:
 
 class TVInfoAyudaTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/lib")));
         qputenv("VELMOR_HOME", home.path().toLocal8Bit());
         qputenv("XOQ_STUB_LOG", (home.path() + QStringLiteral("/calls.log")).toLocal8Bit());
@@ -60,18 +59,17 @@ protected:
             return SysResult::success();
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DesktopOpener::reset();
         qunsetenv("VELMOR_HOME");
         qunsetenv("XOQ_STUB_LOG");
     }
 
-    QStringList calls() const
-    {
+    QStringList calls() const {
         QFile file(home.path() + QStringLiteral("/calls.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                              : QStringList();
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   : QStringList();
     }
 
     QTemporaryDir home;
@@ -85,9 +83,9 @@ protected:
     QList<QStringList> started;
 };
 
-TEST_F(TVInfoAyudaTest, KeyTextsPairTheTwoListsAndOnlyPlainLabelsGetThem)
-{
-    info.CrearLlavesInformacion(QStringLiteral("nro_cont;cod_empl"), QStringLiteral("nro_cont;cod_empl"), &contract);
+TEST_F(TVInfoAyudaTest, KeyTextsPairTheTwoListsAndOnlyPlainLabelsGetThem) {
+    info.CrearLlavesInformacion(QStringLiteral("nro_cont;cod_empl"), QStringLiteral("nro_cont;cod_empl"),
+                                &contract);
     EXPECT_EQ(info.keyText(&contract), QStringLiteral("nro_cont,nro_cont;cod_empl,cod_empl;"));
     info.CrearLlavesInformacion(QStringLiteral("a;b;c"), QStringLiteral("x;y"), &employee);
     EXPECT_EQ(info.keyText(&employee), QStringLiteral("a,x;b,y;"));
@@ -102,17 +100,20 @@ TEST_F(TVInfoAyudaTest, KeyTextsPairTheTwoListsAndOnlyPlainLabelsGetThem)
     EXPECT_TRUE(info.links().isEmpty());
 }
 
-TEST_F(TVInfoAyudaTest, FiltersFollowTheFieldTypesAndANullSmallKeyDropsWhatCameBefore)
-{
-    info.CrearLlavesInformacion(QStringLiteral("nro_cont;cod_empl"), QStringLiteral("nro_cont;cod_empl"), &contract);
-    info.CrearLlavesInformacion(QStringLiteral("cod_empl;nro_cont"), QStringLiteral("cod_empl;nro_cont"), &employee);
+TEST_F(TVInfoAyudaTest, FiltersFollowTheFieldTypesAndANullSmallKeyDropsWhatCameBefore) {
+    info.CrearLlavesInformacion(QStringLiteral("nro_cont;cod_empl"), QStringLiteral("nro_cont;cod_empl"),
+                                &contract);
+    info.CrearLlavesInformacion(QStringLiteral("cod_empl;nro_cont"), QStringLiteral("cod_empl;nro_cont"),
+                                &employee);
     data.First();
     bool found = false;
-    EXPECT_EQ(info.GenerarFiltro(&contract, found), QStringLiteral(" AND nro_cont =  3 AND  UPPER(cod_empl) = UPPER ('1020')"));
+    EXPECT_EQ(info.GenerarFiltro(&contract, found),
+              QStringLiteral(" AND nro_cont =  3 AND  UPPER(cod_empl) = UPPER ('1020')"));
     EXPECT_TRUE(found);
     data.Next();
     // the null small integer empties the filter; the following entry still appends
-    EXPECT_EQ(info.GenerarFiltro(&contract, found), QStringLiteral(" AND  UPPER(cod_empl) = UPPER ('O''NEIL')"));
+    EXPECT_EQ(info.GenerarFiltro(&contract, found),
+              QStringLiteral(" AND  UPPER(cod_empl) = UPPER ('O''NEIL')"));
     EXPECT_EQ(info.GenerarFiltro(&employee, found), QString());
     // without a key text the label's own field makes the filter
     EXPECT_EQ(info.GenerarFiltro(&days, found), QString());
@@ -123,9 +124,9 @@ TEST_F(TVInfoAyudaTest, FiltersFollowTheFieldTypesAndANullSmallKeyDropsWhatCameB
     EXPECT_EQ(info.labelFilter(&days), QString());
 }
 
-TEST_F(TVInfoAyudaTest, PressingALinkedLabelWithAnyButtonUpdatesAndStartsTheProgramWithTheFilter)
-{
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PTOLVEX_SUITE_LIB_DIR "/libxoqsrlocal.so"), home.path() + QStringLiteral("/lib/libxoqsrlocal.so")));
+TEST_F(TVInfoAyudaTest, PressingALinkedLabelWithAnyButtonUpdatesAndStartsTheProgramWithTheFilter) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PTOLVEX_SUITE_LIB_DIR "/libxoqsrlocal.so"),
+                            home.path() + QStringLiteral("/lib/libxoqsrlocal.so")));
     info.AsignarEventosMouseDown({&employee}, {QStringLiteral("/opt/P/prog A B")});
     EXPECT_EQ(employee.cursor().shape(), Qt::PointingHandCursor);
     window.show();
@@ -133,12 +134,14 @@ TEST_F(TVInfoAyudaTest, PressingALinkedLabelWithAnyButtonUpdatesAndStartsTheProg
     data.First();
     QTest::mouseClick(&employee, Qt::MiddleButton);
     ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(started.first(), (QStringList{QStringLiteral("/opt/P/prog"), QStringLiteral("A"), QStringLiteral("B"),
-                                            QStringLiteral("AND UPPER(cod_empl) = UPPER('1020')")}));
+    EXPECT_EQ(started.first(),
+              (QStringList{QStringLiteral("/opt/P/prog"), QStringLiteral("A"), QStringLiteral("B"),
+                           QStringLiteral("AND UPPER(cod_empl) = UPPER('1020')")}));
     const QStringList log = calls();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().contains(QStringLiteral("actprogserv"))) << log.first().toStdString();
-    EXPECT_TRUE(log.first().contains(QStringLiteral("A")) && log.first().contains(QStringLiteral("/opt/P/prog")));
+    EXPECT_TRUE(log.first().contains(QStringLiteral("A")) &&
+                log.first().contains(QStringLiteral("/opt/P/prog")));
     // without the update library the program still starts
     QFile::remove(home.path() + QStringLiteral("/lib/libxoqsrlocal.so"));
     TVInfoAyuda fresh;
@@ -147,20 +150,25 @@ TEST_F(TVInfoAyudaTest, PressingALinkedLabelWithAnyButtonUpdatesAndStartsTheProg
     EXPECT_EQ(started.size(), 2);
 }
 
-TEST_F(TVInfoAyudaTest, AWebLabelPutsTheRecordsCompanyIntoTheParameter)
-{
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PTOLVEX_SUITE_LIB_DIR "/libXoqParams.so"), home.path() + QStringLiteral("/lib/libXoqParams.so")));
+TEST_F(TVInfoAyudaTest, AWebLabelPutsTheRecordsCompanyIntoTheParameter) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PTOLVEX_SUITE_LIB_DIR "/libXoqParams.so"),
+                            home.path() + QStringLiteral("/lib/libXoqParams.so")));
     QList<QUrl> opened;
-    DesktopOpener::setOpener([&](const QUrl& url) { opened << url; return SysResult::success(); });
+    DesktopOpener::setOpener([&](const QUrl& url) {
+        opened << url;
+        return SysResult::success();
+    });
     const controls::LinkParameter::Scheme scheme{};
-    info.AsignarEventosMouseDown({&days}, {QStringLiteral("http://x/p?K=")
-                                           + controls::LinkParameter::CodificarParametro(QStringLiteral("U&P&1"), scheme)});
+    info.AsignarEventosMouseDown(
+        {&days}, {QStringLiteral("http://x/p?K=") +
+                  controls::LinkParameter::CodificarParametro(QStringLiteral("U&P&1"), scheme)});
     data.First();
     info.LabelMouseDown(&days);
     ASSERT_EQ(opened.size(), 1);
     const QString url = opened.first().toString();
-    EXPECT_EQ(controls::LinkParameter::DecodificarParametro(url.mid(url.indexOf(QLatin1String("K=")) + 2), scheme),
-              QStringLiteral("U&P&5&\"AND num_dias = 2.5\""));
+    EXPECT_EQ(
+        controls::LinkParameter::DecodificarParametro(url.mid(url.indexOf(QLatin1String("K=")) + 2), scheme),
+        QStringLiteral("U&P&5&\"AND num_dias = 2.5\""));
 }
 
 } // namespace

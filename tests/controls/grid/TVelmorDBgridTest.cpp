@@ -16,8 +16,7 @@ namespace {
 
 class TVelmorDBgridTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DataPacket packet;
         auto def = [](const char* name, FieldType type, int size) {
             FieldDef d;
@@ -39,8 +38,7 @@ protected:
             return SysResult::success();
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         platform::DesktopOpener::reset();
         grid.setDataSource(nullptr);
     }
@@ -51,8 +49,7 @@ protected:
     QList<QStringList> started;
 };
 
-TEST_F(TVelmorDBgridTest, RowsAlternateByRecordNumberAndTheCurrentRowTakesTheFocusColour)
-{
+TEST_F(TVelmorDBgridTest, RowsAlternateByRecordNumberAndTheCurrentRowTakesTheFocusColour) {
     data.First(); // record 1 is current
     EXPECT_EQ(grid.cellColor(0, 1), grid.ColorFoco());
     EXPECT_EQ(grid.cellTextColor(0, 1).value<QColor>(), toQColor(clHighlightText));
@@ -64,19 +61,18 @@ TEST_F(TVelmorDBgridTest, RowsAlternateByRecordNumberAndTheCurrentRowTakesTheFoc
     EXPECT_EQ(grid.cellColor(1, 1), clHighlight);
 }
 
-TEST_F(TVelmorDBgridTest, AGreyColumnKeepsItsColourOnEveryRowWithWindowTextOnTheCurrentOne)
-{
+TEST_F(TVelmorDBgridTest, AGreyColumnKeepsItsColourOnEveryRowWithWindowTextOnTheCurrentOne) {
     data.First();
     grid.tableModel().setColumnColor(2, clGray);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(grid.cellColor(row, 2), clGray) << row;
     EXPECT_EQ(grid.cellTextColor(0, 2).value<QColor>(), toQColor(clWindowText));
     // the painted background is the model's, so the view shows what cellColor says
-    EXPECT_EQ(grid.model()->data(grid.model()->index(1, 2), Qt::BackgroundRole).value<QColor>(), toQColor(clGray));
+    EXPECT_EQ(grid.model()->data(grid.model()->index(1, 2), Qt::BackgroundRole).value<QColor>(),
+              toQColor(clGray));
 }
 
-TEST_F(TVelmorDBgridTest, EstablecerColoresSetsOneColourByLetterOrAllOfThemWithG)
-{
+TEST_F(TVelmorDBgridTest, EstablecerColoresSetsOneColourByLetterOrAllOfThemWithG) {
     grid.EstablecerColores(false, QLatin1Char('A'), int(clYellow));
     grid.EstablecerColores(false, QLatin1Char('B'), int(clAqua));
     grid.EstablecerColores(false, QLatin1Char('F'), int(clRed));
@@ -94,8 +90,7 @@ TEST_F(TVelmorDBgridTest, EstablecerColoresSetsOneColourByLetterOrAllOfThemWithG
     EXPECT_EQ(grid.ColorFoco(), clHighlight);
 }
 
-TEST_F(TVelmorDBgridTest, LinksNeedAsManyTargetsAsFieldsAndBuildTheirConditionFromTheCurrentRecord)
-{
+TEST_F(TVelmorDBgridTest, LinksNeedAsManyTargetsAsFieldsAndBuildTheirConditionFromTheCurrentRecord) {
     grid.CrearVinculos({QStringLiteral("cod_empl")}, {QStringLiteral("/opt/a"), QStringLiteral("/opt/b")});
     EXPECT_TRUE(grid.linkedFields().isEmpty());
     grid.CrearVinculos({QStringLiteral("cod_empl"), QStringLiteral("nom_empl")},
@@ -105,8 +100,7 @@ TEST_F(TVelmorDBgridTest, LinksNeedAsManyTargetsAsFieldsAndBuildTheirConditionFr
     EXPECT_EQ(grid.linkCondition(2), QStringLiteral("AND UPPER(nom_empl) = UPPER ('O''NEIL 0')"));
 }
 
-TEST_F(TVelmorDBgridTest, OnlyARightClickAloneOnALinkedTitleOpensItsTarget)
-{
+TEST_F(TVelmorDBgridTest, OnlyARightClickAloneOnALinkedTitleOpensItsTarget) {
     grid.CrearVinculos({QStringLiteral("nom_empl")}, {QStringLiteral("/opt/velmor/VNmEmple X")});
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -129,8 +123,7 @@ TEST_F(TVelmorDBgridTest, OnlyARightClickAloneOnALinkedTitleOpensItsTarget)
                                             QStringLiteral("AND UPPER(nom_empl) = UPPER ('O''NEIL 0')")}));
 }
 
-TEST_F(TVelmorDBgridTest, ALinkedTitleTurnsBlueBoldAndUnderlinedUnderTheMouse)
-{
+TEST_F(TVelmorDBgridTest, ALinkedTitleTurnsBlueBoldAndUnderlinedUnderTheMouse) {
     grid.CrearVinculos({QStringLiteral("nom_empl")}, {QStringLiteral("/opt/velmor/VNmEmple")});
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -142,7 +135,8 @@ TEST_F(TVelmorDBgridTest, ALinkedTitleTurnsBlueBoldAndUnderlinedUnderTheMouse)
     EXPECT_EQ(grid.hoveredTitle(), 2);
     const QFont linkedFont = grid.model()->headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>();
     EXPECT_TRUE(linkedFont.bold() && linkedFont.underline());
-    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), toQColor(clBlue));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+              toQColor(clBlue));
     const QFont otherFont = grid.model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>();
     EXPECT_TRUE(otherFont.bold() && !otherFont.underline());
 }

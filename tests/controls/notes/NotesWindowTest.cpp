@@ -3,11 +3,11 @@
 // count queries, the rules of a note before it is saved, the server's number, and a note mailed with
 // the files its author attached.
 
+#include "controls/navigator/TVNavegador.h"
 #include "controls/notes/NotesMail.h"
 #include "controls/notes/NotesMessages.h"
 #include "controls/notes/TFrmNotas.h"
 #include "controls/notes/TVNotas.h"
-#include "controls/navigator/TVNavegador.h"
 #include "tests/controls/notes/SmtpTestServer.h"
 
 #include "appserver/Database.h"
@@ -36,22 +36,23 @@ const QString kPassword = QStringLiteral("clave-notas-1");
 
 class NotesWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         qputenv("PTOLVEX_MAIL_KEY", QByteArray(64, 'c'));
         ASSERT_TRUE(home_.isValid());
         qputenv("VELMOR_HOME", home_.path().toUtf8());
         QDir(home_.path()).mkpath(QStringLiteral("Version"));
-        database_ = std::make_unique<testsupport::FreshDatabase>(testsupport::Backend::SQLite, QStringLiteral("notes"));
+        database_ = std::make_unique<testsupport::FreshDatabase>(testsupport::Backend::SQLite,
+                                                                 QStringLiteral("notes"));
         ASSERT_TRUE(database_->available()) << database_->reason().toStdString();
         QString error;
         {
             auto db = appserver::Database::open(database_->config(), QStringLiteral("notes-setup"), &error);
             ASSERT_TRUE(db) << error.toStdString();
             ASSERT_TRUE(db->createSchema().ok);
-            ASSERT_TRUE(appserver::DemoData::fill(*db, {{QStringLiteral("password"), kPassword},
-                                                        {QStringLiteral("employees"), 3},
-                                                        {QStringLiteral("incapacities"), 4}},
+            ASSERT_TRUE(appserver::DemoData::fill(*db,
+                                                  {{QStringLiteral("password"), kPassword},
+                                                   {QStringLiteral("employees"), 3},
+                                                   {QStringLiteral("incapacities"), 4}},
                                                   &error))
                 << error.toStdString();
         }
@@ -62,16 +63,21 @@ protected:
         connection_.setServerGUID(QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
         connection_.setServerName(QStringLiteral("VPtolvex.VPtolvexDmr"));
         connection_.Open();
-        QVariantList in{QString(), QStringLiteral("admin"), kPassword, QStringLiteral("D"), 1,
-                        QStringLiteral("VPtolvex"), QStringLiteral("127.0.0.1"), QStringLiteral("DCOM")};
+        QVariantList in{QString(),
+                        QStringLiteral("admin"),
+                        kPassword,
+                        QStringLiteral("D"),
+                        1,
+                        QStringLiteral("VPtolvex"),
+                        QStringLiteral("127.0.0.1"),
+                        QStringLiteral("DCOM")};
         QVariantList out;
         ASSERT_EQ(connection_.AppServer().ProgramLogin(in, out, error), 0) << error.toStdString();
     }
 
     void TearDown() override { qunsetenv("PTOLVEX_MAIL_KEY"); }
 
-    appserver::SqlOutcome direct(const QString& sql, const QVariantMap& params = {})
-    {
+    appserver::SqlOutcome direct(const QString& sql, const QVariantMap& params = {}) {
         QString error;
         auto db = appserver::Database::open(database_->config(), QStringLiteral("notes-direct"), &error);
         if (!db) {
@@ -82,8 +88,7 @@ protected:
         return db->exec(sql, params);
     }
 
-    int countCalls() const
-    {
+    int countCalls() const {
         int n = 0;
         for (const QString& line : server_->logLines())
             n += line.contains(QLatin1String("provider=DtsPExiste")) ? 1 : 0;
@@ -97,8 +102,7 @@ protected:
 };
 
 // Runs steps once the window's modal loop runs, then closes the window; a failure of a step is recorded.
-void whileShown(controls::TFrmNotas& window, std::function<void()> steps)
-{
+void whileShown(controls::TFrmNotas& window, std::function<void()> steps) {
     QTimer::singleShot(0, &window, [&window, steps] {
         try {
             steps();
@@ -109,8 +113,7 @@ void whileShown(controls::TFrmNotas& window, std::function<void()> steps)
     });
 }
 
-QString exceptionText(const std::function<void()>& action)
-{
+QString exceptionText(const std::function<void()>& action) {
     try {
         action();
     } catch (const std::exception& e) {
@@ -119,14 +122,14 @@ QString exceptionText(const std::function<void()>& action)
     return QString();
 }
 
-TEST_F(NotesWindowTest, AFieldButtonShowsWhetherNotesExistAndSparesTheCountForAnUnchangedValue)
-{
+TEST_F(NotesWindowTest, AFieldButtonShowsWhetherNotesExistAndSparesTheCountForAnUnchangedValue) {
     QClientDataSet incap;
     incap.setName(QStringLiteral("QryNmIncap"));
     incap.setProviderName(QStringLiteral("DtsPTemporal"));
     incap.setProvider(&connection_);
     incap.setAutoApply(false);
-    incap.setCommandText(QStringLiteral("select rmt_inca, cod_empl, obs_erva from nm_incap where cod_empr = 1 order by rmt_inca"));
+    incap.setCommandText(QStringLiteral(
+        "select rmt_inca, cod_empl, obs_erva from nm_incap where cod_empr = 1 order by rmt_inca"));
     QStringList seen;
     incap.AfterScroll = [&seen](platform::DataSet&) { seen << QStringLiteral("scroll"); };
     incap.AfterPost = [&seen](platform::DataSet&) { seen << QStringLiteral("post"); };
@@ -142,10 +145,13 @@ TEST_F(NotesWindowTest, AFieldButtonShowsWhetherNotesExistAndSparesTheCountForAn
     incap.First();
     const QString first = button.TextoValorCampo();
     ASSERT_FALSE(first.isEmpty());
-    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_notas (for_nota, rmt_nota, cam_nota, con_camp, tip_aler, tem_nota, usu_nota) "
-                                      "VALUES ('frmNmIncap', 1, 'cod_empl', :v, 'U', 'revisar', 'admin')"),
-                       {{QStringLiteral("v"), first}})
-                    .ok);
+    ASSERT_TRUE(
+        direct(
+            QStringLiteral(
+                "INSERT INTO gn_notas (for_nota, rmt_nota, cam_nota, con_camp, tip_aler, tem_nota, usu_nota) "
+                "VALUES ('frmNmIncap', 1, 'cod_empl', :v, 'U', 'revisar', 'admin')"),
+            {{QStringLiteral("v"), first}})
+            .ok);
 
     const int before = countCalls();
     incap.Next();
@@ -171,25 +177,30 @@ TEST_F(NotesWindowTest, AFieldButtonShowsWhetherNotesExistAndSparesTheCountForAn
     EXPECT_EQ(exceptionText([&] { unbound.Click(); }), controls::notesmsg::dataSetNoAsignado());
 }
 
-TEST_F(NotesWindowTest, ANoteIsCheckedNumberedByTheServerAndMailedWithItsAuthorsFiles)
-{
+TEST_F(NotesWindowTest, ANoteIsCheckedNumberedByTheServerAndMailedWithItsAuthorsFiles) {
     testsupport::SmtpTestServer smtp;
     QString error;
     ASSERT_TRUE(smtp.start(QStringLiteral("plain"), &error)) << error.toStdString();
     QFile ini(QDir(home_.path()).filePath(QStringLiteral("Version/Textos.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[CORREO]\r\nSERVIDOR=127.0.0.1\r\nPERMITIRSINTLS=S\r\nPORT=" + QByteArray::number(smtp.port()) + "\r\n");
+    ini.write("[CORREO]\r\nSERVIDOR=127.0.0.1\r\nPERMITIRSINTLS=S\r\nPORT=" +
+              QByteArray::number(smtp.port()) + "\r\n");
     ini.close();
     const auto key = appserver::MailMethods::mailKey();
     ASSERT_TRUE(key);
-    ASSERT_TRUE(direct(QStringLiteral("UPDATE gn_usuar SET usu_mbox = 'buzon@ptolvex.test', pas_mbox = :p WHERE cod_usua = 'admin'"),
-                       {{QStringLiteral("p"), appserver::MailMethods::seal(*key, QStringLiteral("clave-buzon"))}})
+    ASSERT_TRUE(
+        direct(QStringLiteral("UPDATE gn_usuar SET usu_mbox = 'buzon@ptolvex.test', pas_mbox = :p WHERE "
+                              "cod_usua = 'admin'"),
+               {{QStringLiteral("p"), appserver::MailMethods::seal(*key, QStringLiteral("clave-buzon"))}})
+            .ok);
+    ASSERT_TRUE(direct(QStringLiteral(
+                           "UPDATE gn_usuar SET usu_mbox = 'luis@ptolvex.test' WHERE cod_usua = 'consulta'"))
                     .ok);
-    ASSERT_TRUE(direct(QStringLiteral("UPDATE gn_usuar SET usu_mbox = 'luis@ptolvex.test' WHERE cod_usua = 'consulta'")).ok);
     // a guess the server will not keep: another clerk already has note 1 of this form
-    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_notas (for_nota, rmt_nota, tip_aler, tem_nota, usu_nota) "
-                                      "VALUES ('frmNmIncap', 1, 'U', 'ajena', 'consulta')"))
-                    .ok);
+    ASSERT_TRUE(
+        direct(QStringLiteral("INSERT INTO gn_notas (for_nota, rmt_nota, tip_aler, tem_nota, usu_nota) "
+                              "VALUES ('frmNmIncap', 1, 'U', 'ajena', 'consulta')"))
+            .ok);
     QTemporaryDir files;
     const QString a = files.filePath(QStringLiteral("a_informe.txt"));
     const QString b = files.filePath(QStringLiteral("b_datos.txt"));
@@ -227,7 +238,8 @@ TEST_F(NotesWindowTest, ANoteIsCheckedNumberedByTheServerAndMailedWithItsAuthors
         for (const QString& path : {a, b, files.filePath(QStringLiteral("no_existe.txt"))}) {
             window.QryNfile.Insert();
             window.QryNfile.FieldByName(QStringLiteral("RUT_FILE")).setValue(path);
-            window.QryNfile.FieldByName(QStringLiteral("DES_FILE")).setValue(QStringLiteral("Archivo ") + QFileInfo(path).fileName());
+            window.QryNfile.FieldByName(QStringLiteral("DES_FILE"))
+                .setValue(QStringLiteral("Archivo ") + QFileInfo(path).fileName());
             window.QryNfile.Post();
         }
         EXPECT_EQ(window.QryNfile.RecordCount(), 3);
@@ -239,9 +251,11 @@ TEST_F(NotesWindowTest, ANoteIsCheckedNumberedByTheServerAndMailedWithItsAuthors
         EXPECT_EQ(window.QryConot.FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 1);
         window.QryConot.Post();
         ASSERT_EQ(window.QryConot.RecordCount(), 1);
-        EXPECT_EQ(window.QryConot.FieldByName(QStringLiteral("DtfNmbEmpleado")).AsString(), QStringLiteral("Gómez Pérez Ana María"));
+        EXPECT_EQ(window.QryConot.FieldByName(QStringLiteral("DtfNmbEmpleado")).AsString(),
+                  QStringLiteral("Gómez Pérez Ana María"));
         EXPECT_EQ(window.QryConot.FieldByName(QStringLiteral("RMT_NOTA")).AsInteger(), 2);
-        EXPECT_EQ(exceptionText([&] { window.BorrarNotaClick(); }), controls::notesmsg::existenDetallesCorreo());
+        EXPECT_EQ(exceptionText([&] { window.BorrarNotaClick(); }),
+                  controls::notesmsg::existenDetallesCorreo());
 
         n.Edit();
         n.FieldByName(QStringLiteral("COR_ALER")).setValue(QStringLiteral("S"));
@@ -258,17 +272,22 @@ TEST_F(NotesWindowTest, ANoteIsCheckedNumberedByTheServerAndMailedWithItsAuthors
     const QStringList body = got["body"].toString().split(QStringLiteral("\r\n"));
     ASSERT_GE(body.size(), 10);
     EXPECT_TRUE(body[1].startsWith(QLatin1String("Fecha: ")));
-    EXPECT_EQ(body.mid(2), (QStringList{"Prioridad: Media", "", "1: revisar el soporte", "3: llamar a la EPS", "", "",
-                                        "Archivo: a_informe.txt", "Archivo a_informe.txt", "Archivo: b_datos.txt",
-                                        "Archivo b_datos.txt", ""}));
+    EXPECT_EQ(body.mid(2), (QStringList{"Prioridad: Media", "", "1: revisar el soporte", "3: llamar a la EPS",
+                                        "", "", "Archivo: a_informe.txt", "Archivo a_informe.txt",
+                                        "Archivo: b_datos.txt", "Archivo b_datos.txt", ""}));
     const QJsonArray attachments = got["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 2) << "the missing file is not attached";
     EXPECT_EQ(attachments[0].toObject()["name"].toString(), QStringLiteral("a_informe.txt"));
     EXPECT_EQ(attachments[1].toObject()["name"].toString(), QStringLiteral("b_datos.txt"));
-    EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_notas WHERE for_nota = 'frmNmIncap'")).scalar().toInt(), 2);
+    EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_notas WHERE for_nota = 'frmNmIncap'"))
+                  .scalar()
+                  .toInt(),
+              2);
 
     // a user without a mailbox is told that nothing was sent, and no connection is made
-    ASSERT_TRUE(direct(QStringLiteral("UPDATE gn_usuar SET usu_mbox = NULL, pas_mbox = NULL WHERE cod_usua = 'admin'")).ok);
+    ASSERT_TRUE(direct(QStringLiteral(
+                           "UPDATE gn_usuar SET usu_mbox = NULL, pas_mbox = NULL WHERE cod_usua = 'admin'"))
+                    .ok);
     const int connections = smtp.connections();
     dialogs.expectMessage(controls::notesmsg::sinBuzon(QStringLiteral("admin")));
     controls::TFrmNotas again;
@@ -286,18 +305,24 @@ TEST_F(NotesWindowTest, ANoteIsCheckedNumberedByTheServerAndMailedWithItsAuthors
     EXPECT_FALSE(form.ExistenNotas());
 }
 
-TEST_F(NotesWindowTest, DeletingANoteWithFilesAsksTwiceAndANoKeepsNoteAndFiles)
-{
-    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_notas (for_nota, rmt_nota, tip_aler, tem_nota, usu_nota, ale_nota) "
-                                      "VALUES ('frmNmIncap', 1, 'U', 'con archivos', 'admin', 'N')"))
+TEST_F(NotesWindowTest, DeletingANoteWithFilesAsksTwiceAndANoKeepsNoteAndFiles) {
+    ASSERT_TRUE(
+        direct(QStringLiteral(
+                   "INSERT INTO gn_notas (for_nota, rmt_nota, tip_aler, tem_nota, usu_nota, ale_nota) "
+                   "VALUES ('frmNmIncap', 1, 'U', 'con archivos', 'admin', 'N')"))
+            .ok);
+    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_nfile (for_nota, rmt_nota, rut_file, act_usua) VALUES "
+                                      "('frmNmIncap', 1, '/tmp/x.txt', 'admin')"))
                     .ok);
-    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_nfile (for_nota, rmt_nota, rut_file, act_usua) VALUES ('frmNmIncap', 1, '/tmp/x.txt', 'admin')")).ok);
-    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_conot (for_nota, rmt_nota, cod_empr, cod_empl) VALUES ('frmNmIncap', 1, 1, 1001000)")).ok);
+    ASSERT_TRUE(direct(QStringLiteral("INSERT INTO gn_conot (for_nota, rmt_nota, cod_empr, cod_empl) VALUES "
+                                      "('frmNmIncap', 1, 1, 1001000)"))
+                    .ok);
     platform::ScriptedDialogs dialogs([](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
     controls::TFrmNotas window;
     whileShown(window, [&] {
         ASSERT_EQ(window.QryNotas.RecordCount(), 1);
-        EXPECT_EQ(exceptionText([&] { window.BorrarNotaClick(); }), controls::notesmsg::existenDetallesCorreo());
+        EXPECT_EQ(exceptionText([&] { window.BorrarNotaClick(); }),
+                  controls::notesmsg::existenDetallesCorreo());
         dialogs.expectMessage(controls::notesmsg::deseaEliminar(), platform::mrYes)
             .expectMessage(controls::notesmsg::notaConArchivos(), platform::mrNo);
         window.NvgNotas->BtnClick(platform::nbDelete);
@@ -312,7 +337,8 @@ TEST_F(NotesWindowTest, DeletingANoteWithFilesAsksTwiceAndANoKeepsNoteAndFiles)
                          QStringLiteral("Incapacidades - QORB"), QString(), QString(), QString());
     EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_notas")).scalar().toInt(), 0);
     EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_nfile")).scalar().toInt(), 0);
-    EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_conot")).scalar().toInt(), 0) << "the mail details went with the note";
+    EXPECT_EQ(direct(QStringLiteral("SELECT COUNT(*) FROM gn_conot")).scalar().toInt(), 0)
+        << "the mail details went with the note";
     EXPECT_TRUE(window.gBoModificado);
 }
 

@@ -25,8 +25,7 @@ namespace testsupport {
 
 class SmtpTestServer {
 public:
-    ~SmtpTestServer()
-    {
+    ~SmtpTestServer() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
             process_.waitForFinished(3000);
@@ -34,14 +33,15 @@ public:
     }
 
     //! The test certificate (for localhost and 127.0.0.1) and its key, made once per object.
-    bool makeCertificate(QString* error)
-    {
+    bool makeCertificate(QString* error) {
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyFile(), QStringLiteral("-out"), certFile(),
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                       keyFile(), QStringLiteral("-out"), certFile(), QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
+                       QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
         if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
             *error = QString::fromLocal8Bit(openssl.readAllStandardError());
             return false;
@@ -53,9 +53,9 @@ public:
     QString outFolder() const { return dir_.filePath(QStringLiteral("out")); }
 
     //! Starts the server in mode ("plain", "starttls", "ssl", "silent"); false with error text.
-    bool start(const QString& mode, QString* error)
-    {
-        QStringList args{QStringLiteral(PTOLVEX_SOURCE_DIR "/tests/controls/notes/smtp_server.py"), mode, outFolder()};
+    bool start(const QString& mode, QString* error) {
+        QStringList args{QStringLiteral(PTOLVEX_SOURCE_DIR "/tests/controls/notes/smtp_server.py"), mode,
+                         outFolder()};
         if (mode == QLatin1String("starttls") || mode == QLatin1String("ssl")) {
             if (!QFile::exists(certFile()) && !makeCertificate(error))
                 return false;
@@ -88,8 +88,7 @@ public:
     int port() const { return port_; }
 
     //! The n-th message received (1-based), waiting up to a few seconds; an empty object when none.
-    QJsonObject received(int n) const
-    {
+    QJsonObject received(int n) const {
         const QString file = QDir(outFolder()).filePath(QStringLiteral("%1.json").arg(n));
         for (int i = 0; i < 50 && !QFile::exists(file); ++i)
             QThread::msleep(100);
@@ -101,8 +100,7 @@ public:
     }
 
     //! Connections accepted so far.
-    int connections() const
-    {
+    int connections() const {
         QFile f(QDir(outFolder()).filePath(QStringLiteral("connections.txt")));
         if (!f.open(QIODevice::ReadOnly))
             return 0;

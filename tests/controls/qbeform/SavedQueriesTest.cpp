@@ -2,11 +2,11 @@
 #include "tests/controls/qbeform/QStringPrinter.h"
 
 #include "controls/qbe/TVSDBQbe.h"
+#include "controls/qbeform/Messages.h"
 #include "controls/qbeform/SavedQueries.h"
 #include "controls/qbeform/TVQBE.h"
 #include "controls/qbeform/TVQBEOpener.h"
 #include "platform/data/ClientDataSet.h"
-#include "controls/qbeform/Messages.h"
 #include "platform/sys/IniFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 
@@ -30,25 +30,24 @@ const QString kOwner = QStringLiteral("TfrmPrueba");
 
 class SavedQueriesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(home.isValid());
         qputenv("VELMOR_HOME", home.path().toUtf8());
     }
     void TearDown() override { qunsetenv("VELMOR_HOME"); }
 
-    QString file(const QString& name) const { return SavedQueries::folder(kOwner) + u'/' + name + QStringLiteral(".vqb"); }
+    QString file(const QString& name) const {
+        return SavedQueries::folder(kOwner) + u'/' + name + QStringLiteral(".vqb");
+    }
 
-    void write(const QString& name, const QString& text) const
-    {
+    void write(const QString& name, const QString& text) const {
         ASSERT_TRUE(QDir().mkpath(SavedQueries::folder(kOwner)));
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
     }
 
-    QString read(const QString& name) const
-    {
+    QString read(const QString& name) const {
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
@@ -56,35 +55,37 @@ protected:
     QTemporaryDir home;
 };
 
-TEST_F(SavedQueriesTest, ListsNothingWithoutAFolder)
-{
+TEST_F(SavedQueriesTest, ListsNothingWithoutAFolder) {
     EXPECT_TRUE(SavedQueries::list(kOwner).isEmpty());
     EXPECT_EQ(SavedQueries::nameFor(1), QStringLiteral("SQL001"));
     EXPECT_EQ(SavedQueries::nameFor(1234), QStringLiteral("SQL1234"));
 }
 
-TEST_F(SavedQueriesTest, SavesTheNonEmptyExpressionsOnOneLineAndTheSortItems)
-{
+TEST_F(SavedQueriesTest, SavesTheNonEmptyExpressionsOnOneLineAndTheSortItems) {
     ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"),
                                    {{QStringLiteral("NUM_DIAS"), QStringLiteral(" > 3\r\nand < 9 ")},
                                     {QStringLiteral("NOM_EMPL"), QString()}},
                                    {QStringLiteral("NUM_DIAS - DESC")}));
     platform::IniFile ini(file(QStringLiteral("SQL001")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("SQL"), QStringLiteral("NUM_DIAS")), QStringLiteral("> 3 and < 9"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SQL"), QStringLiteral("NUM_DIAS")),
+              QStringLiteral("> 3 and < 9"));
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("SQL"), QStringLiteral("NOM_EMPL")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("ORDER"), QStringLiteral("0")), QStringLiteral("NUM_DIAS - DESC"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("ORDER"), QStringLiteral("0")),
+              QStringLiteral("NUM_DIAS - DESC"));
     EXPECT_EQ(SavedQueries::list(kOwner), QStringList{QStringLiteral("SQL001")});
 }
 
-TEST_F(SavedQueriesTest, LoadingEmptiesColumnsWithoutKeysAndRewritesAnUnfilledDateMask)
-{
-    write(QStringLiteral("SQL001"), QStringLiteral("[SQL]\nNUM_DIAS=3\nFEC_DESD=dd/mm/yyyy\n[ORDER]\n0=NUM_DIAS - ASC\n"));
-    const SavedQueries::Loaded loaded = SavedQueries::load(
-        kOwner, QStringLiteral("SQL001"),
-        {{QStringLiteral("NUM_DIAS"), QStringLiteral("I")}, {QStringLiteral("FEC_DESD"), QStringLiteral("D")},
-         {QStringLiteral("NOM_EMPL"), QStringLiteral("S")}},
-        QStringLiteral("yyyy-mm-dd"), u'-');
-    EXPECT_EQ(loaded.expressions, (QStringList{QStringLiteral("3"), QStringLiteral("dd/mm/yyyy"), QString()}));
+TEST_F(SavedQueriesTest, LoadingEmptiesColumnsWithoutKeysAndRewritesAnUnfilledDateMask) {
+    write(QStringLiteral("SQL001"),
+          QStringLiteral("[SQL]\nNUM_DIAS=3\nFEC_DESD=dd/mm/yyyy\n[ORDER]\n0=NUM_DIAS - ASC\n"));
+    const SavedQueries::Loaded loaded =
+        SavedQueries::load(kOwner, QStringLiteral("SQL001"),
+                           {{QStringLiteral("NUM_DIAS"), QStringLiteral("I")},
+                            {QStringLiteral("FEC_DESD"), QStringLiteral("D")},
+                            {QStringLiteral("NOM_EMPL"), QStringLiteral("S")}},
+                           QStringLiteral("yyyy-mm-dd"), u'-');
+    EXPECT_EQ(loaded.expressions,
+              (QStringList{QStringLiteral("3"), QStringLiteral("dd/mm/yyyy"), QString()}));
     EXPECT_EQ(loaded.sortItems, QStringList{QStringLiteral("NUM_DIAS - ASC")});
 
     const SavedQueries::Loaded slash = SavedQueries::load(kOwner, QStringLiteral("SQL001"),
@@ -93,18 +94,19 @@ TEST_F(SavedQueriesTest, LoadingEmptiesColumnsWithoutKeysAndRewritesAnUnfilledDa
     EXPECT_EQ(slash.expressions, QStringList{QStringLiteral("yyyy-mm-dd")});
 }
 
-TEST_F(SavedQueriesTest, ASaveOverAnOlderFileLeavesNothingOfIt)
-{
-    ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"), {{QStringLiteral("NUM_DIAS"), QStringLiteral("3")}},
+TEST_F(SavedQueriesTest, ASaveOverAnOlderFileLeavesNothingOfIt) {
+    ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"),
+                                   {{QStringLiteral("NUM_DIAS"), QStringLiteral("3")}},
                                    {QStringLiteral("A - ASC"), QStringLiteral("B - DESC")}));
-    ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"), {{QStringLiteral("NOM_EMPL"), QStringLiteral("ANA")}},
+    ASSERT_TRUE(SavedQueries::save(kOwner, QStringLiteral("SQL001"),
+                                   {{QStringLiteral("NOM_EMPL"), QStringLiteral("ANA")}},
                                    {QStringLiteral("C - ASC")}));
     EXPECT_EQ(read(QStringLiteral("SQL001")), QStringLiteral("[SQL]\nNOM_EMPL=ANA\n[ORDER]\n0=C - ASC\n"));
-    EXPECT_EQ(SavedQueries::list(kOwner), QStringList{QStringLiteral("SQL001")}) << "no temporary file is left";
+    EXPECT_EQ(SavedQueries::list(kOwner), QStringList{QStringLiteral("SQL001")})
+        << "no temporary file is left";
 }
 
-TEST_F(SavedQueriesTest, ANewQueryTakesTheNumberAfterTheHighest)
-{
+TEST_F(SavedQueriesTest, ANewQueryTakesTheNumberAfterTheHighest) {
     EXPECT_EQ(SavedQueries::nextName(kOwner), QStringLiteral("SQL001"));
     write(QStringLiteral("SQL001"), QStringLiteral("[SQL]\n"));
     write(QStringLiteral("SQL003"), QStringLiteral("[SQL]\n"));
@@ -112,10 +114,10 @@ TEST_F(SavedQueriesTest, ANewQueryTakesTheNumberAfterTheHighest)
     EXPECT_EQ(SavedQueries::nextName(kOwner), QStringLiteral("SQL004"));
 }
 
-TEST_F(SavedQueriesTest, RefusesNamesThatLeaveTheFolder)
-{
+TEST_F(SavedQueriesTest, RefusesNamesThatLeaveTheFolder) {
     write(QStringLiteral("SQL001"), QStringLiteral("[SQL]\n"));
-    for (const QString& bad : {QStringLiteral("../fuera"), QStringLiteral(".."), QStringLiteral("a\\b"), QStringLiteral(" ")})
+    for (const QString& bad :
+         {QStringLiteral("../fuera"), QStringLiteral(".."), QStringLiteral("a\\b"), QStringLiteral(" ")})
         EXPECT_FALSE(SavedQueries::rename(kOwner, QStringLiteral("SQL001"), bad)) << bad.toStdString();
     EXPECT_FALSE(SavedQueries::remove(kOwner, QStringLiteral("../SQL001")));
     EXPECT_TRUE(SavedQueries::rename(kOwner, QStringLiteral("SQL001"), QStringLiteral(" Mis días ")));
@@ -129,8 +131,7 @@ class TfrmPrueba : public QWidget {
     Q_OBJECT
 };
 
-TEST_F(SavedQueriesTest, TheFormSavesANewQueryAfterTheLastNumberAndLoadsItBack)
-{
+TEST_F(SavedQueriesTest, TheFormSavesANewQueryAfterTheLastNumberAndLoadsItBack) {
     write(QStringLiteral("SQL001"), QStringLiteral("[SQL]\nnum_dias=7\n"));
     write(QStringLiteral("SQL003"), QStringLiteral("[SQL]\n"));
     platform::ScriptedDialogs dialogs{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
@@ -163,7 +164,8 @@ TEST_F(SavedQueriesTest, TheFormSavesANewQueryAfterTheLastNumberAndLoadsItBack)
         form->LstVwConsulta->clearSelection();
         form->SpdBttnSiguiente->click(); // nothing selected: the first, SQL001
         EXPECT_EQ(form->LstVwConsulta->currentRow(), 0);
-        EXPECT_EQ(form->LstVwConsulta->item(0)->data(Qt::UserRole).toInt(), 1) << "marked as the current query";
+        EXPECT_EQ(form->LstVwConsulta->item(0)->data(Qt::UserRole).toInt(), 1)
+            << "marked as the current query";
         EXPECT_EQ(form->StringGrid1->item(0, 1)->text(), QString()); // cod_empl has no key
         EXPECT_EQ(form->StringGrid1->item(1, 1)->text(), QStringLiteral("7"));
         form->SpdBttnSiguiente->click();
@@ -176,8 +178,9 @@ TEST_F(SavedQueriesTest, TheFormSavesANewQueryAfterTheLastNumberAndLoadsItBack)
         Q_EMIT form->LstVwConsulta->itemDoubleClicked(first);
         first->setText(QStringLiteral("SQL003"));
         EXPECT_EQ(first->text(), QStringLiteral("SQL001"));
-        EXPECT_EQ(controls::SavedQueries::list(kOwner),
-                  (QStringList{QStringLiteral("SQL001"), QStringLiteral("SQL003"), QStringLiteral("SQL004")}));
+        EXPECT_EQ(
+            controls::SavedQueries::list(kOwner),
+            (QStringList{QStringLiteral("SQL001"), QStringLiteral("SQL003"), QStringLiteral("SQL004")}));
         form->reject();
     });
     button->Click();

@@ -35,8 +35,7 @@ namespace msg = controls::qbeform::msg;
 namespace {
 
 // The form shown by the button, once it is on screen.
-TVQBE* shownForm()
-{
+TVQBE* shownForm() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* form = qobject_cast<TVQBE*>(widget); form && form->isVisible())
             return form;
@@ -45,8 +44,7 @@ TVQBE* shownForm()
 }
 
 // The row of the field grid for a field name (column 3).
-int rowOf(TVQBE& form, const QString& name)
-{
+int rowOf(TVQBE& form, const QString& name) {
     for (int row = 0; row < form.StringGrid1->rowCount(); ++row) {
         if (form.StringGrid1->item(row, 3)->text().compare(name, Qt::CaseInsensitive) == 0)
             return row;
@@ -55,8 +53,7 @@ int rowOf(TVQBE& form, const QString& name)
     return -1;
 }
 
-void type(TVQBE& form, const QString& name, const QString& text)
-{
+void type(TVQBE& form, const QString& name, const QString& text) {
     const int row = rowOf(form, name);
     if (row >= 0)
         form.StringGrid1->item(row, 1)->setText(text);
@@ -64,12 +61,12 @@ void type(TVQBE& form, const QString& name, const QString& text)
 
 class TVQBEFormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TVQBEOpener::registerAsDefault();
-        provider.packet.fields = {column("cod_empr", FieldType::Integer), column("cod_empl", FieldType::Integer),
-                                  column("num_dias", FieldType::Integer), column("nom_empl", FieldType::String, 40),
-                                  column("fec_desd", FieldType::Date),    column("obs_inca", FieldType::Memo)};
+        provider.packet.fields = {
+            column("cod_empr", FieldType::Integer), column("cod_empl", FieldType::Integer),
+            column("num_dias", FieldType::Integer), column("nom_empl", FieldType::String, 40),
+            column("fec_desd", FieldType::Date),    column("obs_inca", FieldType::Memo)};
         provider.packet.rows = {{5, 77, 3, QStringLiteral("ANA"), QDateTime(QDate(2024, 1, 2), QTime(0, 0)),
                                  QStringLiteral("x")}};
         cds.setProvider(&provider);
@@ -82,8 +79,7 @@ protected:
     }
 
     // Clicks the button; the user's part runs once the form is shown (it must close the form).
-    void clickAnd(const std::function<void(TVQBE&)>& user)
-    {
+    void clickAnd(const std::function<void(TVQBE&)>& user) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
             TVQBE* form = shownForm();
@@ -105,25 +101,23 @@ protected:
     TVSDBQbe button;
 };
 
-TEST_F(TVQBEFormTest, IsTheDefaultFormOfTheButton)
-{
+TEST_F(TVQBEFormTest, IsTheDefaultFormOfTheButton) {
     EXPECT_NE(std::dynamic_pointer_cast<TVQBEOpener>(ExampleFormOpener::defaultOpener()), nullptr);
 }
 
-TEST_F(TVQBEFormTest, RerunsTheDatasetWithTheConditionsTyped)
-{
+TEST_F(TVQBEFormTest, RerunsTheDatasetWithTheConditionsTyped) {
     clickAnd([](TVQBE& form) {
         type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("3"));
         type(form, QStringLiteral("NOM_EMPL"), QStringLiteral("O'NEIL%"));
         form.SpdBttnAceptar->click();
     });
-    EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=3) "
-                                              "and (UPPER(NM_INCAP.nom_empl) like UPPER('O''NEIL%'))"));
+    EXPECT_EQ(provider.last(),
+              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=3) "
+                             "and (UPPER(NM_INCAP.nom_empl) like UPPER('O''NEIL%'))"));
     EXPECT_TRUE(cds.Active());
 }
 
-TEST_F(TVQBEFormTest, OpensWithWhereWithoutACompany)
-{
+TEST_F(TVQBEFormTest, OpensWithWhereWithoutACompany) {
     button.FCodEmpr.clear();
     clickAnd([](TVQBE& form) {
         type(form, QStringLiteral("COD_EMPL"), QStringLiteral("77"));
@@ -132,8 +126,7 @@ TEST_F(TVQBEFormTest, OpensWithWhereWithoutACompany)
     EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP where  (NM_INCAP.cod_empl=77)"));
 }
 
-TEST_F(TVQBEFormTest, ShowsTheOfferedFieldsWithTheirLabelsAndTypes)
-{
+TEST_F(TVQBEFormTest, ShowsTheOfferedFieldsWithTheirLabelsAndTypes) {
     button.setFormatoFecha(QStringLiteral("dd/mm/yyyy"));
     clickAnd([](TVQBE& form) {
         ASSERT_EQ(form.StringGrid1->rowCount(), 5);
@@ -146,8 +139,7 @@ TEST_F(TVQBEFormTest, ShowsTheOfferedFieldsWithTheirLabelsAndTypes)
     });
 }
 
-TEST_F(TVQBEFormTest, BuildsAnOperatorExpressionFromTheOperatorList)
-{
+TEST_F(TVQBEFormTest, BuildsAnOperatorExpressionFromTheOperatorList) {
     button.setFormatoFecha(QStringLiteral("dd/mm/yyyy"));
     clickAnd([](TVQBE& form) {
         form.StringGrid1->setCurrentCell(rowOf(form, QStringLiteral("NUM_DIAS")), 1);
@@ -159,12 +151,11 @@ TEST_F(TVQBEFormTest, BuildsAnOperatorExpressionFromTheOperatorList)
         cell->setText(cell->text() + QStringLiteral("NUM_DIAS < 9"));
         form.SpdBttnAceptar->click();
     });
-    EXPECT_EQ(provider.last(),
-              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias >= 2 and NM_INCAP.num_dias < 9)"));
+    EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and "
+                                              "(NM_INCAP.num_dias >= 2 and NM_INCAP.num_dias < 9)"));
 }
 
-TEST_F(TVQBEFormTest, SortsByTheChosenFields)
-{
+TEST_F(TVQBEFormTest, SortsByTheChosenFields) {
     clickAnd([](TVQBE& form) {
         type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("3"));
         form.StringGrid1->setCurrentCell(rowOf(form, QStringLiteral("NUM_DIAS")), 1);
@@ -177,21 +168,21 @@ TEST_F(TVQBEFormTest, SortsByTheChosenFields)
         EXPECT_EQ(form.ListBoxO->count(), 2);
         form.SpdBttnAceptar->click();
     });
-    EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=3) "
-                                              "order by NM_INCAP.num_dias DESC,NM_INCAP.cod_empl ASC"));
+    EXPECT_EQ(provider.last(),
+              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=3) "
+                             "order by NM_INCAP.num_dias DESC,NM_INCAP.cod_empl ASC"));
 }
 
-TEST_F(TVQBEFormTest, AcceptsWithEnter)
-{
+TEST_F(TVQBEFormTest, AcceptsWithEnter) {
     clickAnd([](TVQBE& form) {
         type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("3"));
         QTest::keyClick(&form, Qt::Key_Return);
     });
-    EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=3)"));
+    EXPECT_EQ(provider.last(),
+              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=3)"));
 }
 
-TEST_F(TVQBEFormTest, LeavesTheDatasetAsItWasWhenCancelled)
-{
+TEST_F(TVQBEFormTest, LeavesTheDatasetAsItWasWhenCancelled) {
     clickAnd([](TVQBE& form) {
         type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("3"));
         form.SpdBttnCancelar->click();
@@ -200,20 +191,19 @@ TEST_F(TVQBEFormTest, LeavesTheDatasetAsItWasWhenCancelled)
     EXPECT_TRUE(cds.Active());
 }
 
-TEST_F(TVQBEFormTest, ReopensWithTheExpressionsTypedBefore)
-{
+TEST_F(TVQBEFormTest, ReopensWithTheExpressionsTypedBefore) {
     clickAnd([](TVQBE& form) {
         type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("3"));
         form.SpdBttnAceptar->click();
     });
     clickAnd([](TVQBE& form) {
-        EXPECT_EQ(form.StringGrid1->item(rowOf(form, QStringLiteral("NUM_DIAS")), 1)->text(), QStringLiteral("3"));
+        EXPECT_EQ(form.StringGrid1->item(rowOf(form, QStringLiteral("NUM_DIAS")), 1)->text(),
+                  QStringLiteral("3"));
         form.reject();
     });
 }
 
-TEST_F(TVQBEFormTest, AsksBeforeQueryingAllRecordsAndStaysOpenOnNo)
-{
+TEST_F(TVQBEFormTest, AsksBeforeQueryingAllRecordsAndStaysOpenOnNo) {
     dialogs.expectMessage(msg::consultaTodos(), platform::mrNo);
     dialogs.expectMessage(msg::consultaTodos(), platform::mrYes);
     clickAnd([this](TVQBE& form) {
@@ -225,8 +215,7 @@ TEST_F(TVQBEFormTest, AsksBeforeQueryingAllRecordsAndStaysOpenOnNo)
     EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5"));
 }
 
-TEST_F(TVQBEFormTest, KeepsARestrictedFormOpenUntilAnExpressionIsTyped)
-{
+TEST_F(TVQBEFormTest, KeepsARestrictedFormOpenUntilAnExpressionIsTyped) {
     button.setRestingir(true);
     button.setFormatoFecha(QStringLiteral("dd/mm/yyyy")); // the untouched date placeholder is no expression
     dialogs.expectMessage(msg::queryRestringido());
@@ -236,11 +225,11 @@ TEST_F(TVQBEFormTest, KeepsARestrictedFormOpenUntilAnExpressionIsTyped)
         type(form, QStringLiteral("COD_EMPL"), QStringLiteral("77"));
         form.SpdBttnAceptar->click();
     });
-    EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.cod_empl=77)"));
+    EXPECT_EQ(provider.last(),
+              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.cod_empl=77)"));
 }
 
-TEST_F(TVQBEFormTest, FiltersByTheCheckedContractStatesWithoutAsking)
-{
+TEST_F(TVQBEFormTest, FiltersByTheCheckedContractStatesWithoutAsking) {
     button.setPermiteFiltro(true);
     clickAnd([](TVQBE& form) {
         form.CBIndActiI->setChecked(true);
@@ -251,8 +240,7 @@ TEST_F(TVQBEFormTest, FiltersByTheCheckedContractStatesWithoutAsking)
         << provider.last().toStdString();
 }
 
-TEST_F(TVQBEFormTest, DropsAContractFilterWithoutValues)
-{
+TEST_F(TVQBEFormTest, DropsAContractFilterWithoutValues) {
     button.setPermiteFiltro(true);
     clickAnd([](TVQBE& form) {
         form.CBAdicContr->setChecked(true);
@@ -262,8 +250,7 @@ TEST_F(TVQBEFormTest, DropsAContractFilterWithoutValues)
     EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5"));
 }
 
-TEST_F(TVQBEFormTest, EmptiesEverythingOnLimpiar)
-{
+TEST_F(TVQBEFormTest, EmptiesEverythingOnLimpiar) {
     button.setFormatoFecha(QStringLiteral("dd/mm/yyyy"));
     button.setPermiteFiltro(true);
     clickAnd([](TVQBE& form) {
@@ -272,14 +259,14 @@ TEST_F(TVQBEFormTest, EmptiesEverythingOnLimpiar)
         form.CBIndActiA->setChecked(true);
         form.SpdBttnLimpiar->click();
         EXPECT_EQ(form.StringGrid1->item(rowOf(form, QStringLiteral("NUM_DIAS")), 1)->text(), QString());
-        EXPECT_EQ(form.StringGrid1->item(rowOf(form, QStringLiteral("FEC_DESD")), 1)->text(), QStringLiteral("dd/mm/yyyy"));
+        EXPECT_EQ(form.StringGrid1->item(rowOf(form, QStringLiteral("FEC_DESD")), 1)->text(),
+                  QStringLiteral("dd/mm/yyyy"));
         EXPECT_FALSE(form.CBIndActiA->isChecked());
         form.reject();
     });
 }
 
-TEST_F(TVQBEFormTest, KeepsTheFormOpenOnAValueItsFieldCannotTakeAndRunsNothing)
-{
+TEST_F(TVQBEFormTest, KeepsTheFormOpenOnAValueItsFieldCannotTakeAndRunsNothing) {
     dialogs.expectMessageContaining(QStringLiteral("no es válida"));
     clickAnd([this](TVQBE& form) {
         type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("0) OR (1=1"));
@@ -289,7 +276,8 @@ TEST_F(TVQBEFormTest, KeepsTheFormOpenOnAValueItsFieldCannotTakeAndRunsNothing)
         type(form, QStringLiteral("NUM_DIAS"), QStringLiteral("0"));
         form.SpdBttnAceptar->click();
     });
-    EXPECT_EQ(provider.last(), QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=0)"));
+    EXPECT_EQ(provider.last(),
+              QStringLiteral("SELECT * FROM NM_INCAP WHERE COD_EMPR = 5 and (NM_INCAP.num_dias=0)"));
 }
 
 } // namespace

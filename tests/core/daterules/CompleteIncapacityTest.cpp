@@ -14,28 +14,28 @@ using namespace incapacitytest;
 
 class CompleteIncapacityTest : public ::testing::Test {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         server_ = std::make_unique<IncapacityServer>(testsupport::clientSuiteBackend(), 0);
         if (!server_->available())
             GTEST_SKIP() << server_->error().toStdString();
         ASSERT_TRUE(server_->ready()) << server_->error().toStdString();
         QString error;
-        ASSERT_TRUE(server_->connect(window_.connection, QStringLiteral("admin"), &error)) << error.toStdString();
+        ASSERT_TRUE(server_->connect(window_.connection, QStringLiteral("admin"), &error))
+            << error.toStdString();
         dtm_ = std::make_unique<TDtmNmIncap>();
         dtm_->setWindow(&window_);
         open(*dtm_);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (dtm_)
             dtm_->setWindow(nullptr);
         dialogs_.verify();
     }
-    platform::Field& field(const char* name) { return dtm_->QryNmIncap.FieldByName(QString::fromLatin1(name)); }
+    platform::Field& field(const char* name) {
+        return dtm_->QryNmIncap.FieldByName(QString::fromLatin1(name));
+    }
 
-    void enter(const QString& number, QDate start, int days)
-    {
+    void enter(const QString& number, QDate start, int days) {
         dtm_->QryNmIncap.Append();
         dtm_->FState = platform::dsInsert;
         field("cod_empl").setAsFloat(firstEmployee());
@@ -59,8 +59,7 @@ public:
     std::unique_ptr<TDtmNmIncap> dtm_;
 };
 
-TEST_F(CompleteIncapacityTest, AnIncapacityAndItsExtensionAreEnteredAndSaved)
-{
+TEST_F(CompleteIncapacityTest, AnIncapacityAndItsExtensionAreEnteredAndSaved) {
     ASSERT_NE(DateRules::of(*dtm_), nullptr);
     enter(QStringLiteral("T-0001"), QDate(2026, 3, 2), 5);
     EXPECT_EQ(field("fec_hast").AsDateTime().toDate(), QDate(2026, 3, 6));
@@ -77,8 +76,9 @@ TEST_F(CompleteIncapacityTest, AnIncapacityAndItsExtensionAreEnteredAndSaved)
     stored.setName(QStringLiteral("QryTemporal"));
     stored.setProvider(&window_.connection);
     stored.setProviderName(QStringLiteral("DtsPTemporal"));
-    stored.setSQLText(QStringLiteral("select num_reso, ind_prga, num_inpr, num_dias, num_diat, fec_hast from nm_incap "
-                                     "where cod_empr = 1 order by fec_desd"));
+    stored.setSQLText(
+        QStringLiteral("select num_reso, ind_prga, num_inpr, num_dias, num_diat, fec_hast from nm_incap "
+                       "where cod_empr = 1 order by fec_desd"));
     stored.Open();
     ASSERT_EQ(stored.RecordCount(), 2);
     stored.Last();

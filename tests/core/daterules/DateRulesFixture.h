@@ -25,24 +25,25 @@
 
 class DateRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         server_ = std::make_unique<IncapacityServer>(testsupport::clientSuiteBackend(), 0);
         if (!server_->available())
             GTEST_SKIP() << server_->error().toStdString();
         ASSERT_TRUE(server_->ready()) << server_->error().toStdString();
         QString error;
-        ASSERT_TRUE(server_->connect(window_.connection, QStringLiteral("admin"), &error)) << error.toStdString();
+        ASSERT_TRUE(server_->connect(window_.connection, QStringLiteral("admin"), &error))
+            << error.toStdString();
         dtm_ = std::make_unique<TDtmNmIncap>();
         dtm_->setWindow(&window_);
         isolateRules();
-        dtm_->QryNmIncap.setSQLText(QStringLiteral("select * from nm_incap where cod_empr = 1 order by rmt_inca"));
+        dtm_->QryNmIncap.setSQLText(
+            QStringLiteral("select * from nm_incap where cod_empr = 1 order by rmt_inca"));
         dtm_->QryNmIncap.Open();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (dtm_) {
-            if (dtm_->QryNmIncap.State() == platform::dsEdit || dtm_->QryNmIncap.State() == platform::dsInsert)
+            if (dtm_->QryNmIncap.State() == platform::dsEdit ||
+                dtm_->QryNmIncap.State() == platform::dsInsert)
                 dtm_->QryNmIncap.Cancel();
             dtm_->setWindow(nullptr);
         }
@@ -51,12 +52,12 @@ protected:
 
 public:
     // Only the rules under test, and calculated fields the test controls.
-    void isolateRules()
-    {
+    void isolateRules() {
         platform::DataSet& rec = dtm_->QryNmIncap;
-        for (const char* name : {"cod_empl", "nro_cont", "cod_conc", "tip_inca", "cod_enti", "cod_diag", "COD_DIAR",
-                                 "GRU_ENFE", "IND_IREC", "NUM_IREC", "SUS_PATR", "COD_COIP", "num_reso", "num_inpr",
-                                 "num_diat", "bas_liqu", "val_inca", "liq_100p", "des_di31", "EST_INCA", "obs_erva"}) {
+        for (const char* name :
+             {"cod_empl", "nro_cont", "cod_conc", "tip_inca", "cod_enti", "cod_diag", "COD_DIAR",
+              "GRU_ENFE", "IND_IREC", "NUM_IREC", "SUS_PATR", "COD_COIP", "num_reso", "num_inpr",
+              "num_diat", "bas_liqu", "val_inca", "liq_100p", "des_di31", "EST_INCA", "obs_erva"}) {
             platform::Field& f = rec.FieldByName(QString::fromLatin1(name));
             f.OnValidate = nullptr;
             f.OnChange = nullptr;
@@ -69,13 +70,16 @@ public:
         };
     }
 
-    platform::Field& field(const char* name) { return dtm_->QryNmIncap.FieldByName(QString::fromLatin1(name)); }
+    platform::Field& field(const char* name) {
+        return dtm_->QryNmIncap.FieldByName(QString::fromLatin1(name));
+    }
     static QDateTime at(int y, int m, int d) { return incapacitytest::at(y, m, d); }
-    QDate dateOf(const char* name) { return field(name).IsNull() ? QDate() : field(name).AsDateTime().toDate(); }
+    QDate dateOf(const char* name) {
+        return field(name).IsNull() ? QDate() : field(name).AsDateTime().toDate();
+    }
 
     //! A new incapacity of the demo company's first employee, concept and type set, no dates yet.
-    void beginNew(int conceptCode = 1050, const QString& type = QStringLiteral("IGE"))
-    {
+    void beginNew(int conceptCode = 1050, const QString& type = QStringLiteral("IGE")) {
         dtm_->QryNmIncap.Append();
         dtm_->FState = platform::dsInsert;
         field("cod_empl").setAsFloat(incapacitytest::firstEmployee());
@@ -88,16 +92,18 @@ public:
     }
 
     //! Writes an incapacity of the first employee straight into the database.
-    bool addIncapacity(int rmt, QDate from, QDate to, const QVariant& numDiat, const QString& type = QStringLiteral("IGE"),
-                       int conceptCode = 1050, const QVariant& numInpr = platform::nullValue(),
-                       const QString& group = QStringLiteral("RES"), double base = 1300000)
-    {
+    bool addIncapacity(int rmt, QDate from, QDate to, const QVariant& numDiat,
+                       const QString& type = QStringLiteral("IGE"), int conceptCode = 1050,
+                       const QVariant& numInpr = platform::nullValue(),
+                       const QString& group = QStringLiteral("RES"), double base = 1300000) {
         const bool ok = server_->exec(
-            QStringLiteral("insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, ind_pago, "
-                           "num_reso, num_inpr, num_dias, num_diat, tip_inca, fec_desd, fec_hast, bas_liqu, val_inca, "
-                           "cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, act_usua, act_hora, act_esta) values (1, "
-                           ":rmt, :empl, :cont, :conc, 'N', 'S', :reso, :inpr, :dias, :diat, :tipo, :desd, :hast, :base, "
-                           "1000, 10, :desd, 'J06', :grupo, 'A', 'admin', :desd, 'A')"),
+            QStringLiteral(
+                "insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, ind_pago, "
+                "num_reso, num_inpr, num_dias, num_diat, tip_inca, fec_desd, fec_hast, bas_liqu, val_inca, "
+                "cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, act_usua, act_hora, act_esta) values (1, "
+                ":rmt, :empl, :cont, :conc, 'N', 'S', :reso, :inpr, :dias, :diat, :tipo, :desd, :hast, "
+                ":base, "
+                "1000, 10, :desd, 'J06', :grupo, 'A', 'admin', :desd, 'A')"),
             {{QStringLiteral("rmt"), rmt},
              {QStringLiteral("empl"), incapacitytest::firstEmployee()},
              {QStringLiteral("cont"), incapacitytest::firstContract()},
@@ -116,8 +122,7 @@ public:
     }
 
     //! Reopens the record set and edits the incapacity rmt (FState dsEdit).
-    void editSaved(int rmt)
-    {
+    void editSaved(int rmt) {
         dtm_->QryNmIncap.Close();
         dtm_->QryNmIncap.Open();
         ASSERT_TRUE(dtm_->QryNmIncap.Locate(QStringLiteral("rmt_inca"), rmt));
@@ -126,9 +131,7 @@ public:
     }
 
     //! Runs the assignment and returns the refusal's text (empty when it was accepted).
-    template <typename Assignment>
-    static QString refusalOf(Assignment assignment)
-    {
+    template <typename Assignment> static QString refusalOf(Assignment assignment) {
         try {
             assignment();
         } catch (const platform::Exception& e) {

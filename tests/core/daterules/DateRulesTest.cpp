@@ -22,15 +22,13 @@ struct Snapshot {
 
 class DateRulesConsistencyTest : public DateRulesTest {
 protected:
-    Snapshot snapshot()
-    {
+    Snapshot snapshot() {
         return {field("fec_desd").Value(), field("fec_hast").Value(), field("num_dias").Value(),
                 field("fec_inic").Value(), field("bas_liqu").Value()};
     }
 };
 
-TEST_F(DateRulesConsistencyTest, StartEndCountAndInitialDateStayConsistent)
-{
+TEST_F(DateRulesConsistencyTest, StartEndCountAndInitialDateStayConsistent) {
     struct Case {
         const char* name;
         std::function<void(DateRulesConsistencyTest&)> edit;
@@ -98,8 +96,7 @@ TEST_F(DateRulesConsistencyTest, StartEndCountAndInitialDateStayConsistent)
     }
 }
 
-TEST_F(DateRulesConsistencyTest, ARefusedValueGetsItsMessageAndLeavesTheRecordAsItWas)
-{
+TEST_F(DateRulesConsistencyTest, ARefusedValueGetsItsMessageAndLeavesTheRecordAsItWas) {
     struct Case {
         const char* name;
         std::function<void(DateRulesConsistencyTest&)> edit;
@@ -108,7 +105,9 @@ TEST_F(DateRulesConsistencyTest, ARefusedValueGetsItsMessageAndLeavesTheRecordAs
     const QDate tomorrow = QDate::currentDate().addDays(1);
     const std::vector<Case> cases = {
         {"start after today",
-         [tomorrow](DateRulesConsistencyTest& t) { t.field("fec_desd").setValue(QDateTime(tomorrow, QTime(0, 0))); },
+         [tomorrow](DateRulesConsistencyTest& t) {
+             t.field("fec_desd").setValue(QDateTime(tomorrow, QTime(0, 0)));
+         },
          msg::fechaDesdeMayorHoy()},
         {"start after the end",
          [](DateRulesConsistencyTest& t) { t.field("fec_desd").setValue(at(2026, 3, 20)); },
@@ -124,11 +123,13 @@ TEST_F(DateRulesConsistencyTest, ARefusedValueGetsItsMessageAndLeavesTheRecordAs
         {"a count of 0", [](DateRulesConsistencyTest& t) { t.field("num_dias").setAsFloat(0); },
          msg::fechaFinalInconsistente()},
         {"an initial date before the start",
-         [](DateRulesConsistencyTest& t) { t.field("fec_inic").setValue(at(2026, 3, 9)); }, msg::fechaPagoMenor()},
+         [](DateRulesConsistencyTest& t) { t.field("fec_inic").setValue(at(2026, 3, 9)); },
+         msg::fechaPagoMenor()},
         {"an empty filing date", [](DateRulesConsistencyTest& t) { t.field("fec_radi").Clear(); },
          msg::fechaRadicacion()},
         {"a filing date before the start",
-         [](DateRulesConsistencyTest& t) { t.field("fec_radi").setValue(at(2026, 3, 1)); }, msg::fechaRadicacion()},
+         [](DateRulesConsistencyTest& t) { t.field("fec_radi").setValue(at(2026, 3, 1)); },
+         msg::fechaRadicacion()},
         {"a start without employee",
          [](DateRulesConsistencyTest& t) {
              t.field("cod_empl").Clear();
@@ -156,8 +157,7 @@ TEST_F(DateRulesConsistencyTest, ARefusedValueGetsItsMessageAndLeavesTheRecordAs
     }
 }
 
-TEST_F(DateRulesConsistencyTest, AStartDateOfTodayAndOfTheHireDateIsAccepted)
-{
+TEST_F(DateRulesConsistencyTest, AStartDateOfTodayAndOfTheHireDateIsAccepted) {
     beginNew();
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     EXPECT_EQ(refusalOf([&] { field("fec_desd").setValue(today); }), QString());
@@ -165,8 +165,7 @@ TEST_F(DateRulesConsistencyTest, AStartDateOfTodayAndOfTheHireDateIsAccepted)
     EXPECT_EQ(dateOf("fec_inic"), QDate(2018, 1, 15));
 }
 
-TEST_F(DateRulesConsistencyTest, OrganisationModeAcceptsAnyCountAndLocksTheInitialDate)
-{
+TEST_F(DateRulesConsistencyTest, OrganisationModeAcceptsAnyCountAndLocksTheInitialDate) {
     dtm_->gStValQorb = QStringLiteral("S");
     AbrirConsultaParametros(dtm_->QryNmPares, {1, 1}); // the employee rule's pay group
     beginNew();
@@ -180,8 +179,7 @@ TEST_F(DateRulesConsistencyTest, OrganisationModeAcceptsAnyCountAndLocksTheIniti
               "AuEps180=0;BoFecPerio=0;CambioDatos=1;Modificar=0");
 }
 
-TEST_F(DateRulesConsistencyTest, AnEndDateWithoutStartCountsFromTheZeroDateAndIsRefused)
-{
+TEST_F(DateRulesConsistencyTest, AnEndDateWithoutStartCountsFromTheZeroDateAndIsRefused) {
     beginNew();
     EXPECT_EQ(refusalOf([&] { field("fec_hast").setValue(at(2026, 3, 14)); }), msg::diasSuperior180());
     EXPECT_TRUE(field("fec_hast").IsNull());
@@ -192,15 +190,13 @@ TEST_F(DateRulesConsistencyTest, AnEndDateWithoutStartCountsFromTheZeroDateAndIs
 
 class SavedIncapacityDatesTest : public DateRulesTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         daterulessettings::setNitEmpresaEspecial(QString());
         DateRulesTest::TearDown();
     }
 };
 
-TEST_F(SavedIncapacityDatesTest, ASavedIncapacityKeepsItsStartAndInitialDates)
-{
+TEST_F(SavedIncapacityDatesTest, ASavedIncapacityKeepsItsStartAndInitialDates) {
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 3, 2), QDate(2026, 3, 6), 5));
     editSaved(1);
     EXPECT_EQ(refusalOf([&] { field("fec_desd").setValue(at(2026, 3, 3)); }), msg::numeroNoModificable());
@@ -214,8 +210,7 @@ TEST_F(SavedIncapacityDatesTest, ASavedIncapacityKeepsItsStartAndInitialDates)
     EXPECT_EQ(dateOf("fec_hast"), QDate(2026, 3, 8));
 }
 
-TEST_F(SavedIncapacityDatesTest, TheConfiguredCompanyHoldsOnlyAnIncapacityAlreadyInPayroll)
-{
+TEST_F(SavedIncapacityDatesTest, TheConfiguredCompanyHoldsOnlyAnIncapacityAlreadyInPayroll) {
     daterulessettings::setNitEmpresaEspecial(QStringLiteral("900123456-1"));
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 3, 2), QDate(2026, 3, 6), 5));
     editSaved(1);
@@ -225,14 +220,16 @@ TEST_F(SavedIncapacityDatesTest, TheConfiguredCompanyHoldsOnlyAnIncapacityAlread
     const QVariantMap keys{{QStringLiteral("empl"), incapacitytest::firstEmployee()},
                            {QStringLiteral("cont"), incapacitytest::firstContract()}};
     for (const char* table : {"nm_diasn", "nm_ausen"})
-        ASSERT_TRUE(server_->exec(QStringLiteral("insert into %1 (cod_empr, rmt_dias, cod_empl, nro_cont, cod_conc, "
-                                                 "act_usua, act_esta) values (1, 1, :empl, :cont, 1050, 'admin', 'A')")
-                                      .arg(QString::fromLatin1(table)),
-                                  keys))
+        ASSERT_TRUE(server_->exec(
+            QStringLiteral("insert into %1 (cod_empr, rmt_dias, cod_empl, nro_cont, cod_conc, "
+                           "act_usua, act_esta) values (1, 1, :empl, :cont, 1050, 'admin', 'A')")
+                .arg(QString::fromLatin1(table)),
+            keys))
             << server_->error().toStdString();
-    ASSERT_TRUE(server_->exec(QStringLiteral("insert into nm_noved (cod_empr, cod_empl, nro_cont, cod_conc, sec_conc, "
-                                             "act_usua, act_esta) values (1, :empl, :cont, 1050, 1, 'admin', 'A')"),
-                              keys))
+    ASSERT_TRUE(server_->exec(
+        QStringLiteral("insert into nm_noved (cod_empr, cod_empl, nro_cont, cod_conc, sec_conc, "
+                       "act_usua, act_esta) values (1, :empl, :cont, 1050, 1, 'admin', 'A')"),
+        keys))
         << server_->error().toStdString();
     dtm_->QryNmIncap.Cancel();
     editSaved(1);
@@ -242,18 +239,18 @@ TEST_F(SavedIncapacityDatesTest, TheConfiguredCompanyHoldsOnlyAnIncapacityAlread
 
 // --- paternity leave ----------------------------------------------------------------------------------
 
-TEST_F(DateRulesTest, PaternityLeaveEndsOnTheEighthWeekdayOfTheCalendar)
-{
-    ASSERT_TRUE(server_->exec(QStringLiteral("update nm_painc set lic_pate = 'S', val_cale = 'N' where cod_conc = 1050")));
+TEST_F(DateRulesTest, PaternityLeaveEndsOnTheEighthWeekdayOfTheCalendar) {
+    ASSERT_TRUE(server_->exec(
+        QStringLiteral("update nm_painc set lic_pate = 'S', val_cale = 'N' where cod_conc = 1050")));
     beginNew();
     field("fec_desd").setValue(at(2026, 3, 5)); // a Thursday
     EXPECT_EQ(dateOf("fec_hast"), QDate(2026, 3, 16));
     EXPECT_EQ(field("num_dias").AsFloat(), 12.0);
 }
 
-TEST_F(DateRulesTest, PaternityLeaveByCalendarDaysTakesTheCountedCalendarDay)
-{
-    ASSERT_TRUE(server_->exec(QStringLiteral("update nm_painc set lic_pate = 'S', val_cale = 'S' where cod_conc = 1050")));
+TEST_F(DateRulesTest, PaternityLeaveByCalendarDaysTakesTheCountedCalendarDay) {
+    ASSERT_TRUE(server_->exec(
+        QStringLiteral("update nm_painc set lic_pate = 'S', val_cale = 'S' where cod_conc = 1050")));
     beginNew();
     field("num_dias").setAsFloat(3);
     field("fec_desd").setValue(at(2026, 3, 5));
@@ -262,9 +259,9 @@ TEST_F(DateRulesTest, PaternityLeaveByCalendarDaysTakesTheCountedCalendarDay)
     EXPECT_EQ(field("num_dias").AsFloat(), 5.0);
 }
 
-TEST_F(DateRulesTest, PaternityLeaveWithoutCalendarIsRefused)
-{
-    ASSERT_TRUE(server_->exec(QStringLiteral("update nm_painc set lic_pate = 'S', val_cale = 'N' where cod_conc = 1050")));
+TEST_F(DateRulesTest, PaternityLeaveWithoutCalendarIsRefused) {
+    ASSERT_TRUE(server_->exec(
+        QStringLiteral("update nm_painc set lic_pate = 'S', val_cale = 'N' where cod_conc = 1050")));
     calendarInitials = QStringLiteral("X");
     beginNew();
     EXPECT_EQ(refusalOf([&] { field("fec_desd").setValue(at(2026, 3, 5)); }), msg::errorCalendario());
@@ -272,8 +269,7 @@ TEST_F(DateRulesTest, PaternityLeaveWithoutCalendarIsRefused)
 
 // --- yearly days of country 6 ---------------------------------------------------------------------------
 
-TEST_F(DateRulesTest, CountrySixAddsTheDaysOfTheYearFromTheLatestIncapacity)
-{
+TEST_F(DateRulesTest, CountrySixAddsTheDaysOfTheYearFromTheLatestIncapacity) {
     dtm_->gSmPaiEmpr = 6;
     ASSERT_TRUE(addIncapacity(1, QDate(2025, 12, 20), QDate(2026, 1, 5), 40));
     struct Case {
@@ -291,8 +287,7 @@ TEST_F(DateRulesTest, CountrySixAddsTheDaysOfTheYearFromTheLatestIncapacity)
     }
 }
 
-TEST_F(DateRulesTest, CountrySixContinuesTheYearlyTotalOfAnIncapacityOfTheSameYear)
-{
+TEST_F(DateRulesTest, CountrySixContinuesTheYearlyTotalOfAnIncapacityOfTheSameYear) {
     dtm_->gSmPaiEmpr = 6;
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 2), QDate(2026, 2, 11), 25, QStringLiteral("IGE"), 1050,
                               platform::nullValue(), QStringLiteral("RES"), 2000000));
@@ -305,8 +300,7 @@ TEST_F(DateRulesTest, CountrySixContinuesTheYearlyTotalOfAnIncapacityOfTheSameYe
 
 // --- the day-count handlers after an error --------------------------------------------------------------
 
-TEST_F(DateRulesTest, AnErrorInTheEndDateChainLeavesTheDayCountHandlersAttached)
-{
+TEST_F(DateRulesTest, AnErrorInTheEndDateChainLeavesTheDayCountHandlersAttached) {
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 23), QDate(2026, 3, 1), 7));
     beginNew();
     field("fec_desd").setValue(at(2026, 3, 2));
@@ -316,7 +310,8 @@ TEST_F(DateRulesTest, AnErrorInTheEndDateChainLeavesTheDayCountHandlersAttached)
     // The earlier incapacity disappears: the end-date change's extension check now refuses, after the
     // end-date validation detached the count's handlers (the count was already right).
     ASSERT_TRUE(server_->exec(QStringLiteral("delete from nm_incap where rmt_inca = 1")));
-    EXPECT_EQ(refusalOf([&] { field("fec_hast").setValue(at(2026, 3, 6)); }), msg::sinIncapacidadesProrrogar());
+    EXPECT_EQ(refusalOf([&] { field("fec_hast").setValue(at(2026, 3, 6)); }),
+              msg::sinIncapacidadesProrrogar());
     EXPECT_TRUE(dateRules().dayCountHandlersAttached());
     EXPECT_EQ(refusalOf([&] { field("num_dias").setAsFloat(181); }), msg::diasSuperior180());
 }

@@ -16,8 +16,8 @@ using Variant = ExtensionRules::Variant;
 class ExtensionRulesTest : public DateRulesTest {
 public:
     //! A new incapacity from start with count days (ind_prga still "N").
-    void beginNewFrom(QDate start, int count, const QString& type = QStringLiteral("IGE"), int conceptCode = 1050)
-    {
+    void beginNewFrom(QDate start, int count, const QString& type = QStringLiteral("IGE"),
+                      int conceptCode = 1050) {
         beginNew(conceptCode, type);
         field("fec_desd").setValue(QDateTime(start, QTime(0, 0)));
         field("num_dias").setAsFloat(count);
@@ -25,8 +25,7 @@ public:
     QString properties() { return IncapacityServer::sessionProperties(window_.connection); }
 };
 
-TEST_F(ExtensionRulesTest, TheGapRuleCountsCommercialDaysAfterTheEarlierEnd)
-{
+TEST_F(ExtensionRulesTest, TheGapRuleCountsCommercialDaysAfterTheEarlierEnd) {
     struct Case {
         QDate start;
         const char* type;
@@ -46,13 +45,13 @@ TEST_F(ExtensionRulesTest, TheGapRuleCountsCommercialDaysAfterTheEarlierEnd)
         ASSERT_TRUE(addIncapacity(1, QDate(2026, 1, 22), QDate(2026, 1, 31), 10, type));
         beginNewFrom(c.start, 3, type);
         EXPECT_EQ(refusalOf([&] { field("ind_prga").setAsString(QStringLiteral("S")); }), c.message);
-        EXPECT_EQ(field("ind_prga").AsString(), c.message.isEmpty() ? QStringLiteral("S") : QStringLiteral("N"));
+        EXPECT_EQ(field("ind_prga").AsString(),
+                  c.message.isEmpty() ? QStringLiteral("S") : QStringLiteral("N"));
         dtm_->QryNmIncap.Cancel();
     }
 }
 
-TEST_F(ExtensionRulesTest, AnExtensionIsRefusedWhenTheEarlierIncapacityDoesNotMatch)
-{
+TEST_F(ExtensionRulesTest, AnExtensionIsRefusedWhenTheEarlierIncapacityDoesNotMatch) {
     struct Case {
         const char* name;
         const char* earlierType;
@@ -66,9 +65,11 @@ TEST_F(ExtensionRulesTest, AnExtensionIsRefusedWhenTheEarlierIncapacityDoesNotMa
         {"no earlier incapacity", nullptr, nullptr, "N", "J06", "N", msg::sinIncapacidadesProrrogar()},
         {"another type", "IGH", "RES", "N", "J06", "N", incapacitymessages::tipoIncapacidadDiferente()},
         {"another type of a reclassified incapacity", "IGH", "RES", "S", "J06", "N", QString()},
-        {"another group with diagnosis", "IGE", "DIG", "N", "J06", "N", incapacitymessages::grupoEnfermedadDiferente()},
+        {"another group with diagnosis", "IGE", "DIG", "N", "J06", "N",
+         incapacitymessages::grupoEnfermedadDiferente()},
         {"another group with diagnosis in organisation mode", "IGE", "DIG", "N", "J06", "S", QString()},
-        {"another group without diagnosis", "IGE", "DIG", "N", nullptr, "N", incapacitymessages::faltaCodigoDiagnostico()},
+        {"another group without diagnosis", "IGE", "DIG", "N", nullptr, "N",
+         incapacitymessages::faltaCodigoDiagnostico()},
         {"another group without diagnosis in organisation mode", "IGE", "DIG", "N", nullptr, "S",
          incapacitymessages::faltaCodigoDiagnostico()},
     };
@@ -77,8 +78,9 @@ TEST_F(ExtensionRulesTest, AnExtensionIsRefusedWhenTheEarlierIncapacityDoesNotMa
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server_->exec(QStringLiteral("delete from nm_incap")));
         if (c.earlierType)
-            ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 8, QString::fromLatin1(c.earlierType),
-                                      1050, platform::nullValue(), QString::fromLatin1(c.earlierGroup)));
+            ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 8,
+                                      QString::fromLatin1(c.earlierType), 1050, platform::nullValue(),
+                                      QString::fromLatin1(c.earlierGroup)));
         dtm_->gStValQorb = QString::fromLatin1(c.organisation);
         window_.forget();
         beginNewFrom(QDate(2026, 3, 2), 5);
@@ -88,21 +90,23 @@ TEST_F(ExtensionRulesTest, AnExtensionIsRefusedWhenTheEarlierIncapacityDoesNotMa
         else
             field("COD_DIAR").Clear();
         EXPECT_EQ(refusalOf([&] { field("ind_prga").setAsString(QStringLiteral("S")); }), c.message);
-        EXPECT_EQ(field("ind_prga").AsString(), c.message.isEmpty() ? QStringLiteral("S") : QStringLiteral("N"));
-        const bool focused = !window_.focused.isEmpty() && window_.focused.last() == IncapacityWindow::Control::DBECOD_DIAR;
+        EXPECT_EQ(field("ind_prga").AsString(),
+                  c.message.isEmpty() ? QStringLiteral("S") : QStringLiteral("N"));
+        const bool focused =
+            !window_.focused.isEmpty() && window_.focused.last() == IncapacityWindow::Control::DBECOD_DIAR;
         EXPECT_EQ(focused, c.message == incapacitymessages::faltaCodigoDiagnostico());
         dtm_->QryNmIncap.Cancel();
     }
 }
 
-TEST_F(ExtensionRulesTest, TheExtensionIndicatorNeedsEmployeeTypeAndStart)
-{
+TEST_F(ExtensionRulesTest, TheExtensionIndicatorNeedsEmployeeTypeAndStart) {
     struct Case {
         const char* cleared;
         QString message;
     };
-    for (const Case& c : {Case{"cod_empl", msg::sinEmpleadoProrroga()}, Case{"tip_inca", msg::sinTipoProrroga()},
-                          Case{"fec_desd", msg::sinFechaProrroga()}}) {
+    for (const Case& c :
+         {Case{"cod_empl", msg::sinEmpleadoProrroga()}, Case{"tip_inca", msg::sinTipoProrroga()},
+          Case{"fec_desd", msg::sinFechaProrroga()}}) {
         SCOPED_TRACE(c.cleared);
         beginNew();
         field(c.cleared).Clear();
@@ -113,8 +117,7 @@ TEST_F(ExtensionRulesTest, TheExtensionIndicatorNeedsEmployeeTypeAndStart)
     }
 }
 
-TEST_F(ExtensionRulesTest, AnExtensionCarriesBaseResolutionAndRunningTotal)
-{
+TEST_F(ExtensionRulesTest, AnExtensionCarriesBaseResolutionAndRunningTotal) {
     struct Case {
         const char* name;
         QVariant earlierInpr;
@@ -123,14 +126,17 @@ TEST_F(ExtensionRulesTest, AnExtensionCarriesBaseResolutionAndRunningTotal)
         double diat;
     };
     const std::vector<Case> cases = {
-        {"the earlier incapacity was the initial one", platform::nullValue(), 8, QStringLiteral("R-1"), 5 + 8},
-        {"the earlier incapacity was itself an extension", QStringLiteral("R-0"), 20, QStringLiteral("R-0"), 5 + 20},
+        {"the earlier incapacity was the initial one", platform::nullValue(), 8, QStringLiteral("R-1"),
+         5 + 8},
+        {"the earlier incapacity was itself an extension", QStringLiteral("R-0"), 20, QStringLiteral("R-0"),
+         5 + 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server_->exec(QStringLiteral("delete from nm_incap")));
-        ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), c.earlierDiat, QStringLiteral("IGE"), 1050,
-                                  c.earlierInpr, QStringLiteral("RES"), 1750000));
+        ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), c.earlierDiat,
+                                  QStringLiteral("IGE"), 1050, c.earlierInpr, QStringLiteral("RES"),
+                                  1750000));
         beginNewFrom(QDate(2026, 3, 2), 5);
         field("ind_prga").setAsString(QStringLiteral("S"));
         EXPECT_EQ(field("num_inpr").AsString(), c.inpr);
@@ -152,8 +158,7 @@ TEST_F(ExtensionRulesTest, AnExtensionCarriesBaseResolutionAndRunningTotal)
     }
 }
 
-TEST_F(ExtensionRulesTest, AnExtensionCannotStartBeforeTheEarlierIncapacityEnds)
-{
+TEST_F(ExtensionRulesTest, AnExtensionCannotStartBeforeTheEarlierIncapacityEnds) {
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 8));
     beginNewFrom(QDate(2026, 3, 2), 5);
     field("ind_prga").setAsString(QStringLiteral("S"));
@@ -163,8 +168,7 @@ TEST_F(ExtensionRulesTest, AnExtensionCannotStartBeforeTheEarlierIncapacityEnds)
 
 // --- the 180- and 360-day questions -----------------------------------------------------------------
 
-TEST_F(ExtensionRulesTest, TheHundredEightyDayQuestionAnsweredNoIsAskedAgain)
-{
+TEST_F(ExtensionRulesTest, TheHundredEightyDayQuestionAnsweredNoIsAskedAgain) {
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 190, QStringLiteral("IGE"), 1050,
                               QStringLiteral("R-0")));
     beginNewFrom(QDate(2026, 3, 2), 5);
@@ -185,8 +189,7 @@ TEST_F(ExtensionRulesTest, TheHundredEightyDayQuestionAnsweredNoIsAskedAgain)
     extensionRules().verificarProrroga(Variant::LastRowWithoutQuestions);
 }
 
-TEST_F(ExtensionRulesTest, TheHundredEightyDayQuestionAnsweredYesSilencesBothQuestions)
-{
+TEST_F(ExtensionRulesTest, TheHundredEightyDayQuestionAnsweredYesSilencesBothQuestions) {
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 190, QStringLiteral("IGE"), 1050,
                               QStringLiteral("R-0")));
     beginNewFrom(QDate(2026, 3, 2), 5);
@@ -203,8 +206,7 @@ TEST_F(ExtensionRulesTest, TheHundredEightyDayQuestionAnsweredYesSilencesBothQue
     EXPECT_FALSE(gBoAuEps180);
 }
 
-TEST_F(ExtensionRulesTest, TheThreeHundredSixtyDayQuestionComesAloneBeyondThreeHundredSixty)
-{
+TEST_F(ExtensionRulesTest, TheThreeHundredSixtyDayQuestionComesAloneBeyondThreeHundredSixty) {
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 358, QStringLiteral("IGE"), 1050,
                               QStringLiteral("R-0")));
     beginNewFrom(QDate(2026, 3, 2), 5);
@@ -217,8 +219,7 @@ TEST_F(ExtensionRulesTest, TheThreeHundredSixtyDayQuestionComesAloneBeyondThreeH
 }
 
 // One end-date change runs the carry-over through several nested handlers; the user is asked once.
-TEST_F(ExtensionRulesTest, OneEndDateChangeAsksTheHundredEightyDayQuestionOnce)
-{
+TEST_F(ExtensionRulesTest, OneEndDateChangeAsksTheHundredEightyDayQuestionOnce) {
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 190, QStringLiteral("IGE"), 1050,
                               QStringLiteral("R-0")));
     beginNewFrom(QDate(2026, 3, 2), 5);
@@ -239,8 +240,7 @@ TEST_F(ExtensionRulesTest, OneEndDateChangeAsksTheHundredEightyDayQuestionOnce)
 }
 
 // An extension continues the incapacity it extends, however the older history of the contract looks.
-TEST_F(ExtensionRulesTest, AnExtensionIsComparedWithTheIncapacityItExtends)
-{
+TEST_F(ExtensionRulesTest, AnExtensionIsComparedWithTheIncapacityItExtends) {
     struct Case {
         const char* name;
         bool editSavedRecord;
@@ -253,12 +253,15 @@ TEST_F(ExtensionRulesTest, AnExtensionIsComparedWithTheIncapacityItExtends)
         ASSERT_TRUE(addIncapacity(2, QDate(2026, 2, 20), QDate(2026, 2, 27), 8));
         if (c.editSavedRecord) {
             ASSERT_TRUE(server_->exec(
-                QStringLiteral("insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, "
-                               "ind_pago, num_reso, num_inpr, num_dias, num_diat, tip_inca, fec_desd, fec_hast, bas_liqu, "
-                               "val_inca, cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, act_usua, act_hora, act_esta) "
-                               "select cod_empr, 3, cod_empl, nro_cont, cod_conc, 'S', 'S', 'T-NEW', 'R-2', 5, 13, "
-                               "tip_inca, :desd, :hast, bas_liqu, val_inca, cod_enti, :desd, cod_diar, gru_enfe, "
-                               "est_inca, act_usua, act_hora, act_esta from nm_incap where rmt_inca = 2"),
+                QStringLiteral(
+                    "insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, "
+                    "ind_pago, num_reso, num_inpr, num_dias, num_diat, tip_inca, fec_desd, fec_hast, "
+                    "bas_liqu, "
+                    "val_inca, cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, act_usua, act_hora, "
+                    "act_esta) "
+                    "select cod_empr, 3, cod_empl, nro_cont, cod_conc, 'S', 'S', 'T-NEW', 'R-2', 5, 13, "
+                    "tip_inca, :desd, :hast, bas_liqu, val_inca, cod_enti, :desd, cod_diar, gru_enfe, "
+                    "est_inca, act_usua, act_hora, act_esta from nm_incap where rmt_inca = 2"),
                 {{QStringLiteral("desd"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
                  {QStringLiteral("hast"), QDateTime(QDate(2026, 3, 6), QTime(0, 0))}}));
             editSaved(3);
@@ -269,7 +272,8 @@ TEST_F(ExtensionRulesTest, AnExtensionIsComparedWithTheIncapacityItExtends)
         EXPECT_EQ(refusalOf([&] { field("fec_hast").setValue(at(2026, 3, 9)); }), QString());
         EXPECT_EQ(field("num_dias").AsFloat(), 8.0);
         EXPECT_EQ(field("num_inpr").AsString(), QStringLiteral("R-2"));
-        EXPECT_EQ(field("num_diat").AsFloat(), 8.0 + 8) << "the running total continues the extended incapacity";
+        EXPECT_EQ(field("num_diat").AsFloat(), 8.0 + 8)
+            << "the running total continues the extended incapacity";
         EXPECT_EQ(dtm_->gDtFechaInicio.toDate(), QDate(2026, 2, 27));
         dtm_->QryNmIncap.Cancel();
     }
@@ -277,8 +281,7 @@ TEST_F(ExtensionRulesTest, AnExtensionIsComparedWithTheIncapacityItExtends)
 
 // --- the earlier-incapacity question ------------------------------------------------------------------
 
-TEST_F(ExtensionRulesTest, ANewIncapacityCloseToAnEarlierOneIsOfferedAsExtension)
-{
+TEST_F(ExtensionRulesTest, ANewIncapacityCloseToAnEarlierOneIsOfferedAsExtension) {
     struct Case {
         const char* name;
         const char* type;
@@ -310,8 +313,7 @@ TEST_F(ExtensionRulesTest, ANewIncapacityCloseToAnEarlierOneIsOfferedAsExtension
     }
 }
 
-TEST_F(ExtensionRulesTest, TheEarlierIncapacityQuestionNeedsAnEditedRecord)
-{
+TEST_F(ExtensionRulesTest, TheEarlierIncapacityQuestionNeedsAnEditedRecord) {
     ASSERT_TRUE(addIncapacity(7, QDate(2026, 2, 23), QDate(2026, 2, 27), 5));
     dtm_->PreguntarProrroga();
     EXPECT_TRUE(dialogs_.requests().isEmpty());
@@ -321,30 +323,26 @@ TEST_F(ExtensionRulesTest, TheEarlierIncapacityQuestionNeedsAnEditedRecord)
 
 class PayPeriodTest : public ExtensionRulesTest {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         ExtensionRulesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         AbrirConsultaParametros(dtm_->QryNmPares, {1, 1});
         beginNew();
     }
-    QString validate(QDate d)
-    {
+    QString validate(QDate d) {
         return refusalOf([&] { extensionRules().ValidarPeriodo(platform::TDateTime::fromDate(d)); });
     }
-    bool setMarch(const QString& block, QDate deadline = QDate(2026, 3, 20))
-    {
+    bool setMarch(const QString& block, QDate deadline = QDate(2026, 3, 20)) {
         return server_->exec(QStringLiteral("update nm_perio set blo_nove = :b where num_peri = 202603"),
-                             {{QStringLiteral("b"), block}})
-            && server_->exec(QStringLiteral("update nm_dpeus set fec_hast = :d where fec_pdes = :m"),
+                             {{QStringLiteral("b"), block}}) &&
+               server_->exec(QStringLiteral("update nm_dpeus set fec_hast = :d where fec_pdes = :m"),
                              {{QStringLiteral("d"), QDateTime(deadline, QTime(0, 0))},
                               {QStringLiteral("m"), at(2026, 3, 1)}});
     }
 };
 
-TEST_F(PayPeriodTest, APaymentDateNeedsAnOpenPeriod)
-{
+TEST_F(PayPeriodTest, APaymentDateNeedsAnOpenPeriod) {
     struct Case {
         const char* name;
         const char* block;
@@ -365,8 +363,7 @@ TEST_F(PayPeriodTest, APaymentDateNeedsAnOpenPeriod)
     }
 }
 
-TEST_F(PayPeriodTest, APassedDeadlineMovesThePaymentToTheNextMonthWhenConfirmed)
-{
+TEST_F(PayPeriodTest, APassedDeadlineMovesThePaymentToTheNextMonthWhenConfirmed) {
     ASSERT_TRUE(setMarch(QStringLiteral("P")));
     field("fec_inic").setValue(at(2026, 3, 25));
     dialogs_.expectMessageContaining(QStringLiteral("con fecha de pago 01/04/2026;"), platform::mrOk);
@@ -380,8 +377,7 @@ TEST_F(PayPeriodTest, APassedDeadlineMovesThePaymentToTheNextMonthWhenConfirmed)
     EXPECT_EQ(dialogs_.requests().first().buttons, platform::mbOKCancel);
 }
 
-TEST_F(PayPeriodTest, APassedDeadlineCancelledKeepsThePaymentDate)
-{
+TEST_F(PayPeriodTest, APassedDeadlineCancelledKeepsThePaymentDate) {
     ASSERT_TRUE(setMarch(QStringLiteral("P")));
     field("fec_inic").setValue(at(2026, 3, 25));
     dialogs_.expectMessageContaining(QStringLiteral("VNmPexus"), platform::mrCancel);
@@ -391,15 +387,13 @@ TEST_F(PayPeriodTest, APassedDeadlineCancelledKeepsThePaymentDate)
     EXPECT_FALSE(properties().contains(QStringLiteral("BoFecPerio=1")));
 }
 
-TEST_F(PayPeriodTest, APeriodOpenPerUserNeedsTheUsersDeadline)
-{
+TEST_F(PayPeriodTest, APeriodOpenPerUserNeedsTheUsersDeadline) {
     ASSERT_TRUE(setMarch(QStringLiteral("P")));
     ASSERT_TRUE(server_->exec(QStringLiteral("delete from nm_dpeus where cod_usua = 'admin'")));
     EXPECT_EQ(validate(QDate(2026, 3, 10)), msg::periodoUsuarioNoParametrizado());
 }
 
-TEST_F(PayPeriodTest, ARecordBeingEditedIsNotChecked)
-{
+TEST_F(PayPeriodTest, ARecordBeingEditedIsNotChecked) {
     ASSERT_TRUE(setMarch(QStringLiteral("S")));
     dtm_->QryNmIncap.Cancel();
     ASSERT_TRUE(addIncapacity(1, QDate(2026, 3, 2), QDate(2026, 3, 6), 5));
@@ -409,16 +403,17 @@ TEST_F(PayPeriodTest, ARecordBeingEditedIsNotChecked)
 
 // --- payment indicator --------------------------------------------------------------------------------
 
-TEST_F(ExtensionRulesTest, ThePaymentIndicatorTakesOnlySOrN)
-{
+TEST_F(ExtensionRulesTest, ThePaymentIndicatorTakesOnlySOrN) {
     beginNew();
     for (const char* accepted : {"S", "N"}) {
         dtm_->gBoCambiosDatos = false;
-        EXPECT_EQ(refusalOf([&] { field("ind_pago").setAsString(QString::fromLatin1(accepted)); }), QString());
+        EXPECT_EQ(refusalOf([&] { field("ind_pago").setAsString(QString::fromLatin1(accepted)); }),
+                  QString());
         EXPECT_TRUE(dtm_->gBoCambiosDatos);
     }
     for (const char* refused : {"s", "X", "n"}) {
-        EXPECT_EQ(refusalOf([&] { field("ind_pago").setAsString(QString::fromLatin1(refused)); }), msg::valorNoValido())
+        EXPECT_EQ(refusalOf([&] { field("ind_pago").setAsString(QString::fromLatin1(refused)); }),
+                  msg::valorNoValido())
             << refused;
         EXPECT_EQ(field("ind_pago").AsString(), QStringLiteral("N"));
     }

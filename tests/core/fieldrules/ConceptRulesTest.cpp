@@ -12,25 +12,23 @@ namespace {
 
 class ConceptRulesTest : public FieldRulesTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FieldRulesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         openCompany();
     }
-    void addConcept1076()
-    {
+    void addConcept1076() {
         sql(QStringLiteral("insert into nm_conce (cod_empr, cod_conc, nom_conc, tip_conc) values (1, 1076, "
                            "'Accidente de Trabajo ATEP', 'I')"));
-        sql(QStringLiteral("insert into nm_painc (cod_empr, cod_conc, dia_empl, tip_inca, con_suel, por_reco, por_enti, "
-                           "liq_serp, gen_unpa, lic_pate, res_atep, val_cale) values (1, 1076, 0, 'ATR', 1, 100, 100, "
-                           "'N', 'N', 'N', 'S', 'N')"));
+        sql(QStringLiteral(
+            "insert into nm_painc (cod_empr, cod_conc, dia_empl, tip_inca, con_suel, por_reco, por_enti, "
+            "liq_serp, gen_unpa, lic_pate, res_atep, val_cale) values (1, 1076, 0, 'ATR', 1, 100, 100, "
+            "'N', 'N', 'N', 'S', 'N')"));
     }
 };
 
-TEST_F(ConceptRulesTest, AConceptBringsItsNameTypeAndDefaultEntity)
-{
+TEST_F(ConceptRulesTest, AConceptBringsItsNameTypeAndDefaultEntity) {
     append();
     field("cod_empl").setAsFloat(firstEmployee());
     field("cod_conc").setAsInteger(1054);
@@ -54,8 +52,7 @@ struct ConceptRefusal {
 
 class ConceptRefusalTest : public FieldRulesTest, public ::testing::WithParamInterface<ConceptRefusal> {};
 
-TEST_P(ConceptRefusalTest, RefusesTheConceptAndKeepsTheRecord)
-{
+TEST_P(ConceptRefusalTest, RefusesTheConceptAndKeepsTheRecord) {
     openCompany(1, QString::fromLatin1(GetParam().user));
     append();
     field("cod_conc").setAsInteger(1050);
@@ -66,11 +63,11 @@ TEST_P(ConceptRefusalTest, RefusesTheConceptAndKeepsTheRecord)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConceptRefusalTest,
                          ::testing::Values(ConceptRefusal{"Unknown", "admin", 9999, msg::conceptoNoExiste()},
-                                           ConceptRefusal{"NotAllowedToTheUser", "consulta", 1053, msg::conceptoNoPermitido()}),
+                                           ConceptRefusal{"NotAllowedToTheUser", "consulta", 1053,
+                                                          msg::conceptoNoPermitido()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConceptRulesTest, AnEConceptForcesResolutionNumberZero)
-{
+TEST_F(ConceptRulesTest, AnEConceptForcesResolutionNumberZero) {
     sql(QStringLiteral("update nm_conce set tip_conc = 'E' where cod_empr = 1 and cod_conc = 1051"));
     append();
     field("cod_conc").setAsInteger(1050);
@@ -79,8 +76,7 @@ TEST_F(ConceptRulesTest, AnEConceptForcesResolutionNumberZero)
     EXPECT_EQ(field("num_reso").AsString(), QStringLiteral("0"));
 }
 
-TEST_F(ConceptRulesTest, AParentalLeaveConceptClearsTheDiagnosis)
-{
+TEST_F(ConceptRulesTest, AParentalLeaveConceptClearsTheDiagnosis) {
     sql(QStringLiteral("update nm_painc set lic_pate = 'S' where cod_empr = 1 and cod_conc = 1052"));
     append();
     field("COD_DIAR").setAsString(QStringLiteral("O80"));
@@ -94,11 +90,11 @@ TEST_F(ConceptRulesTest, AParentalLeaveConceptClearsTheDiagnosis)
     EXPECT_EQ(dtm_.gInRmtAcci, 0);
 }
 
-TEST_F(ConceptRulesTest, Concept1076NeedsAnApprovedAtepRecordOfTheEmployee)
-{
+TEST_F(ConceptRulesTest, Concept1076NeedsAnApprovedAtepRecordOfTheEmployee) {
     addConcept1076();
-    sql(QStringLiteral("insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
-                       "values (1, 51, 1001000, 'C00001', 'F-51', '2026-03-02 00:00:00', 'P')"));
+    sql(QStringLiteral(
+        "insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
+        "values (1, 51, 1001000, 'C00001', 'F-51', '2026-03-02 00:00:00', 'P')"));
     append();
     field("cod_empl").setAsFloat(firstEmployee());
     EXPECT_EQ(refusalOf([&] { field("cod_conc").setAsInteger(1076); }), msg::sinRegistrosAtp());
@@ -112,8 +108,7 @@ TEST_F(ConceptRulesTest, Concept1076NeedsAnApprovedAtepRecordOfTheEmployee)
     EXPECT_TRUE(window_.enabled(Control::VPFldAtep));
 }
 
-TEST_F(ConceptRulesTest, AnExistingIncapacityKeepsItsConcept)
-{
+TEST_F(ConceptRulesTest, AnExistingIncapacityKeepsItsConcept) {
     edit(1);
     const int before = field("cod_conc").AsInteger();
     EXPECT_EQ(refusalOf([&] { field("cod_conc").setAsInteger(1051); }), msg::codigoNoModificable());

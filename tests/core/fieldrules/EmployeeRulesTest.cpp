@@ -12,26 +12,25 @@ namespace {
 
 class EmployeeRulesTest : public FieldRulesTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FieldRulesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         openCompany();
     }
     //! A second active contract of the first employee, started after C00001.
-    void addLaterContract()
-    {
-        sql(QStringLiteral("insert into nm_contr (cod_empr, cod_empl, nro_cont, cod_gpro, cod_carg, cod_ccos, ind_acti, "
-                           "tip_remu, sue_basi, fec_ingr, fec_cont) values (1, 1001000, 'C00009', 1, 1, 10, 'A', 'M', "
-                           "1500000, '2024-02-01 00:00:00', '2024-02-01 00:00:00')"));
-        sql(QStringLiteral("insert into nm_cuent (cod_empr, cod_empl, nro_cont, tip_enti, cod_enti) values (1, 1001000, "
-                           "'C00009', 'EPS', 11)"));
+    void addLaterContract() {
+        sql(QStringLiteral(
+            "insert into nm_contr (cod_empr, cod_empl, nro_cont, cod_gpro, cod_carg, cod_ccos, ind_acti, "
+            "tip_remu, sue_basi, fec_ingr, fec_cont) values (1, 1001000, 'C00009', 1, 1, 10, 'A', 'M', "
+            "1500000, '2024-02-01 00:00:00', '2024-02-01 00:00:00')"));
+        sql(QStringLiteral(
+            "insert into nm_cuent (cod_empr, cod_empl, nro_cont, tip_enti, cod_enti) values (1, 1001000, "
+            "'C00009', 'EPS', 11)"));
     }
 };
 
-TEST_F(EmployeeRulesTest, TakesTheContractWithTheLatestStartWhenNoneWasChosen)
-{
+TEST_F(EmployeeRulesTest, TakesTheContractWithTheLatestStartWhenNoneWasChosen) {
     addLaterContract();
     append();
     field("cod_empl").setAsFloat(firstEmployee());
@@ -39,8 +38,7 @@ TEST_F(EmployeeRulesTest, TakesTheContractWithTheLatestStartWhenNoneWasChosen)
     EXPECT_FALSE(dtm_.gBoCancel);
 }
 
-TEST_F(EmployeeRulesTest, KeepsTheActiveContractTheUserChose)
-{
+TEST_F(EmployeeRulesTest, KeepsTheActiveContractTheUserChose) {
     addLaterContract();
     append();
     field("nro_cont").setAsString(QStringLiteral("C00001"));
@@ -48,8 +46,7 @@ TEST_F(EmployeeRulesTest, KeepsTheActiveContractTheUserChose)
     EXPECT_EQ(field("nro_cont").AsString(), QStringLiteral("C00001"));
 }
 
-TEST_F(EmployeeRulesTest, ReplacesAChosenContractThatIsNotTheEmployeesOwn)
-{
+TEST_F(EmployeeRulesTest, ReplacesAChosenContractThatIsNotTheEmployeesOwn) {
     append();
     field("nro_cont").setAsString(QStringLiteral("C00002")); // the second employee's contract
     field("cod_empl").setAsFloat(firstEmployee());
@@ -62,10 +59,10 @@ struct EmployeeRefusal {
     QString message;
 };
 
-class EmployeeRefusalTest : public EmployeeRulesTest, public ::testing::WithParamInterface<EmployeeRefusal> {};
+class EmployeeRefusalTest : public EmployeeRulesTest,
+                            public ::testing::WithParamInterface<EmployeeRefusal> {};
 
-TEST_P(EmployeeRefusalTest, RefusesTheEmployeeAndLeavesTheRecordAsItWas)
-{
+TEST_P(EmployeeRefusalTest, RefusesTheEmployeeAndLeavesTheRecordAsItWas) {
     // The record starts with the second employee, its contract and entity.
     append();
     field("cod_empl").setAsFloat(firstEmployee() + 1);
@@ -89,9 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                         msg::identificacionNoExiste(QStringLiteral("1001000"))},
         EmployeeRefusal{"NoPrototypeGroup", "update nm_contr set cod_gpro = null where cod_empl = 1001000",
                         msg::sinGrupoPrototipos()},
-        EmployeeRefusal{"NoPeriodParameters", "delete from nm_pares where cod_empr = 1", msg::sinParametrosGrupo()},
-        EmployeeRefusal{"DefaultEntityNotInList", "update nm_cuent set cod_enti = 99 where cod_empl = 1001000 and "
-                                                  "tip_enti = 'EPS'",
+        EmployeeRefusal{"NoPeriodParameters", "delete from nm_pares where cod_empr = 1",
+                        msg::sinParametrosGrupo()},
+        EmployeeRefusal{"DefaultEntityNotInList",
+                        "update nm_cuent set cod_enti = 99 where cod_empl = 1001000 and "
+                        "tip_enti = 'EPS'",
                         msg::entidadEpsNoExiste()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -107,15 +106,13 @@ struct RetiredCase {
 
 class RetiredContractTest : public EmployeeRulesTest, public ::testing::WithParamInterface<RetiredCase> {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         gBoUsuaCentral = false;
         EmployeeRulesTest::TearDown();
     }
 };
 
-TEST_P(RetiredContractTest, AsksACentralUserOnlyInOrganisationMode)
-{
+TEST_P(RetiredContractTest, AsksACentralUserOnlyInOrganisationMode) {
     const RetiredCase& c = GetParam();
     sql(QStringLiteral("update nm_contr set ind_acti = 'R' where cod_empl = 1001000"));
     dtm_.gStValQorb = c.orgMode;
@@ -136,12 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RetiredCase{"CentralAnswersYes", "S", true, platform::mrYes, {}, QStringLiteral("C00001"), false},
         RetiredCase{"CentralAnswersNo", "S", true, platform::mrNo, {}, QString(), true},
-        RetiredCase{"CentralOutsideOrganisationMode", "N", true, platform::mrNone, msg::sinContratosActivos(), {}, false},
-        RetiredCase{"NotCentralInOrganisationMode", "S", false, platform::mrNone, msg::sinContratosActivos(), {}, false}),
+        RetiredCase{"CentralOutsideOrganisationMode",
+                    "N",
+                    true,
+                    platform::mrNone,
+                    msg::sinContratosActivos(),
+                    {},
+                    false},
+        RetiredCase{"NotCentralInOrganisationMode",
+                    "S",
+                    false,
+                    platform::mrNone,
+                    msg::sinContratosActivos(),
+                    {},
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EmployeeRulesTest, TheRelaxedContractListDoesNotOutliveOrganisationMode)
-{
+TEST_F(EmployeeRulesTest, TheRelaxedContractListDoesNotOutliveOrganisationMode) {
     sql(QStringLiteral("update nm_contr set ind_acti = 'R' where cod_empl = 1001000"));
     dtm_.gStValQorb = QStringLiteral("S");
     gBoUsuaCentral = true;
@@ -169,8 +177,7 @@ struct Routing {
 
 class EntityRoutingTest : public FieldRulesTest, public ::testing::WithParamInterface<Routing> {};
 
-TEST_P(EntityRoutingTest, TakesTheDefaultFromTheRoutedAccountAndRefusesTheOtherList)
-{
+TEST_P(EntityRoutingTest, TakesTheDefaultFromTheRoutedAccountAndRefusesTheOtherList) {
     const Routing& r = GetParam();
     openCompany(r.company);
     append();
@@ -197,25 +204,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Routing{"Country2Professional", 2, "EPR", 20, 10, msg::entidadArpNoExiste()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EmployeeRulesTest, AnEntityWithoutTypeIsNotChecked)
-{
+TEST_F(EmployeeRulesTest, AnEntityWithoutTypeIsNotChecked) {
     append();
     field("cod_enti").setAsInteger(99);
     EXPECT_EQ(field("cod_enti").AsInteger(), 99);
 }
 
-TEST_F(EmployeeRulesTest, ADefaultEntityMissingFromItsListLeavesTheEntityEmpty)
-{
+TEST_F(EmployeeRulesTest, ADefaultEntityMissingFromItsListLeavesTheEntityEmpty) {
     sql(QStringLiteral("update nm_cuent set cod_enti = 99 where cod_empl = 1001000 and tip_enti = 'ARP'"));
     append();
     field("cod_empl").setAsFloat(firstEmployee());
-    EXPECT_EQ(refusalOf([&] { field("tip_inca").setAsString(QStringLiteral("ATR")); }), msg::entidadArpNoExiste());
+    EXPECT_EQ(refusalOf([&] { field("tip_inca").setAsString(QStringLiteral("ATR")); }),
+              msg::entidadArpNoExiste());
     EXPECT_TRUE(field("cod_enti").IsNull());
     EXPECT_TRUE(field("tip_inca").IsNull());
 }
 
-TEST_F(EmployeeRulesTest, ATypeChangeRunsTheStartDateRuleWithTheStartDate)
-{
+TEST_F(EmployeeRulesTest, ATypeChangeRunsTheStartDateRuleWithTheStartDate) {
     QStringList calls;
     append();
     field("fec_desd").OnChange = [&](platform::Field& sender) { calls << sender.FieldName(); };
@@ -225,21 +230,21 @@ TEST_F(EmployeeRulesTest, ATypeChangeRunsTheStartDateRuleWithTheStartDate)
 
 // --- employer substitution, provider, reserved diagnosis -----------------------------------------------
 
-TEST_F(EmployeeRulesTest, EmployerSubstitutionTakesOnlyCapitalSOrN)
-{
+TEST_F(EmployeeRulesTest, EmployerSubstitutionTakesOnlyCapitalSOrN) {
     append();
     for (const char* v : {"S", "N"}) {
         field("SUS_PATR").setAsString(QString::fromLatin1(v));
         EXPECT_EQ(field("SUS_PATR").AsString(), QString::fromLatin1(v));
     }
     for (const char* v : {"s", "n", "X"}) {
-        EXPECT_EQ(refusalOf([&] { field("SUS_PATR").setAsString(QString::fromLatin1(v)); }), msg::valoresSoN()) << v;
+        EXPECT_EQ(refusalOf([&] { field("SUS_PATR").setAsString(QString::fromLatin1(v)); }),
+                  msg::valoresSoN())
+            << v;
         EXPECT_EQ(field("SUS_PATR").AsString(), QStringLiteral("N"));
     }
 }
 
-TEST_F(EmployeeRulesTest, AProviderMissingFromTheListIsShownAsMissingAndKept)
-{
+TEST_F(EmployeeRulesTest, AProviderMissingFromTheListIsShownAsMissingAndKept) {
     append();
     field("COD_COIP").setAsString(QStringLiteral("IPS002"));
     EXPECT_EQ(field("DtfNmbIPS").AsString(), fitted(QStringLiteral("Hospital San Rafael"), 10));
@@ -248,13 +253,13 @@ TEST_F(EmployeeRulesTest, AProviderMissingFromTheListIsShownAsMissingAndKept)
     EXPECT_EQ(field("DtfNmbIPS").AsString(), fitted(msg::noExisteIps(), 10));
 }
 
-TEST_F(EmployeeRulesTest, TheReservedColumnChecksTheDiagnosisOfTheRecord)
-{
+TEST_F(EmployeeRulesTest, TheReservedColumnChecksTheDiagnosisOfTheRecord) {
     append();
     field("COD_DIAR").setAsString(QStringLiteral("J06"));
     field("cod_diag").setAsInteger(1);
     EXPECT_EQ(field("cod_diag").AsInteger(), 1);
-    dtm_.QryNmIncap.FieldByName(QStringLiteral("COD_DIAR")).OnValidate = nullptr; // store a code the list lacks
+    dtm_.QryNmIncap.FieldByName(QStringLiteral("COD_DIAR")).OnValidate =
+        nullptr; // store a code the list lacks
     field("COD_DIAR").setAsString(QStringLiteral("Z99"));
     EXPECT_EQ(refusalOf([&] { field("cod_diag").setAsInteger(2); }), msg::diagnosticoNoExiste());
     EXPECT_EQ(field("cod_diag").AsInteger(), 1);

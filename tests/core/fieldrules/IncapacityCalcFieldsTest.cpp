@@ -2,8 +2,8 @@
 // stored incapacities, a new one and an edited one; the ATEP data of each record's own concept and form;
 // the ATEP record picked for a new incapacity kept across recalculations; the days in the next year;
 // and the look-ups kept per key instead of asked again.
-#include "core/incapacity/IncapacityMessages.h"
 #include "core/incapacity/calc/IncapacityCalcFields.h"
+#include "core/incapacity/IncapacityMessages.h"
 #include "core/incapacity/rules/EmployeeRulesMessages.h"
 #include "tests/core/fieldrules/FieldRulesFixture.h"
 
@@ -14,18 +14,21 @@ namespace {
 
 class IncapacityCalcFieldsTest : public FieldRulesTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FieldRulesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // Demo incapacity 4 is a work accident (1054) of the first employee; 1 is a general illness.
-        sql(QStringLiteral("insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
-                           "values (1, 41, 1001000, 'C00001', 'F-41', '2025-01-20 00:00:00', 'A')"));
-        sql(QStringLiteral("insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
-                           "values (1, 42, 1001000, 'C00001', 'F-42', '2026-03-03 00:00:00', 'A')"));
-        sql(QStringLiteral("insert into so_inarp (cod_empr, num_reso, rmt_acci) values (1, 'INC-1-000004', 41)"));
-        sql(QStringLiteral("insert into so_inarp (cod_empr, num_reso, rmt_acci) values (1, 'INC-1-000001', 42)"));
+        sql(QStringLiteral(
+            "insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
+            "values (1, 41, 1001000, 'C00001', 'F-41', '2025-01-20 00:00:00', 'A')"));
+        sql(QStringLiteral(
+            "insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
+            "values (1, 42, 1001000, 'C00001', 'F-42', '2026-03-03 00:00:00', 'A')"));
+        sql(QStringLiteral(
+            "insert into so_inarp (cod_empr, num_reso, rmt_acci) values (1, 'INC-1-000004', 41)"));
+        sql(QStringLiteral(
+            "insert into so_inarp (cod_empr, num_reso, rmt_acci) values (1, 'INC-1-000001', 42)"));
         openCompany();
     }
     QString text(const char* name) { return field(name).AsString(); }
@@ -33,8 +36,7 @@ protected:
     int requests() { return server_->logMark(); }
 };
 
-TEST_F(IncapacityCalcFieldsTest, ABrowsedIncapacityShowsItsNamesContractAndProvider)
-{
+TEST_F(IncapacityCalcFieldsTest, ABrowsedIncapacityShowsItsNamesContractAndProvider) {
     ASSERT_TRUE(dtm_.QryNmIncap.Locate(QStringLiteral("rmt_inca"), 1));
     EXPECT_EQ(text("DtfNmbConce"), QStringLiteral("Incapacidad General"));
     EXPECT_EQ(text("DtfNmbEntidad"), QStringLiteral("EPS Salud Total"));
@@ -45,7 +47,8 @@ TEST_F(IncapacityCalcFieldsTest, ABrowsedIncapacityShowsItsNamesContractAndProvi
     EXPECT_EQ(field("DtfFecIngr").AsDateTime().toDate(), QDate(2018, 1, 15));
     EXPECT_EQ(field("DtfCalNorm").AsInteger(), 1);
     EXPECT_EQ(text("DtfIniCaln"), QStringLiteral("N"));
-    EXPECT_EQ(text("DtfNmbDiagnostico"), fitted(QStringLiteral("Infección aguda de las vías respiratorias superiores"), 50));
+    EXPECT_EQ(text("DtfNmbDiagnostico"),
+              fitted(QStringLiteral("Infección aguda de las vías respiratorias superiores"), 50));
     EXPECT_EQ(text("DtfNmbIPS"), fitted(QStringLiteral("Clínica Central"), 10));
     EXPECT_TRUE(field("DtfDiasAno").IsNull());
     // Not a work accident: no ATEP data although SO_INARP has a row for its number.
@@ -56,9 +59,9 @@ TEST_F(IncapacityCalcFieldsTest, ABrowsedIncapacityShowsItsNamesContractAndProvi
     EXPECT_EQ(text("DtfNmbEntidad"), QStringLiteral("ARP Positiva"));
 }
 
-TEST_F(IncapacityCalcFieldsTest, EachWorkAccidentShowsItsOwnAtepRecordAndForm)
-{
-    sql(QStringLiteral("update nm_incap set cod_conc = 1054, tip_inca = 'ATR' where cod_empr = 1 and rmt_inca = 1"));
+TEST_F(IncapacityCalcFieldsTest, EachWorkAccidentShowsItsOwnAtepRecordAndForm) {
+    sql(QStringLiteral(
+        "update nm_incap set cod_conc = 1054, tip_inca = 'ATR' where cod_empr = 1 and rmt_inca = 1"));
     dtm_.QryNmIncap.Close();
     dtm_.QryNmIncap.Open();
     dtm_.gStNroForm = QStringLiteral("F-PICKED");
@@ -72,8 +75,7 @@ TEST_F(IncapacityCalcFieldsTest, EachWorkAccidentShowsItsOwnAtepRecordAndForm)
     EXPECT_EQ(text("DtfNumForm"), QStringLiteral("F-42"));
 }
 
-TEST_F(IncapacityCalcFieldsTest, AWorkAccidentWhoseParametersAskNoAtepShowsNone)
-{
+TEST_F(IncapacityCalcFieldsTest, AWorkAccidentWhoseParametersAskNoAtepShowsNone) {
     sql(QStringLiteral("update nm_painc set res_atep = 'N' where cod_empr = 1 and cod_conc = 1054"));
     dtm_.QryNmPainc.Close();
     ASSERT_TRUE(dtm_.QryNmIncap.Locate(QStringLiteral("rmt_inca"), 4));
@@ -81,8 +83,7 @@ TEST_F(IncapacityCalcFieldsTest, AWorkAccidentWhoseParametersAskNoAtepShowsNone)
     EXPECT_TRUE(field("DtfFecAtep").IsNull());
 }
 
-TEST_F(IncapacityCalcFieldsTest, ANewIncapacityShowsItsDataAndKeepsThePickedAtepRecord)
-{
+TEST_F(IncapacityCalcFieldsTest, ANewIncapacityShowsItsDataAndKeepsThePickedAtepRecord) {
     append();
     field("cod_empl").setAsFloat(firstEmployee());
     field("cod_conc").setAsInteger(1054);
@@ -104,13 +105,13 @@ TEST_F(IncapacityCalcFieldsTest, ANewIncapacityShowsItsDataAndKeepsThePickedAtep
     EXPECT_EQ(text("DtfNmbIPS"), fitted(QStringLiteral("Hospital San Rafael"), 10));
 }
 
-TEST_F(IncapacityCalcFieldsTest, AnAtepRecordPickedWhileEditingAStoredIncapacityOutlivesTheRecalculations)
-{
+TEST_F(IncapacityCalcFieldsTest, AnAtepRecordPickedWhileEditingAStoredIncapacityOutlivesTheRecalculations) {
     ASSERT_TRUE(dtm_.QryNmIncap.Locate(QStringLiteral("rmt_inca"), 4));
     ASSERT_EQ(field("DtfRmtAcci").AsInteger(), 41);
     const double employee = field("cod_empl").AsFloat();
-    sql(QStringLiteral("insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
-                       "values (1, 44, %1, 'C00001', 'F-44', '2026-03-09 00:00:00', 'A')")
+    sql(QStringLiteral(
+            "insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
+            "values (1, 44, %1, 'C00001', 'F-44', '2026-03-09 00:00:00', 'A')")
             .arg(QString::number(employee, 'f', 0)));
     dtm_.QryNmIncap.Edit();
     dtm_.FState = platform::dsEdit;
@@ -133,10 +134,10 @@ TEST_F(IncapacityCalcFieldsTest, AnAtepRecordPickedWhileEditingAStoredIncapacity
     EXPECT_EQ(field("DtfRmtAcci").AsInteger(), 41) << "after the edit the stored record shows its own again";
 }
 
-TEST_F(IncapacityCalcFieldsTest, TheAtepRecordPickedForANewIncapacityReachesTheBeforePostCheck)
-{
-    sql(QStringLiteral("insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
-                       "values (1, 43, 1001000, 'C00001', 'F-43', '2026-03-06 00:00:00', 'A')"));
+TEST_F(IncapacityCalcFieldsTest, TheAtepRecordPickedForANewIncapacityReachesTheBeforePostCheck) {
+    sql(QStringLiteral(
+        "insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) "
+        "values (1, 43, 1001000, 'C00001', 'F-43', '2026-03-06 00:00:00', 'A')"));
     append();
     fillValid(dtm_);
     field("cod_conc").setAsInteger(1054);
@@ -150,8 +151,7 @@ TEST_F(IncapacityCalcFieldsTest, TheAtepRecordPickedForANewIncapacityReachesTheB
     EXPECT_EQ(dtm_.QryNmIncap.State(), platform::dsInsert);
 }
 
-TEST_F(IncapacityCalcFieldsTest, APickOfAnotherEmployeesAtepRecordIsNotShown)
-{
+TEST_F(IncapacityCalcFieldsTest, APickOfAnotherEmployeesAtepRecordIsNotShown) {
     append();
     field("cod_empl").setAsFloat(firstEmployee() + 1);
     field("cod_conc").setAsInteger(1054);
@@ -161,8 +161,7 @@ TEST_F(IncapacityCalcFieldsTest, APickOfAnotherEmployeesAtepRecordIsNotShown)
     EXPECT_TRUE(field("DtfFecAtep").IsNull());
 }
 
-TEST_F(IncapacityCalcFieldsTest, AnEditedIncapacityFollowsItsNewValues)
-{
+TEST_F(IncapacityCalcFieldsTest, AnEditedIncapacityFollowsItsNewValues) {
     edit(1);
     field("COD_COIP").setAsString(QStringLiteral("IPS002"));
     EXPECT_EQ(text("DtfNmbIPS"), fitted(QStringLiteral("Hospital San Rafael"), 10));
@@ -173,8 +172,7 @@ TEST_F(IncapacityCalcFieldsTest, AnEditedIncapacityFollowsItsNewValues)
     EXPECT_TRUE(dtm_.QryNmIncap.AutoCalcFields());
 }
 
-TEST_F(IncapacityCalcFieldsTest, AnEmployeeMissingFromTheBaseIsShownAsMissingButRefusedOnANewRecord)
-{
+TEST_F(IncapacityCalcFieldsTest, AnEmployeeMissingFromTheBaseIsShownAsMissingButRefusedOnANewRecord) {
     sql(QStringLiteral("update nm_incap set cod_empl = 999 where cod_empr = 1 and rmt_inca = 2"));
     dtm_.QryNmIncap.Close();
     dtm_.QryNmIncap.Open();
@@ -198,8 +196,7 @@ struct YearCase {
 
 class DaysInNextYearTest : public IncapacityCalcFieldsTest, public ::testing::WithParamInterface<YearCase> {};
 
-TEST_P(DaysInNextYearTest, CountsTheDaysPastTheFirstOfJanuaryInCountrySix)
-{
+TEST_P(DaysInNextYearTest, CountsTheDaysPastTheFirstOfJanuaryInCountrySix) {
     const YearCase& c = GetParam();
     dtm_.gSmPaiEmpr = qint16(c.country);
     append();
@@ -221,11 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DaysInNextYearTest,
     ::testing::Values(YearCase{"AcrossTheYear", QDate(2026, 12, 20), QDate(2027, 1, 10), 6, 10},
                       YearCase{"EndsOnNewYearsEve", QDate(2026, 12, 20), QDate(2026, 12, 31), 6, 0},
-                      YearCase{"OtherCountry", QDate(2026, 12, 20), QDate(2027, 1, 10), 1, platform::nullValue()}),
+                      YearCase{"OtherCountry", QDate(2026, 12, 20), QDate(2027, 1, 10), 1,
+                               platform::nullValue()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IncapacityCalcFieldsTest, ABrowseAsksTheServerOncePerEmployeeContractAndProvider)
-{
+TEST_F(IncapacityCalcFieldsTest, ABrowseAsksTheServerOncePerEmployeeContractAndProvider) {
     auto browse = [&] {
         for (dtm_.QryNmIncap.First(); !dtm_.QryNmIncap.Eof(); dtm_.QryNmIncap.Next())
             (void)text("DtfNmbIPS");

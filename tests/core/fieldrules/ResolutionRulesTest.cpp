@@ -10,8 +10,7 @@ namespace {
 
 class ResolutionRulesTest : public FieldRulesTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FieldRulesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -19,13 +18,13 @@ protected:
         window_.connection.remote().setPutElision(false);
         openCompany();
         // A second contract of the first employee, for numbers that repeat across contracts.
-        sql(QStringLiteral("insert into nm_contr (cod_empr, cod_empl, nro_cont, cod_gpro, cod_carg, cod_ccos, ind_acti, "
-                           "tip_remu, sue_basi, fec_ingr, fec_cont) values (1, 1001000, 'C00009', 1, 1, 10, 'A', 'M', "
-                           "1500000, '2010-02-01 00:00:00', '2010-02-01 00:00:00')"));
+        sql(QStringLiteral(
+            "insert into nm_contr (cod_empr, cod_empl, nro_cont, cod_gpro, cod_carg, cod_ccos, ind_acti, "
+            "tip_remu, sue_basi, fec_ingr, fec_cont) values (1, 1001000, 'C00009', 1, 1, 10, 'A', 'M', "
+            "1500000, '2010-02-01 00:00:00', '2010-02-01 00:00:00')"));
     }
     //! A new record of the first employee on the given contract (handlers of the contract untouched).
-    void appendFor(const QString& contract)
-    {
+    void appendFor(const QString& contract) {
         append();
         field("nro_cont").setAsString(contract);
         field("cod_empl").setAsFloat(firstEmployee());
@@ -43,8 +42,7 @@ struct NumberCase {
 
 class NewNumberTest : public ResolutionRulesTest, public ::testing::WithParamInterface<NumberCase> {};
 
-TEST_P(NewNumberTest, ANewNumberIsUniquePerEmployeeAndContract)
-{
+TEST_P(NewNumberTest, ANewNumberIsUniquePerEmployeeAndContract) {
     const NumberCase& c = GetParam();
     sql(QStringLiteral("update nm_incap set num_reso = '0' where cod_empr = 1 and rmt_inca = 4"));
     dtm_.gStValQorb = c.orgMode;
@@ -63,17 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"ZeroInOrganisationMode", "C00001", "0", "S", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ResolutionRulesTest, AnExistingNumberIsFrozenOutsideOrganisationMode)
-{
+TEST_F(ResolutionRulesTest, AnExistingNumberIsFrozenOutsideOrganisationMode) {
     edit(1);
     const int mark = server_->logMark();
-    EXPECT_EQ(refusalOf([&] { field("num_reso").setAsString(QStringLiteral("NUEVO-1")); }), msg::numeroNoModificable());
+    EXPECT_EQ(refusalOf([&] { field("num_reso").setAsString(QStringLiteral("NUEVO-1")); }),
+              msg::numeroNoModificable());
     EXPECT_EQ(field("num_reso").AsString(), QStringLiteral("INC-1-000001"));
     EXPECT_EQ(server_->putsAndApplies(mark), QStringList());
 }
 
-TEST_F(ResolutionRulesTest, InOrganisationModeAnExistingNumberChangesAndTheServerIsTold)
-{
+TEST_F(ResolutionRulesTest, InOrganisationModeAnExistingNumberChangesAndTheServerIsTold) {
     dtm_.gStValQorb = QStringLiteral("S");
     edit(1);
     const int mark = server_->logMark();
@@ -90,21 +87,23 @@ struct Day31Case {
 
 class Day31Test : public ResolutionRulesTest, public ::testing::WithParamInterface<Day31Case> {};
 
-TEST_P(Day31Test, TheDay31IndicatorClearsAComputedValueAndTellsTheServer)
-{
+TEST_P(Day31Test, TheDay31IndicatorClearsAComputedValueAndTellsTheServer) {
     edit(1);
     ASSERT_GT(field("val_inca").AsFloat(), 0.0);
     field("des_di31").setAsString(QString::fromLatin1(GetParam().value));
     EXPECT_TRUE(field("val_inca").IsNull());
     EXPECT_EQ(dtm_.gBoDia31Pagos, GetParam().paid);
-    EXPECT_NE(properties().find(GetParam().paid ? "Dia31Pagos=1" : "Dia31Pagos=0"), std::string::npos) << properties();
+    EXPECT_NE(properties().find(GetParam().paid ? "Dia31Pagos=1" : "Dia31Pagos=0"), std::string::npos)
+        << properties();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Day31Test, ::testing::Values(Day31Case{"S", false}, Day31Case{"N", true}, Day31Case{"", true}),
-                         [](const auto& info) { return std::string(*info.param.value ? info.param.value : "Empty"); });
+INSTANTIATE_TEST_SUITE_P(Cases, Day31Test,
+                         ::testing::Values(Day31Case{"S", false}, Day31Case{"N", true}, Day31Case{"", true}),
+                         [](const auto& info) {
+                             return std::string(*info.param.value ? info.param.value : "Empty");
+                         });
 
-TEST_F(ResolutionRulesTest, TheFullPaymentIndicatorFollowsItsValue)
-{
+TEST_F(ResolutionRulesTest, TheFullPaymentIndicatorFollowsItsValue) {
     edit(1);
     field("liq_100p").setAsString(QStringLiteral("S"));
     EXPECT_TRUE(dtm_.gBoLiqProrro100);
@@ -114,23 +113,23 @@ TEST_F(ResolutionRulesTest, TheFullPaymentIndicatorFollowsItsValue)
     EXPECT_NE(properties().find("LiqProrro100=0"), std::string::npos) << properties();
 }
 
-TEST_F(ResolutionRulesTest, AStateChangeMarksTheDataChangedAndToRecalculateInThisOrder)
-{
+TEST_F(ResolutionRulesTest, AStateChangeMarksTheDataChangedAndToRecalculateInThisOrder) {
     edit(1);
     const int mark = server_->logMark();
     field("EST_INCA").setAsString(QStringLiteral("P"));
     EXPECT_TRUE(dtm_.gBoCambiosDatos);
     EXPECT_TRUE(dtm_.gBoModificar);
-    EXPECT_EQ(server_->putsAndApplies(mark), (QStringList{QStringLiteral("put CambioDatos"), QStringLiteral("put Modificar")}));
+    EXPECT_EQ(server_->putsAndApplies(mark),
+              (QStringList{QStringLiteral("put CambioDatos"), QStringLiteral("put Modificar")}));
 }
 
-TEST_F(ResolutionRulesTest, TheDiagnosisFillsItsGroupAndAMissingOneIsRefused)
-{
+TEST_F(ResolutionRulesTest, TheDiagnosisFillsItsGroupAndAMissingOneIsRefused) {
     edit(1);
     field("COD_DIAR").setAsString(QStringLiteral("K35"));
     EXPECT_EQ(field("GRU_ENFE").AsString().trimmed(), QStringLiteral("DIG"));
 
-    EXPECT_EQ(refusalOf([&] { field("COD_DIAR").setAsString(QStringLiteral("Z99")); }), msg::diagnosticoNoExiste());
+    EXPECT_EQ(refusalOf([&] { field("COD_DIAR").setAsString(QStringLiteral("Z99")); }),
+              msg::diagnosticoNoExiste());
     EXPECT_EQ(field("COD_DIAR").AsString().trimmed(), QStringLiteral("K35"));
     EXPECT_EQ(field("GRU_ENFE").AsString().trimmed(), QStringLiteral("DIG"));
 

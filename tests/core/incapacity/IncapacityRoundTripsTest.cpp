@@ -40,7 +40,8 @@ protected:
             GTEST_SKIP() << server_->error().toStdString();
         ASSERT_TRUE(server_->ready()) << server_->error().toStdString();
         QString error;
-        ASSERT_TRUE(server_->connect(window_.connection, QStringLiteral("admin"), &error)) << error.toStdString();
+        ASSERT_TRUE(server_->connect(window_.connection, QStringLiteral("admin"), &error))
+            << error.toStdString();
         dtm_.setWindow(&window_);
         open(dtm_);
     }

@@ -283,11 +283,12 @@ struct ExtensionAnswer {
 TEST_P(IncapacityLifecycleTest, BeforePostOffersACloseEarlierIncapacityAsAnExtension) {
     // an earlier IGE/RES incapacity of the same contract, 16 to 27 February, ending within 30 days
     ASSERT_TRUE(server_->exec(
-        QStringLiteral("insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, "
-                       "ind_pago, num_reso, num_dias, tip_inca, fec_desd, fec_hast, bas_liqu, val_inca, "
-                       "cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, act_usua, act_hora, act_esta) values "
-                       "(1, 90, :empl, :cont, 1050, 'N', 'S', 'R-90', 12, 'IGE', :desd, :hast, 1300000, 1000, "
-                       "10, :desd, 'J06', 'RES', 'A', 'admin', :desd, 'A')"),
+        QStringLiteral(
+            "insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, "
+            "ind_pago, num_reso, num_dias, tip_inca, fec_desd, fec_hast, bas_liqu, val_inca, "
+            "cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, act_usua, act_hora, act_esta) values "
+            "(1, 90, :empl, :cont, 1050, 'N', 'S', 'R-90', 12, 'IGE', :desd, :hast, 1300000, 1000, "
+            "10, :desd, 'J06', 'RES', 'A', 'admin', :desd, 'A')"),
         {{QStringLiteral("empl"), firstEmployee()},
          {QStringLiteral("cont"), firstContract()},
          {QStringLiteral("desd"), at(2026, 2, 16)},

@@ -13,8 +13,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QLibrary>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,8 +33,7 @@ using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const ch
                             const char16_t*, const char16_t*, const char16_t*, const char16_t*);
 using UnloadFn = void (*)();
 
-void say(const QString& line)
-{
+void say(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
@@ -44,8 +43,7 @@ void say(const QString& line)
 // dialog (every field, then Aceptar). Any other message is noted and dismissed.
 class Driver : public QObject {
 public:
-    Driver()
-    {
+    Driver() {
         connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
         timer_.start(30);
     }
@@ -53,20 +51,21 @@ public:
     QStringList unexpected;
 
 private:
-    void tick()
-    {
+    void tick() {
         QWidget* modal = QApplication::activeModalWidget();
         if (busy_ || modal == nullptr || !modal->isVisible())
             return;
         if (modal != last_) {
             last_ = modal;
-            say(QStringLiteral("ventana modal: %1 (%2)").arg(modal->objectName(), QLatin1String(modal->metaObject()->className())));
+            say(QStringLiteral("ventana modal: %1 (%2)")
+                    .arg(modal->objectName(), QLatin1String(modal->metaObject()->className())));
         }
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             const QString text = box->text();
-            QAbstractButton* answer = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
-            if (!text.contains(QStringLiteral("Consulta Todos los Registros"))
-                && !text.contains(QStringLiteral("no fue posible abrirlo")))
+            QAbstractButton* answer =
+                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
+            if (!text.contains(QStringLiteral("Consulta Todos los Registros")) &&
+                !text.contains(QStringLiteral("no fue posible abrirlo")))
                 unexpected << text;
             say(QStringLiteral("mensaje: ") + text);
             if (answer)
@@ -93,13 +92,16 @@ private:
                 });
                 return;
             }
-            later([files] { static_cast<QDialog*>(files)->accept(); }); // QFileDialog::accept, as its Save button does
+            later([files] {
+                static_cast<QDialog*>(files)->accept();
+            }); // QFileDialog::accept, as its Save button does
             return;
         }
         if (modal->objectName() == QLatin1String("VQBE")) {
             // The form's Aceptar with no condition written: every record of the company.
             for (QPushButton* button : modal->findChildren<QPushButton*>())
-                if (button->text() == QLatin1String("Aceptar") && button->isVisible() && button->isEnabled()) {
+                if (button->text() == QLatin1String("Aceptar") && button->isVisible() &&
+                    button->isEnabled()) {
                     say(QStringLiteral("consulta aceptada"));
                     later([button] { button->click(); });
                     return;
@@ -121,8 +123,7 @@ private:
 
     // The answer runs after this tick returns: a click may open the next modal window, whose own loop
     // must find this timer free to fire again.
-    void later(std::function<void()> action)
-    {
+    void later(std::function<void()> action) {
         busy_ = true;
         QTimer::singleShot(0, this, [this, action = std::move(action)] {
             busy_ = false;
@@ -137,8 +138,7 @@ private:
     bool busy_ = false;
 };
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
-{
+bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
     QDeadlineTimer deadline(ms);
     while (!condition()) {
         if (deadline.hasExpired())
@@ -148,14 +148,12 @@ bool waitFor(const std::function<bool()>& condition, int ms = 20000)
     return true;
 }
 
-QString option(const QStringList& args, const QString& name)
-{
+QString option(const QStringList& args, const QString& name) {
     const int i = int(args.indexOf(name));
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
 }
 
-bool exportAll(QWidget& w, const QString& out)
-{
+bool exportAll(QWidget& w, const QString& out) {
     Driver driver;
     auto* qbe = w.findChild<QToolButton*>(QStringLiteral("DBQbe1"));
     auto* grid = w.findChild<QTableView*>(QStringLiteral("DBGFrm"));
@@ -189,8 +187,7 @@ bool exportAll(QWidget& w, const QString& out)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
@@ -223,8 +220,8 @@ int main(int argc, char** argv)
     const std::u16string version = u"14.2;2026-12-27";
     uint32_t handle = 0;
     try {
-        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(), rights.c_str(),
-                      empty.c_str(), version.c_str());
+        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(),
+                      rights.c_str(), empty.c_str(), version.c_str());
     } catch (const std::exception& failure) {
         say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
         unload();

@@ -19,8 +19,7 @@ const QString kPassword = QStringLiteral("clave-e2e-exportar");
 
 class ExportsEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         xvfbRun_ = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
         if (xvfbRun_.isEmpty())
             GTEST_SKIP() << "xvfb-run is not installed";
@@ -30,12 +29,12 @@ protected:
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
         qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         QString error;
-        const bool started = server_.start(QStringLiteral(PTOLVEX_APPSERVER_PATH),
-                                           {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_,
-                                            QStringLiteral("--create-schema"), QStringLiteral("--demo-fill"),
-                                            QStringLiteral("--demo-scale"), QStringLiteral("employees=3,incapacities=6"),
-                                            QStringLiteral("--quiet")},
-                                           &error);
+        const bool started = server_.start(
+            QStringLiteral(PTOLVEX_APPSERVER_PATH),
+            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
+             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
+             QStringLiteral("employees=3,incapacities=6"), QStringLiteral("--quiet")},
+            &error);
         qunsetenv("PTOLVEX_DEMO_PASSWORD");
         ASSERT_TRUE(started) << error.toStdString();
     }
@@ -43,11 +42,11 @@ protected:
     QString home() const { return folder_.filePath(QStringLiteral("velmor")); }
     QString out() const { return folder_.filePath(QStringLiteral("salida")); }
 
-    int count(const QString& statement)
-    {
+    int count(const QString& statement) {
         int value = -1;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-exports"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-exports"));
             db.setDatabaseName(database_);
             if (db.open()) {
                 QSqlQuery query(db);
@@ -65,8 +64,7 @@ protected:
     testsupport::ServerProcess server_;
 };
 
-TEST_F(ExportsEndToEnd, AClerkExportsTheDemoIncapacitiesToTextAndExcelFromTheRealWindow)
-{
+TEST_F(ExportsEndToEnd, AClerkExportsTheDemoIncapacitiesToTextAndExcelFromTheRealWindow) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the real X server of xvfb-run
     environment.remove(QStringLiteral("PTOLVEX_PLACEHOLDER_ONLY"));
@@ -75,11 +73,12 @@ TEST_F(ExportsEndToEnd, AClerkExportsTheDemoIncapacitiesToTextAndExcelFromTheRea
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun_, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
-                             QStringLiteral(PTOLVEX_EXPORT_USER_PATH), QStringLiteral("--module"),
-                             QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
-                             QStringLiteral("127.0.0.1:%1").arg(server_.port()), QStringLiteral("--user"),
-                             QStringLiteral("admin"), QStringLiteral("--out"), out()});
+    process.start(xvfbRun_,
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
+                   QStringLiteral(PTOLVEX_EXPORT_USER_PATH), QStringLiteral("--module"),
+                   QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
+                   QStringLiteral("127.0.0.1:%1").arg(server_.port()), QStringLiteral("--user"),
+                   QStringLiteral("admin"), QStringLiteral("--out"), out()});
     if (!process.waitForFinished(150000)) {
         process.kill();
         process.waitForFinished();

@@ -74,9 +74,12 @@ protected:
 
 TEST_F(GroupEndToEnd, TheGroupUpdateChangesExactlyTheFilteredSelectionAndLeavesItsAuditRow) {
     sql(QStringLiteral("update nm_incap set act_hora = '2023-01-01 08:00:00', obs_erva = 'sin cambio'"));
-    sql(QStringLiteral("update nm_incap set act_hora = '2024-03-15 10:00:00' where cod_empr = 1 and rmt_inca in "
-                       "(select rmt_inca from nm_incap where cod_empr = 1 order by rmt_inca limit 2)"));
-    const int selected = sql(QStringLiteral("select count(*) from nm_incap where cod_empr = 1 and act_hora >= '2024-03-01'")).toInt();
+    sql(QStringLiteral(
+        "update nm_incap set act_hora = '2024-03-15 10:00:00' where cod_empr = 1 and rmt_inca in "
+        "(select rmt_inca from nm_incap where cod_empr = 1 order by rmt_inca limit 2)"));
+    const int selected =
+        sql(QStringLiteral("select count(*) from nm_incap where cod_empr = 1 and act_hora >= '2024-03-01'"))
+            .toInt();
     const int all = sql(QStringLiteral("select count(*) from nm_incap")).toInt();
     ASSERT_EQ(selected, 2);
     ASSERT_GT(all, selected);
@@ -90,15 +93,26 @@ TEST_F(GroupEndToEnd, TheGroupUpdateChangesExactlyTheFilteredSelectionAndLeavesI
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun_,
-                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
-                   QStringLiteral(PTOLVEX_GROUP_USER_PATH), QStringLiteral("--module"),
-                   QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
-                   QStringLiteral("127.0.0.1:%1").arg(server_.port()), QStringLiteral("--user"),
-                   QStringLiteral("admin"), QStringLiteral("--from"), QStringLiteral("01/03/2024"),
-                   QStringLiteral("--to"), QStringLiteral("31/03/2024"), QStringLiteral("--field"),
-                   QStringLiteral("obs_erva"), QStringLiteral("--value"), value, QStringLiteral("--shots"),
-                   artifactsFolder()});
+    process.start(xvfbRun_, {QStringLiteral("-a"),
+                             QStringLiteral("-s"),
+                             QStringLiteral("-screen 0 1280x900x24"),
+                             QStringLiteral(PTOLVEX_GROUP_USER_PATH),
+                             QStringLiteral("--module"),
+                             QStringLiteral(PTOLVEX_MODULE_PATH),
+                             QStringLiteral("--server"),
+                             QStringLiteral("127.0.0.1:%1").arg(server_.port()),
+                             QStringLiteral("--user"),
+                             QStringLiteral("admin"),
+                             QStringLiteral("--from"),
+                             QStringLiteral("01/03/2024"),
+                             QStringLiteral("--to"),
+                             QStringLiteral("31/03/2024"),
+                             QStringLiteral("--field"),
+                             QStringLiteral("obs_erva"),
+                             QStringLiteral("--value"),
+                             value,
+                             QStringLiteral("--shots"),
+                             artifactsFolder()});
     if (!process.waitForFinished(150000)) {
         process.kill();
         process.waitForFinished();
@@ -106,15 +120,24 @@ TEST_F(GroupEndToEnd, TheGroupUpdateChangesExactlyTheFilteredSelectionAndLeavesI
     }
     const QString output = QString::fromUtf8(process.readAll());
     EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
-    for (const char* step : {"paso seleccion por fecha de auditoria: bien", "paso actualizacion en grupo: bien"})
+    for (const char* step :
+         {"paso seleccion por fecha de auditoria: bien", "paso actualizacion en grupo: bien"})
         EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("registros: %1").arg(selected))) << output.toStdString();
-    EXPECT_EQ(sql(QStringLiteral("select count(*) from nm_incap where obs_erva = 'Revisado, Ana.Mixto'")).toInt(), selected);
-    EXPECT_EQ(sql(QStringLiteral("select count(*) from nm_incap where obs_erva = 'sin cambio'")).toInt(), all - selected);
+    EXPECT_EQ(
+        sql(QStringLiteral("select count(*) from nm_incap where obs_erva = 'Revisado, Ana.Mixto'")).toInt(),
+        selected);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from nm_incap where obs_erva = 'sin cambio'")).toInt(),
+              all - selected);
     EXPECT_EQ(sql(QStringLiteral("select count(*) from nm_incap where obs_erva = 'Revisado, Ana.Mixto' and "
-                                 "act_usua = 'admin' and act_esta = 'A'")).toInt(), selected);
-    EXPECT_EQ(sql(QStringLiteral("select count(*) from gn_logbo where ope_logb = 'E' and tab_logb = 'NM_INCAP' "
-                                 "and usu_logb = 'admin'")).toInt(), 1);
+                                 "act_usua = 'admin' and act_esta = 'A'"))
+                  .toInt(),
+              selected);
+    EXPECT_EQ(
+        sql(QStringLiteral("select count(*) from gn_logbo where ope_logb = 'E' and tab_logb = 'NM_INCAP' "
+                           "and usu_logb = 'admin'"))
+            .toInt(),
+        1);
     EXPECT_FALSE(output.contains(kPassword));
 }
 

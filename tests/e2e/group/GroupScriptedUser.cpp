@@ -153,7 +153,8 @@ private:
                 auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("StrngGrdUpdate"));
                 const QString field = option(args_, QStringLiteral("--field"));
                 for (int r = 0; grid && r < grid->rowCount(); ++r) {
-                    if (grid->item(r, 1) && grid->item(r, 1)->text().compare(field, Qt::CaseInsensitive) == 0) {
+                    if (grid->item(r, 1) &&
+                        grid->item(r, 1)->text().compare(field, Qt::CaseInsensitive) == 0) {
                         // as a user does: the cell is selected, the value typed and Enter pressed
                         grid->setCurrentCell(r, 3);
                         grid->scrollToItem(grid->item(r, 3));
@@ -170,14 +171,16 @@ private:
                     }
                 }
                 grab(QStringLiteral("dialogo.png"));
-                QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+                QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("SpeedButton1")),
+                                  Qt::LeftButton);
             },
             &dialogRan);
         action->trigger();
         QTest::qWait(500);
         records();
         say(QStringLiteral("diálogo mostrado: %1, valor escrito: %2").arg(dialogRan).arg(typed));
-        const bool asked = boxes_.size() == 1 && boxes_.first().startsWith(QStringLiteral("Realmente Desea Actualizar"));
+        const bool asked =
+            boxes_.size() == 1 && boxes_.first().startsWith(QStringLiteral("Realmente Desea Actualizar"));
         return dialogRan && typed && asked && !shown(QStringLiteral("FrmGnUpdate"));
     }
 

@@ -25,16 +25,14 @@ namespace {
 
 const QString kPassword = QStringLiteral("clave-e2e-incapacidad");
 
-QString artifactsFolder()
-{
+QString artifactsFolder() {
     const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
     return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
 }
 
 class IncapacityEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         xvfbRun_ = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
         if (xvfbRun_.isEmpty())
             GTEST_SKIP() << "xvfb-run is not installed";
@@ -45,12 +43,12 @@ protected:
         qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         qputenv("PTOLVEX_MAIL_KEY", mailKeyHex()); // the server seals and opens mailbox passwords with it
         QString error;
-        const bool started = server_.start(QStringLiteral(PTOLVEX_APPSERVER_PATH),
-                                           {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_,
-                                            QStringLiteral("--create-schema"), QStringLiteral("--demo-fill"),
-                                            QStringLiteral("--demo-scale"), QStringLiteral("employees=3,incapacities=4"),
-                                            QStringLiteral("--quiet")},
-                                           &error);
+        const bool started = server_.start(
+            QStringLiteral(PTOLVEX_APPSERVER_PATH),
+            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
+             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
+             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
+            &error);
         qunsetenv("PTOLVEX_DEMO_PASSWORD");
         ASSERT_TRUE(started) << error.toStdString();
     }
@@ -61,8 +59,7 @@ protected:
 
     //! Runs program under xvfb-run with the module's real window (no placeholder); its merged output.
     QString runUnderXvfb(const QString& program, const QStringList& arguments, int& exitCode,
-                         const QString& screen = QStringLiteral("1280x900"))
-    {
+                         const QString& screen = QStringLiteral("1280x900")) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the real X server of xvfb-run
         environment.remove(QStringLiteral("PTOLVEX_PLACEHOLDER_ONLY"));
@@ -72,8 +69,8 @@ protected:
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(xvfbRun_, QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
-                                            QStringLiteral("-screen 0 %1x24").arg(screen), program}
-                                    + arguments);
+                                            QStringLiteral("-screen 0 %1x24").arg(screen), program} +
+                                    arguments);
         if (!process.waitForFinished(150000)) {
             process.kill();
             process.waitForFinished();
@@ -84,11 +81,11 @@ protected:
     }
 
     //! Runs one statement on the demo database (the server has it open; SQLite lets both write).
-    bool execute(const QString& statement)
-    {
+    bool execute(const QString& statement) {
         bool ok = false;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-change"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-change"));
             db.setDatabaseName(database_);
             if (db.open()) {
                 QSqlQuery query(db);
@@ -100,11 +97,11 @@ protected:
     }
 
     //! The first column of the first row of a query on the demo database.
-    QVariant scalar(const QString& statement)
-    {
+    QVariant scalar(const QString& statement) {
         QVariant value;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-check"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-check"));
             db.setDatabaseName(database_);
             if (db.open()) {
                 QSqlQuery query(db);
@@ -122,16 +119,16 @@ protected:
     testsupport::ServerProcess server_;
 };
 
-TEST_F(IncapacityEndToEnd, TheHostShellEmbedsTheIncapacityWindowAndSavesItsScreenshot)
-{
+TEST_F(IncapacityEndToEnd, TheHostShellEmbedsTheIncapacityWindowAndSavesItsScreenshot) {
     const QString screenshot = artifactsFolder() + QStringLiteral("/incapacity-host-shell.png");
     QFile::remove(screenshot);
     int exitCode = -1;
     const QString output = runUnderXvfb(
         QStringLiteral(PTOLVEX_HOST_PATH),
-        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"), serverAddress(),
-         QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--rights"), QStringLiteral("1DSSSSSSSSS0"),
-         QStringLiteral("--client-version"), QStringLiteral("14.2;2026-12-27"), QStringLiteral("--screenshot"), screenshot},
+        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
+         serverAddress(), QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--rights"),
+         QStringLiteral("1DSSSSSSSSS0"), QStringLiteral("--client-version"),
+         QStringLiteral("14.2;2026-12-27"), QStringLiteral("--screenshot"), screenshot},
         exitCode);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("módulo cargado"))) << output.toStdString();
@@ -142,19 +139,19 @@ TEST_F(IncapacityEndToEnd, TheHostShellEmbedsTheIncapacityWindowAndSavesItsScree
     EXPECT_GE(image.height(), 500);
 }
 
-TEST_F(IncapacityEndToEnd, AScriptedClerkCreatesSavesEditsAndDeletesOneIncapacity)
-{
+TEST_F(IncapacityEndToEnd, AScriptedClerkCreatesSavesEditsAndDeletesOneIncapacity) {
     const int before = scalar(QStringLiteral("select count(*) from nm_incap")).toInt();
     ASSERT_GT(before, 0);
     int exitCode = -1;
-    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
-                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
-                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
-                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder()},
-                                        exitCode);
+    const QString output =
+        runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+                     {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
+                      QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
+                      QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder()},
+                     exitCode);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
-    for (const char* step : {"paso pantalla inicial: bien", "paso nueva incapacidad: bien", "paso guardar: bien",
-                             "paso editar y guardar: bien", "paso borrar: bien"})
+    for (const char* step : {"paso pantalla inicial: bien", "paso nueva incapacidad: bien",
+                             "paso guardar: bien", "paso editar y guardar: bien", "paso borrar: bien"})
         EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
     EXPECT_FALSE(output.contains(kPassword)) << "the password reached the log";
 
@@ -166,17 +163,16 @@ TEST_F(IncapacityEndToEnd, AScriptedClerkCreatesSavesEditsAndDeletesOneIncapacit
     EXPECT_FALSE(QImage(artifactsFolder() + QStringLiteral("/incapacity-record.png")).isNull());
 }
 
-TEST_F(IncapacityEndToEnd, AnIncapacityEnteredFromTheListsIsSavedWithTheServersBaseAndValue)
-{
+TEST_F(IncapacityEndToEnd, AnIncapacityEnteredFromTheListsIsSavedWithTheServersBaseAndValue) {
     const QString before = artifactsFolder() + QStringLiteral("/lists-before-save.png");
     QFile::remove(before);
     int exitCode = -1;
-    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
-                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
-                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
-                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
-                                         QStringLiteral("--scenario"), QStringLiteral("lists")},
-                                        exitCode);
+    const QString output = runUnderXvfb(
+        QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
+         serverAddress(), QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--shots"),
+         artifactsFolder(), QStringLiteral("--scenario"), QStringLiteral("lists")},
+        exitCode);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     for (const char* step : {"paso pantalla inicial: bien", "paso nueva incapacidad desde las listas: bien",
                              "paso base y valor: bien", "paso guardar desde las listas: bien"})
@@ -194,39 +190,40 @@ TEST_F(IncapacityEndToEnd, AnIncapacityEnteredFromTheListsIsSavedWithTheServersB
     EXPECT_FALSE(QImage(before).isNull()) << "no screenshot before the save";
 }
 
-TEST_F(IncapacityEndToEnd, TheToolsMenuTheColumnPopupAndTheAboutBoxAreShotAsTheScreenShowsThem)
-{
+TEST_F(IncapacityEndToEnd, TheToolsMenuTheColumnPopupAndTheAboutBoxAreShotAsTheScreenShowsThem) {
     int exitCode = -1;
-    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
-                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
-                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
-                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
-                                         QStringLiteral("--scenario"), QStringLiteral("menus")},
-                                        exitCode);
+    const QString output = runUnderXvfb(
+        QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
+         serverAddress(), QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--shots"),
+         artifactsFolder(), QStringLiteral("--scenario"), QStringLiteral("menus")},
+        exitCode);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
-    for (const char* step : {"paso menú herramientas: bien", "paso menú de columnas: bien", "paso acerca de: bien"})
+    for (const char* step :
+         {"paso menú herramientas: bien", "paso menú de columnas: bien", "paso acerca de: bien"})
         EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
     for (const char* shot : {"/menu-herramientas.png", "/menu-columnas.png", "/acerca-de.png"})
         EXPECT_FALSE(QImage(artifactsFolder() + QLatin1String(shot)).isNull()) << shot;
 }
 
-TEST_F(IncapacityEndToEnd, TheEmployeeLabelStartsItsProgramWithTheRecordsConditionAsOneArgument)
-{
+TEST_F(IncapacityEndToEnd, TheEmployeeLabelStartsItsProgramWithTheRecordsConditionAsOneArgument) {
     // the employee program of the suite is, here, a probe that writes down its arguments
     const QString out = folder_.filePath(QStringLiteral("link-args.txt"));
-    ASSERT_TRUE(execute(QStringLiteral("update gn_progr set rut_prog = '%1 VBiEmple Consulta' where cod_prog = 'VBiEmple'")
-                            .arg(QStringLiteral(PTOLVEX_ARGS_PROBE))));
+    ASSERT_TRUE(execute(
+        QStringLiteral("update gn_progr set rut_prog = '%1 VBiEmple Consulta' where cod_prog = 'VBiEmple'")
+            .arg(QStringLiteral(PTOLVEX_ARGS_PROBE))));
     qputenv("PTOLVEX_ARGS_PROBE_OUT", out.toLocal8Bit());
     int exitCode = -1;
-    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
-                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
-                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
-                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
-                                         QStringLiteral("--scenario"), QStringLiteral("links")},
-                                        exitCode);
+    const QString output = runUnderXvfb(
+        QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
+         serverAddress(), QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--shots"),
+         artifactsFolder(), QStringLiteral("--scenario"), QStringLiteral("links")},
+        exitCode);
     qunsetenv("PTOLVEX_ARGS_PROBE_OUT");
     EXPECT_EQ(exitCode, 0) << output.toStdString();
-    for (const char* step : {"paso nueva incapacidad: bien", "paso guardar: bien", "paso vínculo del empleado: bien"})
+    for (const char* step :
+         {"paso nueva incapacidad: bien", "paso guardar: bien", "paso vínculo del empleado: bien"})
         EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
     QFile args(out);
     ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << output.toStdString();
@@ -238,45 +235,50 @@ TEST_F(IncapacityEndToEnd, TheEmployeeLabelStartsItsProgramWithTheRecordsConditi
 
 // What the clerk sees at the smallest screens the window is made for: the whole toolbar beside the
 // company box, Spanish buttons in a question, in the file dialog and in the preview, Colombian amounts.
-class IncapacityWindowAtScreenSize : public IncapacityEndToEnd, public ::testing::WithParamInterface<const char*> {};
+class IncapacityWindowAtScreenSize : public IncapacityEndToEnd,
+                                     public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(IncapacityWindowAtScreenSize, ShowsSpanishDialogsColombianAmountsAndNoOverlap)
-{
+TEST_P(IncapacityWindowAtScreenSize, ShowsSpanishDialogsColombianAmountsAndNoOverlap) {
     const QString size = QString::fromLatin1(GetParam());
     int exitCode = -1;
-    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
-                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
-                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
-                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
-                                         QStringLiteral("--scenario"), QStringLiteral("vista"), QStringLiteral("--size"), size},
-                                        exitCode, size);
+    const QString output =
+        runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+                     {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
+                      QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
+                      QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
+                      QStringLiteral("--scenario"), QStringLiteral("vista"), QStringLiteral("--size"), size},
+                     exitCode, size);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     for (const char* step : {"paso barra de herramientas sin solapes: bien", "paso pregunta en español: bien",
                              "paso importes en formato colombiano: bien",
                              "paso vista preliminar y diálogo de archivo en español: bien"})
         EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
     for (const char* shot : {"window", "question", "record", "preview", "file"})
-        EXPECT_FALSE(QImage(artifactsFolder() + QStringLiteral("/fit-%1-%2.png").arg(size, QLatin1String(shot))).isNull())
+        EXPECT_FALSE(
+            QImage(artifactsFolder() + QStringLiteral("/fit-%1-%2.png").arg(size, QLatin1String(shot)))
+                .isNull())
             << shot;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, IncapacityWindowAtScreenSize, ::testing::Values("1366x768", "1280x720"));
 
-TEST_F(IncapacityEndToEnd, AClerkWritesANoteOnTheEmployeeAndMailsItWithTwoFiles)
-{
+TEST_F(IncapacityEndToEnd, AClerkWritesANoteOnTheEmployeeAndMailsItWithTwoFiles) {
     testsupport::SmtpTestServer smtp;
     QString error;
     ASSERT_TRUE(smtp.start(QStringLiteral("plain"), &error)) << error.toStdString();
     ASSERT_TRUE(QDir().mkpath(home() + QStringLiteral("/Version")));
     QFile ini(home() + QStringLiteral("/Version/Textos.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[CORREO]\r\nSERVIDOR=127.0.0.1\r\nPERMITIRSINTLS=S\r\nTIEMPOENVIO=20\r\nPORT=" + QByteArray::number(smtp.port()) + "\r\n");
+    ini.write("[CORREO]\r\nSERVIDOR=127.0.0.1\r\nPERMITIRSINTLS=S\r\nTIEMPOENVIO=20\r\nPORT=" +
+              QByteArray::number(smtp.port()) + "\r\n");
     ini.close();
     qputenv("PTOLVEX_MAIL_KEY", mailKeyHex());
     const auto key = appserver::MailMethods::mailKey();
     ASSERT_TRUE(key);
-    ASSERT_TRUE(execute(QStringLiteral("update gn_usuar set usu_mbox = 'buzon@ptolvex.test', pas_mbox = '%1' where cod_usua = 'admin'")
-                            .arg(appserver::MailMethods::seal(*key, QStringLiteral("clave-buzon")))));
+    ASSERT_TRUE(execute(
+        QStringLiteral(
+            "update gn_usuar set usu_mbox = 'buzon@ptolvex.test', pas_mbox = '%1' where cod_usua = 'admin'")
+            .arg(appserver::MailMethods::seal(*key, QStringLiteral("clave-buzon")))));
     QStringList files;
     for (const char* name : {"a_soporte.txt", "b_historia.txt"}) {
         const QString path = folder_.filePath(QString::fromLatin1(name));
@@ -286,15 +288,16 @@ TEST_F(IncapacityEndToEnd, AClerkWritesANoteOnTheEmployeeAndMailsItWithTwoFiles)
         files << path;
     }
     int exitCode = -1;
-    const QString output = runUnderXvfb(QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
-                                        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
-                                         QStringLiteral("--server"), serverAddress(), QStringLiteral("--user"),
-                                         QStringLiteral("admin"), QStringLiteral("--shots"), artifactsFolder(),
-                                         QStringLiteral("--scenario"), QStringLiteral("notes"), QStringLiteral("--files"),
-                                         files.join(QLatin1Char(','))},
-                                        exitCode);
+    const QString output = runUnderXvfb(
+        QStringLiteral(PTOLVEX_SCRIPTED_USER_PATH),
+        {QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
+         serverAddress(), QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--shots"),
+         artifactsFolder(), QStringLiteral("--scenario"), QStringLiteral("notes"), QStringLiteral("--files"),
+         files.join(QLatin1Char(','))},
+        exitCode);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
-    for (const char* step : {"paso nueva incapacidad: bien", "paso guardar: bien", "paso nota del empleado: bien"})
+    for (const char* step :
+         {"paso nueva incapacidad: bien", "paso guardar: bien", "paso nota del empleado: bien"})
         EXPECT_TRUE(output.contains(QString::fromUtf8(step))) << step << "\n" << output.toStdString();
     EXPECT_FALSE(output.contains(QLatin1String("clave-buzon"))) << "the mailbox password reached the log";
 
@@ -303,14 +306,20 @@ TEST_F(IncapacityEndToEnd, AClerkWritesANoteOnTheEmployeeAndMailsItWithTwoFiles)
     EXPECT_EQ(got["subject"].toString(), QStringLiteral("Soporte pendiente"));
     EXPECT_EQ(got["rcpt_to"].toArray().first().toString(), QStringLiteral("buzon@ptolvex.test"));
     EXPECT_TRUE(got["body"].toString().contains(QStringLiteral("1: llamar al empleado\r\n")));
-    EXPECT_TRUE(got["body"].toString().contains(QStringLiteral("Archivo: a_soporte.txt\r\nSoporte a_soporte.txt\r\n")));
+    EXPECT_TRUE(got["body"].toString().contains(
+        QStringLiteral("Archivo: a_soporte.txt\r\nSoporte a_soporte.txt\r\n")));
     const QJsonArray attachments = got["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 2);
     EXPECT_EQ(attachments[0].toObject()["name"].toString(), QStringLiteral("a_soporte.txt"));
     EXPECT_EQ(attachments[1].toObject()["name"].toString(), QStringLiteral("b_historia.txt"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from gn_notas where for_nota = 'frmNmIncap' and cam_nota = 'cod_empl' "
-                                    "and con_camp = '1001000'")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from gn_nfile where for_nota = 'frmNmIncap'")).toInt(), 2);
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "select count(*) from gn_notas where for_nota = 'frmNmIncap' and cam_nota = 'cod_empl' "
+                   "and con_camp = '1001000'"))
+            .toInt(),
+        1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from gn_nfile where for_nota = 'frmNmIncap'")).toInt(),
+              2);
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 // incapacity window's own controls (navigator buttons, record-view edits, grid cells, message boxes),
 // with keyboard and mouse events on a real X display, and saves screenshots of the steps.
 //
-// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario lists|links|menus|notes [--files A,B]]
-// (password from PTOLVEX_PASSWORD). Prints one line per step; exit code 0 when every step held.
-// The "lists" scenario enters a new incapacity from the pickers' lookup dialogs instead: employee and
-// concept chosen from their lists, dates typed, base and value obtained with their buttons, then saved.
-// The "vista" scenario (with --size WxH) checks what the clerk sees at that window size: the toolbar
-// beside the company box, a question, the file dialog and the listing's preview in Spanish, amounts in
-// Colombian format; it saves one screenshot of each (fit-WxH-*.png). Like the host shell, it loads
+// Usage: incapacity_scripted_user --module PATH --server HOST:PORT --user CODE --shots DIR [--scenario
+// lists|links|menus|notes [--files A,B]] (password from PTOLVEX_PASSWORD). Prints one line per step; exit
+// code 0 when every step held. The "lists" scenario enters a new incapacity from the pickers' lookup dialogs
+// instead: employee and concept chosen from their lists, dates typed, base and value obtained with their
+// buttons, then saved. The "vista" scenario (with --size WxH) checks what the clerk sees at that window size:
+// the toolbar beside the company box, a question, the file dialog and the listing's preview in Spanish,
+// amounts in Colombian format; it saves one screenshot of each (fit-WxH-*.png). Like the host shell, it loads
 // Qt's own Spanish texts.
 // It links no part of the module: it sees the window as any host does, by its widgets and their names.
 #include <QAbstractItemModel>
@@ -17,31 +17,31 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
-#include <QTabWidget>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QScreen>
-#include <QLibraryInfo>
-#include <QPrintPreviewDialog>
-#include <QToolBar>
-#include <QTranslator>
 #include <QLibrary>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,8 +54,7 @@ using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const ch
                             const char16_t*, const char16_t*, const char16_t*, const char16_t*);
 using UnloadFn = void (*)();
 
-void say(const QString& line)
-{
+void say(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     std::fflush(stdout);
 }
@@ -64,8 +63,7 @@ void say(const QString& line)
 // and dismissed so that the script never hangs behind a modal box.
 class DialogWatcher : public QObject {
 public:
-    DialogWatcher()
-    {
+    DialogWatcher() {
         connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
         timer_.start(50);
     }
@@ -78,8 +76,7 @@ public:
     bool pendingExpected() const { return !expected_.isEmpty(); }
 
 private:
-    void tick()
-    {
+    void tick() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible())
             return;
@@ -89,15 +86,19 @@ private:
         QAbstractButton* answer = nullptr;
         if (!expected_.isEmpty() && text.contains(expected_.first())) {
             expected_.removeFirst();
-            answer = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Yes);
+            answer =
+                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Yes);
             say(QStringLiteral("diálogo respondido: ") + text);
-        } else if (std::any_of(allowed_.cbegin(), allowed_.cend(), [&](const QString& p) { return text.contains(p); })) {
-            answer = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
+        } else if (std::any_of(allowed_.cbegin(), allowed_.cend(),
+                               [&](const QString& p) { return text.contains(p); })) {
+            answer =
+                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
             say(QStringLiteral("diálogo respondido: ") + text);
         } else {
             unexpected << text;
             say(QStringLiteral("diálogo inesperado: ") + text);
-            answer = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Cancel);
+            answer = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
+                                                  : box->button(QMessageBox::Cancel);
         }
         if (answer != nullptr)
             answer->click();
@@ -114,14 +115,12 @@ private:
 // accept button pressed. A dialog that never offers the row is closed after a bounded wait and reported.
 class LookupDriver : public QObject {
 public:
-    LookupDriver()
-    {
+    LookupDriver() {
         connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     }
 
     //! Arms the driver for the next lookup dialog: the row showing value in any column gets chosen.
-    void choose(const QString& value)
-    {
+    void choose(const QString& value) {
         wanted_ = value;
         outcome.clear();
         deadline_ = QDeadlineTimer(20000);
@@ -133,8 +132,7 @@ public:
     QString outcome;
 
 private:
-    void tick()
-    {
+    void tick() {
         QWidget* modal = QApplication::activeModalWidget();
         if (deadline_.hasExpired()) {
             outcome = QStringLiteral("la lista no ofreció la fila '%1' a tiempo").arg(wanted_);
@@ -169,8 +167,7 @@ private:
         QTest::mouseClick(ok, Qt::LeftButton);
     }
 
-    QModelIndex find(const QAbstractItemModel& model) const
-    {
+    QModelIndex find(const QAbstractItemModel& model) const {
         for (int r = 0; r < model.rowCount(); ++r)
             for (int c = 0; c < model.columnCount(); ++c)
                 if (model.index(r, c).data().toString().trimmed() == wanted_)
@@ -178,8 +175,7 @@ private:
         return {};
     }
 
-    static QPushButton* defaultButton(QWidget& dialog)
-    {
+    static QPushButton* defaultButton(QWidget& dialog) {
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             if (button->isDefault() && button->isVisible())
                 return button;
@@ -193,42 +189,40 @@ private:
 
 class ScriptedUser {
 public:
-    ScriptedUser(QMainWindow& frame, QWidget& window, QString shots) : frame_(frame), w_(window), shots_(std::move(shots)) {}
+    ScriptedUser(QMainWindow& frame, QWidget& window, QString shots)
+        : frame_(frame), w_(window), shots_(std::move(shots)) {}
 
-    bool run()
-    {
-        return step("pantalla inicial", [&] { return shot(QStringLiteral("incapacity-window.png")); })
-               && step("nueva incapacidad", [&] { return create(); })
-               && step("guardar", [&] { return save(); })
-               && step("editar y guardar", [&] { return edit(); })
-               && step("borrar", [&] { return remove(); });
+    bool run() {
+        return step("pantalla inicial", [&] { return shot(QStringLiteral("incapacity-window.png")); }) &&
+               step("nueva incapacidad", [&] { return create(); }) &&
+               step("guardar", [&] { return save(); }) && step("editar y guardar", [&] { return edit(); }) &&
+               step("borrar", [&] { return remove(); });
     }
 
     //! The lists scenario: a new incapacity entered from the pickers' lists and saved.
-    bool runLists()
-    {
-        return step("pantalla inicial", [&] { return shot(QStringLiteral("lists-window.png")); })
-               && step("nueva incapacidad desde las listas", [&] { return createFromLists(); })
-               && step("base y valor", [&] { return baseAndValue(); })
-               && step("guardar desde las listas", [&] { return saveFromLists(); });
+    bool runLists() {
+        return step("pantalla inicial", [&] { return shot(QStringLiteral("lists-window.png")); }) &&
+               step("nueva incapacidad desde las listas", [&] { return createFromLists(); }) &&
+               step("base y valor", [&] { return baseAndValue(); }) &&
+               step("guardar desde las listas", [&] { return saveFromLists(); });
     }
 
     //! The presentation scenario at the frame's current size (label "WxH").
-    bool runVista(const QString& size)
-    {
+    bool runVista(const QString& size) {
         size_ = size;
-        return step("barra de herramientas sin solapes", [&] { return toolbarFits(); })
-               && step("pregunta en español", [&] { return question(); })
-               && step("importes en formato colombiano", [&] { return amounts(); })
-               && step("vista preliminar y diálogo de archivo en español", [&] { return previewAndFile(); });
+        return step("barra de herramientas sin solapes", [&] { return toolbarFits(); }) &&
+               step("pregunta en español", [&] { return question(); }) &&
+               step("importes en formato colombiano", [&] { return amounts(); }) &&
+               step("vista preliminar y diálogo de archivo en español", [&] { return previewAndFile(); });
     }
 
 private:
-    QString vistaFile(const char* what) const { return QStringLiteral("fit-%1-%2.png").arg(size_, QLatin1String(what)); }
+    QString vistaFile(const char* what) const {
+        return QStringLiteral("fit-%1-%2.png").arg(size_, QLatin1String(what));
+    }
 
     // The company box is whole and no other toolbar control covers it; the record panel scrolls.
-    bool toolbarFits()
-    {
+    bool toolbarFits() {
         QWidget* bar = w_.findChild<QWidget*>(QStringLiteral("PnlHerramientas"));
         QWidget* company = w_.findChild<QWidget*>(QStringLiteral("cmbEmpresa"));
         if (bar == nullptr || company == nullptr)
@@ -249,8 +243,7 @@ private:
     }
 
     // The query of all records asks first: a question with Spanish buttons.
-    bool question()
-    {
+    bool question() {
         QStringList buttons;
         watcher_.onShow = [&](QMessageBox& box) {
             for (QAbstractButton* b : box.buttons())
@@ -285,8 +278,7 @@ private:
     }
 
     // The record view shows the base and the value grouped with '.' and with ',' before the cents.
-    bool amounts()
-    {
+    bool amounts() {
         showRecordView(true);
         QTest::qWait(200);
         const QRegularExpression colombian(QStringLiteral("^\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
@@ -300,8 +292,7 @@ private:
     }
 
     // The listing's preview, and the file dialog of its save action, speak Spanish.
-    bool previewAndFile()
-    {
+    bool previewAndFile() {
         QStringList fileTexts;
         QStringList previewTexts;
         bool previewSeen = false;
@@ -338,7 +329,8 @@ private:
                 // the save action the listing adds: it opens the file dialog
                 for (QToolBar* bar : preview->findChildren<QToolBar*>())
                     if (!bar->actions().isEmpty() && !bar->actions().last()->isSeparator()) {
-                        QMetaObject::invokeMethod(bar->actions().last(), &QAction::trigger, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(bar->actions().last(), &QAction::trigger,
+                                                  Qt::QueuedConnection);
                         return;
                     }
                 return;
@@ -349,60 +341,65 @@ private:
         driver.start(50);
         auto* button = w_.findChild<QToolButton*>(QStringLiteral("spbPreview"));
         const bool pressed = press(button, "spbPreview");
-        const bool closed = waitFor([&] { return previewSeen && fileSeen && QApplication::activeModalWidget() == nullptr; }, 20000);
+        const bool closed = waitFor(
+            [&] { return previewSeen && fileSeen && QApplication::activeModalWidget() == nullptr; }, 20000);
         driver.stop();
         say(QStringLiteral("vista preliminar: ") + previewTexts.join(QStringLiteral(", ")));
         say(QString::fromUtf8("diálogo de archivo: ") + fileTexts.join(QStringLiteral(", ")));
         const auto has = [](const QStringList& texts, const char* part) {
-            return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(QString::fromUtf8(part)); });
+            return std::any_of(texts.cbegin(), texts.cend(),
+                               [&](const QString& t) { return t.contains(QString::fromUtf8(part)); });
         };
         // Qt's own English words must not show: "Cancel", "Save", "Look in", "File name".
-        const bool spanish = has(fileTexts, "Cancelar") && !fileTexts.contains(QStringLiteral("Cancel")) && !has(fileTexts, "Look in")
-                             && !has(fileTexts, "File name") && !has(previewTexts, "Page setup") && !has(previewTexts, "Print");
+        const bool spanish = has(fileTexts, "Cancelar") && !fileTexts.contains(QStringLiteral("Cancel")) &&
+                             !has(fileTexts, "Look in") && !has(fileTexts, "File name") &&
+                             !has(previewTexts, "Page setup") && !has(previewTexts, "Print");
         if (!pressed || !closed || !spanish)
-            say(QStringLiteral("vista preliminar: pulsado %1, cerrada %2, en español %3").arg(pressed).arg(closed).arg(spanish));
+            say(QStringLiteral("vista preliminar: pulsado %1, cerrada %2, en español %3")
+                    .arg(pressed)
+                    .arg(closed)
+                    .arg(spanish));
         return pressed && closed && spanish;
     }
 
 public:
     //! The links scenario: a new incapacity is saved (the grid's colours shot), then its employee label
     //! opens the employee program on that employee.
-    bool runLinks()
-    {
-        return step("pantalla inicial", [&] { return shot(QStringLiteral("links-window.png")); })
-               && step("nueva incapacidad", [&] { return create(); })
-               && step("guardar", [&] { return save() && shot(QStringLiteral("grid-colours.png")); })
-               && step("vínculo del empleado", [&] { return followEmployeeLink(); });
+    bool runLinks() {
+        return step("pantalla inicial", [&] { return shot(QStringLiteral("links-window.png")); }) &&
+               step("nueva incapacidad", [&] { return create(); }) &&
+               step("guardar", [&] { return save() && shot(QStringLiteral("grid-colours.png")); }) &&
+               step("vínculo del empleado", [&] { return followEmployeeLink(); });
     }
 
     //! The notes scenario: on a saved incapacity the clerk writes a note on its employee (the notes
     //! button's glyph changes), attaches two files (paths in files) and sends the note by mail.
-    bool runNotes(const QStringList& files)
-    {
-        return step("nueva incapacidad", [&] { return create(); })
-               && step("guardar", [&] { return save(); })
-               && step("nota del empleado", [&] { return writeNote(files); });
+    bool runNotes(const QStringList& files) {
+        return step("nueva incapacidad", [&] { return create(); }) &&
+               step("guardar", [&] { return save(); }) &&
+               step("nota del empleado", [&] { return writeNote(files); });
     }
 
     //! The menus scenario: the tools menu, the grid's column popup and the about box, each shot as the
     //! screen shows it (menus and dialogs are windows of their own).
-    bool runMenus()
-    {
-        return step("menú herramientas", [&] { return showMenu(QStringLiteral("Herramientas"), QStringLiteral("menu-herramientas.png")); })
-               && step("menú de columnas", [&] { return showColumnPopup(); })
-               && step("acerca de", [&] { return showAbout(); });
+    bool runMenus() {
+        return step("menú herramientas",
+                    [&] {
+                        return showMenu(QStringLiteral("Herramientas"),
+                                        QStringLiteral("menu-herramientas.png"));
+                    }) &&
+               step("menú de columnas", [&] { return showColumnPopup(); }) &&
+               step("acerca de", [&] { return showAbout(); });
     }
 
 private:
-    bool screenShot(const QString& file)
-    {
+    bool screenShot(const QString& file) {
         QTest::qWait(300);
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen && screen->grabWindow(0).save(shots_ + QLatin1Char('/') + file, "PNG");
     }
 
-    bool showMenu(const QString& title, const QString& file)
-    {
+    bool showMenu(const QString& title, const QString& file) {
         auto* bar = w_.findChild<QMenuBar*>(QStringLiteral("MainMenu"));
         QAction* top = nullptr;
         for (QAction* a : bar ? bar->actions() : QList<QAction*>{})
@@ -419,19 +416,18 @@ private:
         return ok;
     }
 
-    bool showColumnPopup()
-    {
+    bool showColumnPopup() {
         auto* popup = w_.findChild<QMenu*>(QStringLiteral("PpMGrilla"));
         if (popup == nullptr || grid() == nullptr)
             return false;
         popup->popup(grid()->viewport()->mapToGlobal(QPoint(60, 40)));
-        const bool ok = QTest::qWaitForWindowExposed(popup, 3000) && screenShot(QStringLiteral("menu-columnas.png"));
+        const bool ok =
+            QTest::qWaitForWindowExposed(popup, 3000) && screenShot(QStringLiteral("menu-columnas.png"));
         popup->close();
         return ok && popup->actions().size() > 6;
     }
 
-    bool showAbout()
-    {
+    bool showAbout() {
         auto* picture = w_.findChild<QLabel*>(QStringLiteral("ImgVelmor"));
         if (picture == nullptr)
             return false;
@@ -448,8 +444,7 @@ private:
         return shown;
     }
 
-    bool followEmployeeLink()
-    {
+    bool followEmployeeLink() {
         showRecordView(true);
         auto* label = w_.findChild<QLabel*>(QStringLiteral("LblCodEmpl"));
         if (label == nullptr || label->cursor().shape() != Qt::PointingHandCursor) {
@@ -462,23 +457,20 @@ private:
         return true;
     }
 
-    bool step(const QString& name, const std::function<bool()>& body)
-    {
+    bool step(const QString& name, const std::function<bool()>& body) {
         const bool ok = body() && watcher_.unexpected.isEmpty();
         say(QStringLiteral("paso %1: %2").arg(name, ok ? QStringLiteral("bien") : QStringLiteral("FALLÓ")));
         return ok;
     }
 
-    QToolButton* navigator(int index) const
-    {
+    QToolButton* navigator(int index) const {
         QWidget* bar = w_.findChild<QWidget*>(QStringLiteral("VNvgdrFrm"));
-        const QList<QToolButton*> buttons = bar ? bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)
-                                                : QList<QToolButton*>{};
+        const QList<QToolButton*> buttons =
+            bar ? bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly) : QList<QToolButton*>{};
         return index < buttons.size() ? buttons.at(index) : nullptr;
     }
 
-    bool press(QAbstractButton* button, const char* what)
-    {
+    bool press(QAbstractButton* button, const char* what) {
         if (button == nullptr || !button->isEnabled() || !button->isVisible()) {
             say(QStringLiteral("botón no disponible: ") + QLatin1String(what));
             return false;
@@ -488,8 +480,7 @@ private:
         return true;
     }
 
-    bool type(const char* name, const QString& text, bool append = false)
-    {
+    bool type(const char* name, const QString& text, bool append = false) {
         auto* edit = w_.findChild<QLineEdit*>(QLatin1String(name));
         if (edit == nullptr || !edit->isEnabled() || !edit->isVisible()) {
             say(QStringLiteral("campo no disponible: ") + QLatin1String(name));
@@ -508,8 +499,7 @@ private:
 
     QTableView* grid() const { return w_.findChild<QTableView*>(QStringLiteral("DBGFrm")); }
 
-    int column(const QString& title) const
-    {
+    int column(const QString& title) const {
         QAbstractItemModel* model = grid()->model();
         for (int c = 0; c < model->columnCount(); ++c)
             if (model->headerData(c, Qt::Horizontal).toString() == title)
@@ -519,8 +509,7 @@ private:
 
     // The row of the incapacity being worked on: the one showing its number (the grid's current row
     // otherwise).
-    int currentRow() const
-    {
+    int currentRow() const {
         const int c = column(QStringLiteral("Nro. Incapacidad"));
         QAbstractItemModel* model = grid()->model();
         for (int r = 0; c >= 0 && r < model->rowCount(); ++r)
@@ -529,16 +518,14 @@ private:
         return grid()->currentIndex().row();
     }
 
-    QString cell(const QString& title) const
-    {
+    QString cell(const QString& title) const {
         const int c = column(title);
         const int r = currentRow();
         return c < 0 || r < 0 ? QString() : grid()->model()->index(r, c).data().toString().trimmed();
     }
 
     // A value the data module's rules had no reason to fill, typed into its grid cell.
-    bool typeCellWhenEmpty(const QString& title, const QString& text)
-    {
+    bool typeCellWhenEmpty(const QString& title, const QString& text) {
         if (!cell(title).isEmpty())
             return true;
         const int c = column(title);
@@ -576,50 +563,46 @@ private:
         return true;
     }
 
-    void showRecordView(bool record)
-    {
+    void showRecordView(bool record) {
         QWidget* view = w_.findChild<QWidget*>(QStringLiteral("ScBFrm"));
         if (view != nullptr && view->isVisible() != record)
             press(w_.findChild<QToolButton*>(QStringLiteral("SpeedButton1")), "SpeedButton1");
     }
 
-    bool shot(const QString& file)
-    {
+    bool shot(const QString& file) {
         QTest::qWait(200);
         return frame_.grab().save(shots_ + QLatin1Char('/') + file, "PNG");
     }
 
-    bool create()
-    {
+    bool create() {
         if (!press(navigator(4), "Insertar"))
             return false;
         showRecordView(true);
-        const bool typed = type("DBECod_Empl", QStringLiteral("1001000")) && type("DBEcod_conc", QStringLiteral("1050"))
-                           && type("DBEnum_reso", QStringLiteral("E2E-0001"))
-                           && type("DBEfec_desd", QStringLiteral("02/03/2026"))
-                           && type("DBEfec_hast", QStringLiteral("06/03/2026")) && type("DBEnum_dias", QStringLiteral("5"))
-                           && type("DBEbas_liqu", QStringLiteral("1300000")) && type("DBEval_inca", QStringLiteral("144000"))
-                           && type("DBEcod_enti", QStringLiteral("10")) && type("DBECOD_DIAR", QStringLiteral("J06"))
-                           && type("DBEGRU_ENFE", QStringLiteral("RES"))
-                           && type("DBEobs_erva", QStringLiteral("INCAPACIDAD DE PRUEBA"));
+        const bool typed =
+            type("DBECod_Empl", QStringLiteral("1001000")) && type("DBEcod_conc", QStringLiteral("1050")) &&
+            type("DBEnum_reso", QStringLiteral("E2E-0001")) &&
+            type("DBEfec_desd", QStringLiteral("02/03/2026")) &&
+            type("DBEfec_hast", QStringLiteral("06/03/2026")) && type("DBEnum_dias", QStringLiteral("5")) &&
+            type("DBEbas_liqu", QStringLiteral("1300000")) && type("DBEval_inca", QStringLiteral("144000")) &&
+            type("DBEcod_enti", QStringLiteral("10")) && type("DBECOD_DIAR", QStringLiteral("J06")) &&
+            type("DBEGRU_ENFE", QStringLiteral("RES")) &&
+            type("DBEobs_erva", QStringLiteral("INCAPACIDAD DE PRUEBA"));
         if (!typed)
             return false;
         shot(QStringLiteral("incapacity-record.png"));
         showRecordView(false);
-        return typeCellWhenEmpty(QStringLiteral("Nro. Contrato"), QStringLiteral("C00001"))
-               && typeCellWhenEmpty(QStringLiteral("Tipo Incapacidad"), QStringLiteral("IGE"))
-               && typeCellWhenEmpty(QString::fromUtf8("Días"), QStringLiteral("5"));
+        return typeCellWhenEmpty(QStringLiteral("Nro. Contrato"), QStringLiteral("C00001")) &&
+               typeCellWhenEmpty(QStringLiteral("Tipo Incapacidad"), QStringLiteral("IGE")) &&
+               typeCellWhenEmpty(QString::fromUtf8("Días"), QStringLiteral("5"));
     }
 
-    bool browsing() const
-    {
+    bool browsing() const {
         QToolButton* post = navigator(7);
         QToolButton* insert = navigator(4);
         return post != nullptr && !post->isEnabled() && insert != nullptr && insert->isEnabled();
     }
 
-    bool save()
-    {
+    bool save() {
         if (!press(navigator(7), "Aplicar"))
             return false;
         QTest::qWait(300);
@@ -629,8 +612,7 @@ private:
         return cell(QStringLiteral("Nro. Incapacidad")) == QLatin1String("E2E-0001");
     }
 
-    bool edit()
-    {
+    bool edit() {
         showRecordView(true);
         if (!type("DBEobs_erva", QStringLiteral(" EDITADA"), true))
             return false;
@@ -638,11 +620,11 @@ private:
             return false;
         QTest::qWait(300);
         showRecordView(false);
-        return browsing() && cell(QStringLiteral("Observaciones")) == QLatin1String("INCAPACIDAD DE PRUEBA EDITADA");
+        return browsing() &&
+               cell(QStringLiteral("Observaciones")) == QLatin1String("INCAPACIDAD DE PRUEBA EDITADA");
     }
 
-    bool remove()
-    {
+    bool remove() {
         const int before = grid()->model()->rowCount();
         watcher_.expect(QStringLiteral("Eliminar Registro ?"));
         if (!press(navigator(5), "Borrar"))
@@ -653,8 +635,7 @@ private:
     }
 
     //! Waits, processing events, until condition holds or timeoutMs passes; whether it held.
-    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-    {
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
         QDeadlineTimer deadline(timeoutMs);
         while (!condition()) {
             if (deadline.hasExpired())
@@ -664,15 +645,13 @@ private:
         return true;
     }
 
-    QString text(const char* name) const
-    {
+    QString text(const char* name) const {
         auto* edit = w_.findChild<QLineEdit*>(QLatin1String(name));
         return edit ? edit->text().trimmed() : QString();
     }
 
     // The picker's click opens the lookup dialog modally; the driver chooses the row meanwhile.
-    bool pick(const char* picker, const QString& value, const char* edit, const QString& shown)
-    {
+    bool pick(const char* picker, const QString& value, const char* edit, const QString& shown) {
         auto* button = w_.findChild<QToolButton*>(QLatin1String(picker));
         if (button == nullptr || !button->isEnabled() || !button->isVisible()) {
             say(QStringLiteral("selector no disponible: ") + QLatin1String(picker));
@@ -694,44 +673,44 @@ private:
             return false;
         }
         if (!closed || lookup_.outcome != QLatin1String("elegida")) {
-            say(QStringLiteral("selector %1: %2").arg(QLatin1String(picker),
-                                                      lookup_.outcome.isEmpty() ? QStringLiteral("la lista no se mostró")
-                                                                                : lookup_.outcome));
+            say(QStringLiteral("selector %1: %2")
+                    .arg(QLatin1String(picker), lookup_.outcome.isEmpty()
+                                                    ? QStringLiteral("la lista no se mostró")
+                                                    : lookup_.outcome));
             return false;
         }
         const auto digits = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("[^0-9]"))); };
         if (!waitFor([&] { return digits(text(edit)) == shown; })) {
-            say(QStringLiteral("tras elegir en %1 el campo %2 muestra '%3'").arg(QLatin1String(picker), QLatin1String(edit),
-                                                                             text(edit)));
+            say(QStringLiteral("tras elegir en %1 el campo %2 muestra '%3'")
+                    .arg(QLatin1String(picker), QLatin1String(edit), text(edit)));
             return false;
         }
         return true;
     }
 
-    static bool amount(const QString& shown)
-    {
+    static bool amount(const QString& shown) {
         QString digits = shown;
         digits.remove(QRegularExpression(QStringLiteral("[^1-9]")));
         return !digits.isEmpty(); // a non-zero amount in any display format
     }
 
-    bool createFromLists()
-    {
+    bool createFromLists() {
         watcher_.allow(QStringLiteral("Consulta Todos los Registros ?"));
         if (!press(navigator(4), "Insertar") || !waitFor([&] { return !browsing(); }))
             return false;
         showRecordView(true);
-        return pick("VPFieldCOD_EMPL", QStringLiteral("C00002"), "DBECod_Empl", QStringLiteral("1001001"))
-               && pick("VPFldCod_conc", QStringLiteral("1050"), "DBEcod_conc", QStringLiteral("1050"))
-               && type("DBEnum_reso", QStringLiteral("LISTAS-E2E"))
-               && type("DBEfec_desd", QStringLiteral("06/04/2026"))
-               && type("DBEfec_hast", QStringLiteral("10/04/2026")) && type("DBEnum_dias", QStringLiteral("5"))
-               && type("DBEcod_enti", QStringLiteral("10")) && type("DBECOD_DIAR", QStringLiteral("J06"));
+        return pick("VPFieldCOD_EMPL", QStringLiteral("C00002"), "DBECod_Empl", QStringLiteral("1001001")) &&
+               pick("VPFldCod_conc", QStringLiteral("1050"), "DBEcod_conc", QStringLiteral("1050")) &&
+               type("DBEnum_reso", QStringLiteral("LISTAS-E2E")) &&
+               type("DBEfec_desd", QStringLiteral("06/04/2026")) &&
+               type("DBEfec_hast", QStringLiteral("10/04/2026")) &&
+               type("DBEnum_dias", QStringLiteral("5")) && type("DBEcod_enti", QStringLiteral("10")) &&
+               type("DBECOD_DIAR", QStringLiteral("J06"));
     }
 
-    bool baseAndValue()
-    {
-        say(QStringLiteral("desde %1 hasta %2, %3 días").arg(text("DBEfec_desd"), text("DBEfec_hast"), text("DBEnum_dias")));
+    bool baseAndValue() {
+        say(QStringLiteral("desde %1 hasta %2, %3 días")
+                .arg(text("DBEfec_desd"), text("DBEfec_hast"), text("DBEnum_dias")));
         auto* base = w_.findChild<QToolButton*>(QStringLiteral("SpBCalculaBasebas_liqu"));
         auto* value = w_.findChild<QToolButton*>(QStringLiteral("SpB6val_inca"));
         if (!press(base, "SpBCalculaBasebas_liqu") || !waitFor([&] { return amount(text("DBEbas_liqu")); })) {
@@ -746,8 +725,7 @@ private:
         return shot(QStringLiteral("lists-before-save.png"));
     }
 
-    bool saveFromLists()
-    {
+    bool saveFromLists() {
         if (!press(navigator(7), "Aplicar"))
             return false;
         if (!waitFor([&] { return browsing(); })) {
@@ -759,16 +737,14 @@ private:
 
     // --- the notes window ---------------------------------------------------------------------------
 
-    static QToolButton* navigatorButton(QWidget& dialog, const char* name, int index)
-    {
+    static QToolButton* navigatorButton(QWidget& dialog, const char* name, int index) {
         QWidget* bar = dialog.findChild<QWidget*>(QLatin1String(name));
-        const QList<QToolButton*> buttons = bar ? bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)
-                                                : QList<QToolButton*>{};
+        const QList<QToolButton*> buttons =
+            bar ? bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly) : QList<QToolButton*>{};
         return index < buttons.size() ? buttons.at(index) : nullptr;
     }
 
-    bool typeInto(QWidget& dialog, const char* name, const QString& text)
-    {
+    bool typeInto(QWidget& dialog, const char* name, const QString& text) {
         auto* edit = dialog.findChild<QLineEdit*>(QLatin1String(name));
         if (edit == nullptr || !edit->isEnabled() || !edit->isVisible()) {
             say(QStringLiteral("campo de la nota no disponible: ") + QLatin1String(name));
@@ -782,8 +758,7 @@ private:
     }
 
     // Types into a cell of the files grid (F2 opens its editor).
-    bool typeFileCell(QTableView& files, int column, const QString& text)
-    {
+    bool typeFileCell(QTableView& files, int column, const QString& text) {
         const int row = files.currentIndex().row() < 0 ? 0 : files.currentIndex().row();
         const QModelIndex index = files.model()->index(row, column);
         files.setFocus();
@@ -806,10 +781,11 @@ private:
     }
 
     // What the clerk does inside the modal notes window.
-    bool fillNotes(QWidget& dialog, const QStringList& files)
-    {
-        if (!press(navigatorButton(dialog, "NvgNotas", 4), "Insertar nota") || !typeInto(dialog, "EdtTema", QStringLiteral("Soporte pendiente"))
-            || !typeInto(dialog, "EdtNota1", QStringLiteral("llamar al empleado")) || !press(navigatorButton(dialog, "NvgNotas", 7), "Aplicar nota"))
+    bool fillNotes(QWidget& dialog, const QStringList& files) {
+        if (!press(navigatorButton(dialog, "NvgNotas", 4), "Insertar nota") ||
+            !typeInto(dialog, "EdtTema", QStringLiteral("Soporte pendiente")) ||
+            !typeInto(dialog, "EdtNota1", QStringLiteral("llamar al empleado")) ||
+            !press(navigatorButton(dialog, "NvgNotas", 7), "Aplicar nota"))
             return false;
         auto* pages = dialog.findChild<QTabWidget*>(QStringLiteral("PgcNotas"));
         auto* grid = dialog.findChild<QTableView*>(QStringLiteral("GrdArchivos"));
@@ -818,8 +794,10 @@ private:
         pages->setCurrentIndex(2);
         QTest::qWait(100);
         for (const QString& path : files) {
-            if (!press(navigatorButton(dialog, "NvgArchivos", 4), "Insertar archivo") || !typeFileCell(*grid, 0, QStringLiteral("Soporte ") + QFileInfo(path).fileName())
-                || !typeFileCell(*grid, 1, path) || !press(navigatorButton(dialog, "NvgArchivos", 7), "Aplicar archivo"))
+            if (!press(navigatorButton(dialog, "NvgArchivos", 4), "Insertar archivo") ||
+                !typeFileCell(*grid, 0, QStringLiteral("Soporte ") + QFileInfo(path).fileName()) ||
+                !typeFileCell(*grid, 1, path) ||
+                !press(navigatorButton(dialog, "NvgArchivos", 7), "Aplicar archivo"))
                 return false;
         }
         QTest::qWait(200);
@@ -833,11 +811,11 @@ private:
         return press(navigatorButton(dialog, "NvgNotas", 7), "Aplicar nota con correo");
     }
 
-    bool writeNote(const QStringList& files)
-    {
+    bool writeNote(const QStringList& files) {
         auto* button = w_.findChild<QToolButton*>(QStringLiteral("VNotas1"));
         if (button == nullptr || button->property("glyph").toString() != QLatin1String("NOTAS")) {
-            say(QStringLiteral("el botón de notas no muestra NOTAS: ") + (button ? button->property("glyph").toString() : QString()));
+            say(QStringLiteral("el botón de notas no muestra NOTAS: ") +
+                (button ? button->property("glyph").toString() : QString()));
             return false;
         }
         bool filled = false;
@@ -872,22 +850,20 @@ private:
     LookupDriver lookup_;
 };
 
-QString option(const QStringList& args, const QString& name)
-{
+QString option(const QStringList& args, const QString& name) {
     const int i = int(args.indexOf(name));
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     // Qt's own texts in Spanish, as the host shell has them.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Colombia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Colombia), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
     const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
     qunsetenv("PTOLVEX_PASSWORD");
@@ -923,8 +899,8 @@ int main(int argc, char** argv)
     const std::u16string version = u"14.2;2026-12-27";
     uint32_t handle = 0;
     try {
-        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(), rights.c_str(),
-                      empty.c_str(), version.c_str());
+        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(),
+                      rights.c_str(), empty.c_str(), version.c_str());
     } catch (const std::exception& failure) {
         say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
         unload();
@@ -946,12 +922,15 @@ int main(int argc, char** argv)
 
     ScriptedUser clerk(frame, *window, option(args, QStringLiteral("--shots")));
     const QString scenario = option(args, QStringLiteral("--scenario"));
-    const bool ok = scenario == QLatin1String("notes")   ? clerk.runNotes(option(args, QStringLiteral("--files")).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                    : scenario == QLatin1String("lists")   ? clerk.runLists()
-                    : scenario == QLatin1String("links") ? clerk.runLinks()
-                    : scenario == QLatin1String("menus") ? clerk.runMenus()
-                    : scenario == QLatin1String("vista") ? clerk.runVista(option(args, QStringLiteral("--size")))
-                                                         : clerk.run();
+    const bool ok =
+        scenario == QLatin1String("notes")
+            ? clerk.runNotes(
+                  option(args, QStringLiteral("--files")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        : scenario == QLatin1String("lists") ? clerk.runLists()
+        : scenario == QLatin1String("links") ? clerk.runLinks()
+        : scenario == QLatin1String("menus") ? clerk.runMenus()
+        : scenario == QLatin1String("vista") ? clerk.runVista(option(args, QStringLiteral("--size")))
+                                             : clerk.run();
     unload();
     return ok ? 0 : 1;
 }

@@ -30,12 +30,13 @@ struct RightsCase {
     bool writesKey;
 };
 
-void PrintTo(const RightsCase& c, std::ostream* os) { *os << '"' << c.given << '"'; }
+void PrintTo(const RightsCase& c, std::ostream* os) {
+    *os << '"' << c.given << '"';
+}
 
 class HostLauncherRights : public ::testing::TestWithParam<RightsCase> {};
 
-TEST_P(HostLauncherRights, CarriesTheNumberWhereTheModuleReadsIt)
-{
+TEST_P(HostLauncherRights, CarriesTheNumberWhereTheModuleReadsIt) {
     const RightsCase& c = GetParam();
     const HostLauncher::Handshake handshake = HostLauncher::withNumber(QString::fromUtf8(c.given), 42);
     EXPECT_EQ(handshake.rights, QString::fromUtf8(c.passed));
@@ -50,29 +51,29 @@ TEST_P(HostLauncherRights, CarriesTheNumberWhereTheModuleReadsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, HostLauncherRights,
-    ::testing::Values(RightsCase{"ShellsUsualString", "1DSSSSSSSSS0", "1DSSSSSSSSS00000000000000000042", true},
-                      RightsCase{"NoNumberAtAll", "1DSSSSSSSSS", "1DSSSSSSSSS00000000000000000042", true},
-                      RightsCase{"LongerCompanyCodeAndZeros", "12CSSNSSNNNN000", "12CSSNSSNNNN00000000000000000042", true},
-                      RightsCase{"Auditor", "1ANNNSSNNNN0", "1ANNNSSNNNN00000000000000000042", true},
-                      RightsCase{"GivenNumber", "1DSSSSSSSSS00000000000000000007", "1DSSSSSSSSS00000000000000000007", false},
-                      RightsCase{"GivenShortNumber", "1DSSSSSSSSS7", "1DSSSSSSSSS7", false},
-                      RightsCase{"FewerThanNineFlags", "1CSSNSS", "1CSSNSS", false},
-                      RightsCase{"NoDigitsAfterTheFlags", "1DSSSSSSSSS0x", "1DSSSSSSSSS0x", false},
-                      RightsCase{"NoUserTypeLetter", "1XSSSSSSSSS0", "1XSSSSSSSSS0", false},
-                      RightsCase{"Empty", "", "", false}),
+    ::testing::Values(
+        RightsCase{"ShellsUsualString", "1DSSSSSSSSS0", "1DSSSSSSSSS00000000000000000042", true},
+        RightsCase{"NoNumberAtAll", "1DSSSSSSSSS", "1DSSSSSSSSS00000000000000000042", true},
+        RightsCase{"LongerCompanyCodeAndZeros", "12CSSNSSNNNN000", "12CSSNSSNNNN00000000000000000042", true},
+        RightsCase{"Auditor", "1ANNNSSNNNN0", "1ANNNSSNNNN00000000000000000042", true},
+        RightsCase{"GivenNumber", "1DSSSSSSSSS00000000000000000007", "1DSSSSSSSSS00000000000000000007",
+                   false},
+        RightsCase{"GivenShortNumber", "1DSSSSSSSSS7", "1DSSSSSSSSS7", false},
+        RightsCase{"FewerThanNineFlags", "1CSSNSS", "1CSSNSS", false},
+        RightsCase{"NoDigitsAfterTheFlags", "1DSSSSSSSSS0x", "1DSSSSSSSSS0x", false},
+        RightsCase{"NoUserTypeLetter", "1XSSSSSSSSS0", "1XSSSSSSSSS0", false},
+        RightsCase{"Empty", "", "", false}),
     [](const ::testing::TestParamInfo<RightsCase>& info) { return std::string(info.param.name); });
 
 class HostLauncherRegistry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         qputenv("VELMOR_HOME", home_.path().toUtf8());
     }
     void TearDown() override { qunsetenv("VELMOR_HOME"); }
 
-    static LauncherHandshake::Check moduleCheck(const QString& rights)
-    {
+    static LauncherHandshake::Check moduleCheck(const QString& rights) {
         return LauncherHandshake::readProgramKey(
             kProgram, RightsString::handshakeNumber(rights, RightsString::userTypePosition(rights)));
     }
@@ -80,8 +81,7 @@ protected:
     QTemporaryDir home_;
 };
 
-TEST_F(HostLauncherRegistry, WritesTheValuesTheModulesAccessCheckAccepts)
-{
+TEST_F(HostLauncherRegistry, WritesTheValuesTheModulesAccessCheckAccepts) {
     HostLauncher launcher;
     const QString rights = launcher.prepareHandshake(kProgram, QStringLiteral("1DSSSSSSSSS0"));
     ASSERT_EQ(rights.size(), 11 + 20);
@@ -91,8 +91,7 @@ TEST_F(HostLauncherRegistry, WritesTheValuesTheModulesAccessCheckAccepts)
     EXPECT_EQ(check.admonHandle, LauncherListener::handle());
 }
 
-TEST_F(HostLauncherRegistry, RemovesItsKeyWhenTheAccessCheckDidNot)
-{
+TEST_F(HostLauncherRegistry, RemovesItsKeyWhenTheAccessCheckDidNot) {
     HostLauncher launcher;
     (void)launcher.prepareHandshake(kProgram, QStringLiteral("1DSSSSSSSSS0"));
     ASSERT_TRUE(platform::RegistryValues(LauncherHandshake::programKey(kProgram)).KeyExists());
@@ -100,8 +99,7 @@ TEST_F(HostLauncherRegistry, RemovesItsKeyWhenTheAccessCheckDidNot)
     EXPECT_FALSE(platform::RegistryValues(LauncherHandshake::programKey(kProgram)).KeyExists());
 }
 
-TEST_F(HostLauncherRegistry, LeavesAKeyThatCarriesAnotherNumber)
-{
+TEST_F(HostLauncherRegistry, LeavesAKeyThatCarriesAnotherNumber) {
     HostLauncher launcher;
     (void)launcher.prepareHandshake(kProgram, QStringLiteral("1DSSSSSSSSS0"));
     platform::RegistryValues key(LauncherHandshake::programKey(kProgram));
@@ -111,24 +109,25 @@ TEST_F(HostLauncherRegistry, LeavesAKeyThatCarriesAnotherNumber)
     EXPECT_TRUE(key.KeyExists());
 }
 
-TEST_F(HostLauncherRegistry, WritesNoKeyForRightsThatCarryTheirOwnNumber)
-{
+TEST_F(HostLauncherRegistry, WritesNoKeyForRightsThatCarryTheirOwnNumber) {
     HostLauncher launcher;
     const QString given = QStringLiteral("1DSSSSSSSSS") + kDigits42;
     EXPECT_EQ(launcher.prepareHandshake(kProgram, given), given);
     EXPECT_FALSE(moduleCheck(given).keyExists);
 }
 
-TEST_F(HostLauncherRegistry, ReceivesTheModulesMessagesAddressedToItsOwnHandleOnly)
-{
+TEST_F(HostLauncherRegistry, ReceivesTheModulesMessagesAddressedToItsOwnHandleOnly) {
     HostLauncher launcher;
     ASSERT_TRUE(launcher.listen());
     QSignalSpy received(&launcher, &HostLauncher::messageReceived);
 
     EXPECT_FALSE(LauncherChannel::send(1, LauncherChannel::MessageOpenedByLauncher, 77, 0).ok());
     EXPECT_EQ(LauncherChannel::findLauncher(), LauncherListener::handle());
-    ASSERT_TRUE(LauncherChannel::send(LauncherListener::handle(), LauncherChannel::MessageOpenedByLauncher, 77, 0).ok());
-    ASSERT_TRUE(LauncherChannel::send(LauncherListener::handle(), LauncherChannel::MessageOpenedByLink, 78, 0).ok());
+    ASSERT_TRUE(
+        LauncherChannel::send(LauncherListener::handle(), LauncherChannel::MessageOpenedByLauncher, 77, 0)
+            .ok());
+    ASSERT_TRUE(
+        LauncherChannel::send(LauncherListener::handle(), LauncherChannel::MessageOpenedByLink, 78, 0).ok());
     for (int i = 0; i < 50 && received.size() < 2; ++i)
         received.wait(100);
 
@@ -141,8 +140,7 @@ TEST_F(HostLauncherRegistry, ReceivesTheModulesMessagesAddressedToItsOwnHandleOn
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

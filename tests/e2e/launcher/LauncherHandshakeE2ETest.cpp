@@ -30,18 +30,18 @@ const QString kPassword = QStringLiteral("clave-e2e-lanzador");
 const QString kProgram = QStringLiteral("VPtolvex");
 const QString kBlockedText = QStringLiteral("Programa bloqueado para la prueba");
 
-QString artifactsFolder()
-{
+QString artifactsFolder() {
     const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
     return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
 }
 
-QString digits(int number) { return QStringLiteral("%1").arg(number, 20, 10, QLatin1Char('0')); }
+QString digits(int number) {
+    return QStringLiteral("%1").arg(number, 20, 10, QLatin1Char('0'));
+}
 
 class LauncherHandshakeEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         xvfbRun_ = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
         if (xvfbRun_.isEmpty())
             GTEST_SKIP() << "xvfb-run is not installed";
@@ -52,12 +52,12 @@ protected:
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
         qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         QString error;
-        const bool started = server_.start(QStringLiteral(PTOLVEX_APPSERVER_PATH),
-                                           {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_,
-                                            QStringLiteral("--create-schema"), QStringLiteral("--demo-fill"),
-                                            QStringLiteral("--demo-scale"), QStringLiteral("employees=3,incapacities=4"),
-                                            QStringLiteral("--quiet")},
-                                           &error);
+        const bool started = server_.start(
+            QStringLiteral(PTOLVEX_APPSERVER_PATH),
+            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
+             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
+             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
+            &error);
         qunsetenv("PTOLVEX_DEMO_PASSWORD");
         ASSERT_TRUE(started) << error.toStdString();
     }
@@ -67,8 +67,7 @@ protected:
     QString home() const { return folder_.filePath(QStringLiteral("velmor")); }
 
     //! Runs the host shell under xvfb-run for user with rights, saving its screenshot; its merged output.
-    QString runHost(const QString& user, const QString& rights, const QString& screenshot, int& exitCode)
-    {
+    QString runHost(const QString& user, const QString& rights, const QString& screenshot, int& exitCode) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the real X server of xvfb-run
         environment.remove(QStringLiteral("PTOLVEX_PLACEHOLDER_ONLY"));
@@ -79,8 +78,9 @@ protected:
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(xvfbRun_,
                       {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
-                       QStringLiteral(PTOLVEX_HOST_PATH), QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH),
-                       QStringLiteral("--protocol"), QStringLiteral("DCOM"), QStringLiteral("--server"),
+                       QStringLiteral(PTOLVEX_HOST_PATH), QStringLiteral("--module"),
+                       QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--protocol"),
+                       QStringLiteral("DCOM"), QStringLiteral("--server"),
                        QStringLiteral("127.0.0.1:%1").arg(server_.port()), QStringLiteral("--user"), user,
                        QStringLiteral("--rights"), rights, QStringLiteral("--client-version"),
                        QStringLiteral("14.2;2026-12-27"), QStringLiteral("--screenshot"), screenshot});
@@ -96,24 +96,26 @@ protected:
     }
 
     //! Plays an outer launcher: the per-window key with the given values.
-    static void writeProgramKey(int handle, int admon)
-    {
+    static void writeProgramKey(int handle, int admon) {
         platform::RegistryValues key(LauncherHandshake::programKey(kProgram));
         ASSERT_TRUE(key.WriteInteger(QStringLiteral("HANDLE"), handle));
         ASSERT_TRUE(key.WriteInteger(QStringLiteral("ADMON"), admon));
     }
 
-    static bool programKeyExists() { return platform::RegistryValues(LauncherHandshake::programKey(kProgram)).KeyExists(); }
+    static bool programKeyExists() {
+        return platform::RegistryValues(LauncherHandshake::programKey(kProgram)).KeyExists();
+    }
 
     //! Blocks the program for user on the server's database, with the server's message.
-    void blockProgramFor(const QString& user)
-    {
+    void blockProgramFor(const QString& user) {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-block"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-block"));
             db.setDatabaseName(database_);
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
-            ASSERT_TRUE(query.prepare(QStringLiteral("update gn_uprog set blo_acce = 'S', men_bloq = :men where cod_usua = :usua")));
+            ASSERT_TRUE(query.prepare(QStringLiteral(
+                "update gn_uprog set blo_acce = 'S', men_bloq = :men where cod_usua = :usua")));
             query.bindValue(QStringLiteral(":men"), kBlockedText);
             query.bindValue(QStringLiteral(":usua"), user);
             ASSERT_TRUE(query.exec());
@@ -123,8 +125,7 @@ protected:
     }
 
     //! The window id of the "módulo cargado, ventana N" line, or empty.
-    static QString loadedWindow(const QString& output)
-    {
+    static QString loadedWindow(const QString& output) {
         const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("módulo cargado, ventana (\\d+)")).match(output);
         return match.hasMatch() ? match.captured(1) : QString();
@@ -141,12 +142,13 @@ struct DemoUser {
     const char* rights; //!< as the shell is started: the shell adds its hand-shake number
 };
 
-void PrintTo(const DemoUser& u, std::ostream* os) { *os << u.user << ' ' << u.rights; }
+void PrintTo(const DemoUser& u, std::ostream* os) {
+    *os << u.user << ' ' << u.rights;
+}
 
 class EachDemoUserType : public LauncherHandshakeEndToEnd, public ::testing::WithParamInterface<DemoUser> {};
 
-TEST_P(EachDemoUserType, IsLetInByTheShellsHandshakeAndTellsTheShell)
-{
+TEST_P(EachDemoUserType, IsLetInByTheShellsHandshakeAndTellsTheShell) {
     const QString user = QString::fromUtf8(GetParam().user);
     const QString screenshot = artifactsFolder() + QStringLiteral("/launcher-%1.png").arg(user);
     QFile::remove(screenshot);
@@ -156,7 +158,8 @@ TEST_P(EachDemoUserType, IsLetInByTheShellsHandshakeAndTellsTheShell)
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     const QString window = loadedWindow(output);
     ASSERT_FALSE(window.isEmpty()) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("mensaje 1029 de la ventana %1 (abierta por el lanzador), parámetro 0").arg(window)))
+    EXPECT_TRUE(output.contains(
+        QStringLiteral("mensaje 1029 de la ventana %1 (abierta por el lanzador), parámetro 0").arg(window)))
         << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("aviso del módulo"))) << output.toStdString();
     EXPECT_FALSE(programKeyExists()) << "the hand-shake number is used once";
@@ -167,17 +170,20 @@ TEST_P(EachDemoUserType, IsLetInByTheShellsHandshakeAndTellsTheShell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, EachDemoUserType,
-                         ::testing::Values(DemoUser{"admin", "1DSSSSSSSSS0"}, DemoUser{"consulta", "1CSSNSSNNNN0"},
+                         ::testing::Values(DemoUser{"admin", "1DSSSSSSSSS0"},
+                                           DemoUser{"consulta", "1CSSNSSNNNN0"},
                                            DemoUser{"auditor", "1ANNNSSNNNN0"}),
-                         [](const ::testing::TestParamInfo<DemoUser>& info) { return std::string(info.param.user); });
+                         [](const ::testing::TestParamInfo<DemoUser>& info) {
+                             return std::string(info.param.user);
+                         });
 
-TEST_F(LauncherHandshakeEndToEnd, AWrongLauncherHandleReceivesNoMessage)
-{
+TEST_F(LauncherHandshakeEndToEnd, AWrongLauncherHandleReceivesNoMessage) {
     writeProgramKey(42, 1); // the right number, but a handle that is not the shell's
     const QString screenshot = artifactsFolder() + QStringLiteral("/launcher-wrong-admon.png");
     QFile::remove(screenshot);
     int exitCode = -1;
-    const QString output = runHost(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS") + digits(42), screenshot, exitCode);
+    const QString output =
+        runHost(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS") + digits(42), screenshot, exitCode);
 
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_FALSE(loadedWindow(output).isEmpty()) << output.toStdString();
@@ -185,19 +191,21 @@ TEST_F(LauncherHandshakeEndToEnd, AWrongLauncherHandleReceivesNoMessage)
     EXPECT_FALSE(programKeyExists()) << "the hand-shake number is used once";
 }
 
-TEST_F(LauncherHandshakeEndToEnd, AWrongHandshakeNumberForABlockedProgramEndsTheApplication)
-{
+TEST_F(LauncherHandshakeEndToEnd, AWrongHandshakeNumberForABlockedProgramEndsTheApplication) {
     blockProgramFor(QStringLiteral("admin"));
     writeProgramKey(41, 0); // not the number the rights carry
     const QString screenshot = artifactsFolder() + QStringLiteral("/launcher-refused.png");
     QFile::remove(screenshot);
     int exitCode = -1;
-    const QString output = runHost(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS") + digits(42), screenshot, exitCode);
+    const QString output =
+        runHost(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS") + digits(42), screenshot, exitCode);
 
     EXPECT_EQ(exitCode, 3) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("aviso del módulo")) && output.contains(QStringLiteral("Velmor ") + kBlockedText))
+    EXPECT_TRUE(output.contains(QStringLiteral("aviso del módulo")) &&
+                output.contains(QStringLiteral("Velmor ") + kBlockedText))
         << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("la aplicación terminó antes de la captura"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("la aplicación terminó antes de la captura")))
+        << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("mensaje 10"))) << output.toStdString();
     EXPECT_FALSE(QFile::exists(screenshot)) << "the refused window stayed up long enough to be shot";
     EXPECT_FALSE(programKeyExists()) << "the hand-shake number is used once";

@@ -11,8 +11,7 @@
 
 namespace {
 
-HostOptions launcherValues()
-{
+HostOptions launcherValues() {
     HostOptions options;
     options.server = QStringLiteral("127.0.0.1:8450");
     options.user = QStringLiteral("admin");
@@ -22,8 +21,7 @@ HostOptions launcherValues()
     return options;
 }
 
-TEST(LoginDialogTest, StartsOnThePasswordWithTheLaunchersValuesFoldedAway)
-{
+TEST(LoginDialogTest, StartsOnThePasswordWithTheLaunchersValuesFoldedAway) {
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};

@@ -20,16 +20,14 @@ namespace {
 
 const QString kPassword = QStringLiteral("clave-e2e-flujo");
 
-QString artifactsFolder()
-{
+QString artifactsFolder() {
     const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
     return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
 }
 
 class WorkflowWindowEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         xvfbRun_ = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
         if (xvfbRun_.isEmpty())
             GTEST_SKIP() << "xvfb-run is not installed";
@@ -39,25 +37,26 @@ protected:
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
         qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         QString error;
-        const bool started = server_.start(QStringLiteral(PTOLVEX_APPSERVER_PATH),
-                                           {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_,
-                                            QStringLiteral("--create-schema"), QStringLiteral("--demo-fill"),
-                                            QStringLiteral("--demo-scale"), QStringLiteral("employees=3,incapacities=4"),
-                                            QStringLiteral("--quiet")},
-                                           &error);
+        const bool started = server_.start(
+            QStringLiteral(PTOLVEX_APPSERVER_PATH),
+            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
+             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
+             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
+            &error);
         qunsetenv("PTOLVEX_DEMO_PASSWORD");
         ASSERT_TRUE(started) << error.toStdString();
         ASSERT_TRUE(service_.start());
         service_.setDatabase(database_);
         // the demo's workflow address names the default port; this run's service has its own
-        ASSERT_TRUE(exec(QStringLiteral("UPDATE gn_webse SET wes_urlu = '%1' WHERE tip_serv = 'W'").arg(service_.endpoint())));
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE gn_webse SET wes_urlu = '%1' WHERE tip_serv = 'W'")
+                             .arg(service_.endpoint())));
     }
 
-    bool exec(const QString& statement)
-    {
+    bool exec(const QString& statement) {
         bool ok = false;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-workflow"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-workflow"));
             db.setDatabaseName(database_);
             if (db.open()) {
                 QSqlQuery query(db);
@@ -75,8 +74,7 @@ protected:
     testsupport::WorkflowServiceStandIn service_;
 };
 
-TEST_F(WorkflowWindowEndToEnd, AWindowOpenedFromAWorkflowTaskShowsTheWorkflowPanel)
-{
+TEST_F(WorkflowWindowEndToEnd, AWindowOpenedFromAWorkflowTaskShowsTheWorkflowPanel) {
     const QString screenshot = artifactsFolder() + QStringLiteral("/workflow-panel.png");
     QFile::remove(screenshot);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -87,13 +85,15 @@ TEST_F(WorkflowWindowEndToEnd, AWindowOpenedFromAWorkflowTaskShowsTheWorkflowPan
     QProcess host;
     host.setProcessEnvironment(environment);
     host.setProcessChannelMode(QProcess::MergedChannels);
-    host.start(xvfbRun_,
-               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"), QStringLiteral(PTOLVEX_HOST_PATH),
-                QStringLiteral("--module"), QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
-                QStringLiteral("127.0.0.1:%1").arg(server_.port()), QStringLiteral("--user"), QStringLiteral("admin"),
-                QStringLiteral("--rights"), QStringLiteral("1DSSSSSSSSS0"), QStringLiteral("--client-version"),
-                QStringLiteral("14.2;2026-12-27"), QStringLiteral("--condition"),
-                QStringLiteral("AND|CAS_CONT=0|AND|COD_FLUJ=1|AND|COD_EMPL=1001001"), QStringLiteral("--screenshot"), screenshot});
+    host.start(xvfbRun_, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x900x24"),
+                          QStringLiteral(PTOLVEX_HOST_PATH), QStringLiteral("--module"),
+                          QStringLiteral(PTOLVEX_MODULE_PATH), QStringLiteral("--server"),
+                          QStringLiteral("127.0.0.1:%1").arg(server_.port()), QStringLiteral("--user"),
+                          QStringLiteral("admin"), QStringLiteral("--rights"), QStringLiteral("1DSSSSSSSSS0"),
+                          QStringLiteral("--client-version"), QStringLiteral("14.2;2026-12-27"),
+                          QStringLiteral("--condition"),
+                          QStringLiteral("AND|CAS_CONT=0|AND|COD_FLUJ=1|AND|COD_EMPL=1001001"),
+                          QStringLiteral("--screenshot"), screenshot});
     if (!host.waitForFinished(150000)) {
         host.kill();
         host.waitForFinished();
@@ -105,7 +105,8 @@ TEST_F(WorkflowWindowEndToEnd, AWindowOpenedFromAWorkflowTaskShowsTheWorkflowPan
 
     // the panel asked the service for the destinations of the flow's initial process, as the
     // logged-in user (admin has no employee: the task's employee goes instead)
-    const QList<testsupport::WorkflowCall> destinations = service_.calls(QStringLiteral("getSiguientesProcesosTarea"));
+    const QList<testsupport::WorkflowCall> destinations =
+        service_.calls(QStringLiteral("getSiguientesProcesosTarea"));
     ASSERT_FALSE(destinations.isEmpty()) << output.toStdString();
     EXPECT_EQ(destinations.last().values.value(QStringLiteral("CodFluj")), QStringLiteral("1"));
     EXPECT_EQ(destinations.last().values.value(QStringLiteral("CodEmplUsuario")), QStringLiteral("1001001"));

@@ -11,13 +11,14 @@ namespace {
 
 class CalcFields : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ds.addField(QStringLiteral("COD_EMPL"), FieldType::Float).setDisplayLabel(QStringLiteral("Identificación"));
+    void SetUp() override {
+        ds.addField(QStringLiteral("COD_EMPL"), FieldType::Float)
+            .setDisplayLabel(QStringLiteral("Identificación"));
         ds.addField(QStringLiteral("cod_empr"), FieldType::SmallInt);
         ds.addField(QStringLiteral("sal_basi"), FieldType::Float);
         ds.addField(QStringLiteral("DtfDoble"), FieldType::Float, 0, FieldKind::Calculated).setReadOnly(true);
-        Field& empresa = ds.addField(QStringLiteral("DtfNmbEmpresa"), FieldType::String, 10, FieldKind::Lookup);
+        Field& empresa =
+            ds.addField(QStringLiteral("DtfNmbEmpresa"), FieldType::String, 10, FieldKind::Lookup);
         empresa.setKeyFields(QStringLiteral("cod_empr"));
         empresa.setLookupDataSet(&companies);
         empresa.setLookupKeyFields(QStringLiteral("COD_EMPR"));
@@ -25,8 +26,10 @@ protected:
         ds.OnCalcFields = [this](DataSet& d) {
             ++computations;
             EXPECT_EQ(d.State(), dsCalcFields);
-            EXPECT_TRUE(d.FieldByName(QStringLiteral("DtfDoble")).IsNull()) << "the calculated part starts empty";
-            d.FieldByName(QStringLiteral("DtfDoble")).setAsFloat(d.FieldByName(QStringLiteral("sal_basi")).AsFloat() * 2);
+            EXPECT_TRUE(d.FieldByName(QStringLiteral("DtfDoble")).IsNull())
+                << "the calculated part starts empty";
+            d.FieldByName(QStringLiteral("DtfDoble"))
+                .setAsFloat(d.FieldByName(QStringLiteral("sal_basi")).AsFloat() * 2);
         };
         DataPacket c;
         FieldDef code;
@@ -45,17 +48,16 @@ protected:
     int computations = 0;
 };
 
-TEST_F(CalcFields, PersistentFieldsAreMatchedByNameAndKeepTheirDefinition)
-{
+TEST_F(CalcFields, PersistentFieldsAreMatchedByNameAndKeepTheirDefinition) {
     EXPECT_EQ(ds.FieldCount(), 5);
     EXPECT_EQ(ds.Fields().at(0)->FieldName(), QStringLiteral("COD_EMPL"));
     EXPECT_EQ(ds.FieldByName(QStringLiteral("cod_empl")).DisplayLabel(), QStringLiteral("Identificación"));
     EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("cod_empl")).AsFloat(), 100.0);
-    EXPECT_EQ(ds.FindField(QStringLiteral("nom_empl")), nullptr) << "columns without a persistent field get none";
+    EXPECT_EQ(ds.FindField(QStringLiteral("nom_empl")), nullptr)
+        << "columns without a persistent field get none";
 }
 
-TEST_F(CalcFields, AreComputedOnlyForTheRecordsRead)
-{
+TEST_F(CalcFields, AreComputedOnlyForTheRecordsRead) {
     EXPECT_EQ(computations, 0) << "opening computes nothing";
     for (ds.First(); !ds.Eof(); ds.Next()) {
     }
@@ -69,8 +71,7 @@ TEST_F(CalcFields, AreComputedOnlyForTheRecordsRead)
     EXPECT_EQ(ds.RecNo(), 1) << "a grid read does not move the cursor";
 }
 
-TEST_F(CalcFields, AreRecomputedWhenTheRecordChanges)
-{
+TEST_F(CalcFields, AreRecomputedWhenTheRecordChanges) {
     Field& doble = ds.FieldByName(QStringLiteral("DtfDoble"));
     EXPECT_DOUBLE_EQ(doble.AsFloat(), 2000.0);
     ds.Edit();
@@ -80,8 +81,7 @@ TEST_F(CalcFields, AreRecomputedWhenTheRecordChanges)
     EXPECT_DOUBLE_EQ(doble.AsFloat(), 20.0);
 }
 
-TEST_F(CalcFields, WithoutAutoCalcFieldsAnEditKeepsTheOldCalculatedValue)
-{
+TEST_F(CalcFields, WithoutAutoCalcFieldsAnEditKeepsTheOldCalculatedValue) {
     Field& doble = ds.FieldByName(QStringLiteral("DtfDoble"));
     EXPECT_DOUBLE_EQ(doble.AsFloat(), 2000.0);
     ds.setAutoCalcFields(false);
@@ -90,16 +90,15 @@ TEST_F(CalcFields, WithoutAutoCalcFieldsAnEditKeepsTheOldCalculatedValue)
     EXPECT_DOUBLE_EQ(doble.AsFloat(), 2000.0);
 }
 
-TEST_F(CalcFields, DataFieldsCannotBeSetDuringTheComputation)
-{
+TEST_F(CalcFields, DataFieldsCannotBeSetDuringTheComputation) {
     ds.OnCalcFields = [](DataSet& d) { d.FieldByName(QStringLiteral("sal_basi")).setAsFloat(1); };
     EXPECT_THROW(ds.FieldByName(QStringLiteral("DtfDoble")).Value(), EDatabaseError);
     ds.OnCalcFields = [](DataSet& d) { d.FieldByName(QStringLiteral("DtfDoble")).setAsFloat(5); };
-    EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("DtfDoble")).AsFloat(), 5.0) << "a failed computation is not cached";
+    EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("DtfDoble")).AsFloat(), 5.0)
+        << "a failed computation is not cached";
 }
 
-TEST_F(CalcFields, LookupFieldShowsTheValueOfTheLookupDataSet)
-{
+TEST_F(CalcFields, LookupFieldShowsTheValueOfTheLookupDataSet) {
     Field& empresa = ds.FieldByName(QStringLiteral("DtfNmbEmpresa"));
     EXPECT_EQ(empresa.AsString(), QStringLiteral("UNO"));
     ds.Locate(QStringLiteral("cod_empl"), 400);
@@ -109,8 +108,7 @@ TEST_F(CalcFields, LookupFieldShowsTheValueOfTheLookupDataSet)
     EXPECT_EQ(companies.RecNo(), 1) << "the lookup does not move the lookup dataset";
 }
 
-TEST_F(CalcFields, GridRowsIncludeTheRecordBeingInsertedAndTheEditBuffer)
-{
+TEST_F(CalcFields, GridRowsIncludeTheRecordBeingInsertedAndTheEditBuffer) {
     Field& empl = ds.FieldByName(QStringLiteral("cod_empl"));
     ds.setRecNo(2);
     ds.Insert();
@@ -128,8 +126,7 @@ TEST_F(CalcFields, GridRowsIncludeTheRecordBeingInsertedAndTheEditBuffer)
     EXPECT_DOUBLE_EQ(ds.valueAtRow(1, empl).toDouble(), 201.0);
 }
 
-TEST_F(CalcFields, MissingPersistentColumnFailsTheOpen)
-{
+TEST_F(CalcFields, MissingPersistentColumnFailsTheOpen) {
     ClientDataSet other;
     other.addField(QStringLiteral("no_existe"), FieldType::Integer);
     EXPECT_THROW(other.setData(employeePacket()), EDatabaseError);

@@ -13,8 +13,7 @@ namespace {
 
 class ClientDataSetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         provider.packet = employeePacket();
         ds.setProvider(&provider);
         ds.setProviderName(QStringLiteral("DtsPBiEmple"));
@@ -22,8 +21,7 @@ protected:
         ds.Open();
     }
     Field& f(const char* name) { return ds.FieldByName(QString::fromLatin1(name)); }
-    void editName(const char* name)
-    {
+    void editName(const char* name) {
         ds.Edit();
         f("nom_empl").setAsString(QString::fromUtf8(name));
         ds.Post();
@@ -32,8 +30,7 @@ protected:
     ClientDataSet ds;
 };
 
-TEST_F(ClientDataSetTest, OpensFromTheProviderWithFieldsAndPrimaryIndex)
-{
+TEST_F(ClientDataSetTest, OpensFromTheProviderWithFieldsAndPrimaryIndex) {
     EXPECT_EQ(provider.getCalls, 1);
     EXPECT_EQ(provider.lastCommandText, QStringLiteral("select * from bi_emple"));
     EXPECT_EQ(ds.RecordCount(), 5);
@@ -47,8 +44,7 @@ TEST_F(ClientDataSetTest, OpensFromTheProviderWithFieldsAndPrimaryIndex)
     EXPECT_EQ(ds.updateTableName(), QStringLiteral("BI_EMPLE"));
 }
 
-TEST_F(ClientDataSetTest, OpenWithoutProviderRaises)
-{
+TEST_F(ClientDataSetTest, OpenWithoutProviderRaises) {
     ClientDataSet other;
     try {
         other.Open();
@@ -58,8 +54,7 @@ TEST_F(ClientDataSetTest, OpenWithoutProviderRaises)
     }
 }
 
-TEST_F(ClientDataSetTest, PostsAndDeletesBuildTheDeltaInChangeOrder)
-{
+TEST_F(ClientDataSetTest, PostsAndDeletesBuildTheDeltaInChangeOrder) {
     ds.setRecNo(2);
     editName("BETO II");
     ds.Append();
@@ -86,8 +81,7 @@ TEST_F(ClientDataSetTest, PostsAndDeletesBuildTheDeltaInChangeOrder)
     EXPECT_EQ(delta.records[2].oldValues[2].toString(), QStringLiteral("ANA"));
 }
 
-TEST_F(ClientDataSetTest, UpdateStatusFollowsTheRecord)
-{
+TEST_F(ClientDataSetTest, UpdateStatusFollowsTheRecord) {
     EXPECT_EQ(ds.UpdateStatus(), usUnmodified);
     editName("X");
     EXPECT_EQ(ds.UpdateStatus(), usModified);
@@ -98,13 +92,14 @@ TEST_F(ClientDataSetTest, UpdateStatusFollowsTheRecord)
     EXPECT_TRUE(isNullValue(f("nom_empl").OldValue())) << "a new record has no values as read";
 }
 
-TEST_F(ClientDataSetTest, ApplyClearsTheLogAndWritesTheServerValuesBack)
-{
+TEST_F(ClientDataSetTest, ApplyClearsTheLogAndWritesTheServerValuesBack) {
     provider.onApply = [](const Delta& delta, int) {
         ApplyResult r;
         for (int i = 0; i < delta.records.size(); ++i) {
             if (delta.records[i].kind == UpdateKind::Insert)
-                r.assigned.append({i, {{QStringLiteral("COD_EMPL"), 777}, {QStringLiteral("nom_empl"), QStringLiteral("SERVIDOR")}}});
+                r.assigned.append({i,
+                                   {{QStringLiteral("COD_EMPL"), 777},
+                                    {QStringLiteral("nom_empl"), QStringLiteral("SERVIDOR")}}});
         }
         return r;
     };
@@ -117,15 +112,15 @@ TEST_F(ClientDataSetTest, ApplyClearsTheLogAndWritesTheServerValuesBack)
     EXPECT_EQ(ds.ChangeCount(), 0);
     EXPECT_DOUBLE_EQ(f("cod_empl").AsFloat(), 777.0);
     EXPECT_EQ(f("nom_empl").AsString(), QStringLiteral("SERVIDOR"));
-    EXPECT_DOUBLE_EQ(f("cod_empl").OldValue().toDouble(), 777.0) << "the applied values become the original ones";
+    EXPECT_DOUBLE_EQ(f("cod_empl").OldValue().toDouble(), 777.0)
+        << "the applied values become the original ones";
     ds.First();
     EXPECT_EQ(f("nom_empl").OldValue().toString(), QStringLiteral("NUEVO"));
     EXPECT_EQ(ds.ApplyUpdates(-1), 0);
     EXPECT_EQ(provider.deltas.size(), 1) << "nothing left to send";
 }
 
-TEST_F(ClientDataSetTest, AThrownApplyKeepsTheWholeLogForTheNextApply)
-{
+TEST_F(ClientDataSetTest, AThrownApplyKeepsTheWholeLogForTheNextApply) {
     editName("UNO");
     ds.Next();
     ds.Delete();
@@ -139,8 +134,7 @@ TEST_F(ClientDataSetTest, AThrownApplyKeepsTheWholeLogForTheNextApply)
     EXPECT_EQ(ds.ChangeCount(), 0);
 }
 
-TEST_F(ClientDataSetTest, ErrorsBeyondMaxErrorsRollBackTheWholeApply)
-{
+TEST_F(ClientDataSetTest, ErrorsBeyondMaxErrorsRollBackTheWholeApply) {
     editName("UNO");
     ds.Next();
     editName("DOS");
@@ -163,11 +157,11 @@ struct ReconcileCase {
 
 class ReconcileTable : public ClientDataSetTest, public ::testing::WithParamInterface<ReconcileCase> {};
 
-TEST_P(ReconcileTable, RejectedRecordIsHandledByTheAction)
-{
+TEST_P(ReconcileTable, RejectedRecordIsHandledByTheAction) {
     const ReconcileCase& c = GetParam();
     QStringList seen;
-    ds.OnReconcileError = [&](ClientDataSet& d, EReconcileError& e, UpdateKind kind, TReconcileAction& action) {
+    ds.OnReconcileError = [&](ClientDataSet& d, EReconcileError& e, UpdateKind kind,
+                              TReconcileAction& action) {
         seen << e.message() << e.code() << d.FieldByName(QStringLiteral("nom_empl")).AsString();
         EXPECT_EQ(kind, UpdateKind::Modify);
         action = c.action;
@@ -178,7 +172,8 @@ TEST_P(ReconcileTable, RejectedRecordIsHandledByTheAction)
         QVector<QVariant> current = delta.records[0].oldValues;
         current[2] = QStringLiteral("OTRO USUARIO");
         current[3] = 1111.0;
-        r.errors.append(ApplyError{0, QStringLiteral("CHANGED"), QStringLiteral("El registro fue cambiado por otro usuario"),
+        r.errors.append(ApplyError{0, QStringLiteral("CHANGED"),
+                                   QStringLiteral("El registro fue cambiado por otro usuario"),
                                    QStringLiteral("0 rows"), current});
         return r;
     };
@@ -195,17 +190,21 @@ TEST_P(ReconcileTable, RejectedRecordIsHandledByTheAction)
     EXPECT_EQ(f("nom_empl").AsString(), QString::fromUtf8(c.nameAfter));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, ReconcileTable,
-    ::testing::Values(ReconcileCase{"Skip", raSkip, 1, "MIO"}, ReconcileCase{"Abort", raAbort, 1, "MIO"},
-                      ReconcileCase{"Correct", raCorrect, 1, "MIO"}, ReconcileCase{"Merge", raMerge, 1, "MIO"},
-                      ReconcileCase{"Cancel", raCancel, 0, "CARLA"},
-                      ReconcileCase{"Refresh", raRefresh, 0, "OTRO USUARIO"}),
-    [](const ::testing::TestParamInfo<ReconcileCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Actions, ReconcileTable,
+                         ::testing::Values(ReconcileCase{"Skip", raSkip, 1, "MIO"},
+                                           ReconcileCase{"Abort", raAbort, 1, "MIO"},
+                                           ReconcileCase{"Correct", raCorrect, 1, "MIO"},
+                                           ReconcileCase{"Merge", raMerge, 1, "MIO"},
+                                           ReconcileCase{"Cancel", raCancel, 0, "CARLA"},
+                                           ReconcileCase{"Refresh", raRefresh, 0, "OTRO USUARIO"}),
+                         [](const ::testing::TestParamInfo<ReconcileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST_F(ClientDataSetTest, MergeTakesTheServerValuesOfColumnsNotChangedHere)
-{
-    ds.OnReconcileError = [](ClientDataSet&, EReconcileError&, UpdateKind, TReconcileAction& action) { action = raMerge; };
+TEST_F(ClientDataSetTest, MergeTakesTheServerValuesOfColumnsNotChangedHere) {
+    ds.OnReconcileError = [](ClientDataSet&, EReconcileError&, UpdateKind, TReconcileAction& action) {
+        action = raMerge;
+    };
     int applies = 0;
     provider.onApply = [&](const Delta& delta, int) {
         ApplyResult r;
@@ -222,11 +221,11 @@ TEST_F(ClientDataSetTest, MergeTakesTheServerValuesOfColumnsNotChangedHere)
     EXPECT_DOUBLE_EQ(f("sal_basi").AsFloat(), 1111.0);
     EXPECT_EQ(f("nom_empl").AsString(), QStringLiteral("MIO"));
     EXPECT_EQ(ds.ApplyUpdates(-1), 0);
-    EXPECT_DOUBLE_EQ(provider.deltas[1].records[0].oldValues[3].toDouble(), 1111.0) << "the next apply compares with the server's row";
+    EXPECT_DOUBLE_EQ(provider.deltas[1].records[0].oldValues[3].toDouble(), 1111.0)
+        << "the next apply compares with the server's row";
 }
 
-TEST_F(ClientDataSetTest, RefreshOfARecordGoneOnTheServerDropsItAndAnEditOfIt)
-{
+TEST_F(ClientDataSetTest, RefreshOfARecordGoneOnTheServerDropsItAndAnEditOfIt) {
     ds.OnReconcileError = [](ClientDataSet& d, EReconcileError&, UpdateKind, TReconcileAction& action) {
         d.Edit();
         action = raRefresh;
@@ -234,7 +233,8 @@ TEST_F(ClientDataSetTest, RefreshOfARecordGoneOnTheServerDropsItAndAnEditOfIt)
     provider.onApply = [](const Delta&, int) {
         ApplyResult r;
         r.errorCount = 1;
-        r.errors.append(ApplyError{0, QStringLiteral("GONE"), QStringLiteral("El registro ya no existe"), {}, {}});
+        r.errors.append(
+            ApplyError{0, QStringLiteral("GONE"), QStringLiteral("El registro ya no existe"), {}, {}});
         return r;
     };
     ds.setRecNo(2);
@@ -246,8 +246,7 @@ TEST_F(ClientDataSetTest, RefreshOfARecordGoneOnTheServerDropsItAndAnEditOfIt)
     EXPECT_FALSE(ds.Locate(QStringLiteral("cod_empl"), 200));
 }
 
-TEST_F(ClientDataSetTest, AbortStopsReconcilingTheRemainingErrors)
-{
+TEST_F(ClientDataSetTest, AbortStopsReconcilingTheRemainingErrors) {
     int calls = 0;
     ds.OnReconcileError = [&](ClientDataSet&, EReconcileError&, UpdateKind, TReconcileAction& action) {
         ++calls;
@@ -268,8 +267,7 @@ TEST_F(ClientDataSetTest, AbortStopsReconcilingTheRemainingErrors)
     EXPECT_EQ(ds.ChangeCount(), 2);
 }
 
-TEST_F(ClientDataSetTest, CancelUpdatesRestoresEveryRecordAsRead)
-{
+TEST_F(ClientDataSetTest, CancelUpdatesRestoresEveryRecordAsRead) {
     editName("CAMBIO");
     ds.setRecNo(3);
     ds.Delete();
@@ -285,8 +283,7 @@ TEST_F(ClientDataSetTest, CancelUpdatesRestoresEveryRecordAsRead)
     EXPECT_EQ(names, (QStringList{"ANA", "BETO", "CARLA", "DIANA", "ana maria"}));
 }
 
-TEST_F(ClientDataSetTest, DeletingAnInsertedRecordLeavesNothingInTheLog)
-{
+TEST_F(ClientDataSetTest, DeletingAnInsertedRecordLeavesNothingInTheLog) {
     ds.Append();
     f("cod_empr").setAsInteger(1);
     f("cod_empl").setAsFloat(600);
@@ -295,8 +292,7 @@ TEST_F(ClientDataSetTest, DeletingAnInsertedRecordLeavesNothingInTheLog)
     EXPECT_EQ(ds.ChangeCount(), 0);
 }
 
-TEST_F(ClientDataSetTest, RefreshRefusesPendingChangesAndOtherwiseKeepsTheRecord)
-{
+TEST_F(ClientDataSetTest, RefreshRefusesPendingChangesAndOtherwiseKeepsTheRecord) {
     editName("X");
     EXPECT_THROW(ds.Refresh(), EDatabaseError);
     ds.CancelUpdates();
@@ -315,22 +311,19 @@ TEST_F(ClientDataSetTest, RefreshRefusesPendingChangesAndOtherwiseKeepsTheRecord
 class AutoApplyDataSet : public ClientDataSet {
 public:
     QStringList* log = nullptr;
-    void Post() override
-    {
+    void Post() override {
         ClientDataSet::Post();
         apply();
     }
 
 protected:
-    void InternalDelete() override
-    {
+    void InternalDelete() override {
         ClientDataSet::InternalDelete();
         apply();
     }
 
 private:
-    void apply()
-    {
+    void apply() {
         if (ChangeCount() == 0)
             return;
         *log << QStringLiteral("apply");
@@ -338,8 +331,7 @@ private:
     }
 };
 
-TEST(AutoApply, AppliesAfterAfterPostAndBeforeAfterDelete)
-{
+TEST(AutoApply, AppliesAfterAfterPostAndBeforeAfterDelete) {
     FakeProvider provider;
     provider.packet = employeePacket();
     QStringList log;
@@ -360,8 +352,7 @@ TEST(AutoApply, AppliesAfterAfterPostAndBeforeAfterDelete)
     EXPECT_EQ(provider.deltas.size(), 2);
 }
 
-TEST(AutoApply, AFailedApplyOfADeleteKeepsTheDeleteInTheLog)
-{
+TEST(AutoApply, AFailedApplyOfADeleteKeepsTheDeleteInTheLog) {
     FakeProvider provider;
     provider.packet = employeePacket();
     QStringList log;
@@ -381,8 +372,7 @@ TEST(AutoApply, AFailedApplyOfADeleteKeepsTheDeleteInTheLog)
 
 } // namespace
 
-TEST_F(ClientDataSetTest, IndexFieldNamesOrderTheRecordsAndKeepTheCursorAndTheOrderOnReopen)
-{
+TEST_F(ClientDataSetTest, IndexFieldNamesOrderTheRecordsAndKeepTheCursorAndTheOrderOnReopen) {
     const auto order = [&] {
         QStringList names;
         for (ds.First(); !ds.Eof(); ds.Next())
@@ -398,7 +388,8 @@ TEST_F(ClientDataSetTest, IndexFieldNamesOrderTheRecordsAndKeepTheCursorAndTheOr
     EXPECT_EQ(order(), QStringList({"CARLA", "BETO", "ANA", "DIANA", "ana maria"}));
     ds.Close();
     ds.Open();
-    EXPECT_EQ(order(), QStringList({"CARLA", "BETO", "ANA", "DIANA", "ana maria"})) << "an open keeps the order";
+    EXPECT_EQ(order(), QStringList({"CARLA", "BETO", "ANA", "DIANA", "ana maria"}))
+        << "an open keeps the order";
     ds.First();
     EXPECT_EQ(f("nom_empl").AsString(), QStringLiteral("CARLA"));
     EXPECT_EQ(ds.IndexFieldNames(), QStringLiteral("fec_ingr"));

@@ -11,15 +11,20 @@ using platform::testing::employeePacket;
 
 namespace {
 
-const char* stateName(TDataSetState s)
-{
+const char* stateName(TDataSetState s) {
     switch (s) {
-    case dsInactive: return "inactive";
-    case dsBrowse: return "browse";
-    case dsEdit: return "edit";
-    case dsInsert: return "insert";
-    case dsCalcFields: return "calc";
-    case dsFilter: return "filter";
+    case dsInactive:
+        return "inactive";
+    case dsBrowse:
+        return "browse";
+    case dsEdit:
+        return "edit";
+    case dsInsert:
+        return "insert";
+    case dsCalcFields:
+        return "calc";
+    case dsFilter:
+        return "filter";
     }
     return "?";
 }
@@ -29,8 +34,7 @@ class EventLog : public DataSetObserver {
 public:
     QStringList events;
 
-    void attach(DataSet& ds)
-    {
+    void attach(DataSet& ds) {
         auto hook = [this](const char* name) {
             return [this, name](DataSet&) { events << QString::fromLatin1(name); };
         };
@@ -59,14 +63,12 @@ public:
 
 class EventOrder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         provider.packet = employeePacket();
         ds.setProvider(&provider);
         log.attach(ds);
     }
-    void openQuietly()
-    {
+    void openQuietly() {
         ds.Open();
         log.events.clear();
     }
@@ -84,8 +86,7 @@ struct OrderCase {
 
 class EventOrderTable : public EventOrder, public ::testing::WithParamInterface<OrderCase> {};
 
-TEST_P(EventOrderTable, RecordsTheFrameworkSequence)
-{
+TEST_P(EventOrderTable, RecordsTheFrameworkSequence) {
     const OrderCase& c = GetParam();
     if (c.prepare)
         c.prepare(ds);
@@ -96,32 +97,46 @@ TEST_P(EventOrderTable, RecordsTheFrameworkSequence)
     EXPECT_EQ(log.events, c.expected);
 }
 
-void setName(ClientDataSet& d) { d.FieldByName(QStringLiteral("nom_empl")).setAsString(QStringLiteral("Z")); }
+void setName(ClientDataSet& d) {
+    d.FieldByName(QStringLiteral("nom_empl")).setAsString(QStringLiteral("Z"));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, EventOrderTable,
     ::testing::Values(
-        OrderCase{"Open", [](ClientDataSet&) {}, [](ClientDataSet& d) { d.Open(); },
+        OrderCase{"Open",
+                  [](ClientDataSet&) {},
+                  [](ClientDataSet& d) { d.Open(); },
                   {"BeforeOpen", "state:browse", "active:on", "AfterOpen", "AfterScroll"}},
-        OrderCase{"Close", nullptr, [](ClientDataSet& d) { d.Close(); },
+        OrderCase{"Close",
+                  nullptr,
+                  [](ClientDataSet& d) { d.Close(); },
                   {"BeforeClose", "state:inactive", "active:off", "AfterClose"}},
-        OrderCase{"Insert", nullptr, [](ClientDataSet& d) { d.Insert(); },
-                  {"BeforeInsert", "BeforeScroll", "state:insert", "OnNewRecord", "AfterInsert", "AfterScroll"}},
-        OrderCase{"Edit", nullptr, [](ClientDataSet& d) { d.Edit(); }, {"BeforeEdit", "state:edit", "AfterEdit"}},
+        OrderCase{
+            "Insert",
+            nullptr,
+            [](ClientDataSet& d) { d.Insert(); },
+            {"BeforeInsert", "BeforeScroll", "state:insert", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        OrderCase{
+            "Edit", nullptr, [](ClientDataSet& d) { d.Edit(); }, {"BeforeEdit", "state:edit", "AfterEdit"}},
         OrderCase{"Post",
                   [](ClientDataSet& d) {
                       d.Open();
                       d.Edit();
                       setName(d);
                   },
-                  [](ClientDataSet& d) { d.Post(); }, {"BeforePost", "state:browse", "AfterPost"}},
+                  [](ClientDataSet& d) { d.Post(); },
+                  {"BeforePost", "state:browse", "AfterPost"}},
         OrderCase{"Cancel",
                   [](ClientDataSet& d) {
                       d.Open();
                       d.Edit();
                   },
-                  [](ClientDataSet& d) { d.Cancel(); }, {"BeforeCancel", "state:browse", "AfterCancel"}},
-        OrderCase{"Delete", nullptr, [](ClientDataSet& d) { d.Delete(); },
+                  [](ClientDataSet& d) { d.Cancel(); },
+                  {"BeforeCancel", "state:browse", "AfterCancel"}},
+        OrderCase{"Delete",
+                  nullptr,
+                  [](ClientDataSet& d) { d.Delete(); },
                   {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
         OrderCase{"DeleteWhileEditing",
                   [](ClientDataSet& d) {
@@ -150,15 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
                       d.Open();
                       d.Last();
                   },
-                  [](ClientDataSet& d) { d.Next(); }, {"BeforeScroll", "AfterScroll"}},
-        OrderCase{"EditOfAnEmptyDataSetInserts",
-                  [](ClientDataSet& d) { d.setData(DataPacket{employeePacket().fields, {}, {}}); },
-                  [](ClientDataSet& d) { d.Edit(); },
-                  {"BeforeInsert", "BeforeScroll", "state:insert", "OnNewRecord", "AfterInsert", "AfterScroll"}}),
+                  [](ClientDataSet& d) { d.Next(); },
+                  {"BeforeScroll", "AfterScroll"}},
+        OrderCase{
+            "EditOfAnEmptyDataSetInserts",
+            [](ClientDataSet& d) {
+                d.setData(DataPacket{employeePacket().fields, {}, {}});
+            },
+            [](ClientDataSet& d) { d.Edit(); },
+            {"BeforeInsert", "BeforeScroll", "state:insert", "OnNewRecord", "AfterInsert", "AfterScroll"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
-TEST_F(EventOrder, OnNewRecordAssignmentsDoNotCountAsModification)
-{
+TEST_F(EventOrder, OnNewRecordAssignmentsDoNotCountAsModification) {
     ds.OnNewRecord = [](DataSet& d) { d.FieldByName(QStringLiteral("cod_empr")).setAsInteger(1); };
     openQuietly();
     ds.Insert();
@@ -167,8 +185,7 @@ TEST_F(EventOrder, OnNewRecordAssignmentsDoNotCountAsModification)
     EXPECT_TRUE(ds.Modified());
 }
 
-TEST_F(EventOrder, RequiredFieldMessageNamesTheDisplayLabel)
-{
+TEST_F(EventOrder, RequiredFieldMessageNamesTheDisplayLabel) {
     openQuietly();
     ds.FieldByName(QStringLiteral("cod_empl")).setDisplayLabel(QStringLiteral("Empleado"));
     ds.Append();
@@ -182,8 +199,7 @@ TEST_F(EventOrder, RequiredFieldMessageNamesTheDisplayLabel)
     EXPECT_EQ(ds.State(), dsInsert);
 }
 
-TEST_F(EventOrder, PostErrorHandlerCanRetryAfterFixingTheRecord)
-{
+TEST_F(EventOrder, PostErrorHandlerCanRetryAfterFixingTheRecord) {
     openQuietly();
     ds.OnPostError = [](DataSet& d, EDatabaseError&, TDataAction& action) {
         d.FieldByName(QStringLiteral("cod_empl")).setAsFloat(999);
@@ -197,8 +213,7 @@ TEST_F(EventOrder, PostErrorHandlerCanRetryAfterFixingTheRecord)
     EXPECT_EQ(ds.RecordCount(), 6);
 }
 
-TEST_F(EventOrder, PostErrorHandlerAbortRaisesTheSilentAbort)
-{
+TEST_F(EventOrder, PostErrorHandlerAbortRaisesTheSilentAbort) {
     openQuietly();
     QStringList seen;
     ds.OnPostError = [&](DataSet&, EDatabaseError& e, TDataAction& action) {
@@ -211,8 +226,7 @@ TEST_F(EventOrder, PostErrorHandlerAbortRaisesTheSilentAbort)
     EXPECT_EQ(ds.State(), dsInsert);
 }
 
-TEST_F(EventOrder, BeforePostExceptionStopsThePost)
-{
+TEST_F(EventOrder, BeforePostExceptionStopsThePost) {
     openQuietly();
     ds.BeforePost = [](DataSet&) { throw Exception(QStringLiteral("no")); };
     ds.Edit();
@@ -223,8 +237,7 @@ TEST_F(EventOrder, BeforePostExceptionStopsThePost)
     EXPECT_EQ(ds.FieldByName(QStringLiteral("nom_empl")).AsString(), QStringLiteral("ANA"));
 }
 
-TEST_F(EventOrder, ScrollEventsFireWhileControlsAreDisabledButDataSourcesHearNothing)
-{
+TEST_F(EventOrder, ScrollEventsFireWhileControlsAreDisabledButDataSourcesHearNothing) {
     struct Counter : DataSetObserver {
         int scrolls = 0, changes = 0;
         void dataSetScrolled(DataSet&, int) override { ++scrolls; }
@@ -247,8 +260,7 @@ TEST_F(EventOrder, ScrollEventsFireWhileControlsAreDisabledButDataSourcesHearNot
     ds.removeObserver(&counter);
 }
 
-TEST_F(EventOrder, NavigationTracksBofEofAndRecNo)
-{
+TEST_F(EventOrder, NavigationTracksBofEofAndRecNo) {
     openQuietly();
     EXPECT_TRUE(ds.Bof());
     EXPECT_EQ(ds.RecNo(), 1);
@@ -266,8 +278,7 @@ TEST_F(EventOrder, NavigationTracksBofEofAndRecNo)
     EXPECT_EQ(visited, 5);
 }
 
-TEST_F(EventOrder, BookmarkReturnsToTheRecordAndFailsWhenItIsGone)
-{
+TEST_F(EventOrder, BookmarkReturnsToTheRecordAndFailsWhenItIsGone) {
     openQuietly();
     ds.setRecNo(3);
     const TBookmark mark = ds.GetBookmark();
@@ -279,8 +290,7 @@ TEST_F(EventOrder, BookmarkReturnsToTheRecordAndFailsWhenItIsGone)
     EXPECT_THROW(ds.GotoBookmark(mark), EDatabaseError);
 }
 
-TEST_F(EventOrder, InsertPutsTheRecordBeforeTheCurrentOneAndAppendAtTheEnd)
-{
+TEST_F(EventOrder, InsertPutsTheRecordBeforeTheCurrentOneAndAppendAtTheEnd) {
     openQuietly();
     ds.setRecNo(2);
     ds.Insert();
@@ -299,8 +309,7 @@ TEST_F(EventOrder, InsertPutsTheRecordBeforeTheCurrentOneAndAppendAtTheEnd)
     EXPECT_EQ(order, (QVector<double>{100, 150, 200, 300, 400, 500, 900}));
 }
 
-TEST_F(EventOrder, FieldByNameOfAMissingFieldRaisesTheSpanishMessage)
-{
+TEST_F(EventOrder, FieldByNameOfAMissingFieldRaisesTheSpanishMessage) {
     openQuietly();
     EXPECT_EQ(ds.FindField(QStringLiteral("no_existe")), nullptr);
     EXPECT_EQ(ds.FindField(QStringLiteral("COD_EMPL")), &ds.FieldByName(QStringLiteral("cod_empl")));
@@ -312,8 +321,7 @@ TEST_F(EventOrder, FieldByNameOfAMissingFieldRaisesTheSpanishMessage)
     }
 }
 
-TEST_F(EventOrder, OperationsOnAClosedDataSetRaise)
-{
+TEST_F(EventOrder, OperationsOnAClosedDataSetRaise) {
     EXPECT_THROW(ds.Next(), EDatabaseError);
     EXPECT_THROW(ds.Edit(), EDatabaseError);
     EXPECT_THROW(ds.Locate(QStringLiteral("cod_empl"), 1), EDatabaseError);

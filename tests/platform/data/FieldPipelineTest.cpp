@@ -17,16 +17,14 @@ class Recorder : public DataSetObserver {
 public:
     QStringList* log;
     explicit Recorder(QStringList* l) : log(l) {}
-    void recordChanged(DataSet&, Field* field) override
-    {
+    void recordChanged(DataSet&, Field* field) override {
         log->append(QStringLiteral("notify:") + (field ? field->FieldName() : QStringLiteral("record")));
     }
 };
 
 class FieldPipeline : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ds.setData(employeePacket());
         nom = &ds.FieldByName(QStringLiteral("nom_empl"));
         sal = &ds.FieldByName(QStringLiteral("sal_basi"));
@@ -36,8 +34,7 @@ protected:
     Field* sal = nullptr;
 };
 
-TEST_F(FieldPipeline, ValidateHandlerSeesTheProposedValueFromEveryRead)
-{
+TEST_F(FieldPipeline, ValidateHandlerSeesTheProposedValueFromEveryRead) {
     QStringList seen;
     sal->OnValidate = [&](Field& f) {
         seen << f.AsString() << ds.FieldByName(QStringLiteral("sal_basi")).AsString();
@@ -51,8 +48,7 @@ TEST_F(FieldPipeline, ValidateHandlerSeesTheProposedValueFromEveryRead)
     EXPECT_DOUBLE_EQ(sal->AsFloat(), 1234.5);
 }
 
-TEST_F(FieldPipeline, ValidateHandlerSeesTheProposedValueInACalculatedFieldPass)
-{
+TEST_F(FieldPipeline, ValidateHandlerSeesTheProposedValueInACalculatedFieldPass) {
     ds.Close();
     ClientDataSet calc;
     calc.addField(QStringLiteral("cod_empr"), FieldType::SmallInt);
@@ -60,7 +56,8 @@ TEST_F(FieldPipeline, ValidateHandlerSeesTheProposedValueInACalculatedFieldPass)
     calc.addField(QStringLiteral("nom_empl"), FieldType::String, 30);
     Field& doble = calc.addField(QStringLiteral("DtfDoble"), FieldType::Float, 0, FieldKind::Calculated);
     calc.OnCalcFields = [](DataSet& d) {
-        d.FieldByName(QStringLiteral("DtfDoble")).setAsFloat(d.FieldByName(QStringLiteral("sal_basi")).AsFloat() * 2);
+        d.FieldByName(QStringLiteral("DtfDoble"))
+            .setAsFloat(d.FieldByName(QStringLiteral("sal_basi")).AsFloat() * 2);
     };
     QVariant seenInValidate;
     calc.FieldByName(QStringLiteral("sal_basi")).OnValidate = [&](Field&) {
@@ -75,8 +72,7 @@ TEST_F(FieldPipeline, ValidateHandlerSeesTheProposedValueInACalculatedFieldPass)
     EXPECT_DOUBLE_EQ(doble.AsFloat(), 100.0);
 }
 
-TEST_F(FieldPipeline, RefusedValueIsNotStoredButWritesElsewhereStay)
-{
+TEST_F(FieldPipeline, RefusedValueIsNotStoredButWritesElsewhereStay) {
     sal->OnValidate = [&](Field& f) {
         nom->setAsString(QStringLiteral("CAMBIADO"));
         if (f.AsFloat() < 0)
@@ -93,8 +89,7 @@ TEST_F(FieldPipeline, RefusedValueIsNotStoredButWritesElsewhereStay)
     EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("sal_basi")).Value().toDouble(), 1000.0);
 }
 
-TEST_F(FieldPipeline, RunsValidateStoreCalcChangeNotifyInThatOrder)
-{
+TEST_F(FieldPipeline, RunsValidateStoreCalcChangeNotifyInThatOrder) {
     ds.Close();
     ClientDataSet calc;
     calc.addField(QStringLiteral("sal_basi"), FieldType::Float);
@@ -117,16 +112,14 @@ TEST_F(FieldPipeline, RunsValidateStoreCalcChangeNotifyInThatOrder)
     calc.removeObserver(&recorder);
 }
 
-TEST_F(FieldPipeline, ChangeHandlerExceptionLeavesTheValueStored)
-{
+TEST_F(FieldPipeline, ChangeHandlerExceptionLeavesTheValueStored) {
     sal->OnChange = [](Field&) { throw Exception(QStringLiteral("fallo")); };
     ds.Edit();
     EXPECT_THROW(sal->setAsFloat(77), Exception);
     EXPECT_DOUBLE_EQ(sal->AsFloat(), 77.0);
 }
 
-TEST_F(FieldPipeline, EveryAssignmentRunsTheHandlersEvenWithAnUnchangedValue)
-{
+TEST_F(FieldPipeline, EveryAssignmentRunsTheHandlersEvenWithAnUnchangedValue) {
     int validates = 0, changes = 0;
     sal->OnValidate = [&](Field&) { ++validates; };
     sal->OnChange = [&](Field&) { ++changes; };
@@ -137,8 +130,7 @@ TEST_F(FieldPipeline, EveryAssignmentRunsTheHandlersEvenWithAnUnchangedValue)
     EXPECT_EQ(changes, 2);
 }
 
-TEST_F(FieldPipeline, HandlersCanBeDetachedAndReattached)
-{
+TEST_F(FieldPipeline, HandlersCanBeDetachedAndReattached) {
     int changes = 0;
     sal->OnChange = [&](Field&) { ++changes; };
     ds.Edit();
@@ -150,8 +142,7 @@ TEST_F(FieldPipeline, HandlersCanBeDetachedAndReattached)
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(FieldPipeline, HandlersMayDetachThemselvesWhileRunning)
-{
+TEST_F(FieldPipeline, HandlersMayDetachThemselvesWhileRunning) {
     int runs = 0;
     sal->OnChange = [&](Field& f) {
         ++runs;
@@ -163,8 +154,7 @@ TEST_F(FieldPipeline, HandlersMayDetachThemselvesWhileRunning)
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(FieldPipeline, HandlersAreReentrant)
-{
+TEST_F(FieldPipeline, HandlersAreReentrant) {
     // The end-date rule shape: a change of one field sets another whose handlers set the first again.
     Field& empl = ds.FieldByName(QStringLiteral("cod_empl"));
     int depth = 0, maxDepth = 0;
@@ -182,8 +172,7 @@ TEST_F(FieldPipeline, HandlersAreReentrant)
     EXPECT_EQ(maxDepth, 4);
 }
 
-TEST_F(FieldPipeline, AssignmentOutsideEditOrInsertIsADatabaseError)
-{
+TEST_F(FieldPipeline, AssignmentOutsideEditOrInsertIsADatabaseError) {
     try {
         sal->setAsFloat(5);
         FAIL() << "expected EDatabaseError";
@@ -193,22 +182,19 @@ TEST_F(FieldPipeline, AssignmentOutsideEditOrInsertIsADatabaseError)
     EXPECT_DOUBLE_EQ(sal->AsFloat(), 1000.0);
 }
 
-TEST_F(FieldPipeline, ReadOnlyFieldRefusesAssignment)
-{
+TEST_F(FieldPipeline, ReadOnlyFieldRefusesAssignment) {
     sal->setReadOnly(true);
     ds.Edit();
     EXPECT_THROW(sal->setAsFloat(5), EDatabaseError);
 }
 
-TEST_F(FieldPipeline, TextIsTruncatedToTheFieldSize)
-{
+TEST_F(FieldPipeline, TextIsTruncatedToTheFieldSize) {
     ds.Edit();
     nom->setAsString(QString(40, QLatin1Char('x')));
     EXPECT_EQ(nom->AsString().size(), 30);
 }
 
-TEST_F(FieldPipeline, ClearMakesTheFieldNull)
-{
+TEST_F(FieldPipeline, ClearMakesTheFieldNull) {
     ds.Edit();
     sal->Clear();
     EXPECT_TRUE(sal->IsNull());
@@ -216,8 +202,7 @@ TEST_F(FieldPipeline, ClearMakesTheFieldNull)
     EXPECT_DOUBLE_EQ(sal->AsFloat(), 0.0);
 }
 
-TEST_F(FieldPipeline, OldValueKeepsTheValueAsReadUntilApplied)
-{
+TEST_F(FieldPipeline, OldValueKeepsTheValueAsReadUntilApplied) {
     ds.Edit();
     sal->setAsFloat(9);
     EXPECT_DOUBLE_EQ(sal->OldValue().toDouble(), 1000.0);
@@ -226,9 +211,10 @@ TEST_F(FieldPipeline, OldValueKeepsTheValueAsReadUntilApplied)
     EXPECT_DOUBLE_EQ(sal->AsFloat(), 9.0);
 }
 
-TEST_F(FieldPipeline, GetAndSetTextHandlersReplaceTheTextConversion)
-{
-    nom->OnGetText = [](Field& f, QString& text, bool display) { text = (display ? "D:" : "E:") + f.AsString(); };
+TEST_F(FieldPipeline, GetAndSetTextHandlersReplaceTheTextConversion) {
+    nom->OnGetText = [](Field& f, QString& text, bool display) {
+        text = (display ? "D:" : "E:") + f.AsString();
+    };
     nom->OnSetText = [](Field& f, const QString& text) { f.setAsString(text.toUpper()); };
     EXPECT_EQ(nom->DisplayText(), QStringLiteral("D:ANA"));
     EXPECT_EQ(nom->Text(), QStringLiteral("E:ANA"));
@@ -246,8 +232,7 @@ struct ConversionCase {
 
 class FieldConversion : public ::testing::TestWithParam<ConversionCase> {};
 
-TEST_P(FieldConversion, SetAsStringConvertsOrRaisesConvertError)
-{
+TEST_P(FieldConversion, SetAsStringConvertsOrRaisesConvertError) {
     const ConversionCase& c = GetParam();
     ClientDataSet ds;
     Field& f = ds.addField(QStringLiteral("campo"), c.type, 20);
@@ -262,23 +247,21 @@ TEST_P(FieldConversion, SetAsStringConvertsOrRaisesConvertError)
     EXPECT_EQ(f.Value(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, FieldConversion,
-    ::testing::Values(
-        ConversionCase{FieldType::Integer, "42", false, QVariant(42)},
-        ConversionCase{FieldType::Integer, "4x2", true, {}},
-        ConversionCase{FieldType::SmallInt, "70000", true, {}},
-        ConversionCase{FieldType::Float, "3.25", false, QVariant(3.25)},
-        ConversionCase{FieldType::Float, "3,25", false, QVariant(3.25)},
-        ConversionCase{FieldType::Float, "tres", true, {}},
-        ConversionCase{FieldType::Date, "15/03/2020", false, QVariant(QDate(2020, 3, 15).startOfDay())},
-        ConversionCase{FieldType::DateTime, "31/02/2020", true, {}},
-        ConversionCase{FieldType::Boolean, "S", false, QVariant(true)},
-        ConversionCase{FieldType::Boolean, "quizas", true, {}},
-        ConversionCase{FieldType::Integer, "", false, nullValue()}));
+INSTANTIATE_TEST_SUITE_P(Types, FieldConversion,
+                         ::testing::Values(ConversionCase{FieldType::Integer, "42", false, QVariant(42)},
+                                           ConversionCase{FieldType::Integer, "4x2", true, {}},
+                                           ConversionCase{FieldType::SmallInt, "70000", true, {}},
+                                           ConversionCase{FieldType::Float, "3.25", false, QVariant(3.25)},
+                                           ConversionCase{FieldType::Float, "3,25", false, QVariant(3.25)},
+                                           ConversionCase{FieldType::Float, "tres", true, {}},
+                                           ConversionCase{FieldType::Date, "15/03/2020", false,
+                                                          QVariant(QDate(2020, 3, 15).startOfDay())},
+                                           ConversionCase{FieldType::DateTime, "31/02/2020", true, {}},
+                                           ConversionCase{FieldType::Boolean, "S", false, QVariant(true)},
+                                           ConversionCase{FieldType::Boolean, "quizas", true, {}},
+                                           ConversionCase{FieldType::Integer, "", false, nullValue()}));
 
-TEST(FieldConversionMessages, ConvertErrorCarriesTheSpanishText)
-{
+TEST(FieldConversionMessages, ConvertErrorCarriesTheSpanishText) {
     ClientDataSet ds;
     Field& f = ds.addField(QStringLiteral("num_dias"), FieldType::Integer);
     ds.CreateDataSet();
@@ -291,8 +274,7 @@ TEST(FieldConversionMessages, ConvertErrorCarriesTheSpanishText)
     }
 }
 
-TEST(FieldValues, DateFieldsStoreQDateTimeAndAnswerTDateTime)
-{
+TEST(FieldValues, DateFieldsStoreQDateTimeAndAnswerTDateTime) {
     ClientDataSet ds;
     Field& f = ds.addField(QStringLiteral("fec_desd"), FieldType::DateTime);
     ds.CreateDataSet();
@@ -310,8 +292,7 @@ namespace {
 
 // A display format changes what the clerk sees, in the session's locale, never what is stored, edited
 // or sent.
-TEST_F(FieldPipeline, ADisplayFormatShowsTheNumberInTheSessionLocaleAndOnlyThere)
-{
+TEST_F(FieldPipeline, ADisplayFormatShowsTheNumberInTheSessionLocaleAndOnlyThere) {
     NumberFormat::setLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
     sal->setDisplayFormat(QStringLiteral("#,##0.00"));
     ds.Edit();

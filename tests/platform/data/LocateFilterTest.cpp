@@ -9,7 +9,9 @@ using platform::testing::employeePacket;
 
 namespace {
 
-double currentEmployee(DataSet& ds) { return ds.FieldByName(QStringLiteral("cod_empl")).AsFloat(); }
+double currentEmployee(DataSet& ds) {
+    return ds.FieldByName(QStringLiteral("cod_empl")).AsFloat();
+}
 
 struct LocateCase {
     const char* name;
@@ -23,8 +25,7 @@ struct LocateCase {
 
 class LocateTable : public ::testing::TestWithParam<LocateCase> {};
 
-TEST_P(LocateTable, FindsOnlyVisibleRecordsAndLeavesTheCursorOnFailure)
-{
+TEST_P(LocateTable, FindsOnlyVisibleRecordsAndLeavesTheCursorOnFailure) {
     const LocateCase& c = GetParam();
     ClientDataSet ds;
     ds.setFilter(QString::fromLatin1(c.filter));
@@ -46,14 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"CaseSensitiveByDefault", "", "nom_empl", QStringLiteral("ana"), 0, false, 200},
         LocateCase{"CaseInsensitive", "", "nom_empl", QStringLiteral("ana"), loCaseInsensitive, true, 100},
         LocateCase{"PartialKey", "", "nom_empl", QStringLiteral("ana "), loPartialKey, true, 500},
-        LocateCase{"PartialAndCaseInsensitive", "", "nom_empl", QStringLiteral("DI"), loPartialKey | loCaseInsensitive,
-                   true, 400},
+        LocateCase{"PartialAndCaseInsensitive", "", "nom_empl", QStringLiteral("DI"),
+                   loPartialKey | loCaseInsensitive, true, 400},
         LocateCase{"PartialNeedsTheOption", "", "nom_empl", QStringLiteral("DI"), 0, false, 200},
         LocateCase{"UnconvertibleKeyFindsNothing", "", "cod_empl", QStringLiteral("abc"), 0, false, 200}),
     [](const ::testing::TestParamInfo<LocateCase>& info) { return std::string(info.param.name); });
 
-TEST(Locate, MovesWithScrollEventsOnlyOnSuccess)
-{
+TEST(Locate, MovesWithScrollEventsOnlyOnSuccess) {
     ClientDataSet ds;
     ds.setData(employeePacket());
     QStringList events;
@@ -65,8 +65,7 @@ TEST(Locate, MovesWithScrollEventsOnlyOnSuccess)
     EXPECT_EQ(events, (QStringList{"BeforeScroll", "AfterScroll"}));
 }
 
-TEST(Locate, PostsAPendingEditFirst)
-{
+TEST(Locate, PostsAPendingEditFirst) {
     ClientDataSet ds;
     ds.setData(employeePacket());
     ds.Edit();
@@ -75,13 +74,14 @@ TEST(Locate, PostsAPendingEditFirst)
     EXPECT_EQ(ds.State(), dsBrowse);
 }
 
-TEST(Lookup, AnswersValuesWithoutMovingAndNullWhenMissing)
-{
+TEST(Lookup, AnswersValuesWithoutMovingAndNullWhenMissing) {
     ClientDataSet ds;
     ds.setData(employeePacket());
     ds.setRecNo(2);
-    EXPECT_EQ(ds.Lookup(QStringLiteral("cod_empl"), 400, QStringLiteral("nom_empl")).toString(), QStringLiteral("DIANA"));
-    const QVariantList both = ds.Lookup(QStringLiteral("cod_empl"), 100, QStringLiteral("nom_empl;cod_empr")).toList();
+    EXPECT_EQ(ds.Lookup(QStringLiteral("cod_empl"), 400, QStringLiteral("nom_empl")).toString(),
+              QStringLiteral("DIANA"));
+    const QVariantList both =
+        ds.Lookup(QStringLiteral("cod_empl"), 100, QStringLiteral("nom_empl;cod_empr")).toList();
     ASSERT_EQ(both.size(), 2);
     EXPECT_EQ(both[1].toInt(), 1);
     EXPECT_TRUE(isNullValue(ds.Lookup(QStringLiteral("cod_empl"), 7, QStringLiteral("nom_empl"))));
@@ -95,11 +95,10 @@ struct FilterCase {
 
 class FilterTable : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(FilterTable, ShowsTheMatchingRecords)
-{
+TEST_P(FilterTable, ShowsTheMatchingRecords) {
     DataPacket packet = employeePacket();
-    packet.rows[1][2] = nullValue();     // BETO's name is Null
-    packet.rows[3][2] = QString();       // DIANA's name is empty
+    packet.rows[1][2] = nullValue(); // BETO's name is Null
+    packet.rows[3][2] = QString();   // DIANA's name is empty
     ClientDataSet ds;
     ds.setData(packet);
     ds.setFilter(QString::fromUtf8(GetParam().expression));
@@ -113,23 +112,19 @@ TEST_P(FilterTable, ShowsTheMatchingRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     Expressions, FilterTable,
-    ::testing::Values(
-        FilterCase{"cod_empr > 0", {100, 200, 400, 500}},
-        FilterCase{"cod_empr = 1 AND sal_basi >= 2000", {200, 500}},
-        FilterCase{"cod_empr = 0 OR cod_empr = 2", {300, 400}},
-        FilterCase{"NOT (cod_empr = 1)", {300, 400}},
-        FilterCase{"nom_empl <> ''", {100, 300, 500}},
-        FilterCase{"nom_empl IS NULL", {200}},
-        FilterCase{"nom_empl IS NOT NULL AND nom_empl = ''", {400}},
-        FilterCase{"nom_empl = NULL", {200}},
-        FilterCase{"NOM_EMPL = 'ANA'", {100}},
-        FilterCase{"nom_empl = 'ana maria' or (cod_empl < 150)", {100, 500}},
-        FilterCase{"fec_ingr >= '01/01/2020'", {100, 400, 500}},
-        FilterCase{"sal_basi < 2500.5", {100, 200}},
-        FilterCase{"", {100, 200, 300, 400, 500}}));
+    ::testing::Values(FilterCase{"cod_empr > 0", {100, 200, 400, 500}},
+                      FilterCase{"cod_empr = 1 AND sal_basi >= 2000", {200, 500}},
+                      FilterCase{"cod_empr = 0 OR cod_empr = 2", {300, 400}},
+                      FilterCase{"NOT (cod_empr = 1)", {300, 400}},
+                      FilterCase{"nom_empl <> ''", {100, 300, 500}}, FilterCase{"nom_empl IS NULL", {200}},
+                      FilterCase{"nom_empl IS NOT NULL AND nom_empl = ''", {400}},
+                      FilterCase{"nom_empl = NULL", {200}}, FilterCase{"NOM_EMPL = 'ANA'", {100}},
+                      FilterCase{"nom_empl = 'ana maria' or (cod_empl < 150)", {100, 500}},
+                      FilterCase{"fec_ingr >= '01/01/2020'", {100, 400, 500}},
+                      FilterCase{"sal_basi < 2500.5", {100, 200}},
+                      FilterCase{"", {100, 200, 300, 400, 500}}));
 
-TEST(Filter, BadExpressionRaisesADatabaseError)
-{
+TEST(Filter, BadExpressionRaisesADatabaseError) {
     ClientDataSet ds;
     ds.setData(employeePacket());
     EXPECT_THROW(ds.setFilter(QStringLiteral("cod_empr >")), EDatabaseError);
@@ -137,8 +132,7 @@ TEST(Filter, BadExpressionRaisesADatabaseError)
     EXPECT_THROW(ds.setFilter(QStringLiteral("nom_empl = 'sin cerrar")), EDatabaseError);
 }
 
-TEST(Filter, OnFilterRecordHidesRecordsAndTurningFilteredOffShowsThemAgain)
-{
+TEST(Filter, OnFilterRecordHidesRecordsAndTurningFilteredOffShowsThemAgain) {
     ClientDataSet ds;
     ds.OnFilterRecord = [](DataSet& d, bool& accept) {
         EXPECT_EQ(d.State(), dsFilter);
@@ -151,8 +145,7 @@ TEST(Filter, OnFilterRecordHidesRecordsAndTurningFilteredOffShowsThemAgain)
     EXPECT_EQ(ds.RecordCount(), 5);
 }
 
-TEST(Filter, APostedRecordThatNoLongerMatchesLeavesTheView)
-{
+TEST(Filter, APostedRecordThatNoLongerMatchesLeavesTheView) {
     ClientDataSet ds;
     ds.setFilter(QStringLiteral("cod_empr > 0"));
     ds.setFiltered(true);

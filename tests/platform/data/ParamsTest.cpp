@@ -16,33 +16,34 @@ struct SqlCase {
 
 class ParamParsing : public ::testing::TestWithParam<SqlCase> {};
 
-TEST_P(ParamParsing, FindsTheParametersOfAStatement)
-{
+TEST_P(ParamParsing, FindsTheParametersOfAStatement) {
     EXPECT_EQ(Params::namesInSql(QString::fromUtf8(GetParam().sql)), GetParam().names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, ParamParsing,
     ::testing::Values(
-        SqlCase{"select * from bi_emple where cod_empr = :pCodEmpr and cod_empl = :pCodEmpl", {"pCodEmpr", "pCodEmpl"}},
-        SqlCase{"select * from nm_pares where cod_gpro = :pcodgpro and cod_empr = :pcodempr and x = :PCODEMPR",
-                {"pcodgpro", "pcodempr"}},
+        SqlCase{"select * from bi_emple where cod_empr = :pCodEmpr and cod_empl = :pCodEmpl",
+                {"pCodEmpr", "pCodEmpl"}},
+        SqlCase{
+            "select * from nm_pares where cod_gpro = :pcodgpro and cod_empr = :pcodempr and x = :PCODEMPR",
+            {"pcodgpro", "pcodempr"}},
         SqlCase{"select ':no' , 'it''s :no' from t where a = :si", {"si"}},
         SqlCase{"select a::int from t where b = :b", {"b"}},
         SqlCase{"select 1 -- :comentario\n from t /* :otro */ where c = :c", {"c"}},
         SqlCase{"select \":quoted\" from t where d=:d1", {"d1"}},
-        SqlCase{"select * from t where fec > :P_FEC_INIC and fec < :P_FEC_FINA", {"P_FEC_INIC", "P_FEC_FINA"}},
-        SqlCase{"select 10:30 from t", {}},
-        SqlCase{"", {}}));
+        SqlCase{"select * from t where fec > :P_FEC_INIC and fec < :P_FEC_FINA",
+                {"P_FEC_INIC", "P_FEC_FINA"}},
+        SqlCase{"select 10:30 from t", {}}, SqlCase{"", {}}));
 
-TEST(Params, ANameUsedTwiceIsOneParameterSentOnce)
-{
+TEST(Params, ANameUsedTwiceIsOneParameterSentOnce) {
     platform::testing::FakeProvider provider;
     provider.packet = platform::testing::employeePacket();
     ClientDataSet ds;
     ds.setProvider(&provider);
-    ds.setCommandText(QStringLiteral("select * from nm_pares where cod_empr = :pcodempr and cod_pare in "
-                                     "(select cod_pare from nm_gprot where cod_empr = :pcodempr and cod_gpro = :pcodgpro)"));
+    ds.setCommandText(QStringLiteral(
+        "select * from nm_pares where cod_empr = :pcodempr and cod_pare in "
+        "(select cod_pare from nm_gprot where cod_empr = :pcodempr and cod_gpro = :pcodgpro)"));
     ASSERT_EQ(ds.Params().Count(), 2);
     ds.Params().ParamByName(QStringLiteral("PCODEMPR")).setAsSmallInt(3);
     ds.Params()[1].setAsString(QStringLiteral("G1"));
@@ -54,8 +55,7 @@ TEST(Params, ANameUsedTwiceIsOneParameterSentOnce)
     EXPECT_EQ(provider.lastParams[1].value, QVariant(QStringLiteral("G1")));
 }
 
-TEST(Params, ReparseKeepsTheValuesOfNamesThatStay)
-{
+TEST(Params, ReparseKeepsTheValuesOfNamesThatStay) {
     ClientDataSet ds;
     ds.setCommandText(QStringLiteral("select * from t where a = :a and b = :b"));
     ds.Params().ParamByName(QStringLiteral("a")).setAsInteger(1);
@@ -68,8 +68,7 @@ TEST(Params, ReparseKeepsTheValuesOfNamesThatStay)
     EXPECT_EQ(ds.Params().FindParam(QStringLiteral("a")), nullptr);
 }
 
-TEST(Params, MissingParameterRaisesTheSpanishMessage)
-{
+TEST(Params, MissingParameterRaisesTheSpanishMessage) {
     Params params;
     params.parseSql(QStringLiteral("select :x"));
     try {
@@ -80,8 +79,7 @@ TEST(Params, MissingParameterRaisesTheSpanishMessage)
     }
 }
 
-TEST(Params, DeclaredTypeConvertsValuesAndRefusesTextThatIsNotANumber)
-{
+TEST(Params, DeclaredTypeConvertsValuesAndRefusesTextThatIsNotANumber) {
     Params params;
     params.parseSql(QStringLiteral("select :n, :d"));
     params[0].setDataType(FieldType::SmallInt);

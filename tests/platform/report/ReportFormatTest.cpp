@@ -63,7 +63,8 @@ TEST(ReportFormatTest, FormatsDatesAndLeavesNullEmpty) {
 
 TEST(ReportFormatTest, AnotherLocaleKeepsTheMasksMeaning) {
     platform::NumberFormat::setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(ReportFormat::formatNumber(1234567.891, QStringLiteral("#,##0.00")), QStringLiteral("1,234,567.89"));
+    EXPECT_EQ(ReportFormat::formatNumber(1234567.891, QStringLiteral("#,##0.00")),
+              QStringLiteral("1,234,567.89"));
     EXPECT_EQ(ReportFormat::formatGeneral(-0.25), QStringLiteral("-0.25"));
     platform::NumberFormat::setLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
 }

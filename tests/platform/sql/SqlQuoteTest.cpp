@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
-TEST(SqlQuote, DoublesEverySingleQuoteAndQuotesTheWhole)
-{
-    struct Case { const char* text; const char* literal; };
+TEST(SqlQuote, DoublesEverySingleQuoteAndQuotesTheWhole) {
+    struct Case {
+        const char* text;
+        const char* literal;
+    };
     const Case cases[] = {
         {"", "''"},
         {"abc", "'abc'"},

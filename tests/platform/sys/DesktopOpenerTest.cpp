@@ -12,8 +12,7 @@ namespace {
 
 class DesktopOpenerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DesktopOpener::setOpener([this](const QUrl& url) {
             opened.append(url);
             return SysResult::success();
@@ -28,8 +27,7 @@ protected:
     QList<QStringList> started;
 };
 
-TEST_F(DesktopOpenerTest, HandsUrlsAndFilesToTheOpenerUnchanged)
-{
+TEST_F(DesktopOpenerTest, HandsUrlsAndFilesToTheOpenerUnchanged) {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(DesktopOpener::openUrl("http://intranet/ayuda.asp?K=a b;rm -rf"));
@@ -39,15 +37,13 @@ TEST_F(DesktopOpenerTest, HandsUrlsAndFilesToTheOpenerUnchanged)
     EXPECT_EQ(opened[1], QUrl::fromLocalFile(QFileInfo(file.fileName()).absoluteFilePath()));
 }
 
-TEST_F(DesktopOpenerTest, FailsForAMissingFileOrAnEmptyUrl)
-{
+TEST_F(DesktopOpenerTest, FailsForAMissingFileOrAnEmptyUrl) {
     EXPECT_FALSE(DesktopOpener::openFile("/no/such/file.pdf"));
     EXPECT_FALSE(DesktopOpener::openUrl("  "));
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(DesktopOpenerTest, StartsProgramsWithAnArgumentList)
-{
+TEST_F(DesktopOpenerTest, StartsProgramsWithAnArgumentList) {
     ASSERT_TRUE(DesktopOpener::startProgram("nmprog", {"a b", "$(x)"}));
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0], QStringList({"nmprog", "a b", "$(x)"}));

@@ -14,8 +14,7 @@ namespace {
 
 class HostLibraryTest : public VelmorHomeFixture {
 protected:
-    void install(const QString& name)
-    {
+    void install(const QString& name) {
         ASSERT_TRUE(SuiteFolder::ensureFolder(SuiteFolder::libraryFolder()));
         ASSERT_TRUE(QFile::copy(FAKE_HOST_LIBRARY_PATH, SuiteFolder::libraryFolder() + "/" + name));
     }
@@ -23,8 +22,7 @@ protected:
 
 using SetParamsFn = int(const char16_t*);
 
-TEST_F(HostLibraryTest, AMissingLibraryIsAValue)
-{
+TEST_F(HostLibraryTest, AMissingLibraryIsAValue) {
     HostLibrary library("XoqParams.dll");
     const auto result = library.load();
     EXPECT_FALSE(result);
@@ -33,8 +31,7 @@ TEST_F(HostLibraryTest, AMissingLibraryIsAValue)
     EXPECT_EQ(library.function<SetParamsFn>("SetParams"), nullptr);
 }
 
-TEST_F(HostLibraryTest, NeverSearchesTheSystemPathByBareName)
-{
+TEST_F(HostLibraryTest, NeverSearchesTheSystemPathByBareName) {
     // Present on every system, but not in the suite's library folder.
     for (const char* name : {"libc.so.6", "libm.so.6"}) {
         HostLibrary library(name);
@@ -42,17 +39,16 @@ TEST_F(HostLibraryTest, NeverSearchesTheSystemPathByBareName)
     }
 }
 
-TEST_F(HostLibraryTest, RefusesNamesWithAPath)
-{
+TEST_F(HostLibraryTest, RefusesNamesWithAPath) {
     install("XoqParams.dll");
-    for (const char* name : {"../lib/XoqParams.dll", "/lib/x86_64-linux-gnu/libc.so.6", "sub\\XoqParams.dll"}) {
+    for (const char* name :
+         {"../lib/XoqParams.dll", "/lib/x86_64-linux-gnu/libc.so.6", "sub\\XoqParams.dll"}) {
         HostLibrary library(name);
         EXPECT_FALSE(library.load()) << name;
     }
 }
 
-TEST_F(HostLibraryTest, LoadsFromTheLibraryFolderAndResolvesEntryPointsByName)
-{
+TEST_F(HostLibraryTest, LoadsFromTheLibraryFolderAndResolvesEntryPointsByName) {
     struct Case {
         const char* installed;
         const char* asked;

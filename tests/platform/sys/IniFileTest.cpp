@@ -12,23 +12,22 @@ namespace {
 
 class IniFileTest : public VelmorHomeFixture {
 protected:
-    QString path(const QString& name = QStringLiteral("SQL001.vqb")) const { return home() + "/Consultas/TfrmNmIncap/" + name; }
-    static QByteArray readAll(const QString& file)
-    {
+    QString path(const QString& name = QStringLiteral("SQL001.vqb")) const {
+        return home() + "/Consultas/TfrmNmIncap/" + name;
+    }
+    static QByteArray readAll(const QString& file) {
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
     }
-    static void writeAll(const QString& file, const QByteArray& bytes)
-    {
+    static void writeAll(const QString& file, const QByteArray& bytes) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
 };
 
-TEST_F(IniFileTest, KeepsKeysInTheOrderWrittenAndValuesWithCommas)
-{
+TEST_F(IniFileTest, KeepsKeysInTheOrderWrittenAndValuesWithCommas) {
     IniFile ini(path());
     ASSERT_TRUE(ini.WriteString("SQL", "NUM_DIAS", "> 3, < 10"));
     ASSERT_TRUE(ini.WriteString("SQL", "A.COD_EMPL", "IN (1,2,3)"));
@@ -44,8 +43,7 @@ TEST_F(IniFileTest, KeepsKeysInTheOrderWrittenAndValuesWithCommas)
                                           "[ORDER]\n0=NUM_DIAS - DESC\n1=A.COD_EMPL - ASC\n"));
 }
 
-TEST_F(IniFileTest, RewritingAKeyReplacesItInPlaceAndKeepsEveryOtherLine)
-{
+TEST_F(IniFileTest, RewritingAKeyReplacesItInPlaceAndKeepsEveryOtherLine) {
     IniFile ini(path());
     ASSERT_TRUE(ini.WriteString("ORDER", "0", "A - ASC"));
     ASSERT_TRUE(ini.WriteString("ORDER", "1", "B - ASC"));
@@ -59,11 +57,12 @@ TEST_F(IniFileTest, RewritingAKeyReplacesItInPlaceAndKeepsEveryOtherLine)
     EXPECT_EQ(pairs[2], qMakePair(QString("2"), QString("C - ASC")));
 }
 
-TEST_F(IniFileTest, KeepsCommentsBlankLinesAndCrLfLineEndsOfAnExistingFile)
-{
+TEST_F(IniFileTest, KeepsCommentsBlankLinesAndCrLfLineEndsOfAnExistingFile) {
     ASSERT_TRUE(QDir().mkpath(home() + "/Version"));
     const QString file = home() + "/Version/Textos.ini";
-    writeAll(file, "; ajustes\r\n[CORREO]\r\nServidor = smtp.example.com\r\n\r\n[GRILLA]\r\nColorFilaA=clWhite\r\n");
+    writeAll(
+        file,
+        "; ajustes\r\n[CORREO]\r\nServidor = smtp.example.com\r\n\r\n[GRILLA]\r\nColorFilaA=clWhite\r\n");
     IniFile ini(file);
 
     EXPECT_EQ(ini.ReadString("correo", "SERVIDOR"), "smtp.example.com");
@@ -71,12 +70,12 @@ TEST_F(IniFileTest, KeepsCommentsBlankLinesAndCrLfLineEndsOfAnExistingFile)
     ASSERT_TRUE(ini.WriteString("GRILLA", "ColorFilaB", "clInfoBk"));
     ASSERT_TRUE(ini.WriteString("GRILLA", "ColorFoco", "$00FF8000"));
 
-    EXPECT_EQ(readAll(file), QByteArray("; ajustes\r\n[CORREO]\r\nServidor = smtp.example.com\r\nPuerto=25\r\n\r\n"
-                                        "[GRILLA]\r\nColorFilaA=clWhite\r\nColorFilaB=clInfoBk\r\nColorFoco=$00FF8000\r\n"));
+    EXPECT_EQ(readAll(file),
+              QByteArray("; ajustes\r\n[CORREO]\r\nServidor = smtp.example.com\r\nPuerto=25\r\n\r\n"
+                         "[GRILLA]\r\nColorFilaA=clWhite\r\nColorFilaB=clInfoBk\r\nColorFoco=$00FF8000\r\n"));
 }
 
-TEST_F(IniFileTest, MissingFileSectionOrKeyReadsAsTheDefault)
-{
+TEST_F(IniFileTest, MissingFileSectionOrKeyReadsAsTheDefault) {
     IniFile ini(path("none.vqb"));
     EXPECT_EQ(ini.ReadString("AYUDAS", "ServidorWeb", "ERROR"), "ERROR");
     EXPECT_EQ(ini.ReadInteger("AYUDAS", "Puerto", 7), 7);
@@ -84,8 +83,7 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyReadsAsTheDefault)
     EXPECT_FALSE(ini.SectionExists("SQL"));
 }
 
-TEST_F(IniFileTest, RefusesLineBreaksAndLeavesTheFileUnchanged)
-{
+TEST_F(IniFileTest, RefusesLineBreaksAndLeavesTheFileUnchanged) {
     IniFile ini(path());
     ASSERT_TRUE(ini.WriteString("SQL", "NUM_DIAS", "5"));
     const QByteArray before = readAll(path());
@@ -94,8 +92,7 @@ TEST_F(IniFileTest, RefusesLineBreaksAndLeavesTheFileUnchanged)
     EXPECT_EQ(readAll(path()), before);
 }
 
-TEST_F(IniFileTest, ReadsIntegersInDecimalAndHexadecimal)
-{
+TEST_F(IniFileTest, ReadsIntegersInDecimalAndHexadecimal) {
     IniFile ini(path());
     ASSERT_TRUE(ini.WriteInteger("N", "a", -12));
     ASSERT_TRUE(ini.WriteString("N", "b", "$1F"));
@@ -105,8 +102,7 @@ TEST_F(IniFileTest, ReadsIntegersInDecimalAndHexadecimal)
     EXPECT_EQ(ini.ReadInteger("N", "c", 4), 4);
 }
 
-TEST_F(IniFileTest, DeletesKeysAndSections)
-{
+TEST_F(IniFileTest, DeletesKeysAndSections) {
     IniFile ini(path());
     ASSERT_TRUE(ini.WriteString("SQL", "A", "1"));
     ASSERT_TRUE(ini.WriteString("SQL", "B", "2"));
@@ -117,8 +113,7 @@ TEST_F(IniFileTest, DeletesKeysAndSections)
     EXPECT_EQ(ini.ReadSections(), QStringList({"SQL"}));
 }
 
-TEST_F(IniFileTest, ReadsAFileInTheWindowsCodePage)
-{
+TEST_F(IniFileTest, ReadsAFileInTheWindowsCodePage) {
     ASSERT_TRUE(QDir().mkpath(home() + "/Version"));
     const QString file = home() + "/Version/help.ini";
     writeAll(file, "[AYUDAS]\nTitulo=Informaci\xf3n\n");

@@ -18,16 +18,14 @@ namespace {
 
 class RegistryValuesTest : public VelmorHomeFixture {
 protected:
-    static unsigned mode(const QString& path)
-    {
+    static unsigned mode(const QString& path) {
         struct stat st {};
         EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
         return st.st_mode & 07777;
     }
 };
 
-TEST_F(RegistryValuesTest, KeepsValuesInFilesOnlyTheUserCanRead)
-{
+TEST_F(RegistryValuesTest, KeepsValuesInFilesOnlyTheUserCanRead) {
     RegistryValues key("\\SOFTWARE\\VELMOR\\NM001");
     ASSERT_TRUE(key.WriteInteger("HANDLE", 4711));
 
@@ -38,8 +36,7 @@ TEST_F(RegistryValuesTest, KeepsValuesInFilesOnlyTheUserCanRead)
     EXPECT_EQ(mode(key.filePath()), 0600u);
 }
 
-TEST_F(RegistryValuesTest, TightensAFolderLeftOpenToOthers)
-{
+TEST_F(RegistryValuesTest, TightensAFolderLeftOpenToOthers) {
     ASSERT_TRUE(QDir().mkpath(SuiteFolder::registryFolder() + "/SOFTWARE"));
     ASSERT_EQ(::chmod(QFile::encodeName(SuiteFolder::registryFolder()).constData(), 0755), 0);
     RegistryValues key("\\SOFTWARE\\VELMOR");
@@ -48,8 +45,7 @@ TEST_F(RegistryValuesTest, TightensAFolderLeftOpenToOthers)
     EXPECT_EQ(mode(SuiteFolder::registryFolder() + "/SOFTWARE"), 0700u);
 }
 
-TEST_F(RegistryValuesTest, ReadsBackStringsAndIntegersOfTheSameKeyIgnoringCase)
-{
+TEST_F(RegistryValuesTest, ReadsBackStringsAndIntegersOfTheSameKeyIgnoringCase) {
     RegistryValues writer("\\SOFTWARE\\VELMOR\\NM001");
     ASSERT_TRUE(writer.WriteInteger("HANDLE", -3));
     ASSERT_TRUE(writer.WriteInteger("ADMON", 99));
@@ -63,8 +59,7 @@ TEST_F(RegistryValuesTest, ReadsBackStringsAndIntegersOfTheSameKeyIgnoringCase)
     EXPECT_EQ(reader.valueNames(), QStringList({"HANDLE", "ADMON", "VINCULOS"}));
 }
 
-TEST_F(RegistryValuesTest, AMissingValueOrOneOfTheOtherTypeReadsAsNothing)
-{
+TEST_F(RegistryValuesTest, AMissingValueOrOneOfTheOtherTypeReadsAsNothing) {
     RegistryValues key("\\SOFTWARE\\VELMOR\\NM001");
     EXPECT_FALSE(key.KeyExists());
     EXPECT_FALSE(key.ReadInteger("HANDLE").has_value());
@@ -75,8 +70,7 @@ TEST_F(RegistryValuesTest, AMissingValueOrOneOfTheOtherTypeReadsAsNothing)
     EXPECT_FALSE(key.ValueExists("HANDLE"));
 }
 
-TEST_F(RegistryValuesTest, RefusesKeyPathsThatLeaveTheRegistryFolder)
-{
+TEST_F(RegistryValuesTest, RefusesKeyPathsThatLeaveTheRegistryFolder) {
     for (const char* path : {"\\SOFTWARE\\..\\..\\Version\\Textos", "", "\\SOFTWARE\\.\\VELMOR"}) {
         RegistryValues key(path);
         EXPECT_FALSE(key.isValidKey()) << path;

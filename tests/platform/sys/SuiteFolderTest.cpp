@@ -13,8 +13,7 @@ namespace {
 
 class SuiteFolderTest : public VelmorHomeFixture {};
 
-TEST_F(SuiteFolderTest, RootAndSubFoldersFollowVelmorHome)
-{
+TEST_F(SuiteFolderTest, RootAndSubFoldersFollowVelmorHome) {
     EXPECT_EQ(SuiteFolder::root(), QDir::cleanPath(home()));
     EXPECT_EQ(SuiteFolder::libraryFolder(), SuiteFolder::root() + "/lib");
     EXPECT_EQ(SuiteFolder::queriesFolder(), SuiteFolder::root() + "/Consultas");
@@ -22,14 +21,12 @@ TEST_F(SuiteFolderTest, RootAndSubFoldersFollowVelmorHome)
     EXPECT_EQ(SuiteFolder::registryFolder(), SuiteFolder::root() + "/registry");
 }
 
-TEST_F(SuiteFolderTest, DefaultsToDotVelmorInTheHomeFolder)
-{
+TEST_F(SuiteFolderTest, DefaultsToDotVelmorInTheHomeFolder) {
     qunsetenv("VELMOR_HOME");
     EXPECT_EQ(SuiteFolder::root(), QDir::homePath() + "/.velmor");
 }
 
-TEST_F(SuiteFolderTest, MapsWindowsPathsBelowTheRoot)
-{
+TEST_F(SuiteFolderTest, MapsWindowsPathsBelowTheRoot) {
     struct Case {
         const char* windows;
         const char* below;
@@ -47,13 +44,13 @@ TEST_F(SuiteFolderTest, MapsWindowsPathsBelowTheRoot)
     EXPECT_FALSE(SuiteFolder::isSuitePath("c:\\VelmorX\\a.ini"));
 }
 
-TEST_F(SuiteFolderTest, MatchesExistingEntriesIgnoringCase)
-{
+TEST_F(SuiteFolderTest, MatchesExistingEntriesIgnoringCase) {
     ASSERT_TRUE(SuiteFolder::ensureFolder(SuiteFolder::versionFolder()));
     QFile f(SuiteFolder::versionFolder() + "/Textos.ini");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    EXPECT_EQ(SuiteFolder::mapWindowsPath("c:\\Velmor\\VERSION\\textos.ini"), SuiteFolder::versionFolder() + "/Textos.ini");
+    EXPECT_EQ(SuiteFolder::mapWindowsPath("c:\\Velmor\\VERSION\\textos.ini"),
+              SuiteFolder::versionFolder() + "/Textos.ini");
 }
 
 } // namespace

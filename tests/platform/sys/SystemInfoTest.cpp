@@ -6,8 +6,7 @@
 
 using platform::SystemInfo;
 
-TEST(SystemInfoTest, ReportsTheUserAndIPv4AddressesWithoutLoopbackUnlessAlone)
-{
+TEST(SystemInfoTest, ReportsTheUserAndIPv4AddressesWithoutLoopbackUnlessAlone) {
     EXPECT_FALSE(SystemInfo::userName().isEmpty());
     const QStringList addresses = SystemInfo::localIPv4Addresses();
     ASSERT_FALSE(addresses.isEmpty());
@@ -20,8 +19,7 @@ TEST(SystemInfoTest, ReportsTheUserAndIPv4AddressesWithoutLoopbackUnlessAlone)
     EXPECT_EQ(SystemInfo::localIPv4Address(), addresses.first());
 }
 
-TEST(SystemInfoTest, ComputerNameComesFromTheEnvironmentWhenSet)
-{
+TEST(SystemInfoTest, ComputerNameComesFromTheEnvironmentWhenSet) {
     const QByteArray saved = qgetenv("COMPUTERNAME");
     const bool wasSet = qEnvironmentVariableIsSet("COMPUTERNAME");
     qputenv("COMPUTERNAME", "PUESTO07");

@@ -8,15 +8,13 @@
 
 class VelmorHomeFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         saved_ = qgetenv("VELMOR_HOME");
         hadSaved_ = qEnvironmentVariableIsSet("VELMOR_HOME");
         qputenv("VELMOR_HOME", home_.path().toLocal8Bit());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (hadSaved_)
             qputenv("VELMOR_HOME", saved_);
         else

@@ -18,8 +18,7 @@ namespace {
 
 class ChoiceControlsTest : public EmployeeDataSetTest {};
 
-TEST_F(ChoiceControlsTest, CheckBoxShowsAndWritesItsCheckedAndUncheckedValues)
-{
+TEST_F(ChoiceControlsTest, CheckBoxShowsAndWritesItsCheckedAndUncheckedValues) {
     DBCheckBox box;
     box.setValueChecked("S");
     box.setValueUnchecked("N");
@@ -39,8 +38,7 @@ TEST_F(ChoiceControlsTest, CheckBoxShowsAndWritesItsCheckedAndUncheckedValues)
     EXPECT_EQ(field("ind_prga").AsString(), "S") << "the field is written with the record";
 }
 
-TEST_F(ChoiceControlsTest, CheckBoxAndRadioGroupLeaveTheFieldAloneWhenTheirClickHandlerRefuses)
-{
+TEST_F(ChoiceControlsTest, CheckBoxAndRadioGroupLeaveTheFieldAloneWhenTheirClickHandlerRefuses) {
     employees.Next(); // LUIS: ind_prga "N"
     DBCheckBox box;
     box.setValueChecked("S");
@@ -79,8 +77,7 @@ TEST_F(ChoiceControlsTest, CheckBoxAndRadioGroupLeaveTheFieldAloneWhenTheirClick
     EXPECT_EQ(field("est_inca").AsString(), before);
 }
 
-TEST_F(ChoiceControlsTest, CheckBoxDoesNotToggleWhenTheFieldCannotBeModified)
-{
+TEST_F(ChoiceControlsTest, CheckBoxDoesNotToggleWhenTheFieldCannotBeModified) {
     DBCheckBox box;
     box.setValueChecked("S");
     box.setValueUnchecked("N");
@@ -92,8 +89,7 @@ TEST_F(ChoiceControlsTest, CheckBoxDoesNotToggleWhenTheFieldCannotBeModified)
     EXPECT_EQ(employees.State(), dsBrowse);
 }
 
-TEST_F(ChoiceControlsTest, RadioGroupSelectsByValueAndWritesTheChosenValue)
-{
+TEST_F(ChoiceControlsTest, RadioGroupSelectsByValueAndWritesTheChosenValue) {
     DBRadioGroup group;
     group.setItems({"Activa", "Inactiva", "Anulada"});
     group.setValues({"A", "I", "X"});
@@ -119,8 +115,7 @@ TEST_F(ChoiceControlsTest, RadioGroupSelectsByValueAndWritesTheChosenValue)
     EXPECT_EQ(field("est_inca").AsString(), "I");
 }
 
-TEST_F(ChoiceControlsTest, ComboSelectsByCodeAndWritesTheCodeOfTheChosenItem)
-{
+TEST_F(ChoiceControlsTest, ComboSelectsByCodeAndWritesTheCodeOfTheChosenItem) {
     DBComboBox combo;
     combo.setItems({"Activa", "Inactiva", "Anulada"});
     combo.setValues({"A", "I", "X"});
@@ -136,8 +131,7 @@ TEST_F(ChoiceControlsTest, ComboSelectsByCodeAndWritesTheCodeOfTheChosenItem)
     EXPECT_EQ(field("est_inca").AsString(), "X");
 }
 
-TEST_F(ChoiceControlsTest, ComboShowsTheFieldAgainWhenTheChoiceIsRefused)
-{
+TEST_F(ChoiceControlsTest, ComboShowsTheFieldAgainWhenTheChoiceIsRefused) {
     DBComboBox combo;
     combo.setItems({"Activa", "Inactiva", "Anulada"});
     combo.setValues({"A", "I", "X"});
@@ -151,8 +145,7 @@ TEST_F(ChoiceControlsTest, ComboShowsTheFieldAgainWhenTheChoiceIsRefused)
     EXPECT_EQ(combo.ItemIndex(), 0);
 }
 
-TEST_F(ChoiceControlsTest, LabelShowsTheDisplayTextOfItsField)
-{
+TEST_F(ChoiceControlsTest, LabelShowsTheDisplayTextOfItsField) {
     DBText label;
     field("nom_empl").OnGetText = [](Field& f, QString& text, bool) { text = "Sr(a). " + f.AsString(); };
     label.setDataSource(&source);
@@ -162,8 +155,7 @@ TEST_F(ChoiceControlsTest, LabelShowsTheDisplayTextOfItsField)
     EXPECT_EQ(label.Caption(), "Sr(a). MARTA");
 }
 
-TEST_F(ChoiceControlsTest, ImageShowsAPictureAndNothingForBytesThatAreNone)
-{
+TEST_F(ChoiceControlsTest, ImageShowsAPictureAndNothingForBytesThatAreNone) {
     ClientDataSet pictures;
     DataPacket packet;
     packet.fields = {fieldDef("foto", FieldType::Blob)};

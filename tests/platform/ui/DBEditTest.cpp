@@ -14,29 +14,25 @@ namespace {
 
 class DBEditTest : public EmployeeDataSetTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EmployeeDataSetTest::SetUp();
         edit.setDataSource(&source);
         edit.setDataField("nom_empl");
     }
-    void leave(QWidget& w)
-    {
+    void leave(QWidget& w) {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(&w, &out);
     }
     DBEdit edit;
 };
 
-TEST_F(DBEditTest, ShowsTheFieldAndFollowsTheCursor)
-{
+TEST_F(DBEditTest, ShowsTheFieldAndFollowsTheCursor) {
     EXPECT_EQ(edit.Text(), "ANA");
     employees.Next();
     EXPECT_EQ(edit.Text(), "LUIS");
 }
 
-TEST_F(DBEditTest, OnChangeRunsAlsoWhenTheFieldChangesTheText)
-{
+TEST_F(DBEditTest, OnChangeRunsAlsoWhenTheFieldChangesTheText) {
     QStringList seen;
     edit.OnChange = [&](QWidget&) { seen << edit.Text(); };
     employees.Next();
@@ -46,8 +42,7 @@ TEST_F(DBEditTest, OnChangeRunsAlsoWhenTheFieldChangesTheText)
     edit.OnChange = nullptr;
 }
 
-TEST_F(DBEditTest, TypingPutsTheDataSetIntoEditAndLeavingWritesTheField)
-{
+TEST_F(DBEditTest, TypingPutsTheDataSetIntoEditAndLeavingWritesTheField) {
     edit.selectAll();
     QTest::keyClicks(&edit, "EVA");
     EXPECT_EQ(employees.State(), dsEdit);
@@ -59,8 +54,7 @@ TEST_F(DBEditTest, TypingPutsTheDataSetIntoEditAndLeavingWritesTheField)
     EXPECT_FALSE(edit.IsModified());
 }
 
-TEST_F(DBEditTest, PostWritesTheTextStillBeingTyped)
-{
+TEST_F(DBEditTest, PostWritesTheTextStillBeingTyped) {
     edit.selectAll();
     QTest::keyClicks(&edit, "EVA");
     employees.Post();
@@ -68,8 +62,7 @@ TEST_F(DBEditTest, PostWritesTheTextStillBeingTyped)
     EXPECT_EQ(employees.State(), dsBrowse);
 }
 
-TEST_F(DBEditTest, ARefusedValueShowsTheMessageAndKeepsTheFieldsOldValue)
-{
+TEST_F(DBEditTest, ARefusedValueShowsTheMessageAndKeepsTheFieldsOldValue) {
     field("nom_empl").OnValidate = [](Field& f) {
         if (f.AsString() == "X")
             throw EDatabaseError(QString::fromUtf8("Nombre no válido"));
@@ -85,8 +78,7 @@ TEST_F(DBEditTest, ARefusedValueShowsTheMessageAndKeepsTheFieldsOldValue)
     EXPECT_EQ(dialogs->pending(), 0);
 }
 
-TEST_F(DBEditTest, ARefusedValueDuringPostAbortsThePost)
-{
+TEST_F(DBEditTest, ARefusedValueDuringPostAbortsThePost) {
     field("nom_empl").OnValidate = [](Field& f) {
         if (f.AsString() == "X")
             throw EDatabaseError(QString::fromUtf8("Nombre no válido"));
@@ -98,8 +90,7 @@ TEST_F(DBEditTest, ARefusedValueDuringPostAbortsThePost)
     EXPECT_EQ(field("nom_empl").AsString(), "ANA");
 }
 
-TEST_F(DBEditTest, UpperCaseAndTheFieldSizeShapeWhatIsTyped)
-{
+TEST_F(DBEditTest, UpperCaseAndTheFieldSizeShapeWhatIsTyped) {
     edit.setCharCase(ecUpperCase);
     edit.selectAll();
     QTest::keyClicks(&edit, "maria jose perez");
@@ -107,34 +98,32 @@ TEST_F(DBEditTest, UpperCaseAndTheFieldSizeShapeWhatIsTyped)
     EXPECT_EQ(edit.maxLength(), 10);
 }
 
-TEST_F(DBEditTest, AReadOnlyControlDropsKeysAndLeavesTheDataSetBrowsing)
-{
+TEST_F(DBEditTest, AReadOnlyControlDropsKeysAndLeavesTheDataSetBrowsing) {
     edit.setReadOnly(true);
     QTest::keyClicks(&edit, "Z");
     EXPECT_EQ(employees.State(), dsBrowse);
     EXPECT_EQ(edit.Text(), "ANA");
 }
 
-TEST_F(DBEditTest, WithoutAutoEditTypingIntoABrowsingDataSetIsDropped)
-{
+TEST_F(DBEditTest, WithoutAutoEditTypingIntoABrowsingDataSetIsDropped) {
     source.setAutoEdit(false);
     QTest::keyClicks(&edit, "Z");
     EXPECT_EQ(employees.State(), dsBrowse);
     EXPECT_EQ(edit.Text(), "ANA");
 }
 
-TEST_F(DBEditTest, AnExitHandlerThatRaisesReachesTheApplicationHandler)
-{
+TEST_F(DBEditTest, AnExitHandlerThatRaisesReachesTheApplicationHandler) {
     std::vector<std::string> handled;
     ExceptionGuard::setHandler([&](const std::exception* e) { handled.push_back(e ? e->what() : "?"); });
-    edit.OnExit = [](QWidget&) { throw Exception(QString::fromUtf8("Empleado no existe en Base de Datos!!!!")); };
+    edit.OnExit = [](QWidget&) {
+        throw Exception(QString::fromUtf8("Empleado no existe en Base de Datos!!!!"));
+    };
     leave(edit);
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_EQ(handled[0], "Empleado no existe en Base de Datos!!!!");
 }
 
-TEST_F(DBEditTest, KeyPressHandlerMaySwallowAKey)
-{
+TEST_F(DBEditTest, KeyPressHandlerMaySwallowAKey) {
     edit.OnKeyPress = [](QWidget&, QChar& key) {
         if (key.isDigit())
             key = QChar();
@@ -144,8 +133,7 @@ TEST_F(DBEditTest, KeyPressHandlerMaySwallowAKey)
     EXPECT_EQ(edit.Text(), "AB");
 }
 
-TEST_F(DBEditTest, AMemoWritesItsTextWhenLeft)
-{
+TEST_F(DBEditTest, AMemoWritesItsTextWhenLeft) {
     DBMemo memo;
     memo.setDataSource(&source);
     memo.setDataField("nom_empl");

@@ -11,14 +11,12 @@ namespace {
 
 class DBNavigatorTest : public EmployeeDataSetTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EmployeeDataSetTest::SetUp();
         navigator.setDataSource(&source);
     }
     //! The enabled buttons as a string of letters in button order: F P N L I D E S C R.
-    QString enabled() const
-    {
+    QString enabled() const {
         static const char letters[] = "FPNLIDESCRAU";
         QString out;
         for (int b = 0; b < kNavigateButtonCount; ++b) {
@@ -30,8 +28,7 @@ protected:
     DBNavigator navigator;
 };
 
-TEST_F(DBNavigatorTest, ButtonsFollowTheDataSetsState)
-{
+TEST_F(DBNavigatorTest, ButtonsFollowTheDataSetsState) {
     struct Case {
         const char* situation;
         std::function<void()> arrange;
@@ -50,7 +47,12 @@ TEST_F(DBNavigatorTest, ButtonsFollowTheDataSetsState)
              employees.Post();
          },
          "FPNLIDERAU"},
-        {"read-only", [this] { employees.setReadOnly(true); employees.Next(); }, "FPNL"},
+        {"read-only",
+         [this] {
+             employees.setReadOnly(true);
+             employees.Next();
+         },
+         "FPNL"},
         {"closed", [this] { employees.Close(); }, ""},
         {"empty", [this] { open(0); }, "IER"},
     };
@@ -62,8 +64,7 @@ TEST_F(DBNavigatorTest, ButtonsFollowTheDataSetsState)
     }
 }
 
-TEST_F(DBNavigatorTest, DeleteAsksFirstAndCancelKeepsTheRecord)
-{
+TEST_F(DBNavigatorTest, DeleteAsksFirstAndCancelKeepsTheRecord) {
     dialogs->expectMessage(uimsg::confirmDelete(), mrCancel);
     navigator.BtnClick(nbDelete);
     EXPECT_EQ(employees.RecordCount(), 3);
@@ -77,18 +78,21 @@ TEST_F(DBNavigatorTest, DeleteAsksFirstAndCancelKeepsTheRecord)
     EXPECT_EQ(employees.RecordCount(), 1);
 }
 
-TEST_F(DBNavigatorTest, ClicksRunBeforeActionThenTheActionThenOnClick)
-{
+TEST_F(DBNavigatorTest, ClicksRunBeforeActionThenTheActionThenOnClick) {
     QStringList order;
-    navigator.BeforeAction = [&](DBNavigator&, TNavigateBtn) { order << "before " + QString::number(employees.RecNo()); };
-    navigator.OnClick = [&](DBNavigator&, TNavigateBtn) { order << "after " + QString::number(employees.RecNo()); };
+    navigator.BeforeAction = [&](DBNavigator&, TNavigateBtn) {
+        order << "before " + QString::number(employees.RecNo());
+    };
+    navigator.OnClick = [&](DBNavigator&, TNavigateBtn) {
+        order << "after " + QString::number(employees.RecNo());
+    };
     navigator.button(nbNext)->click();
     EXPECT_EQ(order, QStringList({"before 1", "after 2"}));
 }
 
-TEST_F(DBNavigatorTest, HiddenButtonsAndHintsReplacedByPosition)
-{
-    navigator.setVisibleButtons(navButton(nbFirst) | navButton(nbPrior) | navButton(nbNext) | navButton(nbLast));
+TEST_F(DBNavigatorTest, HiddenButtonsAndHintsReplacedByPosition) {
+    navigator.setVisibleButtons(navButton(nbFirst) | navButton(nbPrior) | navButton(nbNext) |
+                                navButton(nbLast));
     EXPECT_FALSE(navigator.isButtonVisible(nbInsert));
     navigator.BtnClick(nbInsert);
     EXPECT_EQ(employees.State(), dsBrowse) << "a hidden button does nothing";
@@ -98,8 +102,7 @@ TEST_F(DBNavigatorTest, HiddenButtonsAndHintsReplacedByPosition)
     EXPECT_EQ(navigator.Hints().at(2), uimsg::hintNext());
 }
 
-TEST_F(DBNavigatorTest, ADataChangeHandlerRunsAfterTheButtonsFollowedTheDataSet)
-{
+TEST_F(DBNavigatorTest, ADataChangeHandlerRunsAfterTheButtonsFollowedTheDataSet) {
     // The master form disables Edit from its data-change handler; the recompute must not undo it.
     source.OnDataChange = [this](DataSource&, Field*) { navigator.setButtonEnabled(nbEdit, false); };
     navigator.BtnClick(nbNext);
@@ -107,8 +110,7 @@ TEST_F(DBNavigatorTest, ADataChangeHandlerRunsAfterTheButtonsFollowedTheDataSet)
     EXPECT_TRUE(navigator.isButtonEnabled(nbPrior));
 }
 
-TEST_F(DBNavigatorTest, AFailedActionReachesTheApplicationHandler)
-{
+TEST_F(DBNavigatorTest, AFailedActionReachesTheApplicationHandler) {
     std::vector<std::string> handled;
     ExceptionGuard::setHandler([&](const std::exception* e) { handled.push_back(e ? e->what() : "?"); });
     field("nom_empl").setRequired(true);

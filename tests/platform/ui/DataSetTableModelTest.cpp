@@ -12,8 +12,7 @@ namespace {
 
 class DataSetTableModelTest : public EmployeeDataSetTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EmployeeDataSetTest::SetUp();
         model.setDataSource(&source);
     }
@@ -21,8 +20,7 @@ protected:
     DataSetTableModel model;
 };
 
-TEST_F(DataSetTableModelTest, ShowsTheVisibleFieldsWithTheirLabels)
-{
+TEST_F(DataSetTableModelTest, ShowsTheVisibleFieldsWithTheirLabels) {
     field("ind_prga").setVisible(false);
     field("nom_empl").setDisplayLabel("Nombre");
     model.setColumns({}); // rebuild from the fields as they are now
@@ -32,8 +30,7 @@ TEST_F(DataSetTableModelTest, ShowsTheVisibleFieldsWithTheirLabels)
     EXPECT_EQ(cell(2, 1), "MARTA");
 }
 
-TEST_F(DataSetTableModelTest, AColumnListChoosesOrderAndTitles)
-{
+TEST_F(DataSetTableModelTest, AColumnListChoosesOrderAndTitles) {
     model.setColumns({{"NOM_EMPL", "Empleado"}, {"cod_empl", "Código"}});
     ASSERT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Empleado");
@@ -43,8 +40,7 @@ TEST_F(DataSetTableModelTest, AColumnListChoosesOrderAndTitles)
     EXPECT_EQ(model.columnOfField("COD_EMPL", Qt::CaseSensitive), -1);
 }
 
-TEST_F(DataSetTableModelTest, ReadingCellsNeverMovesTheCursorNorScrolls)
-{
+TEST_F(DataSetTableModelTest, ReadingCellsNeverMovesTheCursorNorScrolls) {
     int scrolls = 0;
     employees.AfterScroll = [&](DataSet&) { ++scrolls; };
     for (int row = 0; row < model.rowCount(); ++row)
@@ -53,8 +49,7 @@ TEST_F(DataSetTableModelTest, ReadingCellsNeverMovesTheCursorNorScrolls)
     EXPECT_EQ(scrolls, 0);
 }
 
-TEST_F(DataSetTableModelTest, NeverThrowsFromDataWhenOnGetTextRaises)
-{
+TEST_F(DataSetTableModelTest, NeverThrowsFromDataWhenOnGetTextRaises) {
     field("nom_empl").OnGetText = [](Field&, QString&, bool) { throw Exception("texto roto"); };
     QVariant value;
     EXPECT_NO_THROW(value = model.data(model.index(0, 1)));
@@ -63,8 +58,7 @@ TEST_F(DataSetTableModelTest, NeverThrowsFromDataWhenOnGetTextRaises)
     EXPECT_EQ(cell(0, 0), "1") << "the other columns still read";
 }
 
-TEST_F(DataSetTableModelTest, NeverThrowsFromDataWhenACalculatedFieldRaises)
-{
+TEST_F(DataSetTableModelTest, NeverThrowsFromDataWhenACalculatedFieldRaises) {
     ClientDataSet calc;
     calc.addField("cod_empl", FieldType::Integer);
     calc.addField("doble", FieldType::Integer, 0, FieldKind::Calculated);
@@ -89,8 +83,7 @@ TEST_F(DataSetTableModelTest, NeverThrowsFromDataWhenACalculatedFieldRaises)
     EXPECT_EQ(m.data(m.index(2, 1)).toString(), "6");
 }
 
-TEST_F(DataSetTableModelTest, CurrentRowFollowsTheDataSetsCursor)
-{
+TEST_F(DataSetTableModelTest, CurrentRowFollowsTheDataSetsCursor) {
     QSignalSpy spy(&model, &DataSetTableModel::currentRowChanged);
     employees.Last();
     employees.Prior();
@@ -102,8 +95,7 @@ TEST_F(DataSetTableModelTest, CurrentRowFollowsTheDataSetsCursor)
     EXPECT_EQ(employees.RecNo(), 1);
 }
 
-TEST_F(DataSetTableModelTest, EditingACellGoesThroughTheFieldAndARefusalReachesTheHandler)
-{
+TEST_F(DataSetTableModelTest, EditingACellGoesThroughTheFieldAndARefusalReachesTheHandler) {
     field("nom_empl").OnValidate = [](Field& f) {
         if (f.AsString().isEmpty())
             throw EDatabaseError("El nombre es obligatorio");
@@ -119,8 +111,7 @@ TEST_F(DataSetTableModelTest, EditingACellGoesThroughTheFieldAndARefusalReachesT
     EXPECT_EQ(field("nom_empl").AsString(), "LUCAS");
 }
 
-TEST_F(DataSetTableModelTest, InsertingShowsTheNewRowAndTheIndicator)
-{
+TEST_F(DataSetTableModelTest, InsertingShowsTheNewRowAndTheIndicator) {
     employees.Append();
     EXPECT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.headerData(model.currentRow(), Qt::Vertical).toString(), "*");
@@ -128,8 +119,7 @@ TEST_F(DataSetTableModelTest, InsertingShowsTheNewRowAndTheIndicator)
     EXPECT_EQ(model.rowCount(), 3);
 }
 
-TEST_F(DataSetTableModelTest, GridSelectionFollowsAndMovesTheCursor)
-{
+TEST_F(DataSetTableModelTest, GridSelectionFollowsAndMovesTheCursor) {
     DBGrid grid;
     grid.setDataSource(&source);
     employees.Last();

@@ -6,30 +6,34 @@ using namespace platform;
 
 namespace {
 
-QString stateName(TDataSetState s)
-{
+QString stateName(TDataSetState s) {
     switch (s) {
-    case dsInactive: return "inactive";
-    case dsBrowse: return "browse";
-    case dsEdit: return "edit";
-    case dsInsert: return "insert";
-    default: return "other";
+    case dsInactive:
+        return "inactive";
+    case dsBrowse:
+        return "browse";
+    case dsEdit:
+        return "edit";
+    case dsInsert:
+        return "insert";
+    default:
+        return "other";
     }
 }
 
 class DataSourceTest : public EmployeeDataSetTest {
 protected:
-    void record()
-    {
+    void record() {
         source.OnStateChange = [this](DataSource& s) { events << "state " + stateName(s.State()); };
-        source.OnDataChange = [this](DataSource&, Field* f) { events << "data " + (f ? f->FieldName() : QString("-")); };
+        source.OnDataChange = [this](DataSource&, Field* f) {
+            events << "data " + (f ? f->FieldName() : QString("-"));
+        };
         source.OnUpdateData = [this](DataSource&) { events << "update"; };
     }
     QStringList events;
 };
 
-TEST_F(DataSourceTest, RaisesStateAndDataEventsInTheFrameworkOrder)
-{
+TEST_F(DataSourceTest, RaisesStateAndDataEventsInTheFrameworkOrder) {
     source.setDataSet(nullptr);
     employees.Close();
     record();
@@ -41,17 +45,16 @@ TEST_F(DataSourceTest, RaisesStateAndDataEventsInTheFrameworkOrder)
     employees.Post();
     employees.Close();
 
-    const QStringList expected{"state browse", "data -", // opened
-                               "data -",                 // Next
-                               "state edit", "data -",   // Edit
-                               "data nom_empl",          // the assignment
-                               "update", "state browse", "data -", // Post
+    const QStringList expected{"state browse",  "data -",                 // opened
+                               "data -",                                  // Next
+                               "state edit",    "data -",                 // Edit
+                               "data nom_empl",                           // the assignment
+                               "update",        "state browse", "data -", // Post
                                "state inactive"};
     EXPECT_EQ(events, expected);
 }
 
-TEST_F(DataSourceTest, AutoEditPutsABrowsingDataSetIntoEditForALink)
-{
+TEST_F(DataSourceTest, AutoEditPutsABrowsingDataSetIntoEditForALink) {
     FieldDataLink link;
     link.setDataSource(&source);
     link.setFieldName("nom_empl");
@@ -62,8 +65,7 @@ TEST_F(DataSourceTest, AutoEditPutsABrowsingDataSetIntoEditForALink)
     EXPECT_TRUE(link.Editing());
 }
 
-TEST_F(DataSourceTest, WithoutAutoEditALinkCannotStartEditing)
-{
+TEST_F(DataSourceTest, WithoutAutoEditALinkCannotStartEditing) {
     source.setAutoEdit(false);
     FieldDataLink link;
     link.setDataSource(&source);
@@ -75,8 +77,7 @@ TEST_F(DataSourceTest, WithoutAutoEditALinkCannotStartEditing)
     EXPECT_TRUE(link.Editing());
 }
 
-TEST_F(DataSourceTest, ALinkToAReadOnlyOrCalculatedFieldNeverStartsEditing)
-{
+TEST_F(DataSourceTest, ALinkToAReadOnlyOrCalculatedFieldNeverStartsEditing) {
     FieldDataLink link;
     link.setDataSource(&source);
     link.setFieldName("nom_empl");
@@ -86,8 +87,7 @@ TEST_F(DataSourceTest, ALinkToAReadOnlyOrCalculatedFieldNeverStartsEditing)
     EXPECT_EQ(employees.State(), dsBrowse);
 }
 
-TEST_F(DataSourceTest, AFieldLinkFollowsItsFieldOnlyAndIsWrittenWhenThePostAsks)
-{
+TEST_F(DataSourceTest, AFieldLinkFollowsItsFieldOnlyAndIsWrittenWhenThePostAsks) {
     FieldDataLink link;
     int shown = 0;
     link.OnDataChange = [&] { ++shown; };
@@ -109,8 +109,7 @@ TEST_F(DataSourceTest, AFieldLinkFollowsItsFieldOnlyAndIsWrittenWhenThePostAsks)
     EXPECT_FALSE(link.IsModified());
 }
 
-TEST_F(DataSourceTest, ADisabledSourceLooksInactiveToItsLinks)
-{
+TEST_F(DataSourceTest, ADisabledSourceLooksInactiveToItsLinks) {
     FieldDataLink link;
     link.setDataSource(&source);
     link.setFieldName("nom_empl");
@@ -125,8 +124,7 @@ TEST_F(DataSourceTest, ADisabledSourceLooksInactiveToItsLinks)
     EXPECT_NE(link.Field(), nullptr);
 }
 
-TEST_F(DataSourceTest, ForgetsADataSetThatDiesFirst)
-{
+TEST_F(DataSourceTest, ForgetsADataSetThatDiesFirst) {
     auto other = std::make_unique<ClientDataSet>();
     other->CreateDataSet();
     DataSource s;

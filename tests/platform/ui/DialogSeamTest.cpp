@@ -9,15 +9,13 @@ namespace {
 
 class DialogSeamTest : public ::testing::Test {
 protected:
-    ScriptedDialogs::FailureReporter recorder()
-    {
+    ScriptedDialogs::FailureReporter recorder() {
         return [this](const QString& f) { failures << f; };
     }
     QStringList failures;
 };
 
-TEST_F(DialogSeamTest, AnswersScriptedQuestionsInOrder)
-{
+TEST_F(DialogSeamTest, AnswersScriptedQuestionsInOrder) {
     ScriptedDialogs dialogs(recorder());
     dialogs.expectMessage("Realmente Desea Borrar Toda La Selección?", mrYes)
         .expectMessageContaining("Guardar", mrCancel)
@@ -39,17 +37,28 @@ TEST_F(DialogSeamTest, AnswersScriptedQuestionsInOrder)
     EXPECT_EQ(dialogs.requests()[3].kind, DialogKind::OpenFile);
 }
 
-TEST_F(DialogSeamTest, ReportsEveryScriptingMistake)
-{
+TEST_F(DialogSeamTest, ReportsEveryScriptingMistake) {
     struct Case {
         const char* mistake;
         std::function<void(ScriptedDialogs&)> run;
     };
     const Case cases[] = {
         {"an unexpected question", [](ScriptedDialogs&) { (void)askOkCancel("¿Seguro?"); }},
-        {"another text", [](ScriptedDialogs& d) { d.expectMessage("A"); errorMessage("B"); }},
-        {"another kind", [](ScriptedDialogs& d) { d.expectOpenFile(QString("x")); errorMessage("B"); }},
-        {"an answer that is no button", [](ScriptedDialogs& d) { d.expectMessage("A", mrYes); informationMessage("A"); }},
+        {"another text",
+         [](ScriptedDialogs& d) {
+             d.expectMessage("A");
+             errorMessage("B");
+         }},
+        {"another kind",
+         [](ScriptedDialogs& d) {
+             d.expectOpenFile(QString("x"));
+             errorMessage("B");
+         }},
+        {"an answer that is no button",
+         [](ScriptedDialogs& d) {
+             d.expectMessage("A", mrYes);
+             informationMessage("A");
+         }},
         {"a scripted dialog never shown", [](ScriptedDialogs& d) { d.expectMessage("A"); }},
     };
     for (const Case& c : cases) {
@@ -62,20 +71,20 @@ TEST_F(DialogSeamTest, ReportsEveryScriptingMistake)
     }
 }
 
-TEST_F(DialogSeamTest, AnUnexpectedQuestionIsAnsweredWithItsSafeChoice)
-{
+TEST_F(DialogSeamTest, AnUnexpectedQuestionIsAnsweredWithItsSafeChoice) {
     ScriptedDialogs dialogs(recorder());
     EXPECT_FALSE(askYesNo("¿Borrar?"));
     EXPECT_EQ(askYesNoCancel("¿Guardar?"), mrCancel);
     EXPECT_EQ(failures.size(), 2);
 }
 
-TEST_F(DialogSeamTest, MessageBoxMapsWindowsFlagsAndAnswers)
-{
+TEST_F(DialogSeamTest, MessageBoxMapsWindowsFlagsAndAnswers) {
     ScriptedDialogs dialogs(recorder());
     dialogs.expectMessage("Velmor\rNo Existe Usuario de Conexión a Velmor!!", mrOk)
         .expectMessage("¿Continuar?", mrNo);
-    EXPECT_EQ(MessageBox("Velmor\rNo Existe Usuario de Conexión a Velmor!!", "Incapacidades", MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_EQ(
+        MessageBox("Velmor\rNo Existe Usuario de Conexión a Velmor!!", "Incapacidades", MB_OK | MB_ICONERROR),
+        IDOK);
     EXPECT_EQ(MessageBox("¿Continuar?", "Incapacidades", MB_YESNO | MB_ICONQUESTION), IDNO);
     ASSERT_EQ(dialogs.requests().size(), 2);
     EXPECT_EQ(dialogs.requests()[0].type, mtError);
@@ -83,8 +92,7 @@ TEST_F(DialogSeamTest, MessageBoxMapsWindowsFlagsAndAnswers)
     EXPECT_TRUE(failures.isEmpty());
 }
 
-TEST_F(DialogSeamTest, RestoresThePreviousSeamWhenDestroyed)
-{
+TEST_F(DialogSeamTest, RestoresThePreviousSeamWhenDestroyed) {
     ScriptedDialogs outer(recorder());
     {
         ScriptedDialogs inner(recorder());

@@ -16,12 +16,16 @@
 #include <ostream>
 
 //! Readable QString and QStringList values in GoogleTest messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '[' << list.join(", ").toStdString() << ']';
+}
 
 //! A field definition of a test packet.
-inline platform::FieldDef fieldDef(const QString& name, platform::FieldType type, int size = 0, bool required = false)
-{
+inline platform::FieldDef fieldDef(const QString& name, platform::FieldType type, int size = 0,
+                                   bool required = false) {
     platform::FieldDef def;
     def.name = name;
     def.type = type;
@@ -32,8 +36,7 @@ inline platform::FieldDef fieldDef(const QString& name, platform::FieldType type
 
 class EmployeeDataSetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dialogs = std::make_unique<platform::ScriptedDialogs>(
             [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); });
         savedHandler = platform::ExceptionGuard::setHandler({});
@@ -41,20 +44,19 @@ protected:
         source.setDataSet(&employees);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         source.setDataSet(nullptr);
         platform::ExceptionGuard::setHandler(savedHandler);
         dialogs.reset();
     }
 
     //! Opens the dataset on rows employees 1..count (names "ANA", "LUIS", "MARTA", ...).
-    void open(int count)
-    {
+    void open(int count) {
         using platform::FieldType;
         platform::DataPacket packet;
-        packet.fields = {fieldDef("cod_empl", FieldType::Integer, 0, true), fieldDef("nom_empl", FieldType::String, 10),
-                         fieldDef("ind_prga", FieldType::String, 1), fieldDef("est_inca", FieldType::String, 1)};
+        packet.fields = {
+            fieldDef("cod_empl", FieldType::Integer, 0, true), fieldDef("nom_empl", FieldType::String, 10),
+            fieldDef("ind_prga", FieldType::String, 1), fieldDef("est_inca", FieldType::String, 1)};
         packet.keyFields = {"cod_empl"};
         static const char* names[] = {"ANA", "LUIS", "MARTA", "PEDRO", "SOFIA"};
         static const char* flags[] = {"S", "N", "S", "N", "S"};

@@ -1,12 +1,12 @@
-#include "platform/data/Exceptions.h"
 #include "platform/ui/ExceptionGuard.h"
+#include "platform/data/Exceptions.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,7 @@ class ExceptionGuardTest : public ::testing::Test {
 protected:
     void SetUp() override { saved = ExceptionGuard::setHandler({}); }
     void TearDown() override { ExceptionGuard::setHandler(saved); }
-    ScriptedDialogs::FailureReporter reporter()
-    {
+    ScriptedDialogs::FailureReporter reporter() {
         return [](const QString& f) { ADD_FAILURE() << f.toStdString(); };
     }
     ExceptionGuard::Handler saved;
@@ -30,18 +29,18 @@ protected:
 // An object whose event handler throws, as a careless slot would.
 class ThrowingObject : public QObject {
 public:
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
             throw EDatabaseError("Registro bloqueado por otro usuario");
         return QObject::event(e);
     }
 };
 
-TEST_F(ExceptionGuardTest, TheDefaultHandlerShowsTheMessageAndNothingForAnAbort)
-{
+TEST_F(ExceptionGuardTest, TheDefaultHandlerShowsTheMessageAndNothingForAnAbort) {
     ScriptedDialogs dialogs(reporter());
-    dialogs.expectMessage("Fecha Desde No Válida").expectMessage("fallo técnico").expectMessage(uimsg::unknownError());
+    dialogs.expectMessage("Fecha Desde No Válida")
+        .expectMessage("fallo técnico")
+        .expectMessage(uimsg::unknownError());
     EXPECT_FALSE(guarded([] { throw Exception("Fecha Desde No Válida"); }));
     EXPECT_FALSE(guarded([] { throw EAbort(); }));
     EXPECT_FALSE(guarded([] { throw std::runtime_error("fallo técnico"); }));
@@ -51,8 +50,7 @@ TEST_F(ExceptionGuardTest, TheDefaultHandlerShowsTheMessageAndNothingForAnAbort)
     EXPECT_EQ(dialogs.requests()[0].type, mtError);
 }
 
-TEST_F(ExceptionGuardTest, AReplacedHandlerGetsTheExceptionObject)
-{
+TEST_F(ExceptionGuardTest, AReplacedHandlerGetsTheExceptionObject) {
     QStringList seen;
     ExceptionGuard::setHandler([&](const std::exception* e) {
         if (!e)
@@ -71,26 +69,24 @@ TEST_F(ExceptionGuardTest, AReplacedHandlerGetsTheExceptionObject)
     EXPECT_EQ(seen, QStringList({"D", "C", "X", "G"}));
 }
 
-TEST_F(ExceptionGuardTest, AHandlerThatThrowsFallsBackToTheDefault)
-{
+TEST_F(ExceptionGuardTest, AHandlerThatThrowsFallsBackToTheDefault) {
     ScriptedDialogs dialogs(reporter());
     dialogs.expectMessage("el manejador falló");
     ExceptionGuard::setHandler([](const std::exception*) { throw Exception("el manejador falló"); });
     EXPECT_NO_THROW(guarded([] { throw Exception("original"); }));
 }
 
-TEST_F(ExceptionGuardTest, GuardedSlotsKeepExceptionsOutOfSignals)
-{
+TEST_F(ExceptionGuardTest, GuardedSlotsKeepExceptionsOutOfSignals) {
     QStringList seen;
     ExceptionGuard::setHandler([&](const std::exception* e) { seen << QString::fromUtf8(e->what()); });
     QAction action;
-    QObject::connect(&action, &QAction::triggered, &action, guardedSlot([](bool) { throw Exception("desde un slot"); }));
+    QObject::connect(&action, &QAction::triggered, &action,
+                     guardedSlot([](bool) { throw Exception("desde un slot"); }));
     EXPECT_NO_THROW(action.trigger());
     EXPECT_EQ(seen, QStringList({"desde un slot"}));
 }
 
-TEST_F(ExceptionGuardTest, TheApplicationCatchesWhatAnEventHandlerLetsOut)
-{
+TEST_F(ExceptionGuardTest, TheApplicationCatchesWhatAnEventHandlerLetsOut) {
     QStringList seen;
     ExceptionGuard::setHandler([&](const std::exception* e) { seen << QString::fromUtf8(e->what()); });
     ThrowingObject target;

@@ -3,8 +3,8 @@
 // the field dialog (also from a descendant's export query), the export right, and the refusals.
 #include "tests/windows/MasterFormTestWindow.h"
 
-#include "controls/export/TFrmExcelex.h"
 #include "controls/codelists/TVsListCodigo.h"
+#include "controls/export/TFrmExcelex.h"
 #include "platform/data/Exceptions.h"
 #include "platform/data/Field.h"
 #include "platform/sys/DesktopOpener.h"
@@ -21,12 +21,13 @@
 
 namespace {
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 class MasterFormExportsTest : public MasterFormTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MasterFormTest::SetUp();
         ASSERT_TRUE(folder.isValid());
         platform::DesktopOpener::setOpener([this](const QUrl& url) {
@@ -34,15 +35,13 @@ protected:
             return platform::SysResult::success();
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         platform::DesktopOpener::reset();
         MasterFormTest::TearDown();
     }
 
     //! The admin's window with every demo incapacity of company 1 in the master dataset.
-    TestMasterWindow& windowWithRecords()
-    {
+    TestMasterWindow& windowWithRecords() {
         TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
         w.master.Close();
         w.master.setSQLText(QStringLiteral("select * from nm_incap where cod_empr = 1"));
@@ -51,8 +50,7 @@ protected:
     }
 
     // Answers the field dialog when it shows: every offered field selected, then OK.
-    void acceptEveryFieldWhenTheDialogShows()
-    {
+    void acceptEveryFieldWhenTheDialogShows() {
         auto* poll = new QTimer(&folderOwner);
         poll->setInterval(10);
         QObject::connect(poll, &QTimer::timeout, poll, [poll] {
@@ -72,8 +70,7 @@ protected:
     QStringList opened;
 };
 
-TEST_F(MasterFormExportsTest, TheExportarMenuHoldsTheFourExportsAndTheRightDisablesThem)
-{
+TEST_F(MasterFormExportsTest, TheExportarMenuHoldsTheFourExportsAndTheRightDisablesThem) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     ASSERT_NE(w.MnuExportar, nullptr);
     EXPECT_EQ(w.MnuExportar->title(), text(MasterFormText::MenuExportar));
@@ -91,11 +88,11 @@ TEST_F(MasterFormExportsTest, TheExportarMenuHoldsTheFourExportsAndTheRightDisab
     EXPECT_FALSE(w.spAccessExport->isEnabled());
 }
 
-TEST_F(MasterFormExportsTest, AnEmptyMasterQueryHasNothingToExport)
-{
+TEST_F(MasterFormExportsTest, AnEmptyMasterQueryHasNothingToExport) {
     TestMasterWindow& w = setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"));
     ASSERT_TRUE(w.master.IsEmpty()) << "the master query is empty until the user queries";
-    for (const auto& run : {std::function<void()>([&] { w.SpBExcelClick(); }), std::function<void()>([&] { w.spAccessExportClick(); })}) {
+    for (const auto& run : {std::function<void()>([&] { w.SpBExcelClick(); }),
+                            std::function<void()>([&] { w.spAccessExportClick(); })}) {
         try {
             run();
             ADD_FAILURE() << "an empty master query is refused";
@@ -105,8 +102,7 @@ TEST_F(MasterFormExportsTest, AnEmptyMasterQueryHasNothingToExport)
     }
 }
 
-TEST_F(MasterFormExportsTest, TheTextMenuWritesOneLinePerRecordWithoutTheAuditColumns)
-{
+TEST_F(MasterFormExportsTest, TheTextMenuWritesOneLinePerRecordWithoutTheAuditColumns) {
     TestMasterWindow& w = windowWithRecords();
     ASSERT_GT(w.master.RecordCount(), 0);
     w.master.Last();
@@ -124,15 +120,14 @@ TEST_F(MasterFormExportsTest, TheTextMenuWritesOneLinePerRecordWithoutTheAuditCo
     int dataFields = 0;
     for (const platform::Field* f : w.master.Fields()) {
         const QString name = f->FieldName().toLower();
-        if (f->FieldKind() == platform::FieldKind::Data && name != QLatin1String("act_usua")
-            && name != QLatin1String("act_hora") && name != QLatin1String("act_esta"))
+        if (f->FieldKind() == platform::FieldKind::Data && name != QLatin1String("act_usua") &&
+            name != QLatin1String("act_hora") && name != QLatin1String("act_esta"))
             ++dataFields;
     }
     EXPECT_EQ(lines.first().count('\t'), dataFields - 1) << "a user of type D gets no audit column";
 }
 
-TEST_F(MasterFormExportsTest, TheXmlMenuWritesEveryStoredFieldAndRecord)
-{
+TEST_F(MasterFormExportsTest, TheXmlMenuWritesEveryStoredFieldAndRecord) {
     TestMasterWindow& w = windowWithRecords();
     const QString path = folder.filePath(QStringLiteral("incapacidades.xml"));
     dialogs_.expectSaveFile(path);
@@ -149,11 +144,11 @@ TEST_F(MasterFormExportsTest, TheXmlMenuWritesEveryStoredFieldAndRecord)
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(rows, w.master.RecordCount());
-    EXPECT_TRUE(fields.contains(QStringLiteral("act_usua"))) << "audit columns included, whatever the user type";
+    EXPECT_TRUE(fields.contains(QStringLiteral("act_usua")))
+        << "audit columns included, whatever the user type";
 }
 
-TEST_F(MasterFormExportsTest, TheExcelButtonExportsTheChosenFieldsOfTheMasterDataset)
-{
+TEST_F(MasterFormExportsTest, TheExcelButtonExportsTheChosenFieldsOfTheMasterDataset) {
     TestMasterWindow& w = windowWithRecords();
     const QString path = folder.filePath(QStringLiteral("incapacidades.xlsx"));
     dialogs_.expectSaveFile(path);
@@ -165,12 +160,13 @@ TEST_F(MasterFormExportsTest, TheExcelButtonExportsTheChosenFieldsOfTheMasterDat
                        "print(ws.title, ws.max_row, ','.join(str(c.value) for c in ws[1]))"),
         {path});
     const QString line = QString::fromUtf8(counts).trimmed();
-    EXPECT_TRUE(line.startsWith(QStringLiteral("Velmor - QryNmIncap %1 ").arg(w.master.RecordCount() + 1))) << line.toStdString();
-    EXPECT_FALSE(line.contains(QStringLiteral("act_usua"))) << "the dialog hides the audit columns from type D";
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Velmor - QryNmIncap %1 ").arg(w.master.RecordCount() + 1)))
+        << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("act_usua")))
+        << "the dialog hides the audit columns from type D";
 }
 
-TEST_F(MasterFormExportsTest, ADescendantsExportQueryRunsWithTheMasterConditions)
-{
+TEST_F(MasterFormExportsTest, ADescendantsExportQueryRunsWithTheMasterConditions) {
     TestMasterWindow& w = windowWithRecords();
     w.gStSqlExcel = QStringLiteral("select cod_empr, cod_empl, num_dias from nm_incap");
     const QString path = folder.filePath(QStringLiteral("consulta.xlsx"));
@@ -183,7 +179,8 @@ TEST_F(MasterFormExportsTest, ADescendantsExportQueryRunsWithTheMasterConditions
         QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
                        "print(ws.title, ws.max_row, ws.max_column)"),
         {path});
-    EXPECT_EQ(QString::fromUtf8(out).trimmed(), QStringLiteral("Velmor - VPtolvex %1 3").arg(w.master.RecordCount() + 1));
+    EXPECT_EQ(QString::fromUtf8(out).trimmed(),
+              QStringLiteral("Velmor - VPtolvex %1 3").arg(w.master.RecordCount() + 1));
 
     try {
         w.ExpExcelOnCalcFields(w.master);

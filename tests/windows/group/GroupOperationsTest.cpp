@@ -17,16 +17,15 @@
 namespace {
 
 // The selection: the company's rows whose observation starts with "ANA." or is exactly "Caso I.Mixto".
-const QString kFiltered = QStringLiteral(
-    "select * from nm_incap I where I.COD_EMPR = 1 and (I.OBS_ERVA LIKE 'ANA.%' or I.OBS_ERVA = 'Caso I.Mixto') "
-    "order by I.RMT_INCA");
+const QString kFiltered = QStringLiteral("select * from nm_incap I where I.COD_EMPR = 1 and (I.OBS_ERVA LIKE "
+                                         "'ANA.%' or I.OBS_ERVA = 'Caso I.Mixto') "
+                                         "order by I.RMT_INCA");
 
 class GroupOperationsTest : public ::testing::TestWithParam<testsupport::Backend> {
 protected:
     GroupOperationsTest() : server_(GetParam()) {}
 
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!server_.available())
             GTEST_SKIP() << server_.error().toStdString();
         ASSERT_TRUE(home_.isValid());
@@ -36,14 +35,14 @@ protected:
         ModuleApplication::instance().reset();
         TDatosSesion::instance().clear();
         // four kinds of rows: two the filter takes, two it leaves (other letter case on purpose)
-        const appserver::SqlOutcome marked = server_.exec(QStringLiteral(
-            "UPDATE nm_incap SET num_dias = 1, obs_erva = CASE rmt_inca % 4 WHEN 0 THEN 'ANA.uno' WHEN 1 THEN 'Caso I.Mixto' "
-            "WHEN 2 THEN 'BETO.dos' ELSE 'CASO I.MIXTO' END"));
+        const appserver::SqlOutcome marked =
+            server_.exec(QStringLiteral("UPDATE nm_incap SET num_dias = 1, obs_erva = CASE rmt_inca % 4 WHEN "
+                                        "0 THEN 'ANA.uno' WHEN 1 THEN 'Caso I.Mixto' "
+                                        "WHEN 2 THEN 'BETO.dos' ELSE 'CASO I.MIXTO' END"));
         ASSERT_TRUE(marked.ok) << marked.error.toStdString();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         controls::TFrmGnUpdate::setRunHook({});
         window_.reset();
         dialogs_.verify();
@@ -51,11 +50,10 @@ protected:
         qunsetenv("VELMOR_HOME");
     }
 
-    TestMasterWindow& openFiltered(const QString& user = QStringLiteral("admin"))
-    {
-        TDatosSesion::instance().storeLoginValues(QStringLiteral("DCOM"), QString(), server_.computerName(), user,
-                                                  DemoServer::password(), QStringLiteral("1DSSSSSSSSS0"), QString(),
-                                                  QStringLiteral("1.0;2026-12-27"));
+    TestMasterWindow& openFiltered(const QString& user = QStringLiteral("admin")) {
+        TDatosSesion::instance().storeLoginValues(
+            QStringLiteral("DCOM"), QString(), server_.computerName(), user, DemoServer::password(),
+            QStringLiteral("1DSSSSSSSSS0"), QString(), QStringLiteral("1.0;2026-12-27"));
         window_ = std::make_unique<TestMasterWindow>();
         window_->runSetUp();
         window_->master.Close();
@@ -65,8 +63,7 @@ protected:
     }
 
     // The keys of the rows the grid shows.
-    std::set<int> shown(QClientDataSet& q)
-    {
+    std::set<int> shown(QClientDataSet& q) {
         std::set<int> keys;
         q.First();
         for (; !q.Eof(); q.Next())
@@ -74,10 +71,10 @@ protected:
         q.First();
         return keys;
     }
-    std::set<int> keysWhere(const QString& condition)
-    {
+    std::set<int> keysWhere(const QString& condition) {
         std::set<int> keys;
-        const appserver::SqlOutcome r = server_.exec(QStringLiteral("select rmt_inca from nm_incap where cod_empr = 1 and ") + condition);
+        const appserver::SqlOutcome r =
+            server_.exec(QStringLiteral("select rmt_inca from nm_incap where cod_empr = 1 and ") + condition);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         for (const QVariantList& row : r.rows)
             keys.insert(row.value(0).toInt());
@@ -86,8 +83,7 @@ protected:
     int scalar(const QString& sql) { return server_.exec(sql).scalar().toInt(); }
 
     // The dialog answers: these values typed into the VALOR cells of these fields, then "Si".
-    void typeInDialog(const QMap<QString, QString>& values)
-    {
+    void typeInDialog(const QMap<QString, QString>& values) {
         controls::TFrmGnUpdate::setRunHook([values](controls::TFrmGnUpdate& d) {
             for (int r = 0; r < d.StrngGrdUpdate->rowCount(); ++r) {
                 const QString name = d.StrngGrdUpdate->item(r, 1)->text().toLower();
@@ -101,12 +97,12 @@ protected:
 
     QTemporaryDir home_;
     DemoServer server_;
-    platform::ScriptedDialogs dialogs_{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
+    platform::ScriptedDialogs dialogs_{
+        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
     std::unique_ptr<TestMasterWindow> window_;
 };
 
-TEST_P(GroupOperationsTest, UpdatesChangeExactlyTheRowsTheGridShows)
-{
+TEST_P(GroupOperationsTest, UpdatesChangeExactlyTheRowsTheGridShows) {
     for (const bool oneStatement : {true, false}) {
         SCOPED_TRACE(oneStatement ? "Log General" : "Log Registro");
         ASSERT_TRUE(server_.exec("UPDATE nm_incap SET num_dias = 1").ok);
@@ -116,18 +112,24 @@ TEST_P(GroupOperationsTest, UpdatesChangeExactlyTheRowsTheGridShows)
         ASSERT_LT(selection.size(), size_t(scalar("select count(*) from nm_incap where cod_empr = 1")));
         const int logs = scalar("select count(*) from gn_logbo");
         typeInDialog({{"num_dias", "2,5"}, {"num_reso", " Res. 12, de 2026 "}});
-        dialogs_.expectMessage(QStringLiteral("Realmente Desea Actualizar Toda La Selección?"), platform::mrOk);
+        dialogs_.expectMessage(QStringLiteral("Realmente Desea Actualizar Toda La Selección?"),
+                               platform::mrOk);
         if (oneStatement)
             w.LogGeneral2Click();
         else
             w.LogRegistro2Click();
         EXPECT_EQ(keysWhere("num_reso = 'Res. 12, de 2026' and num_dias = 2.5"), selection);
-        EXPECT_EQ(keysWhere("num_dias = 1").size(), size_t(scalar("select count(*) from nm_incap where cod_empr = 1")) - selection.size());
+        EXPECT_EQ(keysWhere("num_dias = 1").size(),
+                  size_t(scalar("select count(*) from nm_incap where cod_empr = 1")) - selection.size());
         if (oneStatement) {
             EXPECT_EQ(scalar("select count(*) from gn_logbo"), logs + 1);
-            EXPECT_EQ(scalar("select count(*) from gn_logbo where ope_logb = 'E' and tab_logb = 'NM_INCAP' and "
-                             "det_logb like '%''Caso I.Mixto''%'"), 1) << "the statement keeps the literal as written";
-            EXPECT_EQ(scalar("select count(*) from nm_incap where act_usua = 'admin' and act_esta = 'A' and num_dias = 2.5"),
+            EXPECT_EQ(
+                scalar("select count(*) from gn_logbo where ope_logb = 'E' and tab_logb = 'NM_INCAP' and "
+                       "det_logb like '%''Caso I.Mixto''%'"),
+                1)
+                << "the statement keeps the literal as written";
+            EXPECT_EQ(scalar("select count(*) from nm_incap where act_usua = 'admin' and act_esta = 'A' and "
+                             "num_dias = 2.5"),
                       int(selection.size()));
             EXPECT_FALSE(w.master.Active());
         } else {
@@ -139,8 +141,7 @@ TEST_P(GroupOperationsTest, UpdatesChangeExactlyTheRowsTheGridShows)
     }
 }
 
-TEST_P(GroupOperationsTest, DeletesRemoveExactlyTheRowsTheGridShows)
-{
+TEST_P(GroupOperationsTest, DeletesRemoveExactlyTheRowsTheGridShows) {
     for (const bool oneStatement : {true, false}) {
         SCOPED_TRACE(oneStatement ? "Log General" : "Log Registro");
         TestMasterWindow& w = openFiltered();
@@ -149,13 +150,15 @@ TEST_P(GroupOperationsTest, DeletesRemoveExactlyTheRowsTheGridShows)
         const int before = scalar("select count(*) from nm_incap where cod_empr = 1");
         const int logs = scalar("select count(*) from gn_logbo");
         if (oneStatement) {
-            dialogs_.expectMessage(QStringLiteral("Realmente Desea Borrar Toda La Selección?"), platform::mrYes);
+            dialogs_.expectMessage(QStringLiteral("Realmente Desea Borrar Toda La Selección?"),
+                                   platform::mrYes);
             w.LogGeneral1Click();
             EXPECT_EQ(scalar("select count(*) from gn_logbo where ope_logb = 'D' and tab_logb = 'NM_INCAP'"),
                       scalar("select count(*) from gn_logbo where ope_logb = 'D'"));
             EXPECT_EQ(scalar("select count(*) from gn_logbo"), logs + 1);
         } else {
-            dialogs_.expectMessage(QStringLiteral("Realmente Desea Borrar Toda La Selección ?"), platform::mrOk);
+            dialogs_.expectMessage(QStringLiteral("Realmente Desea Borrar Toda La Selección ?"),
+                                   platform::mrOk);
             for (size_t i = 0; i < selection.size(); ++i)
                 dialogs_.expectMessage(QStringLiteral("Eliminar Registro ?"), platform::mrOk);
             w.LogRegistro1Click();
@@ -166,12 +169,15 @@ TEST_P(GroupOperationsTest, DeletesRemoveExactlyTheRowsTheGridShows)
         dialogs_.verify();
         window_.reset();
         // the second round deletes the rows the first round left and the filter still takes: none
-        ASSERT_TRUE(server_.exec("UPDATE nm_incap SET obs_erva = 'ANA.otra' WHERE cod_empr = 1 AND obs_erva = 'BETO.dos'").ok);
+        ASSERT_TRUE(
+            server_
+                .exec(
+                    "UPDATE nm_incap SET obs_erva = 'ANA.otra' WHERE cod_empr = 1 AND obs_erva = 'BETO.dos'")
+                .ok);
     }
 }
 
-TEST_P(GroupOperationsTest, AFailedGroupStatementChangesNothingAndSaysSo)
-{
+TEST_P(GroupOperationsTest, AFailedGroupStatementChangesNothingAndSaysSo) {
     TestMasterWindow& w = openFiltered();
     const int logs = scalar("select count(*) from gn_logbo");
     typeInDialog({{"num_dias", "no es número"}});
@@ -180,19 +186,20 @@ TEST_P(GroupOperationsTest, AFailedGroupStatementChangesNothingAndSaysSo)
         w.LogGeneral2Click();
         ADD_FAILURE() << "a value that is not a number must stop the update";
     } catch (const platform::Exception& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("No fue posible actualizar la selección: \r"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("No fue posible actualizar la selección: \r")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(scalar("select count(*) from nm_incap where num_dias <> 1"), 0);
     EXPECT_EQ(scalar("select count(*) from gn_logbo"), logs);
 }
 
-TEST_P(GroupOperationsTest, TheServerRefusesAUserWithoutTheGroupRights)
-{
+TEST_P(GroupOperationsTest, TheServerRefusesAUserWithoutTheGroupRights) {
     QDCOMConnection connection;
     server_.connect(connection);
     QVariantList out;
     QString error;
-    ASSERT_EQ(DemoServer::logIn(connection, QStringLiteral("consulta"), out, error), 0) << error.toStdString();
+    ASSERT_EQ(DemoServer::logIn(connection, QStringLiteral("consulta"), out, error), 0)
+        << error.toStdString();
     const struct {
         QString sql;
         QVariantList audit;
@@ -206,13 +213,15 @@ TEST_P(GroupOperationsTest, TheServerRefusesAUserWithoutTheGroupRights)
         QVariantList result;
         QString refusal;
         EXPECT_EQ(connection.AppServer().EjecutarSQL(in, result, refusal, c.audit), 1) << c.sql.toStdString();
-        EXPECT_TRUE(refusal.startsWith(QStringLiteral("El usuario no tiene permiso"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("El usuario no tiene permiso")))
+            << refusal.toStdString();
     }
     EXPECT_EQ(scalar("select count(*) from nm_incap"), rows);
     EXPECT_EQ(scalar("select count(*) from nm_incap where num_dias = 9"), 0);
     EXPECT_EQ(scalar("select count(*) from gn_logbo where ope_logb in ('D', 'E')"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, GroupOperationsTest, testing::ValuesIn(testsupport::allBackends()), testsupport::backendName);
+INSTANTIATE_TEST_SUITE_P(Engines, GroupOperationsTest, testing::ValuesIn(testsupport::allBackends()),
+                         testsupport::backendName);
 
 } // namespace

@@ -12,13 +12,13 @@ class DeleteAllTest : public IncapacityWindowTest {
 protected:
     QClientDataSet& q() { return dtm_->QryNmIncap; }
 
-    int storedIncapacities(int company)
-    {
-        return server_.scalar(QStringLiteral("select count(*) from nm_incap where cod_empr = %1").arg(company)).toInt();
+    int storedIncapacities(int company) {
+        return server_
+            .scalar(QStringLiteral("select count(*) from nm_incap where cod_empr = %1").arg(company))
+            .toInt();
     }
 
-    int auditRows(const char* operation)
-    {
+    int auditRows(const char* operation) {
         return server_
             .scalar(QStringLiteral("select count(*) from gn_logbo where ope_logb = :ope"),
                     {{QStringLiteral("ope"), QString::fromLatin1(operation)}})
@@ -26,8 +26,7 @@ protected:
     }
 };
 
-TEST_F(DeleteAllTest, AUserWithoutTheDeleteRightOnlyGetsTheWarning)
-{
+TEST_F(DeleteAllTest, AUserWithoutTheDeleteRightOnlyGetsTheWarning) {
     openWindow(QStringLiteral("consulta"), QStringLiteral("1CSSSSSSSSS0"));
     ASSERT_EQ(gStPermBorrado, QStringLiteral("N"));
     loadCompanyRows();
@@ -40,8 +39,7 @@ TEST_F(DeleteAllTest, AUserWithoutTheDeleteRightOnlyGetsTheWarning)
     EXPECT_EQ(auditRows("D"), 0);
 }
 
-TEST_F(DeleteAllTest, ARefusedQuestionDeletesNothingAndTheSingleDeleteAsksAgain)
-{
+TEST_F(DeleteAllTest, ARefusedQuestionDeletesNothingAndTheSingleDeleteAsksAgain) {
     openWindow();
     loadCompanyRows();
     const int count = q().RecordCount();
@@ -54,8 +52,7 @@ TEST_F(DeleteAllTest, ARefusedQuestionDeletesNothingAndTheSingleDeleteAsksAgain)
     EXPECT_EQ(q().RecordCount(), count);
 }
 
-TEST_F(DeleteAllTest, DeletesTheWholeSelectionWithOneAuditRowPerRecord)
-{
+TEST_F(DeleteAllTest, DeletesTheWholeSelectionWithOneAuditRowPerRecord) {
     openWindow();
     loadCompanyRows();
     const int count = q().RecordCount();
@@ -80,9 +77,9 @@ TEST_F(DeleteAllTest, DeletesTheWholeSelectionWithOneAuditRowPerRecord)
     EXPECT_EQ(auditRows("D"), count + 1);
 }
 
-TEST_F(DeleteAllTest, ARecordWithAWorkflowTaskStopsTheDeleteAllWhereItStands)
-{
-    ASSERT_TRUE(server_.sql(QStringLiteral("update nm_incap set cas_cont = 77 where cod_empr = 1 and rmt_inca = 2")));
+TEST_F(DeleteAllTest, ARecordWithAWorkflowTaskStopsTheDeleteAllWhereItStands) {
+    ASSERT_TRUE(
+        server_.sql(QStringLiteral("update nm_incap set cas_cont = 77 where cod_empr = 1 and rmt_inca = 2")));
     ASSERT_TRUE(server_.sql(QStringLiteral("insert into wf_ntare (cas_cont) values (77)")));
     openWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"), QStringLiteral("AND|CAS_CONT=77"));
     if (q().State() == platform::dsInsert)
@@ -90,8 +87,8 @@ TEST_F(DeleteAllTest, ARecordWithAWorkflowTaskStopsTheDeleteAllWhereItStands)
     loadCompanyRows();
     ASSERT_EQ(q().RecordCount(), 4);
     dialogs_.expectMessage(QStringLiteral("Realmente Desea Borrar Toda La Selección?"), platform::mrYes);
-    dialogs_.expectMessage(
-        QStringLiteral("El Registro a Borrorar posee una Tarea de Flujos en WF_NTARE.  \r No se Puede Borrar "));
+    dialogs_.expectMessage(QStringLiteral(
+        "El Registro a Borrorar posee una Tarea de Flujos en WF_NTARE.  \r No se Puede Borrar "));
     EXPECT_THROW(window_->BtnLogBorRegistro(), platform::EAbort);
     EXPECT_EQ(storedIncapacities(1), 3) << "the record before the one with a task is deleted, the rest stay";
     EXPECT_EQ(auditRows("D"), 1);

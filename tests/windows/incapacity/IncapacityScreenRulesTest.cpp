@@ -11,8 +11,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 
-#include <QLabel>
 #include <QDateTime>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -38,48 +38,51 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Look& l)
-{
+std::ostream& operator<<(std::ostream& out, const Look& l) {
     return out << "{base " << l.baseEnabled << " value " << l.valueEnabled << " colour "
-               << platform::ColorToString(l.baseColor).toStdString() << " buttons " << l.baseButton << l.valueButton
-               << " employee " << l.employeeEnabled << ' ' << platform::ColorToString(l.employeeColor).toStdString()
-               << " reclassification " << l.reclassification << " column read-only " << l.employeeColumnReadOnly << ' '
+               << platform::ColorToString(l.baseColor).toStdString() << " buttons " << l.baseButton
+               << l.valueButton << " employee " << l.employeeEnabled << ' '
+               << platform::ColorToString(l.employeeColor).toStdString() << " reclassification "
+               << l.reclassification << " column read-only " << l.employeeColumnReadOnly << ' '
                << platform::ColorToString(l.employeeColumnColor).toStdString() << '}';
 }
 
 class ScreenRulesTest : public IncapacityWindowTest {
 protected:
-    Look look()
-    {
+    Look look() {
         TfrmNmIncap& w = *window_;
         const int column = w.NumCol(QStringLiteral("cod_empl"));
         const platform::GridColumn shown = w.DBGFrm->tableModel().shownColumns().value(column);
-        return Look{w.DBEbas_liqu->isEnabled(),   w.DBEval_inca->isEnabled(),        w.DBEbas_liqu->Color(),
-                    w.SpBCalculaBasebas_liqu->isEnabled(), w.SpB6val_inca->isEnabled(), w.DBECod_Empl->isEnabled(),
-                    w.DBECod_Empl->Color(),       w.DBChkInd_Irec->isEnabled(),      shown.ReadOnly,
+        return Look{w.DBEbas_liqu->isEnabled(),
+                    w.DBEval_inca->isEnabled(),
+                    w.DBEbas_liqu->Color(),
+                    w.SpBCalculaBasebas_liqu->isEnabled(),
+                    w.SpB6val_inca->isEnabled(),
+                    w.DBECod_Empl->isEnabled(),
+                    w.DBECod_Empl->Color(),
+                    w.DBChkInd_Irec->isEnabled(),
+                    shown.ReadOnly,
                     shown.Color};
     }
 
     QClientDataSet& q() { return dtm_->QryNmIncap; }
 
-    void organisationMode()
-    {
-        ASSERT_TRUE(server_.sql(QStringLiteral("update gn_digif set val_vari = 'S' where cod_vari = 'V0000017'")));
+    void organisationMode() {
+        ASSERT_TRUE(
+            server_.sql(QStringLiteral("update gn_digif set val_vari = 'S' where cod_vari = 'V0000017'")));
     }
 };
 
-TEST_F(ScreenRulesTest, BrowsingLocksEverythingButNavigation)
-{
+TEST_F(ScreenRulesTest, BrowsingLocksEverythingButNavigation) {
     openWindow();
     loadCompanyRows();
     ASSERT_EQ(q().State(), platform::dsBrowse);
     EXPECT_EQ(dtm_->FState, platform::dsBrowse);
-    EXPECT_EQ(look(), (Look{false, false, platform::clBtnFace, false, false, false, platform::clWindow, false, true,
-                            platform::clInfoBk}));
+    EXPECT_EQ(look(), (Look{false, false, platform::clBtnFace, false, false, false, platform::clWindow, false,
+                            true, platform::clInfoBk}));
 }
 
-TEST_F(ScreenRulesTest, InsertingOpensTheEmployeeBlockTheReclassificationAndTheCalculation)
-{
+TEST_F(ScreenRulesTest, InsertingOpensTheEmployeeBlockTheReclassificationAndTheCalculation) {
     openWindow();
     loadCompanyRows();
     q().Insert();
@@ -87,13 +90,13 @@ TEST_F(ScreenRulesTest, InsertingOpensTheEmployeeBlockTheReclassificationAndTheC
     EXPECT_EQ(look(), (Look{true, true, platform::clWindow, true, true, true, platform::clWindow, true, false,
                             platform::clInfoBk}));
     EXPECT_TRUE(window_->LblIndIrec->isEnabled());
-    EXPECT_FALSE(window_->DBEdtNum_Irec->isEnabled()) << "the number follows the unchecked reclassification box";
+    EXPECT_FALSE(window_->DBEdtNum_Irec->isEnabled())
+        << "the number follows the unchecked reclassification box";
     q().Cancel();
     EXPECT_EQ(look().reclassification, false);
 }
 
-TEST_F(ScreenRulesTest, InsertingForACompanyOfCountryTwoKeepsBaseAndValueLockedAndGrey)
-{
+TEST_F(ScreenRulesTest, InsertingForACompanyOfCountryTwoKeepsBaseAndValueLockedAndGrey) {
     openWindow(QStringLiteral("admin"), QStringLiteral("2DSSSSSSSSS0"));
     loadCompanyRows();
     q().Insert();
@@ -103,35 +106,33 @@ TEST_F(ScreenRulesTest, InsertingForACompanyOfCountryTwoKeepsBaseAndValueLockedA
     q().Cancel();
 }
 
-TEST_F(ScreenRulesTest, InsertingInOrganisationModeLocksBaseAndValueButNotTheButtons)
-{
+TEST_F(ScreenRulesTest, InsertingInOrganisationModeLocksBaseAndValueButNotTheButtons) {
     organisationMode();
     openWindow();
     ASSERT_EQ(dtm_->gStValQorb, QStringLiteral("S"));
     loadCompanyRows();
     q().Insert();
-    EXPECT_EQ(look(), (Look{false, false, platform::clWindow, true, true, true, platform::clWindow, true, false,
-                            platform::clInfoBk}));
+    EXPECT_EQ(look(), (Look{false, false, platform::clWindow, true, true, true, platform::clWindow, true,
+                            false, platform::clInfoBk}));
     q().Cancel();
 }
 
-TEST_F(ScreenRulesTest, EditingLocksTheEmployeeBlockAndAStoredBase)
-{
+TEST_F(ScreenRulesTest, EditingLocksTheEmployeeBlockAndAStoredBase) {
     openWindow();
     loadCompanyRows();
     ASSERT_GT(q().FieldByName(QStringLiteral("bas_liqu")).AsFloat(), 0);
     q().Edit();
     EXPECT_EQ(dtm_->FState, platform::dsEdit);
-    EXPECT_EQ(look(), (Look{false, false, platform::clBtnFace, false, false, false, platform::clSilver, false, true,
-                            platform::clSilver}));
+    EXPECT_EQ(look(), (Look{false, false, platform::clBtnFace, false, false, false, platform::clSilver, false,
+                            true, platform::clSilver}));
     q().FieldByName(QStringLiteral("obs_erva")).setAsString(QStringLiteral("REVISADA"));
     EXPECT_FALSE(look().baseButton) << "a stored base stays locked after a field change";
     q().Cancel();
 }
 
-TEST_F(ScreenRulesTest, EditingARecordWithoutBaseOpensTheCalculationAtTheFirstFieldChange)
-{
-    ASSERT_TRUE(server_.sql(QStringLiteral("update nm_incap set bas_liqu = 0, val_inca = 0 where cod_empr = 1")));
+TEST_F(ScreenRulesTest, EditingARecordWithoutBaseOpensTheCalculationAtTheFirstFieldChange) {
+    ASSERT_TRUE(
+        server_.sql(QStringLiteral("update nm_incap set bas_liqu = 0, val_inca = 0 where cod_empr = 1")));
     openWindow();
     loadCompanyRows();
     q().Edit();
@@ -149,8 +150,7 @@ TEST_F(ScreenRulesTest, EditingARecordWithoutBaseOpensTheCalculationAtTheFirstFi
 
 // The data module's own day-count rule drops a base whose days change; the window's rule is seen on its
 // own here, as the data source reports the change of days.
-TEST_F(ScreenRulesTest, ChangingTheDaysOfARecordWithABasePressesTheValueButton)
-{
+TEST_F(ScreenRulesTest, ChangingTheDaysOfARecordWithABasePressesTheValueButton) {
     openWindow();
     loadCompanyRows();
     QSignalSpy pressed(window_->SpB6val_inca, &QToolButton::clicked);
@@ -169,14 +169,14 @@ TEST_F(ScreenRulesTest, ChangingTheDaysOfARecordWithABasePressesTheValueButton)
 }
 
 // The window's own date checks speak first: the box's click handler runs before the field's rules.
-TEST_F(ScreenRulesTest, CheckingTheExtensionWithoutADateUnchecksItAndNamesTheMissingDate)
-{
+TEST_F(ScreenRulesTest, CheckingTheExtensionWithoutADateUnchecksItAndNamesTheMissingDate) {
     struct Case {
         const char* cleared;
         const char* message;
     };
-    for (const Case c : {Case{"fec_inic", "Fecha Inicio/Pago No Válida"}, Case{"fec_desd", "Fecha Desde No Válida"},
-                         Case{"fec_hast", "Fecha Hasta No Válida"}}) {
+    for (const Case c :
+         {Case{"fec_inic", "Fecha Inicio/Pago No Válida"}, Case{"fec_desd", "Fecha Desde No Válida"},
+          Case{"fec_hast", "Fecha Hasta No Válida"}}) {
         window_.reset();
         dtm_.reset();
         openWindow();
@@ -193,17 +193,19 @@ TEST_F(ScreenRulesTest, CheckingTheExtensionWithoutADateUnchecksItAndNamesTheMis
     }
 }
 
-TEST_F(ScreenRulesTest, CheckingTheExtensionWithTheThreeDatesStoresItAndPressesTheValueButton)
-{
+TEST_F(ScreenRulesTest, CheckingTheExtensionWithTheThreeDatesStoresItAndPressesTheValueButton) {
     // the incapacity the first record extends: same employee, contract, type and group, ending just before
-    ASSERT_TRUE(server_.sql(QStringLiteral(
-        "insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, cod_conc, ind_prga, ind_pago, num_reso, num_dias, "
-        "num_diat, tip_inca, fec_desd, fec_hast, bas_liqu, val_inca, cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, "
-        "act_usua, act_hora, act_esta) select cod_empr, 900, cod_empl, nro_cont, cod_conc, 'N', 'S', 'PREVIA-900', 5, 5, "
-        "tip_inca, :desd, :hast, bas_liqu, val_inca, cod_enti, :desd, cod_diar, gru_enfe, est_inca, act_usua, act_hora, "
-        "act_esta from nm_incap where cod_empr = 1 and rmt_inca = 1"),
-        {{QStringLiteral("desd"), QDateTime(QDate(2024, 12, 28), QTime(0, 0))},
-         {QStringLiteral("hast"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))}}));
+    ASSERT_TRUE(server_.sql(QStringLiteral("insert into nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, "
+                                           "cod_conc, ind_prga, ind_pago, num_reso, num_dias, "
+                                           "num_diat, tip_inca, fec_desd, fec_hast, bas_liqu, val_inca, "
+                                           "cod_enti, fec_inic, cod_diar, gru_enfe, est_inca, "
+                                           "act_usua, act_hora, act_esta) select cod_empr, 900, cod_empl, "
+                                           "nro_cont, cod_conc, 'N', 'S', 'PREVIA-900', 5, 5, "
+                                           "tip_inca, :desd, :hast, bas_liqu, val_inca, cod_enti, :desd, "
+                                           "cod_diar, gru_enfe, est_inca, act_usua, act_hora, "
+                                           "act_esta from nm_incap where cod_empr = 1 and rmt_inca = 1"),
+                            {{QStringLiteral("desd"), QDateTime(QDate(2024, 12, 28), QTime(0, 0))},
+                             {QStringLiteral("hast"), QDateTime(QDate(2025, 1, 1), QTime(0, 0))}}));
     openWindow();
     loadCompanyRows();
     q().Edit();
@@ -213,7 +215,8 @@ TEST_F(ScreenRulesTest, CheckingTheExtensionWithTheThreeDatesStoresItAndPressesT
     window_->DBChckBxind_prga->click();
     EXPECT_TRUE(window_->DBChckBxind_prga->Checked());
     EXPECT_EQ(q().FieldByName(QStringLiteral("ind_prga")).AsString(), QStringLiteral("S"));
-    EXPECT_FALSE(q().FieldByName(QStringLiteral("num_inpr")).IsNull()) << "the window cleared the extended number";
+    EXPECT_FALSE(q().FieldByName(QStringLiteral("num_inpr")).IsNull())
+        << "the window cleared the extended number";
     EXPECT_TRUE(dtm_->gBoLiqProrro100);
     EXPECT_TRUE(window_->DBEnum_inpr->isEnabled());
     EXPECT_FALSE(window_->SpBCalculaBasebas_liqu->isEnabled());
@@ -232,8 +235,7 @@ TEST_F(ScreenRulesTest, CheckingTheExtensionWithTheThreeDatesStoresItAndPressesT
     q().Cancel();
 }
 
-TEST_F(ScreenRulesTest, TheExtensionOffStateKeepsTheBaseLockedInCountryTwo)
-{
+TEST_F(ScreenRulesTest, TheExtensionOffStateKeepsTheBaseLockedInCountryTwo) {
     openWindow(QStringLiteral("admin"), QStringLiteral("2DSSSSSSSSS0"));
     loadCompanyRows();
     q().Edit();
@@ -247,7 +249,7 @@ TEST_F(ScreenRulesTest, TheExtensionOffStateKeepsTheBaseLockedInCountryTwo)
 
 struct ConceptCase {
     const char* name;
-    const char* statement; // run on the demo database before the window opens
+    const char* statement;  // run on the demo database before the window opens
     bool withoutParameters; // the concept's parameter row goes once the record holds the concept
     bool before;
     bool after;
@@ -255,8 +257,7 @@ struct ConceptCase {
 
 class AtepPickerTest : public ScreenRulesTest, public ::testing::WithParamInterface<ConceptCase> {};
 
-TEST_P(AtepPickerTest, FollowsTheConceptsParameters)
-{
+TEST_P(AtepPickerTest, FollowsTheConceptsParameters) {
     if (*GetParam().statement != '\0')
         ASSERT_TRUE(server_.sql(QString::fromUtf8(GetParam().statement)));
     openWindow();
@@ -275,14 +276,17 @@ TEST_P(AtepPickerTest, FollowsTheConceptsParameters)
 INSTANTIATE_TEST_SUITE_P(
     Concepts, AtepPickerTest,
     ::testing::Values(
-        ConceptCase{"AWorkAccidentWithAtepRecordEnablesIt", "update nm_painc set tip_inca = 'ATR', res_atep = 'S' where cod_conc = 1050", false, false, true},
-        ConceptCase{"AWorkAccidentWithoutAtepRecordDisablesIt", "update nm_painc set tip_inca = 'ATR', res_atep = 'N' where cod_conc = 1050", false, true, false},
+        ConceptCase{"AWorkAccidentWithAtepRecordEnablesIt",
+                    "update nm_painc set tip_inca = 'ATR', res_atep = 'S' where cod_conc = 1050", false,
+                    false, true},
+        ConceptCase{"AWorkAccidentWithoutAtepRecordDisablesIt",
+                    "update nm_painc set tip_inca = 'ATR', res_atep = 'N' where cod_conc = 1050", false, true,
+                    false},
         ConceptCase{"AConceptWithoutParametersLeavesItOn", "", true, true, true},
         ConceptCase{"AConceptWithoutParametersLeavesItOff", "", true, false, false}),
     [](const ::testing::TestParamInfo<ConceptCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ScreenRulesTest, TheEmployeesPayGroupDecidesWhetherDayThirtyOneIsDiscarded)
-{
+TEST_F(ScreenRulesTest, TheEmployeesPayGroupDecidesWhetherDayThirtyOneIsDiscarded) {
     openWindow();
     loadCompanyRows();
     q().Insert();
@@ -304,17 +308,18 @@ TEST_F(ScreenRulesTest, TheEmployeesPayGroupDecidesWhetherDayThirtyOneIsDiscarde
 
 // The record panel's edits write their fields: a new incapacity typed into them is posted, numbered by
 // the server, and the window is back in browse with the calculation locked.
-TEST_F(ScreenRulesTest, AnIncapacityTypedIntoTheRecordPanelIsSavedAndTheWindowBrowsesAgain)
-{
+TEST_F(ScreenRulesTest, AnIncapacityTypedIntoTheRecordPanelIsSavedAndTheWindowBrowsesAgain) {
     openWindow();
     loadCompanyRows();
     const int count = q().RecordCount();
     q().Insert();
     const std::pair<platform::DBEdit*, const char*> typed[] = {
-        {window_->DBECod_Empl, "1001000"},    {window_->DBEcod_conc, "1050"},      {window_->DBEnum_reso, "W-0001"},
-        {window_->DBEfec_desd, "02/03/2026"}, {window_->DBEfec_hast, "06/03/2026"}, {window_->DBEnum_dias, "5"},
-        {window_->DBEbas_liqu, "1300000"},    {window_->DBEval_inca, "144000"},     {window_->DBEcod_enti, "10"},
-        {window_->DBECOD_DIAR, "J06"},        {window_->DBEGRU_ENFE, "RES"},
+        {window_->DBECod_Empl, "1001000"},    {window_->DBEcod_conc, "1050"},
+        {window_->DBEnum_reso, "W-0001"},     {window_->DBEfec_desd, "02/03/2026"},
+        {window_->DBEfec_hast, "06/03/2026"}, {window_->DBEnum_dias, "5"},
+        {window_->DBEbas_liqu, "1300000"},    {window_->DBEval_inca, "144000"},
+        {window_->DBEcod_enti, "10"},         {window_->DBECOD_DIAR, "J06"},
+        {window_->DBEGRU_ENFE, "RES"},
     };
     for (const auto& [edit, text] : typed) {
         edit->setText(QString::fromLatin1(text));
@@ -335,8 +340,7 @@ TEST_F(ScreenRulesTest, AnIncapacityTypedIntoTheRecordPanelIsSavedAndTheWindowBr
     EXPECT_FALSE(look().employeeEnabled);
 }
 
-TEST_F(ScreenRulesTest, LeavingAnEmployeeCodeWithoutNameIsRefused)
-{
+TEST_F(ScreenRulesTest, LeavingAnEmployeeCodeWithoutNameIsRefused) {
     openWindow();
     loadCompanyRows();
     window_->DBECod_Empl->setText(QStringLiteral("99999"));
@@ -351,8 +355,7 @@ TEST_F(ScreenRulesTest, LeavingAnEmployeeCodeWithoutNameIsRefused)
     EXPECT_NO_THROW(window_->DBECod_EmplExit()) << "an empty code edit raises nothing";
 }
 
-TEST_F(ScreenRulesTest, TheReclassificationNumberNeedsAnEmployee)
-{
+TEST_F(ScreenRulesTest, TheReclassificationNumberNeedsAnEmployee) {
     openWindow();
     loadCompanyRows();
     q().Insert();
@@ -361,25 +364,25 @@ TEST_F(ScreenRulesTest, TheReclassificationNumberNeedsAnEmployee)
         window_->DBEdtNum_IrecEnter();
         FAIL() << "accepted";
     } catch (const platform::Exception& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Identificación del Empleado es Nula. Debe Especificarla !!!!"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Identificación del Empleado es Nula. Debe Especificarla !!!!"));
     }
     q().Cancel();
 }
 
-TEST_F(ScreenRulesTest, TheGridColumnLookupFindsExactNamesAndAnswersNoneOtherwise)
-{
+TEST_F(ScreenRulesTest, TheGridColumnLookupFindsExactNamesAndAnswersNoneOtherwise) {
     openWindow();
     loadCompanyRows();
     EXPECT_EQ(window_->NumCol(QStringLiteral("nro_cont")), 0);
-    EXPECT_EQ(window_->NumCol(QStringLiteral("DtfCodInte")), 4) << "the column takes its field's own letter case";
+    EXPECT_EQ(window_->NumCol(QStringLiteral("DtfCodInte")), 4)
+        << "the column takes its field's own letter case";
     EXPECT_EQ(window_->posi, 4);
     EXPECT_EQ(window_->NumCol(QStringLiteral("NRO_CONT")), -1) << "the letter case counts";
     EXPECT_EQ(window_->NumCol(QStringLiteral("act_usua")), -1);
     EXPECT_EQ(window_->posi, -1);
 }
 
-TEST_F(ScreenRulesTest, ExtMesGivesTheWholeMonthsBeforeTheDatesMonth)
-{
+TEST_F(ScreenRulesTest, ExtMesGivesTheWholeMonthsBeforeTheDatesMonth) {
     openWindow();
     platform::TDateTime start;
     platform::TDateTime end;

@@ -31,8 +31,7 @@ class IncapacityServer {
 public:
     static QString password() { return QStringLiteral("clave-incapacidad-1"); }
 
-    explicit IncapacityServer(testsupport::Backend backend = testsupport::clientSuiteBackend())
-    {
+    explicit IncapacityServer(testsupport::Backend backend = testsupport::clientSuiteBackend()) {
         static int counter = 0;
         ++counter;
         name_ = QStringLiteral("incapacity_window_%1").arg(counter);
@@ -49,9 +48,10 @@ public:
             error_ = schema.error;
             return;
         }
-        if (!appserver::DemoData::fill(*db, {{QStringLiteral("password"), password()},
-                                             {QStringLiteral("employees"), 3},
-                                             {QStringLiteral("incapacities"), 4}},
+        if (!appserver::DemoData::fill(*db,
+                                       {{QStringLiteral("password"), password()},
+                                        {QStringLiteral("employees"), 3},
+                                        {QStringLiteral("incapacities"), 4}},
                                        &error_))
             return;
         db.reset();
@@ -65,8 +65,7 @@ public:
     QString computerName() const { return QStringLiteral("127.0.0.1:%1").arg(server_->port()); }
 
     //! Runs one statement on the database directly; false with the error as a test failure.
-    bool sql(const QString& statement, const QVariantMap& params = {}) const
-    {
+    bool sql(const QString& statement, const QVariantMap& params = {}) const {
         QString error;
         auto db = appserver::Database::open(database_->config(), name_ + QStringLiteral("-direct"), &error);
         if (!db) {
@@ -80,8 +79,7 @@ public:
     }
 
     //! The first column of the first row of a query (invalid when none).
-    QVariant scalar(const QString& statement, const QVariantMap& params = {}) const
-    {
+    QVariant scalar(const QString& statement, const QVariantMap& params = {}) const {
         QString error;
         auto db = appserver::Database::open(database_->config(), name_ + QStringLiteral("-direct"), &error);
         if (!db)
@@ -102,10 +100,10 @@ private:
 
 class IncapacityWindowTest : public ::testing::Test {
 protected:
-    explicit IncapacityWindowTest(testsupport::Backend backend = testsupport::clientSuiteBackend()) : server_(backend) {}
+    explicit IncapacityWindowTest(testsupport::Backend backend = testsupport::clientSuiteBackend())
+        : server_(backend) {}
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         qputenv("VELMOR_HOME", home_.path().toUtf8());
         ASSERT_TRUE(server_.ready()) << server_.error().toStdString();
@@ -114,8 +112,7 @@ protected:
         TDatosSesion::instance().clear();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         window_.reset();
         dtm_.reset();
         dialogs_.verify();
@@ -125,10 +122,10 @@ protected:
 
     //! Stores the host's values as the load does, creates the data module and the window, runs the set-up.
     TfrmNmIncap& openWindow(const QString& user = QStringLiteral("admin"),
-                            const QString& rights = QStringLiteral("1DSSSSSSSSS0"), const QString& condition = {})
-    {
-        TDatosSesion::instance().storeLoginValues(QStringLiteral("DCOM"), QString(), server_.computerName(), user,
-                                                  IncapacityServer::password(), rights, condition,
+                            const QString& rights = QStringLiteral("1DSSSSSSSSS0"),
+                            const QString& condition = {}) {
+        TDatosSesion::instance().storeLoginValues(QStringLiteral("DCOM"), QString(), server_.computerName(),
+                                                  user, IncapacityServer::password(), rights, condition,
                                                   QStringLiteral("1.0;2026-12-27"));
         dtm_ = std::make_unique<TDtmNmIncap>();
         window_ = std::make_unique<TfrmNmIncap>(*dtm_);
@@ -137,8 +134,7 @@ protected:
     }
 
     //! Re-runs the master query on every incapacity of the current company (the user's query).
-    void loadCompanyRows()
-    {
+    void loadCompanyRows() {
         QClientDataSet& q = dtm_->QryNmIncap;
         q.Close();
         q.setCommandText(QStringLiteral("select * from nm_incap where cod_empr = %1 order by rmt_inca")
@@ -147,8 +143,7 @@ protected:
     }
 
     //! Chooses a company in the combo as the user does.
-    void chooseCompany(const QString& code)
-    {
+    void chooseCompany(const QString& code) {
         const int index = int(window_->cmbEmpresa->Codigos().indexOf(code));
         ASSERT_GE(index, 0) << code.toStdString();
         window_->cmbEmpresa->setCurrentIndex(index);
@@ -157,7 +152,8 @@ protected:
 
     QTemporaryDir home_;
     IncapacityServer server_;
-    platform::ScriptedDialogs dialogs_{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
+    platform::ScriptedDialogs dialogs_{
+        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
     std::unique_ptr<TDtmNmIncap> dtm_;
     std::unique_ptr<TfrmNmIncap> window_;
 };

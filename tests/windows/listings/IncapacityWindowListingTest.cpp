@@ -23,8 +23,7 @@ namespace {
 
 class IncapacityWindowListingTest : public IncapacityWindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         IncapacityWindowTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -37,23 +36,22 @@ protected:
     }
 
     // Per employee of the open rows: "<code> <names> <surnames>" and the day total, as the groups print.
-    QMap<QString, double> expectedGroups() const
-    {
+    QMap<QString, double> expectedGroups() const {
         QClientDataSet& q = dtm_->QryNmIncap;
         QMap<QString, double> groups;
         for (int row = 0; row < q.rowCount(); ++row) {
-            const QString header = QStringLiteral("%1 %2 %3")
-                                       .arg(q.displayTextAtRow(row, q.FieldByName(QStringLiteral("cod_empl"))),
-                                            q.displayTextAtRow(row, q.FieldByName(QStringLiteral("DtfNomEmpl"))),
-                                            q.displayTextAtRow(row, q.FieldByName(QStringLiteral("DtfApeEmpl"))));
+            const QString header =
+                QStringLiteral("%1 %2 %3")
+                    .arg(q.displayTextAtRow(row, q.FieldByName(QStringLiteral("cod_empl"))),
+                         q.displayTextAtRow(row, q.FieldByName(QStringLiteral("DtfNomEmpl"))),
+                         q.displayTextAtRow(row, q.FieldByName(QStringLiteral("DtfApeEmpl"))));
             groups[header] += q.valueAtRow(row, q.FieldByName(QStringLiteral("num_dias"))).toDouble();
         }
         return groups;
     }
 
     // Every group header is followed by its total, in employee order.
-    void expectGroups(const QString& text) const
-    {
+    void expectGroups(const QString& text) const {
         qsizetype at = -1;
         const QMap<QString, double> groups = expectedGroups();
         for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
@@ -72,8 +70,7 @@ protected:
     platform::ScriptedPrintSeam seam;
 };
 
-TEST_F(IncapacityWindowListingTest, PreviewButtonListsTheCompanysOpenRowsByEmployee)
-{
+TEST_F(IncapacityWindowListingTest, PreviewButtonListsTheCompanysOpenRowsByEmployee) {
     window_->spbPreview->click();
     EXPECT_EQ(seam.calls(), QStringList{QStringLiteral("preview")});
     const QString text = pdf(seam.previewPdfPath);
@@ -81,13 +78,12 @@ TEST_F(IncapacityWindowListingTest, PreviewButtonListsTheCompanysOpenRowsByEmplo
     EXPECT_TRUE(text.contains(reportmsg::tituloNomina())) << text.toStdString();
     EXPECT_TRUE(text.contains(reportmsg::descripcionIncapacidades()));
     EXPECT_TRUE(text.contains(QStringLiteral("Empresa de Demostración S.A.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Número de Registros de Detalle: %1")
-                                  .arg(dtm_->QryNmIncap.RecordCount())));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Número de Registros de Detalle: %1").arg(dtm_->QryNmIncap.RecordCount())));
     expectGroups(text);
 }
 
-TEST_F(IncapacityWindowListingTest, ListingKeepsTheWindowsCurrentRecord)
-{
+TEST_F(IncapacityWindowListingTest, ListingKeepsTheWindowsCurrentRecord) {
     QClientDataSet& q = dtm_->QryNmIncap;
     q.Last();
     const QVariant current = q.FieldByName(QStringLiteral("rmt_inca")).Value();
@@ -95,8 +91,7 @@ TEST_F(IncapacityWindowListingTest, ListingKeepsTheWindowsCurrentRecord)
     EXPECT_EQ(q.FieldByName(QStringLiteral("rmt_inca")).Value(), current);
 }
 
-TEST_F(IncapacityWindowListingTest, SavingFromThePreviewWritesThePdfOfTheListing)
-{
+TEST_F(IncapacityWindowListingTest, SavingFromThePreviewWritesThePdfOfTheListing) {
     const QString saved = folder.filePath(QStringLiteral("guardado.pdf"));
     seam.saveFromPreview = true;
     dialogs_.expectSaveFile(saved);
@@ -119,8 +114,7 @@ struct SenderCase {
 class IncapacityWindowListingSenderTest : public IncapacityWindowListingTest,
                                           public ::testing::WithParamInterface<SenderCase> {};
 
-TEST_P(IncapacityWindowListingSenderTest, PreviewSendersPreviewAndPrintSendersPrint)
-{
+TEST_P(IncapacityWindowListingSenderTest, PreviewSendersPreviewAndPrintSendersPrint) {
     GetParam().press(*window_);
     EXPECT_EQ(seam.calls(), GetParam().calls);
     EXPECT_EQ(QFileInfo::exists(seam.printPdfPath), GetParam().printed);
@@ -133,15 +127,19 @@ const QStringList kPrinted{QStringLiteral("hasPrinter"), QStringLiteral("chooseP
 INSTANTIATE_TEST_SUITE_P(
     Senders, IncapacityWindowListingSenderTest,
     ::testing::Values(
-        SenderCase{"PreviewButton", [](TfrmNmIncap& w) { w.spbPreview->click(); }, {QStringLiteral("preview")}, false},
-        SenderCase{"PreviewMenuItem", [](TfrmNmIncap& w) { w.Imprimir3->trigger(); }, {QStringLiteral("preview")},
+        SenderCase{"PreviewButton",
+                   [](TfrmNmIncap& w) { w.spbPreview->click(); },
+                   {QStringLiteral("preview")},
+                   false},
+        SenderCase{"PreviewMenuItem",
+                   [](TfrmNmIncap& w) { w.Imprimir3->trigger(); },
+                   {QStringLiteral("preview")},
                    false},
         SenderCase{"ReportButton", [](TfrmNmIncap& w) { w.spbReporte->click(); }, kPrinted, true},
         SenderCase{"PrintMenuItem", [](TfrmNmIncap& w) { w.Imprimir1->trigger(); }, kPrinted, true}),
     [](const ::testing::TestParamInfo<SenderCase>& info) { return std::string(info.param.name); });
 
-TEST_F(IncapacityWindowListingTest, PageSetUpItemSitsBetweenPreviewAndPrintAndRunsThePageDialog)
-{
+TEST_F(IncapacityWindowListingTest, PageSetUpItemSitsBetweenPreviewAndPrintAndRunsThePageDialog) {
     QMenu* archivo = nullptr;
     for (QAction* entry : window_->MainMenu->actions())
         if (entry->menu() && entry->menu()->actions().contains(window_->Imprimir1))
@@ -163,12 +161,12 @@ TEST_F(IncapacityWindowListingTest, PageSetUpItemSitsBetweenPreviewAndPrintAndRu
     EXPECT_EQ(seam.lastLayout().pageSize().id(), QPageSize::A4);
 }
 
-TEST_F(IncapacityWindowListingTest, FailingHeaderQueryShowsNoListing)
-{
+TEST_F(IncapacityWindowListingTest, FailingHeaderQueryShowsNoListing) {
     ASSERT_TRUE(server_.sql(QStringLiteral("alter table gn_empre rename to gn_empre_fuera")));
     // what was refused and why, in the user's words; the driver's text stays out of the box
-    dialogs_.expectMessageContaining(QStringLiteral("La base de datos rechazó la operación: falta en la base de datos "
-                                                    "una tabla o columna que la operación necesita."));
+    dialogs_.expectMessageContaining(
+        QStringLiteral("La base de datos rechazó la operación: falta en la base de datos "
+                       "una tabla o columna que la operación necesita."));
     window_->spbPreview->click(); // the error reaches the window's handler, not out of the slot
     dialogs_.verify();
     ASSERT_FALSE(dialogs_.requests().isEmpty());
@@ -179,8 +177,7 @@ TEST_F(IncapacityWindowListingTest, FailingHeaderQueryShowsNoListing)
 }
 
 // The listing groups by employee: the record set, and the grid over it, are in employee order after a print.
-TEST_F(IncapacityWindowListingTest, PrintingOrdersTheRecordsAndTheGridByEmployee)
-{
+TEST_F(IncapacityWindowListingTest, PrintingOrdersTheRecordsAndTheGridByEmployee) {
     QClientDataSet& q = dtm_->QryNmIncap;
     const auto employees = [&] {
         QList<double> codes;
@@ -203,7 +200,8 @@ TEST_F(IncapacityWindowListingTest, PrintingOrdersTheRecordsAndTheGridByEmployee
     ASSERT_GE(column, 0);
     QList<double> shown;
     for (int r = 0; r < grid->rowCount(); ++r)
-        shown << QLocale(QLocale::Spanish, QLocale::Colombia).toDouble(grid->index(r, column).data().toString().remove(u'.'));
+        shown << QLocale(QLocale::Spanish, QLocale::Colombia)
+                     .toDouble(grid->index(r, column).data().toString().remove(u'.'));
     EXPECT_EQ(shown, sorted) << "the grid shows the employee order";
 }
 

@@ -38,8 +38,7 @@ struct Listing {
     QList<QStringList> rows;
     QStringList excluded;
 
-    QStringList firstColumn() const
-    {
+    QStringList firstColumn() const {
         QStringList out;
         for (const QStringList& row : rows)
             out << row.value(0).trimmed();
@@ -50,11 +49,11 @@ struct Listing {
 
 class IncapacityPickersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(server_.ready()) << server_.error().toStdString();
         QString error;
-        ASSERT_TRUE(server_.connect(window_.connection, QStringLiteral("admin"), &error)) << error.toStdString();
+        ASSERT_TRUE(server_.connect(window_.connection, QStringLiteral("admin"), &error))
+            << error.toStdString();
         dtm_.setWindow(&window_);
         gBoUsuaCentral = false;
         for (controls::TVPField* p : {&employee_, &concept_, &diagnosis_, &entity_, &ips_, &reclass_, &atep_})
@@ -64,8 +63,7 @@ protected:
         pickers_.setExcludeFields([this](const QStringList& names) { excluded_ = names; });
         pickers_.configure();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (record().State() == platform::dsEdit || record().State() == platform::dsInsert)
             record().Cancel();
         gBoUsuaCentral = false;
@@ -77,8 +75,7 @@ protected:
     platform::Field& f(const char* name) { return record().FieldByName(QString::fromLatin1(name)); }
 
     //! A new incapacity of the company's first employee (general illness), in insert state.
-    void insertValid()
-    {
+    void insertValid() {
         open(dtm_);
         record().Append();
         dtm_.FState = platform::dsInsert;
@@ -86,8 +83,7 @@ protected:
     }
 
     //! Runs a statement as the lookup dialog does and answers its rows as text.
-    QList<QStringList> run(const QStringList& sql)
-    {
+    QList<QStringList> run(const QStringList& sql) {
         QClientDataSet ds;
         ds.setProviderName(QStringLiteral("DtsPTemporal"));
         ds.setCompany(0);
@@ -105,8 +101,7 @@ protected:
         return rows;
     }
 
-    bool list(controls::TVPField& p)
-    {
+    bool list(controls::TVPField& p) {
         Listing l;
         l.picker = p.Name();
         l.caption = p.Titulo();
@@ -118,8 +113,7 @@ protected:
         return false;
     }
 
-    bool values(controls::TVPField& p)
-    {
+    bool values(controls::TVPField& p) {
         list(p);
         if (shown_.last().rows.isEmpty())
             return false;
@@ -127,29 +121,29 @@ protected:
         return true;
     }
 
-    const Listing& only()
-    {
+    const Listing& only() {
         static const Listing none;
         EXPECT_EQ(shown_.size(), 1);
         return shown_.isEmpty() ? none : shown_.last();
     }
 
-    platform::ScriptedDialogs dialogs_{[](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
+    platform::ScriptedDialogs dialogs_{
+        [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); }};
     IncapacityServer server_{testsupport::clientSuiteBackend()};
     RecordingWindow window_;
     TDtmNmIncap dtm_;
     controls::TVPField employee_, concept_, diagnosis_, entity_, ips_, reclass_, atep_;
     QStringList conceptSql_{QStringLiteral("select cod_conc, nom_conc from nm_conce"),
                             QStringLiteral(" where cod_empr = 1 and cod_conc = 1050")};
-    IncapacityPickers pickers_{dtm_, window_,
-                               IncapacityPickers::Pickers{employee_, concept_, diagnosis_, entity_, ips_, reclass_, atep_},
-                               [this] { return conceptSql_; }};
+    IncapacityPickers pickers_{
+        dtm_, window_,
+        IncapacityPickers::Pickers{employee_, concept_, diagnosis_, entity_, ips_, reclass_, atep_},
+        [this] { return conceptSql_; }};
     QList<Listing> shown_;
     QStringList excluded_;
 };
 
-TEST_F(IncapacityPickersTest, EachPickerListsItsCatalogueForTheDemoEmployee)
-{
+TEST_F(IncapacityPickersTest, EachPickerListsItsCatalogueForTheDemoEmployee) {
     struct Case {
         const char* name;
         void (IncapacityPickers::*click)();
@@ -161,19 +155,62 @@ TEST_F(IncapacityPickersTest, EachPickerListsItsCatalogueForTheDemoEmployee)
         int titles;
     };
     const Case cases[] = {
-        {"employee", &IncapacityPickers::VPFieldCOD_EMPLClick, "IGE", {"C00001", "C00002", "C00003"}, 5, 1,
-         PickerText::ListadoEmpleados, 5},
-        {"concept", &IncapacityPickers::VPFldCod_concClick, "IGE", {"1050"}, 2, 0, PickerText::ListaValores, 3},
-        {"diagnosis", &IncapacityPickers::VPFieldcod_diarClick, "IGE",
-         {"A09", "J06", "J18", "K35", "M54", "O80", "S62", "S93"}, 3, 0, PickerText::CodigosDiagnostico, 3},
-        {"entity of a general illness", &IncapacityPickers::VPFldcod_entiClick, "IGE", {"10", "11"}, 2, 0,
-         PickerText::ListaValores, 2},
-        {"entity of a work accident in country 1", &IncapacityPickers::VPFldcod_entiClick, "ATR", {"20", "21"}, 2,
-         0, PickerText::ListaValores, 2},
-        {"IPS", &IncapacityPickers::VPFldCod_CoipClick, "IGE", {"IPS001", "IPS002"}, 2, 0, PickerText::ListaValores,
+        {"employee",
+         &IncapacityPickers::VPFieldCOD_EMPLClick,
+         "IGE",
+         {"C00001", "C00002", "C00003"},
+         5,
+         1,
+         PickerText::ListadoEmpleados,
+         5},
+        {"concept",
+         &IncapacityPickers::VPFldCod_concClick,
+         "IGE",
+         {"1050"},
+         2,
+         0,
+         PickerText::ListaValores,
+         3},
+        {"diagnosis",
+         &IncapacityPickers::VPFieldcod_diarClick,
+         "IGE",
+         {"A09", "J06", "J18", "K35", "M54", "O80", "S62", "S93"},
+         3,
+         0,
+         PickerText::CodigosDiagnostico,
+         3},
+        {"entity of a general illness",
+         &IncapacityPickers::VPFldcod_entiClick,
+         "IGE",
+         {"10", "11"},
+         2,
+         0,
+         PickerText::ListaValores,
          2},
-        {"incapacities of the contract", &IncapacityPickers::VPFNum_IrecClick, "IGE",
-         {"INC-1-000001", "INC-1-000004"}, 6, 1, PickerText::ListadoIncapacidades, 6},
+        {"entity of a work accident in country 1",
+         &IncapacityPickers::VPFldcod_entiClick,
+         "ATR",
+         {"20", "21"},
+         2,
+         0,
+         PickerText::ListaValores,
+         2},
+        {"IPS",
+         &IncapacityPickers::VPFldCod_CoipClick,
+         "IGE",
+         {"IPS001", "IPS002"},
+         2,
+         0,
+         PickerText::ListaValores,
+         2},
+        {"incapacities of the contract",
+         &IncapacityPickers::VPFNum_IrecClick,
+         "IGE",
+         {"INC-1-000001", "INC-1-000004"},
+         6,
+         1,
+         PickerText::ListadoIncapacidades,
+         6},
     };
     insertValid();
     for (const Case& c : cases) {
@@ -190,8 +227,7 @@ TEST_F(IncapacityPickersTest, EachPickerListsItsCatalogueForTheDemoEmployee)
     }
 }
 
-TEST_F(IncapacityPickersTest, AWorkAccidentListsEpsEntitiesInCountryTwo)
-{
+TEST_F(IncapacityPickersTest, AWorkAccidentListsEpsEntitiesInCountryTwo) {
     window_.company = QStringLiteral("2");
     insertValid();
     f("tip_inca").setAsString(QStringLiteral("ATR"));
@@ -202,8 +238,7 @@ TEST_F(IncapacityPickersTest, AWorkAccidentListsEpsEntitiesInCountryTwo)
     EXPECT_EQ(IncapacityPickers::entityKind(2, QStringLiteral("EPR")), QStringLiteral("ARP"));
 }
 
-TEST_F(IncapacityPickersTest, CompanyZeroListsEveryCompanyButAsksEntitiesOfCompanyZero)
-{
+TEST_F(IncapacityPickersTest, CompanyZeroListsEveryCompanyButAsksEntitiesOfCompanyZero) {
     open(dtm_); // company 1's incapacities, browsed: the first one is of type IGE
     window_.company = QStringLiteral("0");
     dtm_.FState = platform::dsInsert; // the three lists below open only while editing
@@ -212,16 +247,18 @@ TEST_F(IncapacityPickersTest, CompanyZeroListsEveryCompanyButAsksEntitiesOfCompa
     pickers_.VPFldCod_CoipClick();
     pickers_.VPFldcod_entiClick();
     ASSERT_EQ(shown_.size(), 4);
-    EXPECT_EQ(shown_[0].rows.size(), 10); // three employees in companies 1 and 2, four in the scenario company
+    EXPECT_EQ(shown_[0].rows.size(),
+              10); // three employees in companies 1 and 2, four in the scenario company
     EXPECT_EQ(shown_[1].rows.size(), 24); // eight diagnoses each
     EXPECT_EQ(shown_[2].rows.size(), 6);
     EXPECT_TRUE(shown_[3].rows.isEmpty());
 }
 
-TEST_F(IncapacityPickersTest, OnlyACentralUserInOrganisationModeSeesRetiredContractsWithTheirState)
-{
-    ASSERT_TRUE(server_.exec(QStringLiteral("update nm_contr set ind_acti = 'R' where cod_empr = 1 and nro_cont = 'C00002'")));
-    ASSERT_TRUE(server_.exec(QStringLiteral("update nm_contr set ind_acti = 'I' where cod_empr = 1 and nro_cont = 'C00003'")));
+TEST_F(IncapacityPickersTest, OnlyACentralUserInOrganisationModeSeesRetiredContractsWithTheirState) {
+    ASSERT_TRUE(server_.exec(
+        QStringLiteral("update nm_contr set ind_acti = 'R' where cod_empr = 1 and nro_cont = 'C00002'")));
+    ASSERT_TRUE(server_.exec(
+        QStringLiteral("update nm_contr set ind_acti = 'I' where cod_empr = 1 and nro_cont = 'C00003'")));
     dtm_.FState = platform::dsInsert;
     struct Case {
         const char* name;
@@ -250,8 +287,7 @@ TEST_F(IncapacityPickersTest, OnlyACentralUserInOrganisationModeSeesRetiredContr
     EXPECT_EQ(shown_.last().titles.last(), QString::fromUtf8("Código Interno"));
 }
 
-TEST_F(IncapacityPickersTest, WhileBrowsingOnlyTheConceptEntityAndReclassificationListsOpen)
-{
+TEST_F(IncapacityPickersTest, WhileBrowsingOnlyTheConceptEntityAndReclassificationListsOpen) {
     open(dtm_);
     dtm_.FState = platform::dsBrowse;
     pickers_.VPFieldCOD_EMPLClick();
@@ -268,8 +304,7 @@ TEST_F(IncapacityPickersTest, WhileBrowsingOnlyTheConceptEntityAndReclassificati
     EXPECT_FALSE(shown_[2].rows.isEmpty());
 }
 
-TEST_F(IncapacityPickersTest, LookupsThatLackTheirRecordValuesRaiseBeforeTheList)
-{
+TEST_F(IncapacityPickersTest, LookupsThatLackTheirRecordValuesRaiseBeforeTheList) {
     open(dtm_);
     record().Append();
     dtm_.FState = platform::dsInsert;
@@ -280,8 +315,10 @@ TEST_F(IncapacityPickersTest, LookupsThatLackTheirRecordValuesRaiseBeforeTheList
     };
     const Case cases[] = {
         {"entity without a type", &IncapacityPickers::VPFldcod_entiClick, PickerText::TipoNoSeleccionado},
-        {"reclassification without an employee", &IncapacityPickers::VPFNum_IrecClick, PickerText::SeleccionarEmpleado},
-        {"work accident without an employee", &IncapacityPickers::VPFldAtepClick, PickerText::SeleccionarEmpleado},
+        {"reclassification without an employee", &IncapacityPickers::VPFNum_IrecClick,
+         PickerText::SeleccionarEmpleado},
+        {"work accident without an employee", &IncapacityPickers::VPFldAtepClick,
+         PickerText::SeleccionarEmpleado},
     };
     f("tip_inca").Clear();
     for (const Case& c : cases) {
@@ -296,8 +333,7 @@ TEST_F(IncapacityPickersTest, LookupsThatLackTheirRecordValuesRaiseBeforeTheList
     EXPECT_TRUE(shown_.isEmpty());
 }
 
-TEST_F(IncapacityPickersTest, TheReclassificationListHidesTheEntityFromQueryByExampleDuringTheLookupOnly)
-{
+TEST_F(IncapacityPickersTest, TheReclassificationListHidesTheEntityFromQueryByExampleDuringTheLookupOnly) {
     insertValid();
     excluded_ = {QStringLiteral("LEFT_OVER")};
     pickers_.VPFNum_IrecClick();
@@ -305,17 +341,16 @@ TEST_F(IncapacityPickersTest, TheReclassificationListHidesTheEntityFromQueryByEx
     EXPECT_TRUE(excluded_.isEmpty());
 }
 
-TEST_F(IncapacityPickersTest, RecordValuesEnterTheStatementsAsLiterals)
-{
+TEST_F(IncapacityPickersTest, RecordValuesEnterTheStatementsAsLiterals) {
     // A contract number that would widen the condition if it were pasted as it stands.
-    const QStringList sql = IncapacityPickers::reclassificationStatement(1, firstEmployee(),
-                                                                         QStringLiteral("C00001' OR '1'='1"));
+    const QStringList sql =
+        IncapacityPickers::reclassificationStatement(1, firstEmployee(), QStringLiteral("C00001' OR '1'='1"));
     EXPECT_TRUE(run(sql).isEmpty());
-    EXPECT_EQ(run(IncapacityPickers::reclassificationStatement(1, firstEmployee(), firstContract())).size(), 2);
+    EXPECT_EQ(run(IncapacityPickers::reclassificationStatement(1, firstEmployee(), firstContract())).size(),
+              2);
 }
 
-TEST_F(IncapacityPickersTest, ChoosingAnActiveWorkAccidentRecordWritesItsValues)
-{
+TEST_F(IncapacityPickersTest, ChoosingAnActiveWorkAccidentRecordWritesItsValues) {
     ASSERT_TRUE(server_.exec(QStringLiteral(
         "insert into so_epact (cod_empr, rmt_acci, cod_empl, nro_cont, num_form, fec_atep, est_regi) values "
         "(1, 7, 1001000, 'C00001', 'F-77', '2026-03-01 00:00:00', 'A'), "
@@ -333,8 +368,7 @@ TEST_F(IncapacityPickersTest, ChoosingAnActiveWorkAccidentRecordWritesItsValues)
     EXPECT_EQ(f("DtfFecAtep").AsDateTime().toDate(), QDate(2026, 3, 1));
 }
 
-TEST_F(IncapacityPickersTest, ABackedOutRetiredContractCancelsTheNewRecord)
-{
+TEST_F(IncapacityPickersTest, ABackedOutRetiredContractCancelsTheNewRecord) {
     insertValid();
     window_.setControlEnabled(Control::DBEfec_inic, false);
     window_.setControlEnabled(Control::VsFechafec_inic, false);
@@ -346,8 +380,7 @@ TEST_F(IncapacityPickersTest, ABackedOutRetiredContractCancelsTheNewRecord)
     EXPECT_TRUE(window_.enabled(Control::VsFechafec_inic));
 }
 
-TEST_F(IncapacityPickersTest, ConfigureGivesEveryPickerTheRecordTheConnectionAndItsColumns)
-{
+TEST_F(IncapacityPickersTest, ConfigureGivesEveryPickerTheRecordTheConnectionAndItsColumns) {
     for (controls::TVPField* p : {&employee_, &concept_, &diagnosis_, &entity_, &ips_, &reclass_, &atep_}) {
         SCOPED_TRACE(p->Titulo().toStdString());
         EXPECT_EQ(p->DataSet(), &dtm_.QryNmIncap);
@@ -355,19 +388,20 @@ TEST_F(IncapacityPickersTest, ConfigureGivesEveryPickerTheRecordTheConnectionAnd
         EXPECT_EQ(p->DataBaseName(), QStringLiteral("DBVelmor"));
         EXPECT_EQ(p->Variables().size(), p == &atep_ ? 3 : p->Destino().size());
     }
-    EXPECT_EQ(employee_.Destino(), (QStringList{"nro_cont", "cod_empl", "DtfApeEmpl", "DtfNomEmpl", "DtfCodInte"}));
+    EXPECT_EQ(employee_.Destino(),
+              (QStringList{"nro_cont", "cod_empl", "DtfApeEmpl", "DtfNomEmpl", "DtfCodInte"}));
     EXPECT_EQ(diagnosis_.Destino(), (QStringList{"COD_DIAR", "DtfNmbDiagnostico"}));
     EXPECT_EQ(reclass_.Destino(), (QStringList{"NUM_IREC", "NUM_DIAS", "FEC_DESD", "FEC_HAST", "FEC_INIC"}));
     EXPECT_TRUE(atep_.Destino().isEmpty());
     EXPECT_EQ(atep_.toolTip(), QStringLiteral("22"));
 }
 
-TEST_F(IncapacityPickersTest, ADiagnosisChosenInTheLookupDialogIsCopiedIntoTheRecord)
-{
+TEST_F(IncapacityPickersTest, ADiagnosisChosenInTheLookupDialogIsCopiedIntoTheRecord) {
     insertValid();
-    IncapacityPickers real(dtm_, window_,
-                           IncapacityPickers::Pickers{employee_, concept_, diagnosis_, entity_, ips_, reclass_, atep_},
-                           [this] { return conceptSql_; });
+    IncapacityPickers real(
+        dtm_, window_,
+        IncapacityPickers::Pickers{employee_, concept_, diagnosis_, entity_, ips_, reclass_, atep_},
+        [this] { return conceptSql_; });
     real.configure();
     int rows = -1;
     QTimer::singleShot(0, [&] {

@@ -26,8 +26,7 @@ protected:
     QClientDataSet& q() { return dtm_->QryNmIncap; }
 
     //! Clicks picker; while the dialog shows, chooses the row whose column holds value and accepts.
-    void choose(QToolButton* picker, const QString& column, const QVariant& value)
-    {
+    void choose(QToolButton* picker, const QString& column, const QVariant& value) {
         QTimer::singleShot(0, [column, value] {
             TCaptura& d = captura();
             if (d.CdsTmp->Locate(column, value))
@@ -39,8 +38,7 @@ protected:
     }
 };
 
-TEST_F(PickersWindowTest, AConceptAndADiagnosisPickedFromTheListsReachTheNewRecord)
-{
+TEST_F(PickersWindowTest, AConceptAndADiagnosisPickedFromTheListsReachTheNewRecord) {
     openWindow();
     // the window's pickers must be the lookup fields, never plain buttons
     ASSERT_NE(qobject_cast<controls::TVPField*>(window_->VPFldCod_conc), nullptr);
@@ -55,14 +53,15 @@ TEST_F(PickersWindowTest, AConceptAndADiagnosisPickedFromTheListsReachTheNewReco
     q().Cancel();
 }
 
-TEST_F(PickersWindowTest, AnIncapacityEnteredFromTheListsIsSavedWithTheServersBaseAndValue)
-{
+TEST_F(PickersWindowTest, AnIncapacityEnteredFromTheListsIsSavedWithTheServersBaseAndValue) {
     openWindow();
     ASSERT_NE(qobject_cast<controls::TVPField*>(window_->VPFieldCOD_EMPL), nullptr);
     captura().VSDBQbe1->setFormOpener(std::make_shared<AcceptingOpener>());
     loadCompanyRows();
     q().Append();
-    auto field = [&](const char* name) -> platform::Field& { return q().FieldByName(QString::fromLatin1(name)); };
+    auto field = [&](const char* name) -> platform::Field& {
+        return q().FieldByName(QString::fromLatin1(name));
+    };
 
     choose(window_->VPFieldCOD_EMPL, QStringLiteral("nro_cont"), QStringLiteral("C00002"));
     ASSERT_EQ(field("cod_empl").AsFloat(), 1001001.0);

@@ -18,8 +18,7 @@
 
 namespace {
 
-controls::TVQBE* shownForm()
-{
+controls::TVQBE* shownForm() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* form = qobject_cast<controls::TVQBE*>(widget); form && form->isVisible())
             return form;
@@ -28,11 +27,11 @@ controls::TVQBE* shownForm()
 }
 
 // Types text into the expression cell of the field whose column is name.
-bool typeInto(controls::TVQBE& form, const QString& name, const QString& text)
-{
+bool typeInto(controls::TVQBE& form, const QString& name, const QString& text) {
     for (int row = 0; row < form.StringGrid1->rowCount(); ++row) {
         const QString column = form.StringGrid1->item(row, 3)->text();
-        if (column.compare(name, Qt::CaseInsensitive) == 0 || column.endsWith(u'.' + name, Qt::CaseInsensitive)) {
+        if (column.compare(name, Qt::CaseInsensitive) == 0 ||
+            column.endsWith(u'.' + name, Qt::CaseInsensitive)) {
             form.StringGrid1->item(row, 1)->setText(text);
             return true;
         }
@@ -43,8 +42,7 @@ bool typeInto(controls::TVQBE& form, const QString& name, const QString& text)
 class IncapacityQbeTest : public IncapacityWindowTest {
 protected:
     // Clicks DBQbe1; user runs on the shown form and must close it.
-    void clickQbe(const std::function<void(controls::TVQBE&)>& user)
-    {
+    void clickQbe(const std::function<void(controls::TVQBE&)>& user) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
             controls::TVQBE* form = shownForm();
@@ -61,21 +59,24 @@ protected:
     }
 };
 
-TEST_F(IncapacityQbeTest, AConditionOnTheEmployeeLoadsThatEmployeesIncapacities)
-{
+TEST_F(IncapacityQbeTest, AConditionOnTheEmployeeLoadsThatEmployeesIncapacities) {
     controls::TVQBEOpener::registerAsDefault(); // the module registers it the same way at load
     TfrmNmIncap& w = openWindow();
     const QString company = w.gStCodEmpr;
-    const QVariant employee =
-        server_.scalar(QStringLiteral("select min(cod_empl) from nm_incap where cod_empr = %1").arg(company.toInt()));
+    const QVariant employee = server_.scalar(
+        QStringLiteral("select min(cod_empl) from nm_incap where cod_empr = %1").arg(company.toInt()));
     ASSERT_TRUE(employee.isValid() && !employee.isNull()) << "the demo data has incapacities";
-    const int expected = server_.scalar(QStringLiteral("select count(*) from nm_incap where cod_empr = %1 and cod_empl = :e")
-                                            .arg(company.toInt()),
-                                        {{QStringLiteral("e"), employee}})
-                             .toInt();
+    const int expected =
+        server_
+            .scalar(QStringLiteral("select count(*) from nm_incap where cod_empr = %1 and cod_empl = :e")
+                        .arg(company.toInt()),
+                    {{QStringLiteral("e"), employee}})
+            .toInt();
     ASSERT_GT(expected, 0);
-    const int all = server_.scalar(QStringLiteral("select count(*) from nm_incap where cod_empr = %1").arg(company.toInt()))
-                        .toInt();
+    const int all =
+        server_
+            .scalar(QStringLiteral("select count(*) from nm_incap where cod_empr = %1").arg(company.toInt()))
+            .toInt();
     ASSERT_GT(all, expected) << "another employee has incapacities too, so the condition shows";
 
     clickQbe([&](controls::TVQBE& form) {

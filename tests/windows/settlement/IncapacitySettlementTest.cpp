@@ -24,8 +24,7 @@ const QStringList kValueOnly{QStringLiteral("CalculoValor")};
 
 class IncapacitySettlementTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(server_.ready()) << server_.error().toStdString();
         ASSERT_TRUE(server_.connect(window_.connection));
         dtm_.setWindow(&window_);
@@ -36,8 +35,7 @@ protected:
         ASSERT_GT(stored_.second, 0);
         gBoUsuaCentral = false;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (record().State() == platform::dsEdit || record().State() == platform::dsInsert)
             record().Cancel();
         dtm_.setWindow(nullptr);
@@ -47,8 +45,7 @@ protected:
     platform::Field& f(const char* name) { return record().FieldByName(QString::fromLatin1(name)); }
 
     //! Puts the demo's first incapacity in edit state with the given base and value.
-    void edit(double base, double value)
-    {
+    void edit(double base, double value) {
         record().Edit();
         dtm_.FState = platform::dsEdit;
         f("bas_liqu").setAsFloat(base);
@@ -64,8 +61,7 @@ protected:
     std::pair<double, double> stored_;
 };
 
-TEST_F(IncapacitySettlementTest, ValueButtonAsksForTheBaseFirstOnlyWhenTheBaseIsZero)
-{
+TEST_F(IncapacitySettlementTest, ValueButtonAsksForTheBaseFirstOnlyWhenTheBaseIsZero) {
     // The demo stored the server's own base and value: cleared, the buttons find them again.
     edit(0, 0);
     settlement_.SpB6val_incaClick();
@@ -82,8 +78,7 @@ TEST_F(IncapacitySettlementTest, ValueButtonAsksForTheBaseFirstOnlyWhenTheBaseIs
     EXPECT_DOUBLE_EQ(f("bas_liqu").AsFloat(), 150000);
 }
 
-TEST_F(IncapacitySettlementTest, BaseButtonWritesTheServersBaseAndZeroForANullOne)
-{
+TEST_F(IncapacitySettlementTest, BaseButtonWritesTheServersBaseAndZeroForANullOne) {
     edit(0, 0);
     settlement_.SpBCalculaBasebas_liquClick();
     EXPECT_EQ(server_.calls(), QStringList{QStringLiteral("CalculoBase")});
@@ -96,8 +91,7 @@ TEST_F(IncapacitySettlementTest, BaseButtonWritesTheServersBaseAndZeroForANullOn
     EXPECT_DOUBLE_EQ(f("bas_liqu").AsFloat(), 0);
 }
 
-TEST_F(IncapacitySettlementTest, ValueObservationReplacesObsErvaOnlyWhenNotNull)
-{
+TEST_F(IncapacitySettlementTest, ValueObservationReplacesObsErvaOnlyWhenNotNull) {
     edit(150000, 0);
     f("obs_erva").setAsString(QStringLiteral("ANTES"));
     server_.answer(QStringLiteral("CalculoValor"), Reply{true, {1234.0, platform::nullValue(), QString()}});
@@ -105,14 +99,14 @@ TEST_F(IncapacitySettlementTest, ValueObservationReplacesObsErvaOnlyWhenNotNull)
     EXPECT_EQ(f("obs_erva").AsString().trimmed(), QStringLiteral("ANTES"));
     EXPECT_DOUBLE_EQ(f("val_inca").AsFloat(), 1234);
 
-    server_.answer(QStringLiteral("CalculoValor"), Reply{true, {platform::nullValue(), QStringLiteral("DESCARTA DIA 31"), QString()}});
+    server_.answer(QStringLiteral("CalculoValor"),
+                   Reply{true, {platform::nullValue(), QStringLiteral("DESCARTA DIA 31"), QString()}});
     settlement_.SpB6val_incaClick();
     EXPECT_EQ(f("obs_erva").AsString().trimmed(), QStringLiteral("DESCARTA DIA 31"));
     EXPECT_DOUBLE_EQ(f("val_inca").AsFloat(), 0); // a null value writes 0
 }
 
-TEST_F(IncapacitySettlementTest, TheSettlementNoteJoinsTheClerksObservationsAndReplacesOnlyAnEarlierNote)
-{
+TEST_F(IncapacitySettlementTest, TheSettlementNoteJoinsTheClerksObservationsAndReplacesOnlyAnEarlierNote) {
     edit(150000, 0);
     f("obs_erva").setAsString(QStringLiteral("RESOLUCION 123 DEL 2 DE MARZO"));
     const QString first = QStringLiteral("Liquidación: 10 días a cargo de la entidad al 66,67 %.");
@@ -126,8 +120,7 @@ TEST_F(IncapacitySettlementTest, TheSettlementNoteJoinsTheClerksObservationsAndR
     EXPECT_EQ(f("obs_erva").AsString().trimmed(), QStringLiteral("RESOLUCION 123 DEL 2 DE MARZO ") + second);
 }
 
-TEST_F(IncapacitySettlementTest, RefusedBaseRaisesTheServersTextAndWritesNothing)
-{
+TEST_F(IncapacitySettlementTest, RefusedBaseRaisesTheServersTextAndWritesNothing) {
     // The contract disappears from the database: the server refuses with its own text.
     ASSERT_TRUE(server_.exec(QStringLiteral("update nm_contr set nro_cont = 'X00001' where cod_empr = 1 and "
                                             "nro_cont = 'C00001'")));
@@ -152,12 +145,13 @@ TEST_F(IncapacitySettlementTest, RefusedBaseRaisesTheServersTextAndWritesNothing
     }
 }
 
-TEST_F(IncapacitySettlementTest, ValueButtonIgnoresARefusedFirstBaseAndRaisesTheValueRefusal)
-{
+TEST_F(IncapacitySettlementTest, ValueButtonIgnoresARefusedFirstBaseAndRaisesTheValueRefusal) {
     edit(0, 0);
-    server_.answer(QStringLiteral("CalculoBase"), Reply{false, {platform::nullValue(), QStringLiteral("sin base")}});
-    server_.answer(QStringLiteral("CalculoValor"),
-                   Reply{false, {platform::nullValue(), platform::nullValue(), QStringLiteral("Base en cero")}});
+    server_.answer(QStringLiteral("CalculoBase"),
+                   Reply{false, {platform::nullValue(), QStringLiteral("sin base")}});
+    server_.answer(
+        QStringLiteral("CalculoValor"),
+        Reply{false, {platform::nullValue(), platform::nullValue(), QStringLiteral("Base en cero")}});
     try {
         settlement_.SpB6val_incaClick();
         FAIL() << "the refused value raised nothing";
@@ -169,8 +163,7 @@ TEST_F(IncapacitySettlementTest, ValueButtonIgnoresARefusedFirstBaseAndRaisesThe
     EXPECT_DOUBLE_EQ(f("val_inca").AsFloat(), 0);
 }
 
-TEST_F(IncapacitySettlementTest, ModificarTellsWhetherTheEditedRecordHadNoBaseOrValue)
-{
+TEST_F(IncapacitySettlementTest, ModificarTellsWhetherTheEditedRecordHadNoBaseOrValue) {
     struct Case {
         const char* name;
         double base;
@@ -199,8 +192,7 @@ TEST_F(IncapacitySettlementTest, ModificarTellsWhetherTheEditedRecordHadNoBaseOr
     }
 }
 
-TEST_F(IncapacitySettlementTest, ValueButtonClearsModificarWhenTheValueComesBackZero)
-{
+TEST_F(IncapacitySettlementTest, ValueButtonClearsModificarWhenTheValueComesBackZero) {
     edit(150000, 0);
     server_.answer(QStringLiteral("CalculoValor"), Reply{true, {0.0, platform::nullValue(), QString()}});
     settlement_.SpB6val_incaClick();
@@ -208,8 +200,7 @@ TEST_F(IncapacitySettlementTest, ValueButtonClearsModificarWhenTheValueComesBack
     EXPECT_EQ(SettlementServer::modificar(window_.connection), QVariant(false));
 }
 
-TEST_F(IncapacitySettlementTest, InsertStateLeavesTheEditingFlagsAlone)
-{
+TEST_F(IncapacitySettlementTest, InsertStateLeavesTheEditingFlagsAlone) {
     record().Append();
     dtm_.FState = platform::dsInsert;
     incapacitytest::fillValid(dtm_);
@@ -217,14 +208,14 @@ TEST_F(IncapacitySettlementTest, InsertStateLeavesTheEditingFlagsAlone)
     server_.clear();
     dtm_.gBoModificar = true;
     dtm_.putModificar(true);
-    settlement_.SpBCalculaBasebas_liquClick(); // a record with a base and no value in edit state would put False
+    settlement_
+        .SpBCalculaBasebas_liquClick(); // a record with a base and no value in edit state would put False
     EXPECT_TRUE(dtm_.gBoModificar);
     EXPECT_EQ(SettlementServer::modificar(window_.connection), QVariant(true));
     EXPECT_GT(f("bas_liqu").AsFloat(), 0);
 }
 
-TEST_F(IncapacitySettlementTest, OrganisationModeDisablesTheEditsAgainAfterEachCalculation)
-{
+TEST_F(IncapacitySettlementTest, OrganisationModeDisablesTheEditsAgainAfterEachCalculation) {
     for (const char* mode : {"N", "S"}) {
         SCOPED_TRACE(mode);
         const bool organisation = QLatin1String(mode) == QLatin1String("S");
@@ -242,23 +233,22 @@ TEST_F(IncapacitySettlementTest, OrganisationModeDisablesTheEditsAgainAfterEachC
 
         // also after a refused base
         window_.forget();
-        server_.answer(QStringLiteral("CalculoBase"), Reply{false, {platform::nullValue(), QStringLiteral("no")}});
+        server_.answer(QStringLiteral("CalculoBase"),
+                       Reply{false, {platform::nullValue(), QStringLiteral("no")}});
         EXPECT_THROW(settlement_.SpBCalculaBasebas_liquClick(), platform::Exception);
         EXPECT_EQ(window_.enabled(Control::DBEbas_liqu), !organisation);
         record().Cancel();
     }
 }
 
-TEST_F(IncapacitySettlementTest, TheValueEditIsNotFocusedAgainWhenItIsActive)
-{
+TEST_F(IncapacitySettlementTest, TheValueEditIsNotFocusedAgainWhenItIsActive) {
     settlement_.setValueEditActiveCheck([] { return true; });
     edit(150000, 0);
     settlement_.SpB6val_incaClick();
     EXPECT_TRUE(window_.focused.isEmpty());
 }
 
-TEST_F(IncapacitySettlementTest, EmptyFieldsTravelAsNullToTheBaseAndConvertedToTheValue)
-{
+TEST_F(IncapacitySettlementTest, EmptyFieldsTravelAsNullToTheBaseAndConvertedToTheValue) {
     record().Append();
     f("cod_empr").setAsInteger(1);
     const QVariantList base = IncapacitySettlement::baseArguments(record(), true);

@@ -13,20 +13,19 @@ class SettlementWindowTest : public IncapacityWindowTest {
 protected:
     QClientDataSet& q() { return dtm_->QryNmIncap; }
     platform::Field& f(const char* name) { return q().FieldByName(QString::fromLatin1(name)); }
-    QVariant stored(const char* column)
-    {
+    QVariant stored(const char* column) {
         return server_.scalar(QStringLiteral("select %1 from nm_incap where cod_empr = 1 and rmt_inca = 1")
                                   .arg(QLatin1String(column)));
     }
 };
 
-TEST_F(SettlementWindowTest, TheValueButtonFillsBaseAndValueFromTheServerAndSavingStoresThem)
-{
+TEST_F(SettlementWindowTest, TheValueButtonFillsBaseAndValueFromTheServerAndSavingStoresThem) {
     const double base = stored("bas_liqu").toDouble();
     const double value = stored("val_inca").toDouble();
     ASSERT_GT(base, 0);
     ASSERT_GT(value, 0);
-    ASSERT_TRUE(server_.sql(QStringLiteral("update nm_incap set bas_liqu = 0, val_inca = 0 where cod_empr = 1")));
+    ASSERT_TRUE(
+        server_.sql(QStringLiteral("update nm_incap set bas_liqu = 0, val_inca = 0 where cod_empr = 1")));
     openWindow();
     loadCompanyRows();
     ASSERT_TRUE(q().Locate(QStringLiteral("rmt_inca"), 1));
@@ -41,8 +40,7 @@ TEST_F(SettlementWindowTest, TheValueButtonFillsBaseAndValueFromTheServerAndSavi
     EXPECT_DOUBLE_EQ(stored("val_inca").toDouble(), value);
 }
 
-TEST_F(SettlementWindowTest, InOrganisationModeTheBaseEditIsLockedAgainAfterTheBaseButton)
-{
+TEST_F(SettlementWindowTest, InOrganisationModeTheBaseEditIsLockedAgainAfterTheBaseButton) {
     openWindow();
     loadCompanyRows();
     ASSERT_TRUE(q().Locate(QStringLiteral("rmt_inca"), 1));
@@ -59,8 +57,7 @@ TEST_F(SettlementWindowTest, InOrganisationModeTheBaseEditIsLockedAgainAfterTheB
     q().Cancel();
 }
 
-TEST_F(SettlementWindowTest, ARefusedBaseReachesTheWindowsExceptionHandlerWithTheServersText)
-{
+TEST_F(SettlementWindowTest, ARefusedBaseReachesTheWindowsExceptionHandlerWithTheServersText) {
     ASSERT_TRUE(server_.sql(QStringLiteral("update nm_contr set nro_cont = 'X00001' where cod_empr = 1 and "
                                            "nro_cont = 'C00001'")));
     openWindow();

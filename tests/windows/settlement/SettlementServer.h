@@ -35,8 +35,7 @@ public:
         QVariantList result;
     };
 
-    SettlementServer()
-    {
+    SettlementServer() {
         static int counter = 0;
         ++counter;
         database_ = std::make_unique<testsupport::FreshDatabase>(testsupport::clientSuiteBackend(),
@@ -45,27 +44,31 @@ public:
             error_ = database_->reason();
             return;
         }
-        db_ = appserver::Database::open(database_->config(), QStringLiteral("settle-setup-%1").arg(counter), &error_);
+        db_ = appserver::Database::open(database_->config(), QStringLiteral("settle-setup-%1").arg(counter),
+                                        &error_);
         if (!db_)
             return;
         if (const appserver::SqlOutcome schema = db_->createSchema(); !schema.ok) {
             error_ = schema.error;
             return;
         }
-        if (!appserver::DemoData::fill(*db_, {{QStringLiteral("password"), password()},
-                                              {QStringLiteral("employees"), 3},
-                                              {QStringLiteral("incapacities"), 4}},
+        if (!appserver::DemoData::fill(*db_,
+                                       {{QStringLiteral("password"), password()},
+                                        {QStringLiteral("employees"), 3},
+                                        {QStringLiteral("incapacities"), 4}},
                                        &error_))
             return;
-        server_ = std::make_unique<testsupport::ServerFixture>(database_->config(), [this](appserver::AppServer& s) {
-            hook(s, QStringLiteral("CalculoBase"), &appserver::SettlementMethods::CalculoBase);
-            hook(s, QStringLiteral("CalculoValor"), &appserver::SettlementMethods::CalculoValor);
-            s.methods().add(QStringLiteral("PropiedadModificar"),
-                            [](appserver::Session& session, appserver::Database&, QVariantList&) {
-                                const auto it = session.properties().constFind(QStringLiteral("Modificar"));
-                                return it == session.properties().cend() ? QVariant() : QVariant(bool(it.value()));
-                            });
-        });
+        server_ = std::make_unique<testsupport::ServerFixture>(
+            database_->config(), [this](appserver::AppServer& s) {
+                hook(s, QStringLiteral("CalculoBase"), &appserver::SettlementMethods::CalculoBase);
+                hook(s, QStringLiteral("CalculoValor"), &appserver::SettlementMethods::CalculoValor);
+                s.methods().add(
+                    QStringLiteral("PropiedadModificar"),
+                    [](appserver::Session& session, appserver::Database&, QVariantList&) {
+                        const auto it = session.properties().constFind(QStringLiteral("Modificar"));
+                        return it == session.properties().cend() ? QVariant() : QVariant(bool(it.value()));
+                    });
+            });
         ready_ = server_->start(&error_);
     }
 
@@ -73,23 +76,27 @@ public:
     const QString& error() const { return error_; }
 
     //! Points the connection at the server, opens it and logs "admin" in on company 1.
-    bool connect(QDCOMConnection& connection)
-    {
+    bool connect(QDCOMConnection& connection) {
         connection.setName(QStringLiteral("DCOMCnction"));
         connection.setComputerName(QStringLiteral("127.0.0.1:%1").arg(server_->port()));
         connection.setServerGUID(QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
         connection.setServerName(QStringLiteral("VPtolvex.VPtolvexDmr"));
         connection.Open();
-        QVariantList in{QString(), QStringLiteral("admin"), password(), QStringLiteral("D"), 1,
-                        QStringLiteral("VPtolvex"), QStringLiteral("127.0.0.1"), QStringLiteral("DCOM")};
+        QVariantList in{QString(),
+                        QStringLiteral("admin"),
+                        password(),
+                        QStringLiteral("D"),
+                        1,
+                        QStringLiteral("VPtolvex"),
+                        QStringLiteral("127.0.0.1"),
+                        QStringLiteral("DCOM")};
         QVariantList out;
         QString text;
         return connection.AppServer().ProgramLogin(in, out, text) == 0;
     }
 
     //! Runs a statement on the database directly.
-    bool exec(const QString& sql)
-    {
+    bool exec(const QString& sql) {
         const appserver::SqlOutcome out = db_->exec(sql, QVariantMap());
         if (!out.ok)
             error_ = out.error;
@@ -97,42 +104,36 @@ public:
     }
 
     //! Makes method answer reply (instead of calculating) until clear().
-    void answer(const QString& method, Reply reply)
-    {
+    void answer(const QString& method, Reply reply) {
         QMutexLocker lock(&mutex_);
         replies_[method] = std::move(reply);
     }
     //! Forgets the fixed replies and the recorded calls.
-    void clear()
-    {
+    void clear() {
         QMutexLocker lock(&mutex_);
         replies_.clear();
         calls_.clear();
         arguments_.clear();
     }
     //! The settlement methods called since the last clear(), in order.
-    QStringList calls() const
-    {
+    QStringList calls() const {
         QMutexLocker lock(&mutex_);
         return calls_;
     }
     //! The Parametros array of each recorded call.
-    QList<QVariantList> arguments() const
-    {
+    QList<QVariantList> arguments() const {
         QMutexLocker lock(&mutex_);
         return arguments_;
     }
     //! The session's "Modificar" property (unassigned when never put).
-    static QVariant modificar(QDCOMConnection& connection)
-    {
+    static QVariant modificar(QDCOMConnection& connection) {
         return connection.AppServer().call(QStringLiteral("PropiedadModificar"));
     }
 
 private:
     using Method = QVariant (*)(appserver::Session&, appserver::Database&, QVariantList&);
 
-    void hook(appserver::AppServer& s, const QString& name, Method method)
-    {
+    void hook(appserver::AppServer& s, const QString& name, Method method) {
         s.methods().add(name, [this, name, method](appserver::Session& session, appserver::Database& db,
                                                    QVariantList& args) {
             std::optional<Reply> fixed;

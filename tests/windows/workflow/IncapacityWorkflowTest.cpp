@@ -16,8 +16,7 @@ namespace {
 
 class IncapacityWorkflowTest : public IncapacityWindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         IncapacityWindowTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/Version")));
         QFile ini(home_.path() + QStringLiteral("/Version/WorkFlow.ini"));
@@ -27,9 +26,13 @@ protected:
         ASSERT_TRUE(service_.start());
         server_.sql(QStringLiteral("UPDATE gn_webse SET wes_urlu = :url WHERE tip_serv = 'W'"),
                     {{QStringLiteral("url"), service_.endpoint()}});
-        rmtInca_ = server_.scalar(QStringLiteral("SELECT MIN(rmt_inca) FROM nm_incap WHERE cod_empr = 1")).toInt();
-        employee_ = server_.scalar(QStringLiteral("SELECT cod_empl FROM nm_incap WHERE cod_empr = 1 AND rmt_inca = :r"),
-                                   {{QStringLiteral("r"), rmtInca_}}).toLongLong();
+        rmtInca_ =
+            server_.scalar(QStringLiteral("SELECT MIN(rmt_inca) FROM nm_incap WHERE cod_empr = 1")).toInt();
+        employee_ =
+            server_
+                .scalar(QStringLiteral("SELECT cod_empl FROM nm_incap WHERE cod_empr = 1 AND rmt_inca = :r"),
+                        {{QStringLiteral("r"), rmtInca_}})
+                .toLongLong();
         server_.sql(QStringLiteral("UPDATE nm_incap SET cas_cont = 5 WHERE cod_empr = 1 AND rmt_inca = :r"),
                     {{QStringLiteral("r"), rmtInca_}});
         server_.sql(QStringLiteral("INSERT INTO wf_ntare (cas_cont, cod_fluj, cod_proc, cod_empl, obs_erva) "
@@ -37,7 +40,8 @@ protected:
                     {{QStringLiteral("e"), double(employee_)}});
         service_.addTask({5, 1, 2, 1, QStringLiteral("Radicada"), 1, double(employee_), QString()});
         // process 2 also locks the resolution number, which the window itself leaves editable
-        server_.sql(QStringLiteral("INSERT INTO wf_npcam (cod_fluj, cod_proc, cod_camp, mod_dato) VALUES (1, 2, 'NUM_RESO', 'L')"));
+        server_.sql(QStringLiteral(
+            "INSERT INTO wf_npcam (cod_fluj, cod_proc, cod_camp, mod_dato) VALUES (1, 2, 'NUM_RESO', 'L')"));
     }
 
     testsupport::WorkflowServiceStandIn service_;
@@ -45,10 +49,10 @@ protected:
     qlonglong employee_ = 0;
 };
 
-TEST_F(IncapacityWorkflowTest, ATaskOpensTheWindowWithThePanelTheProcesssLocksAndTheWindowsOwnRules)
-{
-    TfrmNmIncap& w = openWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
-                                QStringLiteral("AND|CAS_CONT=5|AND|COD_FLUJ=1|AND|COD_EMPL=%1").arg(employee_));
+TEST_F(IncapacityWorkflowTest, ATaskOpensTheWindowWithThePanelTheProcesssLocksAndTheWindowsOwnRules) {
+    TfrmNmIncap& w =
+        openWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
+                   QStringLiteral("AND|CAS_CONT=5|AND|COD_FLUJ=1|AND|COD_EMPL=%1").arg(employee_));
     ASSERT_EQ(dtm_->QryNmIncap.RecordCount(), 1);
     ASSERT_NE(w.FrameWorkFlow, nullptr);
     TFrameWorkFlow& panel = *w.FrameWorkFlow;

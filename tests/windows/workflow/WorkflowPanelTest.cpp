@@ -29,8 +29,7 @@ namespace {
 using testsupport::WorkflowServiceStandIn;
 
 //! Answers the next observations dialog with text, accepting or cancelling it.
-void answerObservation(const QString& text, bool accept, bool* shown = nullptr)
-{
+void answerObservation(const QString& text, bool accept, bool* shown = nullptr) {
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<TFrmWfObserva*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
@@ -46,8 +45,7 @@ void answerObservation(const QString& text, bool accept, bool* shown = nullptr)
 
 class WorkflowPanelTest : public MasterFormTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         MasterFormTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(home_.path() + QStringLiteral("/Version")));
         QFile ini(home_.path() + QStringLiteral("/Version/WorkFlow.ini"));
@@ -60,71 +58,74 @@ protected:
         QVariantList out;
         QString error;
         ASSERT_EQ(DemoServer::logIn(probe_, QStringLiteral("admin"), out, error), 0) << error.toStdString();
-        sql(QStringLiteral("UPDATE GN_WEBSE SET WES_URLU = :URL WHERE COD_EMPR = 1 AND TIP_SERV = 'W'"), {service_.endpoint()});
-        sql(QStringLiteral("UPDATE GN_WEBSE SET WUE_URLU = :URL WHERE TIP_SERV = 'A'"), {service_.viewerBase()});
-        const QVariantList row = select(QStringLiteral("SELECT RMT_INCA, COD_EMPL FROM NM_INCAP WHERE COD_EMPR = 1 ORDER BY RMT_INCA"));
+        sql(QStringLiteral("UPDATE GN_WEBSE SET WES_URLU = :URL WHERE COD_EMPR = 1 AND TIP_SERV = 'W'"),
+            {service_.endpoint()});
+        sql(QStringLiteral("UPDATE GN_WEBSE SET WUE_URLU = :URL WHERE TIP_SERV = 'A'"),
+            {service_.viewerBase()});
+        const QVariantList row = select(
+            QStringLiteral("SELECT RMT_INCA, COD_EMPL FROM NM_INCAP WHERE COD_EMPR = 1 ORDER BY RMT_INCA"));
         ASSERT_FALSE(row.isEmpty());
         rmtInca_ = row.value(0).toInt();
         employee_ = row.value(1).toLongLong();
-        sql(QStringLiteral("UPDATE NM_INCAP SET CAS_CONT = 0 WHERE COD_EMPR = 1 AND RMT_INCA = :R"), {rmtInca_});
+        sql(QStringLiteral("UPDATE NM_INCAP SET CAS_CONT = 0 WHERE COD_EMPR = 1 AND RMT_INCA = :R"),
+            {rmtInca_});
         platform::DesktopOpener::setOpener([this](const QUrl& url) {
             opened_.append(url.toString());
             return platform::SysResult::success();
         });
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         platform::DesktopOpener::reset();
         MasterFormTest::TearDown();
     }
 
     //! Runs a statement through the server's EjecutarSQL on the probe session.
-    QVariantList sql(const QString& statement, const QVariantList& values = {})
-    {
+    QVariantList sql(const QString& statement, const QVariantList& values = {}) {
         QVariantList in{statement};
         in.append(values);
         QVariantList out;
         QString error;
-        EXPECT_EQ(probe_.AppServer().EjecutarSQL(in, out, error), 0) << error.toStdString() << " " << statement.toStdString();
+        EXPECT_EQ(probe_.AppServer().EjecutarSQL(in, out, error), 0)
+            << error.toStdString() << " " << statement.toStdString();
         return out;
     }
     //! The first row of a query (empty when none).
-    QVariantList select(const QString& statement, const QVariantList& values = {})
-    {
+    QVariantList select(const QString& statement, const QVariantList& values = {}) {
         const QVariantList out = sql(statement, values);
         const QVariantList rows = out.value(1).toList();
         return rows.isEmpty() ? QVariantList{} : rows.first().toList();
     }
-    QVariant caseOfRecord()
-    {
-        return select(QStringLiteral("SELECT CAS_CONT FROM NM_INCAP WHERE COD_EMPR = 1 AND RMT_INCA = :R"), {rmtInca_}).value(0);
+    QVariant caseOfRecord() {
+        return select(QStringLiteral("SELECT CAS_CONT FROM NM_INCAP WHERE COD_EMPR = 1 AND RMT_INCA = :R"),
+                      {rmtInca_})
+            .value(0);
     }
-    QVariant lastCaseNumber()
-    {
+    QVariant lastCaseNumber() {
         return select(QStringLiteral("SELECT ULT_NUME FROM GN_CORMT WHERE NOM_TABL = 'WF_NTARE'")).value(0);
     }
 
     //! The window as a workflow task opens it for a new case of flow 1.
-    TestMasterWindow& openNewCase()
-    {
-        TestMasterWindow& w = setUpWindow(
-            QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
-            QStringLiteral("AND|CAS_CONT=0|AND|COD_FLUJ=1|AND|COD_EMPL=%1").arg(employee_),
-            {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cod_empl"), QStringLiteral("cas_cont"),
-             QStringLiteral("obs_erva"), QStringLiteral("act_usua")});
+    TestMasterWindow& openNewCase() {
+        TestMasterWindow& w =
+            setUpWindow(QStringLiteral("admin"), QStringLiteral("1DSSSSSSSSS0"),
+                        QStringLiteral("AND|CAS_CONT=0|AND|COD_FLUJ=1|AND|COD_EMPL=%1").arg(employee_),
+                        {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca"), QStringLiteral("cod_empl"),
+                         QStringLiteral("cas_cont"), QStringLiteral("obs_erva"), QStringLiteral("act_usua")});
         EXPECT_EQ(w.master.RecordCount(), 1);
-        EXPECT_EQ(w.master.State(), platform::dsBrowse) << "a task with a flow code and records starts no new one";
+        EXPECT_EQ(w.master.State(), platform::dsBrowse)
+            << "a task with a flow code and records starts no new one";
         w.SetCasCont(0); // as the data module does after the open
         return w;
     }
 
     //! Makes case 5 exist in process 2 of flow 1, for the window and for the service.
-    void existingCase(int process = 2)
-    {
-        sql(QStringLiteral("INSERT INTO WF_NTARE (CAS_CONT, COD_FLUJ, COD_PROC, COD_EMPL, OBS_ERVA) VALUES (5, 1, :P, :E, 'Radicada ayer')"),
+    void existingCase(int process = 2) {
+        sql(QStringLiteral("INSERT INTO WF_NTARE (CAS_CONT, COD_FLUJ, COD_PROC, COD_EMPL, OBS_ERVA) VALUES "
+                           "(5, 1, :P, :E, 'Radicada ayer')"),
             {process, employee_});
-        service_.addTask({5, 1, process, 1, QStringLiteral("Radicada ayer"), 1, double(employee_), QString()});
+        service_.addTask(
+            {5, 1, process, 1, QStringLiteral("Radicada ayer"), 1, double(employee_), QString()});
     }
 
     WorkflowServiceStandIn service_;
@@ -134,8 +135,7 @@ protected:
     QStringList opened_;
 };
 
-TEST_F(WorkflowPanelTest, ANewCaseShowsTheFlowsInitialTransitionAndItsDestinations)
-{
+TEST_F(WorkflowPanelTest, ANewCaseShowsTheFlowsInitialTransitionAndItsDestinations) {
     TestMasterWindow& w = openNewCase();
     ASSERT_NE(w.FrameWorkFlow, nullptr);
     TFrameWorkFlow& panel = *w.FrameWorkFlow;
@@ -151,7 +151,8 @@ TEST_F(WorkflowPanelTest, ANewCaseShowsTheFlowsInitialTransitionAndItsDestinatio
     EXPECT_FALSE(panel.WBtnAdjuntos->isHidden()) << "process 1 lets the user see files";
     EXPECT_TRUE(panel.WBtnVerDocu->isHidden()) << "process 1 has no document type";
     EXPECT_EQ(panel.Empleado().toLongLong(), employee_);
-    const QList<testsupport::WorkflowCall> calls = service_.calls(QStringLiteral("getSiguientesProcesosTarea"));
+    const QList<testsupport::WorkflowCall> calls =
+        service_.calls(QStringLiteral("getSiguientesProcesosTarea"));
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first().values.value(QStringLiteral("CasCont")), QStringLiteral("0"));
     EXPECT_EQ(calls.first().values.value(QStringLiteral("CodEmpr")), QStringLiteral("1"));
@@ -163,8 +164,7 @@ TEST_F(WorkflowPanelTest, ANewCaseShowsTheFlowsInitialTransitionAndItsDestinatio
     EXPECT_EQ(w.maximumHeight(), 600 + panel.height() + panel.height() / 2);
 }
 
-TEST_F(WorkflowPanelTest, ApplyingANewCaseNumbersItRegistersTheTaskAndSavesTheRecord)
-{
+TEST_F(WorkflowPanelTest, ApplyingANewCaseNumbersItRegistersTheTaskAndSavesTheRecord) {
     TestMasterWindow& w = openNewCase();
     TFrameWorkFlow& panel = *w.FrameWorkFlow;
     panel.WCBProNext->setCurrentIndex(0);
@@ -195,8 +195,7 @@ TEST_F(WorkflowPanelTest, ApplyingANewCaseNumbersItRegistersTheTaskAndSavesTheRe
               (QStringList{QStringLiteral("I|%1").arg(employee_), QStringLiteral("FEC_DESD")}));
 }
 
-TEST_F(WorkflowPanelTest, CancellingTheObservationOfANewCaseRegistersNoTask)
-{
+TEST_F(WorkflowPanelTest, CancellingTheObservationOfANewCaseRegistersNoTask) {
     TestMasterWindow& w = openNewCase();
     TFrameWorkFlow& panel = *w.FrameWorkFlow;
     panel.WCBProNext->setCurrentIndex(0);
@@ -209,14 +208,14 @@ TEST_F(WorkflowPanelTest, CancellingTheObservationOfANewCaseRegistersNoTask)
     EXPECT_EQ(caseOfRecord().toInt(), panel.newCasCont().toInt()) << "the posted record keeps its number";
 }
 
-TEST_F(WorkflowPanelTest, ARefusedValidationStopsTheApplyWithItsMessageBeforeAnythingIsWritten)
-{
+TEST_F(WorkflowPanelTest, ARefusedValidationStopsTheApplyWithItsMessageBeforeAnythingIsWritten) {
     struct Case {
         int code;
         const char* message;
     };
-    for (const Case& c : {Case{10, "La incapacidad necesita el empleado y la fecha inicial para salir de radicación"},
-                          Case{11, "Validaciones de WorkFlow: No hay mensaje para la validación [11]"}}) {
+    for (const Case& c :
+         {Case{10, "La incapacidad necesita el empleado y la fecha inicial para salir de radicación"},
+          Case{11, "Validaciones de WorkFlow: No hay mensaje para la validación [11]"}}) {
         SCOPED_TRACE(c.code);
         TestMasterWindow& w = openNewCase();
         service_.setValidations(1, 1, QStringLiteral("B"), QStringLiteral("%1;COD_EMPL").arg(c.code));
@@ -237,8 +236,7 @@ TEST_F(WorkflowPanelTest, ARefusedValidationStopsTheApplyWithItsMessageBeforeAny
     }
 }
 
-TEST_F(WorkflowPanelTest, ApplyWithoutADestinationFailsBeforeTheRecordIsPosted)
-{
+TEST_F(WorkflowPanelTest, ApplyWithoutADestinationFailsBeforeTheRecordIsPosted) {
     TestMasterWindow& w = openNewCase();
     w.master.Edit();
     w.master.FieldByName(QStringLiteral("obs_erva")).setAsString(QStringLiteral("sin destino"));
@@ -252,19 +250,23 @@ TEST_F(WorkflowPanelTest, ApplyWithoutADestinationFailsBeforeTheRecordIsPosted)
     w.master.Cancel();
 }
 
-TEST_F(WorkflowPanelTest, AServiceThatIsDownOrAnswersAFaultLeavesNothingHalfWritten)
-{
+TEST_F(WorkflowPanelTest, AServiceThatIsDownOrAnswersAFaultLeavesNothingHalfWritten) {
     struct Case {
         const char* name;
         std::function<void(WorkflowServiceStandIn&)> breakIt;
         const char* messageStart;
     };
     const QList<Case> cases{
-        {"late", [](WorkflowServiceStandIn& s) { s.setDelay(QStringLiteral("getValidacionesSarnith"), 4000); },
+        {"late",
+         [](WorkflowServiceStandIn& s) { s.setDelay(QStringLiteral("getValidacionesSarnith"), 4000); },
          "El servicio de flujo de trabajo no responde ("},
-        {"fault", [](WorkflowServiceStandIn& s) { s.setFault(QStringLiteral("getValidacionesSarnith"), QStringLiteral("Base de flujos caída")); },
+        {"fault",
+         [](WorkflowServiceStandIn& s) {
+             s.setFault(QStringLiteral("getValidacionesSarnith"), QStringLiteral("Base de flujos caída"));
+         },
          "El servicio de flujo de trabajo respondió con un error: Base de flujos caída"},
-        {"down", [](WorkflowServiceStandIn& s) { s.stop(); }, "El servicio de flujo de trabajo no responde ("},
+        {"down", [](WorkflowServiceStandIn& s) { s.stop(); },
+         "El servicio de flujo de trabajo no responde ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,7 +278,8 @@ TEST_F(WorkflowPanelTest, AServiceThatIsDownOrAnswersAFaultLeavesNothingHalfWrit
             w.FrameWorkFlow->WBtnAplicaClick();
             ADD_FAILURE() << "no exception";
         } catch (const SoapError& e) {
-            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.messageStart))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.messageStart)))
+                << e.message().toStdString();
         }
         EXPECT_EQ(lastCaseNumber(), before);
         EXPECT_EQ(caseOfRecord().toInt(), 0);
@@ -287,8 +290,8 @@ TEST_F(WorkflowPanelTest, AServiceThatIsDownOrAnswersAFaultLeavesNothingHalfWrit
     }
 }
 
-TEST_F(WorkflowPanelTest, AnExistingCaseMovesToTheChosenDestinationWithItsObservationAndACancelRegistersNothing)
-{
+TEST_F(WorkflowPanelTest,
+       AnExistingCaseMovesToTheChosenDestinationWithItsObservationAndACancelRegistersNothing) {
     existingCase();
     TestMasterWindow& w = openNewCase();
     w.SetCasCont(5);
@@ -304,7 +307,8 @@ TEST_F(WorkflowPanelTest, AnExistingCaseMovesToTheChosenDestinationWithItsObserv
     answerObservation(QStringLiteral("no todavía"), false, &shown);
     panel.WBtnAplicaClick();
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(service_.calls(QStringLiteral("setTransicion")).isEmpty()) << "a cancelled observation registers nothing";
+    EXPECT_TRUE(service_.calls(QStringLiteral("setTransicion")).isEmpty())
+        << "a cancelled observation registers nothing";
 
     answerObservation(QStringLiteral("Revisada, pasa a aprobación"), true);
     panel.WBtnAplicaClick();
@@ -313,7 +317,8 @@ TEST_F(WorkflowPanelTest, AnExistingCaseMovesToTheChosenDestinationWithItsObserv
     EXPECT_EQ(moves.first().values.value(QStringLiteral("CasCont")), QStringLiteral("5"));
     EXPECT_EQ(moves.first().values.value(QStringLiteral("CodProd")), QStringLiteral("3"));
     EXPECT_EQ(moves.first().values.value(QStringLiteral("CodEsta")), QStringLiteral("1"));
-    EXPECT_EQ(moves.first().values.value(QStringLiteral("Observaciones")), QStringLiteral("Revisada, pasa a aprobación"));
+    EXPECT_EQ(moves.first().values.value(QStringLiteral("Observaciones")),
+              QStringLiteral("Revisada, pasa a aprobación"));
     EXPECT_EQ(service_.tasks().value(5).process, 3);
     ASSERT_EQ(panel.WCBProNext->count(), 1) << "the destinations were reloaded for the case's new process";
     EXPECT_EQ(panel.procEsta(), QStringList{QStringLiteral("A_0")});
@@ -322,8 +327,10 @@ TEST_F(WorkflowPanelTest, AnExistingCaseMovesToTheChosenDestinationWithItsObserv
     answerObservation(QStringLiteral("Cerrado"), true);
     panel.WCBProNext->setCurrentIndex(0);
     panel.WBtnAplicaClick();
-    EXPECT_EQ(service_.calls(QStringLiteral("setTransicion")).last().values.value(QStringLiteral("CodProd")), QStringLiteral("0"));
-    EXPECT_EQ(service_.calls(QStringLiteral("setTransicion")).last().values.value(QStringLiteral("CodEsta")), QStringLiteral("0"));
+    EXPECT_EQ(service_.calls(QStringLiteral("setTransicion")).last().values.value(QStringLiteral("CodProd")),
+              QStringLiteral("0"));
+    EXPECT_EQ(service_.calls(QStringLiteral("setTransicion")).last().values.value(QStringLiteral("CodEsta")),
+              QStringLiteral("0"));
 
     // the observations of the task, read-only and without Cancel
     QTimer::singleShot(0, [] {
@@ -337,8 +344,7 @@ TEST_F(WorkflowPanelTest, AnExistingCaseMovesToTheChosenDestinationWithItsObserv
     panel.WBtnVerObsClick();
 }
 
-TEST_F(WorkflowPanelTest, FieldModesLockTheProcesssFieldsAndLeaveTheWindowsOwnRulesAlone)
-{
+TEST_F(WorkflowPanelTest, FieldModesLockTheProcesssFieldsAndLeaveTheWindowsOwnRulesAlone) {
     existingCase();
     TestMasterWindow& w = openNewCase();
     QWidget* record = w.ScBFrm->widget();
@@ -368,19 +374,22 @@ TEST_F(WorkflowPanelTest, FieldModesLockTheProcesssFieldsAndLeaveTheWindowsOwnRu
                        "VALUES (1, 1, 'OBS_ERVA', 'E', 'F', 'Radicada desde el flujo')"));
     w.master.Insert();
     w.WFValoresCampos();
-    EXPECT_EQ(w.master.FieldByName(QStringLiteral("obs_erva")).AsString(), QStringLiteral("Radicada desde el flujo"));
+    EXPECT_EQ(w.master.FieldByName(QStringLiteral("obs_erva")).AsString(),
+              QStringLiteral("Radicada desde el flujo"));
     EXPECT_EQ(w.master.FieldByName(QStringLiteral("cod_empl")).AsLargeInt(), employee_);
     w.master.Cancel();
 }
 
-TEST_F(WorkflowPanelTest, TheRecordConditionAndTheDependentCaseComeFromTheWorkflowTables)
-{
-    sql(QStringLiteral("INSERT INTO WF_NTREG (COD_FLUJ, COD_PROO, COD_PROD, COD_CAMP, TIP_VALO, VAL_VALO) VALUES "
-                       "(1, 1, 2, 'TIP_INCA', 'E', 'EG')"));
-    sql(QStringLiteral("INSERT INTO WF_NTREG (COD_FLUJ, COD_PROO, COD_PROD, COD_CAMP, TIP_VALO, VAL_VALO) VALUES "
-                       "(1, 1, 2, 'EST_INCA', 'E', 'P,A')"));
-    sql(QStringLiteral("INSERT INTO WF_NTREG (COD_FLUJ, COD_PROO, COD_PROD, COD_CAMP, TIP_VALO, VAL_VALO) VALUES "
-                       "(1, 1, 2, 'NUM_RESO', 'E', 'O''Neil')"));
+TEST_F(WorkflowPanelTest, TheRecordConditionAndTheDependentCaseComeFromTheWorkflowTables) {
+    sql(QStringLiteral(
+        "INSERT INTO WF_NTREG (COD_FLUJ, COD_PROO, COD_PROD, COD_CAMP, TIP_VALO, VAL_VALO) VALUES "
+        "(1, 1, 2, 'TIP_INCA', 'E', 'EG')"));
+    sql(QStringLiteral(
+        "INSERT INTO WF_NTREG (COD_FLUJ, COD_PROO, COD_PROD, COD_CAMP, TIP_VALO, VAL_VALO) VALUES "
+        "(1, 1, 2, 'EST_INCA', 'E', 'P,A')"));
+    sql(QStringLiteral(
+        "INSERT INTO WF_NTREG (COD_FLUJ, COD_PROO, COD_PROD, COD_CAMP, TIP_VALO, VAL_VALO) VALUES "
+        "(1, 1, 2, 'NUM_RESO', 'E', 'O''Neil')"));
     sql(QStringLiteral("INSERT INTO WF_NTARX (CAS_CONT, CAS_DEPE) VALUES (5, 9)"));
     TestMasterWindow& w = openNewCase();
     bool hay = false;
@@ -388,10 +397,13 @@ TEST_F(WorkflowPanelTest, TheRecordConditionAndTheDependentCaseComeFromTheWorkfl
     w.WFCondicionTransicion(QStringLiteral("AND|CAS_CONT=0|AND|COD_FLUJ=1|AND|COD_EMPL=77"), hay, condicion);
     EXPECT_TRUE(hay);
     EXPECT_TRUE(condicion.startsWith(QStringLiteral(" AND COD_EMPL = 77 AND "))) << condicion.toStdString();
-    for (const char* clause : {" AND TIP_INCA = 'EG'", " AND EST_INCA IN ('P','A')", " AND NUM_RESO = 'O''Neil'"})
-        EXPECT_TRUE(condicion.contains(QString::fromLatin1(clause))) << clause << " in " << condicion.toStdString();
+    for (const char* clause :
+         {" AND TIP_INCA = 'EG'", " AND EST_INCA IN ('P','A')", " AND NUM_RESO = 'O''Neil'"})
+        EXPECT_TRUE(condicion.contains(QString::fromLatin1(clause)))
+            << clause << " in " << condicion.toStdString();
     EXPECT_EQ(condicion.count(QStringLiteral(" AND ")), 4);
-    EXPECT_THROW(w.WFCondicionTransicion(QStringLiteral("A=1|B=2|C=77 OR 1=1"), hay, condicion), platform::EConvertError);
+    EXPECT_THROW(w.WFCondicionTransicion(QStringLiteral("A=1|B=2|C=77 OR 1=1"), hay, condicion),
+                 platform::EConvertError);
 
     w.SetCodFluj(2); // a flow without an initial transition
     w.WFCondicionTransicion(QStringLiteral("A=1|B=2|C=77"), hay, condicion);
@@ -402,8 +414,7 @@ TEST_F(WorkflowPanelTest, TheRecordConditionAndTheDependentCaseComeFromTheWorkfl
     EXPECT_EQ(w.WFCasoDependiente(10), 0);
 }
 
-TEST_F(WorkflowPanelTest, AFieldValueHoldingASubstitutionIsNotSubstitutedAgain)
-{
+TEST_F(WorkflowPanelTest, AFieldValueHoldingASubstitutionIsNotSubstitutedAgain) {
     TestMasterWindow& w = openNewCase();
     w.master.Edit();
     w.master.FieldByName(QStringLiteral("obs_erva")).setAsString(QStringLiteral(":OBS_ERVA :OBS_ERVA"));
@@ -411,14 +422,15 @@ TEST_F(WorkflowPanelTest, AFieldValueHoldingASubstitutionIsNotSubstitutedAgain)
               QStringLiteral("':OBS_ERVA :OBS_ERVA' - 1"));
     EXPECT_EQ(TFrameWorkFlow::valueTextOfArgument(&w.master, QStringLiteral(":COD_EMPL + :NO_HAY")),
               QString::number(employee_) + QStringLiteral(" + "));
-    EXPECT_EQ(TFrameWorkFlow::valueTextOfArgument(&w.master, QStringLiteral("OBS_ERVA")), QStringLiteral("S|:OBS_ERVA :OBS_ERVA"));
-    EXPECT_EQ(TFrameWorkFlow::valueTextOfArgument(&w.master, QStringLiteral("texto fijo")), QStringLiteral("texto fijo"));
+    EXPECT_EQ(TFrameWorkFlow::valueTextOfArgument(&w.master, QStringLiteral("OBS_ERVA")),
+              QStringLiteral("S|:OBS_ERVA :OBS_ERVA"));
+    EXPECT_EQ(TFrameWorkFlow::valueTextOfArgument(&w.master, QStringLiteral("texto fijo")),
+              QStringLiteral("texto fijo"));
     EXPECT_EQ(TFrameWorkFlow::valueTextOfArgument(&w.master, QStringLiteral("a:")), QStringLiteral("a"));
     w.master.Cancel();
 }
 
-TEST_F(WorkflowPanelTest, AttachmentsAreFilesThePickerChoseAndTheirNamesStayInTheirFolder)
-{
+TEST_F(WorkflowPanelTest, AttachmentsAreFilesThePickerChoseAndTheirNamesStayInTheirFolder) {
     for (const char* bad : {"../secreto", "..", ".", "a/b", "a\\b", "/etc/passwd", ""})
         EXPECT_TRUE(TFrameWorkFlow::storedAttachmentPath(QString::fromLatin1(bad)).isEmpty()) << bad;
     EXPECT_EQ(TFrameWorkFlow::storedAttachmentPath(QStringLiteral("WF_5_1.pdf")),
@@ -464,7 +476,8 @@ TEST_F(WorkflowPanelTest, AttachmentsAreFilesThePickerChoseAndTheirNamesStayInTh
     (void)refused;
     EXPECT_TRUE(listed.contains(QStringLiteral("incapacidad escaneada.pdf;"))) << listed.toStdString();
     EXPECT_TRUE(opened_.isEmpty());
-    const QVariantList row = select(QStringLiteral("SELECT NOM_ARCH, RMT_REGI FROM GN_ARCHI WHERE NOM_PRAR = 'incapacidad escaneada.pdf'"));
+    const QVariantList row = select(QStringLiteral(
+        "SELECT NOM_ARCH, RMT_REGI FROM GN_ARCHI WHERE NOM_PRAR = 'incapacidad escaneada.pdf'"));
     ASSERT_FALSE(row.isEmpty());
     EXPECT_EQ(row.value(1).toInt(), 5);
     const QString stored = TFrameWorkFlow::storedAttachmentPath(row.value(0).toString());
@@ -474,8 +487,7 @@ TEST_F(WorkflowPanelTest, AttachmentsAreFilesThePickerChoseAndTheirNamesStayInTh
     EXPECT_EQ(copy.readAll(), QByteArray("%PDF-1.4 demo"));
 }
 
-TEST_F(WorkflowPanelTest, TheCaseDocumentIsMadeOnceAndOpenedInTheViewer)
-{
+TEST_F(WorkflowPanelTest, TheCaseDocumentIsMadeOnceAndOpenedInTheViewer) {
     existingCase(3);
     TestMasterWindow& w = openNewCase();
     w.SetCasCont(5);
@@ -483,7 +495,9 @@ TEST_F(WorkflowPanelTest, TheCaseDocumentIsMadeOnceAndOpenedInTheViewer)
     EXPECT_FALSE(panel.WBtnVerDocu->isHidden()) << "process 3 has a document type";
     panel.WBtnVerDocuClick();
     ASSERT_EQ(service_.calls(QStringLiteral("generarDocumento")).size(), 1);
-    EXPECT_EQ(service_.calls(QStringLiteral("generarDocumento")).first().values.value(QStringLiteral("CodEmplSolicitante")),
+    EXPECT_EQ(service_.calls(QStringLiteral("generarDocumento"))
+                  .first()
+                  .values.value(QStringLiteral("CodEmplSolicitante")),
               QString::number(employee_));
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_EQ(opened_.first(), service_.viewerBase() + QStringLiteral("Acto_N_%1.pdf").arg(employee_));

@@ -10,8 +10,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/FieldType.h"
 #include "platform/data/ValueConvert.h"
-#include "platform/ui/ExceptionGuard.h"
 #include "platform/sql/SqlQuote.h"
+#include "platform/ui/ExceptionGuard.h"
 #include "windows/incapacity/pickers/PickerMessages.h"
 #include "windows/lookup/CapturaEntry.h"
 #include "windows/lookup/TCaptura.h"
@@ -26,27 +26,25 @@ namespace {
 using Control = IncapacityWindow::Control;
 using platform::ValueConvert;
 
-template <std::size_t N>
-QStringList texts(const char* const (&items)[N])
-{
+template <std::size_t N> QStringList texts(const char* const (&items)[N]) {
     QStringList out;
     for (const char* item : items)
         out << QString::fromUtf8(item);
     return out;
 }
 
-QString numberText(double value)
-{
+QString numberText(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
         return QString::number(qlonglong(value));
     return QString::number(value, 'g', 17);
 }
 
-QString quoted(const QString& text) { return platform::sqlQuoted(text); }
+QString quoted(const QString& text) {
+    return platform::sqlQuoted(text);
+}
 
 // The company filter: the company when it is not 0, every company when it is.
-QString companyFilter(const char* column, int company)
-{
+QString companyFilter(const char* column, int company) {
     const QString c = QString::fromLatin1(column);
     if (company != 0)
         return QStringLiteral(" where ") + c + QStringLiteral(" = ") + QString::number(company);
@@ -54,8 +52,7 @@ QString companyFilter(const char* column, int company)
 }
 
 void setUp(controls::TVPField& picker, qint64 tag, const char* caption, const char* hint,
-           const QStringList& variables, const QStringList& destino, const QStringList& titulos)
-{
+           const QStringList& variables, const QStringList& destino, const QStringList& titulos) {
     picker.setTag(tag);
     picker.setTitulo(QString::fromUtf8(caption));
     picker.setToolTip(QString::fromUtf8(hint));
@@ -83,14 +80,12 @@ IncapacityPickers::IncapacityPickers(TDtmNmIncap& dtm, IncapacityWindow& window,
     : dtm_(dtm), window_(window), p_(pickers), conceptStatement_(std::move(conceptStatement)),
       showList_([](controls::TVPField& picker) { return MostrarCaptura(picker); }),
       showValues_([](controls::TVPField& picker) { return MostrarCapturaValores(picker); }),
-      excludeFields_([](const QStringList& names) { captura().VSDBQbe1->setExcluirCampos(names); })
-{
-}
+      excludeFields_([](const QStringList& names) { captura().VSDBQbe1->setExcluirCampos(names); }) {}
 
-void IncapacityPickers::configure()
-{
-    for (controls::TVPField* picker : {&p_.VPFieldCOD_EMPL, &p_.VPFldCod_conc, &p_.VPFieldcod_diar,
-                                       &p_.VPFldcod_enti, &p_.VPFldCod_Coip, &p_.VPFNum_Irec, &p_.VPFldAtep}) {
+void IncapacityPickers::configure() {
+    for (controls::TVPField* picker :
+         {&p_.VPFieldCOD_EMPL, &p_.VPFldCod_conc, &p_.VPFieldcod_diar, &p_.VPFldcod_enti, &p_.VPFldCod_Coip,
+          &p_.VPFNum_Irec, &p_.VPFldAtep}) {
         picker->setDataBaseName(QStringLiteral("DBVelmor"));
         picker->setServidor(&window_.DCOMCnction());
         picker->setDataSet(&dtm_.QryNmIncap);
@@ -110,8 +105,7 @@ void IncapacityPickers::configure()
     setUp(p_.VPFldAtep, 0, ListaAtep, HintAtep, {"RMT_ACCI", "NUM_FORM", "FEC_ATEP"}, {}, texts(TitulosAtep));
 }
 
-void IncapacityPickers::connectClicks(QObject* context)
-{
+void IncapacityPickers::connectClicks(QObject* context) {
     auto hook = [&](controls::TVPField& picker, void (IncapacityPickers::*handler)()) {
         QObject::connect(&picker, &controls::TVPField::clicked, context,
                          platform::guardedSlot([this, handler](bool) { (this->*handler)(); }));
@@ -125,15 +119,13 @@ void IncapacityPickers::connectClicks(QObject* context)
     hook(p_.VPFldAtep, &IncapacityPickers::VPFldAtepClick);
 }
 
-bool IncapacityPickers::editing() const
-{
+bool IncapacityPickers::editing() const {
     return dtm_.FState == platform::dsEdit || dtm_.FState == platform::dsInsert;
 }
 
 // --- statements -------------------------------------------------------------------------------------
 
-QStringList IncapacityPickers::employeeStatement(int company, bool centralUser)
-{
+QStringList IncapacityPickers::employeeStatement(int company, bool centralUser) {
     QStringList sql{QStringLiteral("select nro_cont,a.cod_empl,a.ape_empl,a.nom_empl,cod_inte ")};
     if (centralUser)
         sql << QStringLiteral(",B.ind_acti ");
@@ -146,36 +138,32 @@ QStringList IncapacityPickers::employeeStatement(int company, bool centralUser)
     return sql;
 }
 
-QStringList IncapacityPickers::diagnosisStatement(int company)
-{
+QStringList IncapacityPickers::diagnosisStatement(int company) {
     return {QStringLiteral("select COD_DIAG,NOM_DIAG,GRU_ENFE "), QStringLiteral("from   SO_CODIA "),
             companyFilter("COD_EMPR", company)};
 }
 
-QString IncapacityPickers::entityKind(int country, const QString& incapacityType)
-{
+QString IncapacityPickers::entityKind(int country, const QString& incapacityType) {
     QStringList eps{QStringLiteral("IGE"), QStringLiteral("IGH"), QStringLiteral("LMA")};
     if (country == 2)
         eps << QStringLiteral("ATR");
     return eps.contains(incapacityType.trimmed()) ? QStringLiteral("EPS") : QStringLiteral("ARP");
 }
 
-QStringList IncapacityPickers::entityStatement(int company, const QString& kind)
-{
+QStringList IncapacityPickers::entityStatement(int company, const QString& kind) {
     return {QStringLiteral("Select cod_enti,nom_enti from nm_entid      "),
             QStringLiteral("where  tip_enti   = ") + quoted(kind),
             QStringLiteral("and    cod_sucu   = 0                       "),
             QStringLiteral("and cod_empr = ") + QString::number(company)};
 }
 
-QStringList IncapacityPickers::ipsStatement(int company)
-{
+QStringList IncapacityPickers::ipsStatement(int company) {
     return {QStringLiteral("select cod_coip, nom_coip"), QStringLiteral("from nm_coips"),
             companyFilter("cod_empr", company)};
 }
 
-QStringList IncapacityPickers::reclassificationStatement(int company, double employee, const QString& contract)
-{
+QStringList IncapacityPickers::reclassificationStatement(int company, double employee,
+                                                         const QString& contract) {
     return {QStringLiteral("SELECT NUM_RESO, NUM_DIAS, FEC_DESD, FEC_HAST, FEC_INIC, COD_ENTI"),
             QStringLiteral("  FROM NM_INCAP"),
             QStringLiteral(" WHERE COD_EMPR = ") + QString::number(company) + QStringLiteral(" AND"),
@@ -183,8 +171,7 @@ QStringList IncapacityPickers::reclassificationStatement(int company, double emp
             QStringLiteral("       NRO_CONT = ") + quoted(contract)};
 }
 
-QStringList IncapacityPickers::atepStatement(int company, double employee)
-{
+QStringList IncapacityPickers::atepStatement(int company, double employee) {
     return {QStringLiteral("Select a.rmt_acci, a.num_form,a.fec_atep, a.cod_empl, b.nom_empl, b.ape_empl, "
                            "a.nro_cont "),
             QStringLiteral("From so_epact a, bi_emple b "),
@@ -196,8 +183,7 @@ QStringList IncapacityPickers::atepStatement(int company, double employee)
 
 // --- click handlers --------------------------------------------------------------------------------
 
-void IncapacityPickers::VPFieldCOD_EMPLClick()
-{
+void IncapacityPickers::VPFieldCOD_EMPLClick() {
     if (editing()) {
         const bool central = dtm_.gStValQorb == QLatin1String("S") && gBoUsuaCentral;
         // Outside the central case the five titles come back (a company change may leave six).
@@ -216,22 +202,19 @@ void IncapacityPickers::VPFieldCOD_EMPLClick()
     window_.setControlEnabled(Control::VsFechafec_inic, true);
 }
 
-void IncapacityPickers::VPFldCod_concClick()
-{
+void IncapacityPickers::VPFldCod_concClick() {
     p_.VPFldCod_conc.setSQL(conceptStatement_());
     showList_(p_.VPFldCod_conc);
 }
 
-void IncapacityPickers::VPFieldcod_diarClick()
-{
+void IncapacityPickers::VPFieldcod_diarClick() {
     if (!editing())
         return;
     p_.VPFieldcod_diar.setSQL(diagnosisStatement(dtm_.currentCompany()));
     showList_(p_.VPFieldcod_diar);
 }
 
-void IncapacityPickers::VPFldcod_entiClick()
-{
+void IncapacityPickers::VPFldcod_entiClick() {
     const platform::Field& type = dtm_.QryNmIncap.FieldByName(QStringLiteral("tip_inca"));
     if (type.IsNull())
         throw platform::Exception(QString::fromUtf8(PickerText::TipoNoSeleccionado));
@@ -243,16 +226,14 @@ void IncapacityPickers::VPFldcod_entiClick()
     showList_(p_.VPFldcod_enti);
 }
 
-void IncapacityPickers::VPFldCod_CoipClick()
-{
+void IncapacityPickers::VPFldCod_CoipClick() {
     if (!editing())
         return;
     p_.VPFldCod_Coip.setSQL(ipsStatement(dtm_.currentCompany()));
     showList_(p_.VPFldCod_Coip);
 }
 
-void IncapacityPickers::VPFNum_IrecClick()
-{
+void IncapacityPickers::VPFNum_IrecClick() {
     const platform::Field& contract = dtm_.QryNmIncap.FieldByName(QStringLiteral("nro_cont"));
     const platform::Field& employee = dtm_.QryNmIncap.FieldByName(QStringLiteral("cod_empl"));
     if (contract.IsNull() || employee.IsNull())
@@ -265,8 +246,7 @@ void IncapacityPickers::VPFNum_IrecClick()
     showList_(p_.VPFNum_Irec);
 }
 
-void IncapacityPickers::VPFldAtepClick()
-{
+void IncapacityPickers::VPFldAtepClick() {
     if (!editing())
         return;
     const platform::Field& employee = dtm_.QryNmIncap.FieldByName(QStringLiteral("cod_empl"));
@@ -282,8 +262,8 @@ void IncapacityPickers::VPFldAtepClick()
     if (!v2.trimmed().isEmpty()) {
         QDateTime parsed;
         if (!ValueConvert::parseDateTime(v2, parsed))
-            throw platform::EConvertError(
-                ValueConvert::conversionMessage(v2, platform::FieldType::DateTime, QStringLiteral("DtfFecAtep")));
+            throw platform::EConvertError(ValueConvert::conversionMessage(v2, platform::FieldType::DateTime,
+                                                                          QStringLiteral("DtfFecAtep")));
         atepDate = QDateTime(parsed.date(), QTime(0, 0));
     }
     dtm_.gInRmtAcci = v0.toInt();

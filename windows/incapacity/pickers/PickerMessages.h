@@ -28,15 +28,16 @@ inline constexpr const char* HintAtep = "22";
 inline constexpr const char* TitulosEmpleados[] = {"Contrato", "Identificación", "Apellidos", "Nombres",
                                                    "Código Interno"};
 //! The employee list of a central user in organisation mode: the contract's state as sixth column.
-inline constexpr const char* TitulosEmpleadosCentral[] = {"Contrato", "Identificación", "Apellidos", "Nombres",
-                                                          "Cod. Interno", "Estado"};
+inline constexpr const char* TitulosEmpleadosCentral[] = {"Contrato", "Identificación", "Apellidos",
+                                                          "Nombres",  "Cod. Interno",   "Estado"};
 inline constexpr const char* TitulosConceptos[] = {"Concepto", "Descripción", "Tipo "};
 inline constexpr const char* TitulosDiagnosticos[] = {"Código", "Nombre de Diagnóstico", "Grupo Enfermedad"};
 inline constexpr const char* TitulosEntidades[] = {"Entidad", "Nombre Entidad"};
 inline constexpr const char* TitulosIps[] = {"Código", "Nombre"};
-inline constexpr const char* TitulosIncapacidades[] = {"Número Incapacidad", "Número Días", "Fecha Desde",
-                                                       "Fecha Hasta", "Fecha Inicio/Pago", "Entidad"};
-inline constexpr const char* TitulosAtep[] = {"Consecutivo ATEP", "Formulario", "Fecha ATEP", "Identificación",
-                                              "Nombres", "Apellidos", "Nro. Contrato"};
+inline constexpr const char* TitulosIncapacidades[] = {
+    "Número Incapacidad", "Número Días", "Fecha Desde", "Fecha Hasta", "Fecha Inicio/Pago", "Entidad"};
+inline constexpr const char* TitulosAtep[] = {"Consecutivo ATEP", "Formulario", "Fecha ATEP",
+                                              "Identificación",   "Nombres",    "Apellidos",
+                                              "Nro. Contrato"};
 
 } // namespace PickerText

@@ -17,8 +17,7 @@ namespace {
 // the clerk's own observations (the resolution asked for beyond 180 days, say) survive every
 // recalculation, and only an earlier settlement note is replaced. Any other observation replaces the
 // text, as before. When the field is too short the note is cut, never the user's text.
-QString withSettlementNote(const QString& current, const QString& observation, int size)
-{
+QString withSettlementNote(const QString& current, const QString& observation, int size) {
     static const QString marker = QStringLiteral("Liquidación: ");
     if (!observation.startsWith(marker))
         return observation;
@@ -33,43 +32,36 @@ QString withSettlementNote(const QString& current, const QString& observation, i
     return joined;
 }
 
-
 using Control = IncapacityWindow::Control;
 using platform::ValueConvert;
 
-const platform::Field& field(const platform::DataSet& record, const char* name)
-{
+const platform::Field& field(const platform::DataSet& record, const char* name) {
     return record.FieldByName(QString::fromLatin1(name));
 }
 
-platform::Field& field(platform::DataSet& record, const char* name)
-{
+platform::Field& field(platform::DataSet& record, const char* name) {
     return record.FieldByName(QString::fromLatin1(name));
 }
 
 // The field's value in its own type; Null for an empty field.
-QVariant valueOf(const platform::DataSet& record, const char* name)
-{
+QVariant valueOf(const platform::DataSet& record, const char* name) {
     const platform::Field& f = field(record, name);
     return f.IsNull() ? platform::nullValue() : f.Value();
 }
 
 // Element i of a server answer (unassigned when the answer is shorter).
-QVariant answer(const QVariantList& result, int i)
-{
+QVariant answer(const QVariantList& result, int i) {
     return i < result.size() ? result.at(i) : QVariant();
 }
 
 // An amount of the answer: 0 for Null.
-double amount(const QVariantList& result, int i)
-{
+double amount(const QVariantList& result, int i) {
     const QVariant v = answer(result, i);
     return ValueConvert::isEmpty(v) ? 0.0 : v.toDouble();
 }
 
 // The server's text of a refusal, or the stand-in when it sent none.
-QString refusal(const QVariantList& result, int i, const char* standIn)
-{
+QString refusal(const QVariantList& result, int i, const char* standIn) {
     const QVariant v = answer(result, i);
     const QString text = ValueConvert::isEmpty(v) ? QString() : v.toString();
     return text.trimmed().isEmpty() ? QString::fromUtf8(standIn) : text;
@@ -78,7 +70,9 @@ QString refusal(const QVariantList& result, int i, const char* standIn)
 // Switches the record's automatic calculated fields off for its lifetime, on again at the end.
 class CalcFieldsPause {
 public:
-    explicit CalcFieldsPause(platform::DataSet& record) : record_(record) { record_.setAutoCalcFields(false); }
+    explicit CalcFieldsPause(platform::DataSet& record) : record_(record) {
+        record_.setAutoCalcFields(false);
+    }
     ~CalcFieldsPause() { record_.setAutoCalcFields(true); }
     CalcFieldsPause(const CalcFieldsPause&) = delete;
     CalcFieldsPause& operator=(const CalcFieldsPause&) = delete;
@@ -90,20 +84,23 @@ private:
 } // namespace
 
 IncapacitySettlement::IncapacitySettlement(TDtmNmIncap& dtm, IncapacityWindow& window)
-    : dtm_(dtm), window_(window)
-{
+    : dtm_(dtm), window_(window) {}
+
+QVariantList IncapacitySettlement::baseArguments(const platform::DataSet& record, bool centralUser) {
+    return {valueOf(record, "cod_empr"),
+            valueOf(record, "cod_empl"),
+            valueOf(record, "nro_cont"),
+            valueOf(record, "cod_conc"),
+            valueOf(record, "fec_desd"),
+            valueOf(record, "fec_inic"),
+            valueOf(record, "fec_hast"),
+            valueOf(record, "tip_inca"),
+            valueOf(record, "ind_prga"),
+            field(record, "num_diat").AsInteger(),
+            centralUser};
 }
 
-QVariantList IncapacitySettlement::baseArguments(const platform::DataSet& record, bool centralUser)
-{
-    return {valueOf(record, "cod_empr"), valueOf(record, "cod_empl"), valueOf(record, "nro_cont"),
-            valueOf(record, "cod_conc"), valueOf(record, "fec_desd"), valueOf(record, "fec_inic"),
-            valueOf(record, "fec_hast"), valueOf(record, "tip_inca"), valueOf(record, "ind_prga"),
-            field(record, "num_diat").AsInteger(), centralUser};
-}
-
-QVariantList IncapacitySettlement::valueArguments(const platform::DataSet& record)
-{
+QVariantList IncapacitySettlement::valueArguments(const platform::DataSet& record) {
     auto date = [&](const char* name) { return QVariant(field(record, name).AsDateTime().toDateTime()); };
     return {field(record, "cod_empr").AsInteger(),
             field(record, "cod_empl").AsFloat(),
@@ -120,21 +117,18 @@ QVariantList IncapacitySettlement::valueArguments(const platform::DataSet& recor
             field(record, "Liq_100p").AsString() == QLatin1String("S")};
 }
 
-void IncapacitySettlement::putModificar(bool value)
-{
+void IncapacitySettlement::putModificar(bool value) {
     dtm_.gBoModificar = value;
     dtm_.putModificar(value);
 }
 
-bool IncapacitySettlement::callBase(QVariantList& result)
-{
+bool IncapacitySettlement::callBase(QVariantList& result) {
     QVariantList in = baseArguments(dtm_.QryNmIncap, gBoUsuaCentral);
     result.clear();
     return window_.DCOMCnction().AppServer().CalculoBase(in, result);
 }
 
-void IncapacitySettlement::SpBCalculaBasebas_liquClick()
-{
+void IncapacitySettlement::SpBCalculaBasebas_liquClick() {
     platform::DataSet& record = dtm_.QryNmIncap;
     window_.setControlEnabled(Control::DBEbas_liqu, true);
     window_.focusControl(Control::DBEbas_liqu);
@@ -145,8 +139,7 @@ void IncapacitySettlement::SpBCalculaBasebas_liquClick()
     struct ReDisable {
         TDtmNmIncap& dtm;
         IncapacityWindow& window;
-        ~ReDisable()
-        {
+        ~ReDisable() {
             if (dtm.gStValQorb == QLatin1String("S"))
                 window.setControlEnabled(Control::DBEbas_liqu, false);
         }
@@ -159,8 +152,7 @@ void IncapacitySettlement::SpBCalculaBasebas_liquClick()
     field(record, "bas_liqu").setAsFloat(amount(result, 0));
 }
 
-void IncapacitySettlement::SpB6val_incaClick()
-{
+void IncapacitySettlement::SpB6val_incaClick() {
     platform::DataSet& record = dtm_.QryNmIncap;
     if (dtm_.FState == platform::dsEdit)
         putModificar(field(record, "val_inca").AsFloat() == 0);
@@ -178,8 +170,9 @@ void IncapacitySettlement::SpB6val_incaClick()
         throw platform::Exception(refusal(result, 2, SettlementText::ValorNoCalculado));
     const QVariant observation = answer(result, 1);
     if (!ValueConvert::isEmpty(observation))
-        field(record, "obs_erva").setAsString(withSettlementNote(field(record, "obs_erva").AsString(), observation.toString(),
-                                                                 field(record, "obs_erva").Size()));
+        field(record, "obs_erva")
+            .setAsString(withSettlementNote(field(record, "obs_erva").AsString(), observation.toString(),
+                                            field(record, "obs_erva").Size()));
     field(record, "val_inca").setAsFloat(amount(result, 0));
 
     if (!valueEditActive_ || !valueEditActive_()) {

@@ -44,7 +44,8 @@ public:
 
     //! The 11 arguments of CalculoBase for the current record (field values, Null for empty fields).
     static QVariantList baseArguments(const platform::DataSet& record, bool centralUser);
-    //! The 13 arguments of CalculoValor for the current record (converted: empty gives 0, "" or the zero date).
+    //! The 13 arguments of CalculoValor for the current record (converted: empty gives 0, "" or the zero
+    //! date).
     static QVariantList valueArguments(const platform::DataSet& record);
 
 private:

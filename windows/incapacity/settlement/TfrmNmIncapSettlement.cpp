@@ -7,21 +7,20 @@
 
 #include <QToolButton>
 
-void TfrmNmIncap::connectSettlement()
-{
+void TfrmNmIncap::connectSettlement() {
     settlement_ = std::make_shared<IncapacitySettlement>(*dtm_, *this);
-    settlement_->setValueEditActiveCheck([this] { return DBEval_inca != nullptr && focusWidget() == DBEval_inca; });
+    settlement_->setValueEditActiveCheck(
+        [this] { return DBEval_inca != nullptr && focusWidget() == DBEval_inca; });
     connect(SpBCalculaBasebas_liqu, &QToolButton::clicked, this,
             platform::guardedSlot([this](bool) { SpBCalculaBasebas_liquClick(); }));
-    connect(SpB6val_inca, &QToolButton::clicked, this, platform::guardedSlot([this](bool) { SpB6val_incaClick(); }));
+    connect(SpB6val_inca, &QToolButton::clicked, this,
+            platform::guardedSlot([this](bool) { SpB6val_incaClick(); }));
 }
 
-void TfrmNmIncap::SpBCalculaBasebas_liquClick()
-{
+void TfrmNmIncap::SpBCalculaBasebas_liquClick() {
     settlement_->SpBCalculaBasebas_liquClick();
 }
 
-void TfrmNmIncap::SpB6val_incaClick()
-{
+void TfrmNmIncap::SpB6val_incaClick() {
     settlement_->SpB6val_incaClick();
 }
