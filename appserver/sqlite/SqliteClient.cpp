@@ -318,32 +318,6 @@ public:
     bool wasRead = false; // the writer prepared a statement that only reads: it belongs to the reader
 };
 
-int bindValue(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEngine& engine) {
-    const QVariant v = engine.bindValue(raw);
-    if (v.isNull())
-        return sqlite3_bind_null(stmt, index);
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
 ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine) {
     ClientOutcome out;
     QString error;
@@ -444,7 +418,7 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine) {
             out.error = QStringLiteral("falta el parámetro %1").arg(name);
             return out;
         }
-        if (bindValue(stmt, i, value, engine) != SQLITE_OK) {
+        if (engine.bindToStatement(stmt, i, value) != SQLITE_OK) {
             out.error = QString::fromUtf8(sqlite3_errmsg(db_));
             return out;
         }
@@ -596,7 +570,7 @@ bool Guarded::runFollowUp(const ClientCall& call, const SqliteEngine& engine, QS
         const char* rawName = sqlite3_bind_parameter_name(stmt, i);
         const QVariant value =
             rawName ? call.followUpParams.value(QString::fromUtf8(rawName + 1)) : QVariant();
-        if (!value.isValid() || bindValue(stmt, i, value, engine) != SQLITE_OK) {
+        if (!value.isValid() || engine.bindToStatement(stmt, i, value) != SQLITE_OK) {
             *error = QStringLiteral("falta el parámetro %1").arg(QString::fromUtf8(rawName ? rawName : "?"));
             sqlite3_finalize(stmt);
             return false;

@@ -153,37 +153,6 @@ bool SqliteEngine::isBusy(const QSqlError& error) const {
 
 namespace appserver {
 
-namespace {
-
-// Binds one value to a statement parameter, as bindValue() would hand it to the Qt driver.
-int bindOne(sqlite3_stmt* stmt, int index, const QVariant& raw, const SqliteEngine& engine) {
-    const QVariant v = engine.bindValue(raw);
-    if (v.isNull())
-        return sqlite3_bind_null(stmt, index);
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-} // namespace
-
 Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& sql,
                                                const QVariantMap& params, const ColumnsReady& columnsReady,
                                                platform::RecordWriter& writer, int* rows,
@@ -214,7 +183,7 @@ Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& 
             *error = QStringLiteral("falta el parámetro %1").arg(name);
             return StreamOutcome::Failed;
         }
-        if (bindOne(stmt, i, value, *this) != SQLITE_OK) {
+        if (bindToStatement(stmt, i, value) != SQLITE_OK) {
             *error = QString::fromUtf8(sqlite3_errmsg(h));
             return StreamOutcome::Failed;
         }
@@ -262,6 +231,32 @@ Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& 
     }
     *rows = produced;
     return StreamOutcome::Streamed;
+}
+
+int SqliteEngine::bindToStatement(sqlite3_stmt* stmt, int index, const QVariant& raw) const {
+    const QVariant v = bindValue(raw);
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
 }
 
 } // namespace appserver

@@ -7,6 +7,8 @@
 
 #include "appserver/Engine.h"
 
+struct sqlite3_stmt;
+
 namespace appserver {
 
 class SqliteEngine : public Engine {
@@ -20,6 +22,9 @@ public:
     QString equalsOriginal(const QString& column, const QString& placeholder,
                            const QString& declaredType) const override;
     QVariant bindValue(const QVariant& value) const override;
+    //! Binds one value to parameter index (1-based) of a statement of the C API, in the form
+    //! bindValue() gives it; the SQLite result code.
+    int bindToStatement(sqlite3_stmt* stmt, int index, const QVariant& raw) const;
     bool lockForNumbering(QSqlDatabase& db, const QString& table, const QString& groupKey,
                           QString* error) const override;
     bool isBusy(const QSqlError& error) const override;
