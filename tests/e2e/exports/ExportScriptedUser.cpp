@@ -6,6 +6,8 @@
 // Usage: export_scripted_user --module PATH --server HOST:PORT --user CODE --out DIR (password from
 // PTOLVEX_PASSWORD). Prints "registros: N" and one line per step; exit code 0 when every step held.
 // It links no part of the module: it sees the window as any host does, by its widgets and their names.
+#include "tests/e2e/support/EmbeddedModule.h"
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -29,14 +31,8 @@
 
 namespace {
 
-using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
-                            const char16_t*, const char16_t*, const char16_t*, const char16_t*);
-using UnloadFn = void (*)();
-
-void say(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using e2e::option;
+using e2e::say;
 
 // Answers whatever modal window the module shows: the query-by-example form (accepted without
 // conditions), its "all records?" question (Yes), the save dialog (the next file), the export field
@@ -148,11 +144,6 @@ bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
     return true;
 }
 
-QString option(const QStringList& args, const QString& name) {
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-}
-
 bool exportAll(QWidget& w, const QString& out) {
     Driver driver;
     auto* qbe = w.findChild<QToolButton*>(QStringLiteral("DBQbe1"));
@@ -190,56 +181,7 @@ bool exportAll(QWidget& w, const QString& out) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
-    qunsetenv("PTOLVEX_PASSWORD");
-    QLibrary module(option(args, QStringLiteral("--module")));
-    if (!module.load()) {
-        say(QStringLiteral("no carga el módulo: ") + module.errorString());
-        return 2;
-    }
-    auto load = reinterpret_cast<LoadFn>(module.resolve("XoqLoadDllW"));
-    auto unload = reinterpret_cast<UnloadFn>(module.resolve("XoqUnLoadDll"));
-    if (load == nullptr || unload == nullptr)
-        return 2;
-
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Velmor - Incapacidades"));
-    auto* holder = new QWidget(&frame);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame.setCentralWidget(holder);
-    frame.resize(1024, 740);
-    frame.show();
-
-    const std::u16string protocol = u"DCOM";
-    const std::u16string empty;
-    const std::u16string server = option(args, QStringLiteral("--server")).toStdU16String();
-    const std::u16string user = option(args, QStringLiteral("--user")).toStdU16String();
-    const std::u16string secret = password.toStdU16String();
-    const std::u16string rights = u"1DSSSSSSSSS0";
-    const std::u16string version = u"14.2;2026-12-27";
-    uint32_t handle = 0;
-    try {
-        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(),
-                      rights.c_str(), empty.c_str(), version.c_str());
-    } catch (const std::exception& failure) {
-        say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
-        unload();
-        return 2;
-    }
-    QWidget* window = QWidget::find(static_cast<WId>(handle));
-    if (window == nullptr) {
-        unload();
-        return 2;
-    }
-    window->setParent(holder, Qt::Widget);
-    layout->addWidget(window);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(&frame, 10000)) {
-        unload();
-        return 2;
-    }
-    const bool ok = exportAll(*window, option(args, QStringLiteral("--out")));
-    unload();
-    return ok ? 0 : 1;
+    return e2e::runEmbedded(args, QSize(1024, 740), [&](QMainWindow&, QWidget& window) {
+        return exportAll(window, option(args, QStringLiteral("--out")));
+    });
 }

@@ -8,6 +8,8 @@
 //        --from dd/MM/yyyy --to dd/MM/yyyy --shots DIR   (password from PTOLVEX_PASSWORD)
 // Prints one line per step ("paso ...: bien", "registros: N"); exit code 0 when every step held.
 // It links no part of the module: it sees the window by its widgets and their names.
+#include "tests/e2e/support/EmbeddedModule.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDate>
@@ -30,19 +32,8 @@
 
 namespace {
 
-using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
-                            const char16_t*, const char16_t*, const char16_t*, const char16_t*);
-using UnloadFn = void (*)();
-
-void say(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QString option(const QStringList& args, const QString& name) {
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
-}
+using e2e::option;
+using e2e::say;
 
 // The visible top-level widget of that name (the module's modal forms).
 QWidget* shown(const QString& name) {
@@ -230,57 +221,8 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
-    qunsetenv("PTOLVEX_PASSWORD");
-    QLibrary module(option(args, QStringLiteral("--module")));
-    if (!module.load()) {
-        say(QStringLiteral("no carga el módulo: ") + module.errorString());
-        return 2;
-    }
-    auto load = reinterpret_cast<LoadFn>(module.resolve("XoqLoadDllW"));
-    auto unload = reinterpret_cast<UnloadFn>(module.resolve("XoqUnLoadDll"));
-    if (load == nullptr || unload == nullptr)
-        return 2;
-
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Velmor - Incapacidades"));
-    auto* holder = new QWidget(&frame);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame.setCentralWidget(holder);
-    frame.resize(1024, 740);
-    frame.show();
-
-    const std::u16string protocol = u"DCOM";
-    const std::u16string empty;
-    const std::u16string server = option(args, QStringLiteral("--server")).toStdU16String();
-    const std::u16string user = option(args, QStringLiteral("--user")).toStdU16String();
-    const std::u16string secret = password.toStdU16String();
-    const std::u16string rights = u"1DSSSSSSSSS0";
-    const std::u16string version = u"14.2;2026-12-27";
-    uint32_t handle = 0;
-    try {
-        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(),
-                      rights.c_str(), empty.c_str(), version.c_str());
-    } catch (const std::exception& failure) {
-        say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
-        unload();
-        return 2;
-    }
-    QWidget* window = QWidget::find(static_cast<WId>(handle));
-    if (window == nullptr) {
-        unload();
-        return 2;
-    }
-    window->setParent(holder, Qt::Widget);
-    layout->addWidget(window);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(&frame, 10000)) {
-        unload();
-        return 2;
-    }
-    FiltersClerk clerk(*window, args);
-    const bool ok = clerk.run();
-    unload();
-    return ok ? 0 : 1;
+    return e2e::runEmbedded(args, QSize(1024, 740), [&](QMainWindow&, QWidget& window) {
+        FiltersClerk clerk(window, args);
+        return clerk.run();
+    });
 }

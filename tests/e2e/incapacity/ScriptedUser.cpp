@@ -12,6 +12,8 @@
 // amounts in Colombian format; it saves one screenshot of each (fit-WxH-*.png). Like the host shell, it loads
 // Qt's own Spanish texts.
 // It links no part of the module: it sees the window as any host does, by its widgets and their names.
+#include "tests/e2e/support/EmbeddedModule.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -50,14 +52,8 @@
 
 namespace {
 
-using LoadFn = uint32_t (*)(uint32_t, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
-                            const char16_t*, const char16_t*, const char16_t*, const char16_t*);
-using UnloadFn = void (*)();
-
-void say(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
+using e2e::option;
+using e2e::say;
 
 // Answers the module's message boxes: an expected text is accepted (OK / Yes); anything else is noted
 // and dismissed so that the script never hangs behind a modal box.
@@ -850,11 +846,6 @@ private:
     LookupDriver lookup_;
 };
 
-QString option(const QStringList& args, const QString& name) {
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -865,72 +856,19 @@ int main(int argc, char** argv) {
     if (qtTexts.load(QLocale(QLocale::Spanish, QLocale::Colombia), QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    const QString password = qEnvironmentVariable("PTOLVEX_PASSWORD");
-    qunsetenv("PTOLVEX_PASSWORD");
-    QLibrary module(option(args, QStringLiteral("--module")));
-    if (!module.load()) {
-        say(QStringLiteral("no carga el módulo: ") + module.errorString());
-        return 2;
-    }
-    auto load = reinterpret_cast<LoadFn>(module.resolve("XoqLoadDllW"));
-    auto unload = reinterpret_cast<UnloadFn>(module.resolve("XoqUnLoadDll"));
-    if (load == nullptr || unload == nullptr)
-        return 2;
-
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Velmor - Incapacidades"));
-    auto* holder = new QWidget(&frame);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    frame.setCentralWidget(holder);
     const QStringList size = option(args, QStringLiteral("--size")).split(QLatin1Char('x'));
-    if (size.size() == 2)
-        frame.resize(size.at(0).toInt(), size.at(1).toInt());
-    else
-        frame.resize(1024, 740);
-    frame.show();
-
-    const std::u16string protocol = u"DCOM";
-    const std::u16string empty;
-    const std::u16string server = option(args, QStringLiteral("--server")).toStdU16String();
-    const std::u16string user = option(args, QStringLiteral("--user")).toStdU16String();
-    const std::u16string secret = password.toStdU16String();
-    const std::u16string rights = u"1DSSSSSSSSS0";
-    const std::u16string version = u"14.2;2026-12-27";
-    uint32_t handle = 0;
-    try {
-        handle = load(0, protocol.c_str(), empty.c_str(), server.c_str(), user.c_str(), secret.c_str(),
-                      rights.c_str(), empty.c_str(), version.c_str());
-    } catch (const std::exception& failure) {
-        say(QStringLiteral("la carga falló: ") + QString::fromUtf8(failure.what()));
-        unload();
-        return 2;
-    }
-    QWidget* window = QWidget::find(static_cast<WId>(handle));
-    if (window == nullptr) {
-        unload();
-        return 2;
-    }
-    window->setParent(holder, Qt::Widget);
-    layout->addWidget(window);
-    window->show();
-    say(QStringLiteral("ventana incrustada: ") + window->objectName());
-    if (!QTest::qWaitForWindowExposed(&frame, 10000)) {
-        unload();
-        return 2;
-    }
-
-    ScriptedUser clerk(frame, *window, option(args, QStringLiteral("--shots")));
-    const QString scenario = option(args, QStringLiteral("--scenario"));
-    const bool ok =
-        scenario == QLatin1String("notes")
-            ? clerk.runNotes(
-                  option(args, QStringLiteral("--files")).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        : scenario == QLatin1String("lists") ? clerk.runLists()
-        : scenario == QLatin1String("links") ? clerk.runLinks()
-        : scenario == QLatin1String("menus") ? clerk.runMenus()
-        : scenario == QLatin1String("vista") ? clerk.runVista(option(args, QStringLiteral("--size")))
-                                             : clerk.run();
-    unload();
-    return ok ? 0 : 1;
+    const QSize frameSize =
+        size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize(1024, 740);
+    return e2e::runEmbedded(args, frameSize, [&](QMainWindow& frame, QWidget& window) {
+        ScriptedUser clerk(frame, window, option(args, QStringLiteral("--shots")));
+        const QString scenario = option(args, QStringLiteral("--scenario"));
+        return scenario == QLatin1String("notes")
+                   ? clerk.runNotes(
+                         option(args, QStringLiteral("--files")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+               : scenario == QLatin1String("lists") ? clerk.runLists()
+               : scenario == QLatin1String("links") ? clerk.runLinks()
+               : scenario == QLatin1String("menus") ? clerk.runMenus()
+               : scenario == QLatin1String("vista") ? clerk.runVista(option(args, QStringLiteral("--size")))
+                                                    : clerk.run();
+    });
 }
