@@ -35,49 +35,9 @@ namespace {
 using e2e::option;
 using e2e::say;
 
-// The visible top-level widget of that name (the module's modal forms).
-QWidget* shown(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    }
-    return nullptr;
-}
-
-// Runs body once the modal widget named name is shown (polling, so that the click that opens it may
-// block in its own event loop); gives up after ten seconds.
-void whenShown(const QString& name, std::function<void(QWidget&)> body, bool* ran) {
-    auto* timer = new QTimer;
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        QWidget* w = shown(name);
-        if (w == nullptr && ++*waited < 200)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (w == nullptr) {
-            say(QStringLiteral("no se mostró: ") + name);
-            return;
-        }
-        *ran = true;
-        body(*w);
-    });
-    timer->start(50);
-}
-
-// Dismisses any message box the module shows, noting it.
-void watchMessageBoxes(QStringList& seen) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        seen << box->text();
-        say(QStringLiteral("diálogo: ") + box->text());
-        box->done(QMessageBox::Ok);
-    });
-    timer->start(100);
-}
+using e2e::shown;
+using e2e::watchMessageBoxes;
+using e2e::whenShown;
 
 class FiltersClerk {
 public:

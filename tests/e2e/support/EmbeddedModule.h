@@ -2,14 +2,20 @@
 // wide load export with the command line's server and user (password from PTOLVEX_PASSWORD, removed
 // from the environment at once), embed the window it returns in a frame, run the scenario, unload.
 //
+// The helpers beside it drive the module's modal windows from a timer (a click that opens one blocks
+// in its own event loop).
+//
 // Rules of use: header-only test code; call runEmbedded() from main() after the QApplication exists.
 // A load that fails answers 2, a scenario that fails 1, one that holds 0.
 #pragma once
 
+#include <QApplication>
 #include <QLibrary>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace e2e {
@@ -31,6 +38,50 @@ inline void say(const QString& line) {
 inline QString option(const QStringList& args, const QString& name) {
     const qsizetype at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
+
+//! The visible top-level widget of that name (the module's modal forms).
+inline QWidget* shown(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+//! Runs body once the modal widget named name is shown (polling, so that the click that opens it may
+//! block in its own event loop); gives up after ten seconds.
+inline void whenShown(const QString& name, std::function<void(QWidget&)> body, bool* ran) {
+    auto* timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* w = shown(name);
+        if (w == nullptr && ++*waited < 200)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w == nullptr) {
+            say(QStringLiteral("no se mostró: ") + name);
+            return;
+        }
+        *ran = true;
+        body(*w);
+    });
+    timer->start(50);
+}
+
+//! Dismisses any message box the module shows, noting its text in seen.
+inline void watchMessageBoxes(QStringList& seen) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen << box->text();
+        say(QStringLiteral("diálogo: ") + box->text());
+        box->done(QMessageBox::Ok);
+    });
+    timer->start(100);
 }
 
 //! Loads the module named by --module, embeds its window in a frame of size and runs scenario on them.
