@@ -526,4 +526,18 @@ RecordReader::Parsed RecordReader::read(const char* data, std::size_t size) {
     return result;
 }
 
+RecordReader::Stream::Stream() = default;
+RecordReader::Stream::~Stream() = default;
+
+bool RecordReader::Stream::feed(const char* data, std::size_t size) {
+    pending_.append(data, size);
+    return true;
+}
+
+RecordReader::Parsed RecordReader::Stream::finish() {
+    Parsed parsed = read(pending_.data(), pending_.size());
+    std::string().swap(pending_);
+    return parsed;
+}
+
 } // namespace platform

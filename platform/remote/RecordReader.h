@@ -9,6 +9,7 @@
 #include "platform/data/DataPacket.h"
 
 #include <cstddef>
+#include <string>
 
 namespace platform {
 
@@ -22,6 +23,23 @@ public:
     };
     //! Parses a packet from data[0, size).
     static Parsed read(const char* data, std::size_t size);
+
+    //! Parses a packet as its bytes arrive (a streamed reply): feed() each piece in order, then
+    //! finish() once the last one has come.
+    class Stream {
+    public:
+        Stream();
+        ~Stream();
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+        //! Takes the next bytes; false once they cannot be part of a packet (finish() says why).
+        bool feed(const char* data, std::size_t size);
+        //! After the last bytes: the packet, or why the bytes were not one.
+        Parsed finish();
+
+    private:
+        std::string pending_;
+    };
 };
 
 } // namespace platform
