@@ -235,6 +235,12 @@ void TDtmNmIncap::putBoFecPerio(bool value) {
     putFlag(QStringLiteral("BoFecPerio"), value);
 }
 
+void TDtmNmIncap::forgetRecordAnswers() {
+    serverNow_ = QVariant();
+    if (EmployeeRules* rules = EmployeeRules::of(*this))
+        rules->forgetRecordAnswers();
+}
+
 QVariant TDtmNmIncap::BuscarFechaServidor() {
     if (!window_)
         return platform::nullValue();

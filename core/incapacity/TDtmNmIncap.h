@@ -193,7 +193,7 @@ public:
     void putBoFecPerio(bool value);
     //! BuscarFechaServidor: the server's date and time (Null without a window). Asked once per
     //! record being entered or edited: the rules of one record share the first answer, forgotten when
-    //! a record is appended, edited, posted, cancelled or scrolled to.
+    //! a record is appended, edited, posted, cancelled or scrolled to, or the record set opens.
     QVariant BuscarFechaServidor();
 
 private:
@@ -208,6 +208,8 @@ private:
     void RecargarFlujo();
     void setExtensionControls();
     void putFlag(const QString& property, bool value);
+    //! Forgets what the server answered for the record (its date, the contract's entity account).
+    void forgetRecordAnswers();
     void enableControl(IncapacityWindow::Control control, bool enabled);
     void colourControl(IncapacityWindow::Control control, platform::TColor color);
 

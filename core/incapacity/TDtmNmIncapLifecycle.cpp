@@ -37,7 +37,7 @@ void TDtmNmIncap::attachLifecycleEvents() {
 }
 
 void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
-    serverNow_ = QVariant();
+    forgetRecordAnswers();
     (void)DataSet;
     auto field = [this](const char* name) -> platform::Field& {
         return QryNmIncap.FieldByName(QString::fromLatin1(name));
@@ -96,7 +96,7 @@ void TDtmNmIncap::QryNmIncapNewRecord(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapBeforeEdit(platform::DataSet& DataSet) {
-    serverNow_ = QVariant();
+    forgetRecordAnswers();
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -164,7 +164,7 @@ void TDtmNmIncap::QryNmIncapBeforePost(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
-    serverNow_ = QVariant();
+    forgetRecordAnswers();
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -176,7 +176,7 @@ void TDtmNmIncap::QryNmIncapAfterPost(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
-    serverNow_ = QVariant();
+    forgetRecordAnswers();
     if (IncapacityCalcFields* calc = IncapacityCalcFields::of(*this))
         calc->forgetPick();
     (void)DataSet;
@@ -190,7 +190,7 @@ void TDtmNmIncap::QryNmIncapAfterCancel(platform::DataSet& DataSet) {
 }
 
 void TDtmNmIncap::QryNmIncapAfterScroll(platform::DataSet& DataSet) {
-    serverNow_ = QVariant();
+    forgetRecordAnswers();
     if (QryNmIncap.State() == platform::dsBrowse)
         (void)DataSet;
     RecargarFlujo();
@@ -200,6 +200,7 @@ void TDtmNmIncap::QryNmIncapAfterScroll(platform::DataSet& DataSet) {
 
 void TDtmNmIncap::QryNmIncapAfterOpen(platform::DataSet& DataSet) {
     (void)DataSet;
+    forgetRecordAnswers();
     RecargarFlujo();
     HabilitarEstado();
 }

@@ -39,7 +39,44 @@ struct RemoteServer::Impl {
     // What this session's properties were last set to, by lower-case name: the server changes them
     // only on a put, so a put of the value it already holds is not sent again.
     QHash<QString, QVariant> sentProperties;
+    // Puts not sent yet (elision on), one per property with its last value, in the order first made.
+    // Nothing reads a property but the server's own work on a later request, so they are sent just
+    // before the next request (or the close): a property put twice in between travels once, and one
+    // put back to the value the server holds does not travel at all.
+    struct HeldPut {
+        QString key, name;
+        QVariant value;
+    };
+    QList<HeldPut> heldPuts;
     bool elidePuts = true;
+    quint64 changes = 0;
+
+    static bool sameValue(const QVariant& a, const QVariant& b) {
+        return a.metaType() == b.metaType() && a == b;
+    }
+
+    bool serverHolds(const QString& key, const QVariant& value) const {
+        const auto held = sentProperties.constFind(key);
+        return held != sentProperties.constEnd() && sameValue(*held, value);
+    }
+
+    void sendPut(const QString& name, const QVariant& value) {
+        const QString key = name.toLower();
+        sentProperties.remove(key); // until the server confirms, what it holds is unknown
+        const json request{{"name", name.toStdString()}, {"value", ValueCodec::encode(value)}};
+        (void)postJson(protocol::kPathPut, request, ErrorFamily::Connection);
+        sentProperties.insert(key, value);
+    }
+
+    // Sends the held puts in order. A refused one is dropped and its error thrown (the request that
+    // was to follow is not sent); the puts after it stay held.
+    void sendHeldPuts() {
+        while (!heldPuts.isEmpty()) {
+            const HeldPut put = heldPuts.takeFirst();
+            if (!serverHolds(put.key, put.value))
+                sendPut(put.name, put.value);
+        }
+    }
 
     void makeClient() {
         if (security.tls) {
@@ -138,18 +175,27 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
     }
     d->token = token.toStdString();
     d->sentProperties.clear();
+    d->heldPuts.clear();
+    ++d->changes;
 }
 
 void RemoteServer::disconnect() {
     if (!d->client)
         return;
+    ++d->changes;
     if (!d->token.empty()) {
+        try {
+            d->sendHeldPuts(); // what the client set reaches the session before it ends
+        } catch (const Exception&) {
+            // closing is best effort: a server that refuses or is gone ends the session anyway
+        }
         httplib::Headers headers{{protocol::kTokenHeader, d->token}};
         d->client->set_read_timeout(std::chrono::milliseconds(2000));
         (void)d->client->Post(protocol::kPathClose, headers, "{}", protocol::kContentType);
     }
     d->token.clear();
     d->sentProperties.clear();
+    d->heldPuts.clear();
     d->client->stop();
     d->client.reset();
 }
@@ -159,6 +205,8 @@ bool RemoteServer::isConnected() const {
 }
 
 QVariant RemoteServer::callMethod(const QString& name, QVariantList& args) {
+    d->sendHeldPuts();
+    ++d->changes; // a method may write
     const json request{{"method", name.toStdString()}, {"args", ValueCodec::encodeList(args)}};
     const json reply = d->postJson(protocol::kPathCall, request, ErrorFamily::Connection);
     QVariant result;
@@ -178,19 +226,34 @@ QVariant RemoteServer::callMethod(const QString& name, QVariantList& args) {
 }
 
 void RemoteServer::putProperty(const QString& name, const QVariant& value) {
-    const QString key = name.toLower();
-    const auto held = d->sentProperties.constFind(key);
-    if (d->elidePuts && isConnected() && held != d->sentProperties.constEnd() &&
-        held->metaType() == value.metaType() && *held == value)
+    if (!d->elidePuts || !isConnected()) {
+        ++d->changes;
+        d->sendPut(name, value);
         return;
-    d->sentProperties.remove(key); // until the server confirms, what it holds is unknown
-    const json request{{"name", name.toStdString()}, {"value", ValueCodec::encode(value)}};
-    (void)d->postJson(protocol::kPathPut, request, ErrorFamily::Connection);
-    d->sentProperties.insert(key, value);
+    }
+    const QString key = name.toLower();
+    for (Impl::HeldPut& held : d->heldPuts) {
+        if (held.key != key)
+            continue;
+        if (!Impl::sameValue(held.value, value)) {
+            held.value = value;
+            ++d->changes;
+        }
+        return;
+    }
+    if (d->serverHolds(key, value))
+        return;
+    d->heldPuts.append({key, name, value});
+    ++d->changes;
+}
+
+void RemoteServer::sendHeldPuts() {
+    d->sendHeldPuts();
 }
 
 DataPacket RemoteServer::getRecords(const QString& providerName, const QString& commandText,
                                     const ParamList& params) {
+    d->sendHeldPuts();
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"params", MessageCodec::encodeParams(params)}};
@@ -203,6 +266,8 @@ DataPacket RemoteServer::getRecords(const QString& providerName, const QString& 
 
 ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QString& commandText,
                                        const Delta& delta, int maxErrors) {
+    d->sendHeldPuts();
+    ++d->changes;
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"maxErrors", maxErrors},
@@ -245,7 +310,13 @@ bool RemoteServer::isLoopbackHost(const QString& host) {
 }
 
 void RemoteServer::setPutElision(bool on) {
+    if (!on && isConnected())
+        d->sendHeldPuts();
     d->elidePuts = on;
+}
+
+quint64 RemoteServer::changeCount() const {
+    return d->changes;
 }
 
 const RemoteErrorInfo& RemoteServer::lastError() const {

@@ -62,9 +62,14 @@ public:
     //! Calls a late-bound method of the server; by-reference arguments are replaced by the
     //! values the server sends back. Returns the method's result (unassigned when it has none).
     QVariant callMethod(const QString& name, QVariantList& args);
-    //! Sets one of the server's per-session properties. A put of the value the session already holds
-    //! (the last value put on this session) is not sent: the server changes properties only on a put.
+    //! Sets one of the server's per-session properties. With put elision on (the default) the put is
+    //! held and sent just before the next request of this connection (or the close), so a server's
+    //! refusal of it is thrown by that request; only the last value of a property held meanwhile is
+    //! sent, and none when the session already holds it (the last value put on this session): the
+    //! server changes properties only on a put and reads them only while it serves a request.
     void putProperty(const QString& name, const QVariant& value);
+    //! Sends the held puts now (nothing when none is held).
+    void sendHeldPuts();
 
     //! IProvider: opens a provider's records.
     DataPacket getRecords(const QString& providerName, const QString& commandText,
@@ -73,9 +78,14 @@ public:
     ApplyResult applyUpdates(const QString& providerName, const QString& commandText, const Delta& delta,
                              int maxErrors) override;
 
-    //! Whether a put of the value the session holds is left unsent (on by default); off, every put is
-    //! sent, for a test that follows the order of the puts a client makes.
+    //! Whether puts are held until the next request and a put of the value the session holds is left
+    //! unsent (on by default); off, every put is sent at once, for a test that follows the order of
+    //! the puts a client makes (switching it off sends the held puts).
     void setPutElision(bool on);
+    //! Moves whenever this client may have changed what the server answers: an apply, a method call
+    //! (a method may write), a put of a new value, a new or closed session. An answer the client
+    //! remembers instead of asking again is good only while this count stays where it was.
+    quint64 changeCount() const;
     //! Changes the transport timeouts (takes effect on the next connectTo()).
     void setTimeouts(const RemoteTimeouts& timeouts);
     //! Changes TLS and the plain-text rule (takes effect on the next connectTo()).

@@ -2,10 +2,12 @@
 #include "core/incapacity/rules/EmployeeRules.h"
 
 #include "core/AbrirConsultaParametros.h"
+#include "core/QDCOMConnection.h"
 #include "core/incapacity/TDtmNmIncap.h"
 #include "core/incapacity/rules/EmployeeRulesMessages.h"
 #include "core/incapacity/rules/EmployeeRulesSupport.h"
 #include "platform/data/Exceptions.h"
+#include "platform/remote/RemoteServer.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDateTime>
@@ -21,11 +23,11 @@ QString employeeText(double code) {
     return QString::number(code, 'g', 15);
 }
 
-// Closes a dataset when the scope ends, also on a refusal.
-struct CloseOnExit {
-    platform::DataSet& ds;
-    ~CloseOnExit() { ds.Close(); }
-};
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (platform::isNullValue(a) || platform::isNullValue(b))
+        return platform::isNullValue(a) && platform::isNullValue(b);
+    return a.metaType() == b.metaType() && a == b;
+}
 
 } // namespace
 
@@ -211,22 +213,38 @@ void EmployeeRules::EntidadARPContrato() {
     entityOfContract(false);
 }
 
+quint64 EmployeeRules::serverChanges() const {
+    IncapacityWindow* window = dtm_.window();
+    return window ? window->DCOMCnction().remote().changeCount() : 0;
+}
+
+bool EmployeeRules::answers(const AccountAnswer& a, bool eps, int company, const QVariant& employee,
+                            const QVariant& contract) const {
+    return a.eps == eps && a.company == company && sameValue(a.employee, employee) &&
+           sameValue(a.contract, contract) && a.serverChanges == serverChanges();
+}
+
 void EmployeeRules::entityOfContract(bool eps) {
-    QClientDataSet& q = eps ? dtm_.QryNmCuentEPS : dtm_.QryNmCuentARP;
     platform::DataSet& incap = dtm_.QryNmIncap;
-    q.Close();
-    q.Params().ParamByName(QStringLiteral("pCodEmpr")).setAsSmallInt(dtm_.currentCompany());
-    q.Params()
-        .ParamByName(QStringLiteral("pCodEmpl"))
-        .setValue(incap.FieldByName(QStringLiteral("cod_empl")).Value());
-    q.Params()
-        .ParamByName(QStringLiteral("pNroCont"))
-        .setValue(incap.FieldByName(QStringLiteral("nro_cont")).Value());
-    q.Open();
-    CloseOnExit closer{q};
-    if (q.IsEmpty())
-        return;
-    incap.FieldByName(QStringLiteral("cod_enti")).setValue(q.FieldByName(QStringLiteral("cod_enti")).Value());
+    const int company = dtm_.currentCompany();
+    const QVariant employee = incap.FieldByName(QStringLiteral("cod_empl")).Value();
+    const QVariant contract = incap.FieldByName(QStringLiteral("nro_cont")).Value();
+    if (!account_ || !answers(*account_, eps, company, employee, contract)) {
+        account_.reset();
+        QClientDataSet& q = eps ? dtm_.QryNmCuentEPS : dtm_.QryNmCuentARP;
+        q.Close();
+        q.Params().ParamByName(QStringLiteral("pCodEmpr")).setAsSmallInt(company);
+        q.Params().ParamByName(QStringLiteral("pCodEmpl")).setValue(employee);
+        q.Params().ParamByName(QStringLiteral("pNroCont")).setValue(contract);
+        q.Open();
+        AccountAnswer answer{eps, company, employee, contract, serverChanges(), !q.IsEmpty(), QVariant()};
+        if (answer.found)
+            answer.entity = q.FieldByName(QStringLiteral("cod_enti")).Value();
+        q.Close();
+        account_ = answer;
+    }
+    if (account_->found)
+        incap.FieldByName(QStringLiteral("cod_enti")).setValue(account_->entity);
 }
 
 // --- type -------------------------------------------------------------------------------------------

@@ -18,6 +18,11 @@
 //   setPayPeriodCheck; without one that step is skipped.
 // - Catalogues are opened with the company through AbrirConsultaParametros (no server call when they
 //   are already open for it). User-interface thread only.
+// - The contract's entity account is asked once per record: the default-entity rule runs again on
+//   every assignment of the type, and while the kind, company, employee and contract stay the same and
+//   the connection has changed nothing on the server (changeCount), the answer is the one already
+//   given. The data module calls forgetRecordAnswers() whenever the record changes (append, edit,
+//   post, cancel, scroll, open), so the next record asks again.
 #pragma once
 
 #include "platform/data/Field.h"
@@ -25,8 +30,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class TDtmNmIncap;
 
@@ -68,6 +75,8 @@ public:
 
     //! Hands in the pay-period check (ValidarPeriodo) of the employee rule.
     void setPayPeriodCheck(PayPeriodCheck check) { payPeriodCheck_ = std::move(check); }
+    //! Forgets what the server answered for the record (the record changed).
+    void forgetRecordAnswers() { account_.reset(); }
 
 private:
     void ValidarEntidad();
@@ -79,8 +88,22 @@ private:
     bool askRetiredContract(double employee);
     void checkEmployee(platform::Field& Sender);
 
+    // The contract's entity account of one kind, as the server answered it for the record.
+    struct AccountAnswer {
+        bool eps = false;
+        int company = 0;
+        QVariant employee, contract;
+        quint64 serverChanges = 0; //!< the connection's changeCount when it was asked
+        bool found = false;        //!< the contract has an account of that kind
+        QVariant entity;           //!< its cod_enti
+    };
+    bool answers(const AccountAnswer& a, bool eps, int company, const QVariant& employee,
+                 const QVariant& contract) const;
+    quint64 serverChanges() const;
+
     TDtmNmIncap& dtm_;
     PayPeriodCheck payPeriodCheck_;
+    std::optional<AccountAnswer> account_;
 };
 
 //! Creates dtm's EmployeeRules and binds its handlers to dtm.QryNmIncap's fields.

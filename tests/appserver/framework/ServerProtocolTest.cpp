@@ -153,7 +153,9 @@ TEST_P(ServerProtocol, RefusesLoggedInMethodsBeforeTheLogIn) {
     QVariantList args{1};
     EXPECT_THROW(client.callMethod(QStringLiteral("FxEcho"), args), platform::EOleError);
     EXPECT_EQ(client.lastError().code, QString::fromLatin1(protocol::code::kRights));
-    EXPECT_THROW(client.putProperty(QStringLiteral("Modificar"), true), platform::EOleError);
+    client.putProperty(QStringLiteral("Modificar"), true); // held until the next request
+    EXPECT_THROW(client.sendHeldPuts(), platform::EOleError);
+    EXPECT_EQ(client.lastError().code, QString::fromLatin1(protocol::code::kRights));
 }
 
 TEST_P(ServerProtocol, KeepsEditingPropertiesPerSession) {

@@ -204,6 +204,62 @@ INSTANTIATE_TEST_SUITE_P(
                       Routing{"Country2Professional", 2, "EPR", 20, 10, msg::entidadArpNoExiste()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The contract's account is asked once per record: typing the type again takes the entity already
+// answered, but a change of employee, a new record, a write or a flag put through the connection asks
+// the server again and sees an account changed meanwhile.
+enum class Between { AnotherEmployee, NewRecord, WriteThroughTheConnection, FlagPut };
+
+struct AccountCase {
+    const char* name;
+    Between between;
+};
+
+class AccountAskedAgainTest : public EmployeeRulesTest, public ::testing::WithParamInterface<AccountCase> {};
+
+TEST_P(AccountAskedAgainTest, TheDefaultEntityFollowsAnAccountChangedBeforeTheQuestionIsAskedAgain) {
+    append();
+    field("cod_empl").setAsFloat(firstEmployee());
+    field("tip_inca").setAsString(QStringLiteral("IGE"));
+    ASSERT_EQ(field("cod_enti").AsInteger(), 10);
+    const QString moveAccount =
+        QStringLiteral("UPDATE NM_CUENT SET COD_ENTI = 11 WHERE COD_EMPR = 1 AND COD_EMPL = "
+                       "1001000 AND NRO_CONT = 'C00001' AND TIP_ENTI = 'EPS'");
+    if (GetParam().between == Between::WriteThroughTheConnection) {
+        QVariantList in{moveAccount}, out;
+        QString error;
+        ASSERT_EQ(window_.connection.AppServer().EjecutarSQL(in, out, error), 0) << error.toStdString();
+    } else {
+        sql(moveAccount);
+    }
+    switch (GetParam().between) {
+    case Between::AnotherEmployee: // the first employee's answer must not stand in for the second's
+        field("cod_empl").setAsFloat(firstEmployee() + 1);
+        EXPECT_EQ(field("cod_enti").AsInteger(), 11);
+        field("cod_empl").setAsFloat(firstEmployee());
+        break;
+    case Between::NewRecord:
+        dtm_.QryNmIncap.Cancel();
+        append();
+        field("cod_empl").setAsFloat(firstEmployee());
+        break;
+    case Between::WriteThroughTheConnection:
+        break;
+    case Between::FlagPut:
+        dtm_.putLiqProrro100(!dtm_.gBoLiqProrro100);
+        break;
+    }
+    field("tip_inca").setAsString(QStringLiteral("IGE"));
+    EXPECT_EQ(field("cod_enti").AsInteger(), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccountAskedAgainTest,
+                         ::testing::Values(AccountCase{"AnotherEmployee", Between::AnotherEmployee},
+                                           AccountCase{"NewRecord", Between::NewRecord},
+                                           AccountCase{"WriteThroughTheConnection",
+                                                       Between::WriteThroughTheConnection},
+                                           AccountCase{"FlagPut", Between::FlagPut}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EmployeeRulesTest, AnEntityWithoutTypeIsNotChecked) {
     append();
     field("cod_enti").setAsInteger(99);

@@ -1,6 +1,7 @@
 // The server round trips of entering one new incapacity with every field rule live, once per engine:
 // the look-ups the rules need (each asked once for the record), the server date once, one apply and a
-// put only for a flag whose value changed. The count is read from the server's log; time is not measured.
+// put only for a flag whose value changed by the time the next request leaves. The count is read from
+// the server's log; time is not measured.
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/core/incapacity/IncapacityServer.h"
 #include "tests/core/incapacity/IncapacityTestData.h"
@@ -50,12 +51,15 @@ protected:
         dialogs_.verify();
     }
 
-    // Appends, fills and posts one incapacity; answers the requests the server logged meanwhile.
+    // Appends, fills and posts one incapacity, mirroring the state as the window does; answers the
+    // requests the server logged meanwhile.
     RoundTrips enterOne(const QString& number) {
         const int mark = server_->logMark();
         dtm_.QryNmIncap.Append();
+        dtm_.FState = platform::dsInsert;
         fillValid(dtm_, number);
         dtm_.QryNmIncap.Post();
+        dtm_.FState = platform::dsBrowse;
         return RoundTrips(server_->logLines().mid(mark));
     }
 
@@ -72,15 +76,20 @@ TEST_P(IncapacityRoundTripsTest, ANewIncapacityMakesNoMoreRoundTripsThanItsRules
         const RoundTrips r = enterOne(QStringLiteral("T-010%1").arg(entry));
         const std::string log = r.lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(r.applies, 1) << log;
-        EXPECT_LE(r.dateCalls, 1) << log; // the server date once per entry
+        EXPECT_EQ(r.dateCalls, 1) << log; // the server date once per entry
+        EXPECT_EQ(r.calls, r.dateCalls) << log;
         if (entry == 1) {
-            EXPECT_LE(r.all, 30) << log;
+            // also the catalogues, the employee's name and calendar, and each flag's first value
+            EXPECT_LE(r.all, 26) << log;
         } else {
-            // the employee's contract and pay group, the pay period, the EPS account, the concept's
-            // type, the diagnosis, the number's uniqueness and the earlier incapacity
+            // the employee's contract and pay group, the pay period, the EPS account (once, though the
+            // concept's type and the type typed again both ask for it), the concept's type, the
+            // diagnosis, the number's uniqueness and the earlier incapacity
             EXPECT_LE(r.records, 8) << log;
-            EXPECT_LE(r.puts, 2) << log; // only flags whose value changed
-            EXPECT_LE(r.all, 13) << log;
+            // every flag ends the entry where the entry before left it (Modificar goes up with the
+            // state's default and down again before any request leaves)
+            EXPECT_EQ(r.puts, 0) << log;
+            EXPECT_LE(r.all, 10) << log;
         }
         dtm_.QryNmIncap.Delete();
     }
