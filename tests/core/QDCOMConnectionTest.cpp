@@ -316,6 +316,8 @@ TEST_F(AppServerCallTest, ArgumentsComeBackByReference) {
 
     connection.AppServer().setModificar(true);
     connection.AppServer().setCambioDatos(false);
+    EXPECT_EQ(server.puts(), QStringList()) << "puts wait for the next request";
+    connection.remote().sendHeldPuts();
     EXPECT_EQ(server.puts(),
               (QStringList{QStringLiteral("Modificar=true"), QStringLiteral("CambioDatos=false")}));
 }

@@ -114,8 +114,8 @@ public:
     }
 
     //! The property puts and the applies of the server's log since mark (with put elision switched off
-    //! on the connection, every put the client makes; with it on, only those that change a value), as "put
-    //! Name" / "apply Provider".
+    //! on the connection, every put the client makes; with it on, only the values that differ from the
+    //! session's, sent before the next request), as "put Name" / "apply Provider".
     QStringList putsAndApplies(int mark = 0) const {
         QStringList events;
         const QStringList lines = server_->logLines();
