@@ -21,6 +21,30 @@ const QString& malformed() {
     return text;
 }
 
+// The wire names of the field types in UTF-8, read once from FieldType.h's table.
+struct TypeNames {
+    std::string names[int(FieldType::Blob) + 1];
+    TypeNames() {
+        for (int t = 0; t <= int(FieldType::Blob); ++t)
+            names[t] = WireFieldType::name(FieldType(t)).toStdString();
+    }
+    static const TypeNames& get() {
+        static const TypeNames table;
+        return table;
+    }
+    const std::string& name(FieldType type) const {
+        const int t = int(type);
+        return names[t >= 0 && t <= int(FieldType::Blob) ? t : 0];
+    }
+    FieldType type(std::string_view name) const {
+        for (int t = 0; t <= int(FieldType::Blob); ++t) {
+            if (names[t] == name)
+                return FieldType(t);
+        }
+        return FieldType::Unknown;
+    }
+};
+
 const char* kindName(UpdateKind kind) {
     switch (kind) {
     case UpdateKind::Insert:
@@ -73,6 +97,7 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
         return false;
     }
     in.beginArray();
+    out.reserve(64);
     bool firstItem = true;
     while (in.nextItem(firstItem)) {
         if (in.peek() != JsonCursor::Kind::Object) {
@@ -91,9 +116,14 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
                 named = in.peek() == JsonCursor::Kind::String;
                 ok = named ? in.text(f.name) : in.skip();
             } else if (key == "type") {
-                QString type;
-                ok = optionalText(in, type);
-                f.type = WireFieldType::fromName(type);
+                std::string_view type;
+                if (in.peek() == JsonCursor::Kind::String) {
+                    ok = in.string(type);
+                    f.type = TypeNames::get().type(type);
+                } else {
+                    ok = in.skip();
+                    f.type = FieldType::Unknown;
+                }
             } else if (key == "size") {
                 ok = integerMember(in, f.size, &badSize);
             } else if (key == "flags") {
@@ -138,7 +168,7 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
             return false;
         }
         f.providerFlags = static_cast<ProviderFlags>(flags);
-        out.push_back(f);
+        out.push_back(std::move(f));
     }
     if (in.failed()) {
         error = malformed();
@@ -257,7 +287,7 @@ void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
         out.key("name");
         out.string(f.name);
         out.key("type");
-        out.string(WireFieldType::name(f.type));
+        out.string(std::string_view(TypeNames::get().name(f.type)));
         out.key("flags");
         out.integer(f.providerFlags);
         out.endObject();
