@@ -11,21 +11,21 @@ void JsonWriter::separate() {
         afterKey_ = false;
         return;
     }
-    if (!first_[depth_])
+    if (!first_.back())
         out_.push_back(',');
-    first_[depth_] = false;
+    first_.back() = false;
 }
 
 void JsonWriter::open(char c) {
     separate();
     out_.push_back(c);
-    assert(depth_ < kMaxDepth && "JsonWriter: nesting deeper than the codecs write");
-    first_[++depth_] = true;
+    first_.push_back(true);
 }
 
 void JsonWriter::close(char c) {
     out_.push_back(c);
-    --depth_;
+    assert(first_.size() > 1 && "JsonWriter: a close without its open");
+    first_.pop_back();
 }
 
 void JsonWriter::escaped(std::string_view utf8) {

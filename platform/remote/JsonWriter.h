@@ -3,8 +3,7 @@
 //
 // Rules of use: call the value writers in document order; inside an object every value follows a
 // key(). Separators are written for the caller. Texts are written as UTF-8 with '"', '\\' and
-// control characters escaped; doubles must be finite (ValueCodec tags the others). Nesting is at
-// most kMaxDepth levels (an assert: the codecs never go deeper).
+// control characters escaped; doubles must be finite (ValueCodec tags the others).
 #pragma once
 
 #include <QString>
@@ -12,13 +11,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 class JsonWriter {
 public:
-    static constexpr int kMaxDepth = 64;
-
     //! Appends to out (which it does not clear).
     explicit JsonWriter(std::string& out) : out_(out) {}
 
@@ -46,8 +44,7 @@ private:
     void escaped(std::string_view utf8);
 
     std::string& out_;
-    int depth_ = 0;
-    bool first_[kMaxDepth + 1] = {true};
+    std::vector<bool> first_{true}; // per open level: nothing written in it yet
     bool afterKey_ = false;
 };
 
