@@ -97,7 +97,6 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
         return false;
     }
     in.beginArray();
-    out.reserve(64);
     bool firstItem = true;
     while (in.nextItem(firstItem)) {
         if (in.peek() != JsonCursor::Kind::Object) {

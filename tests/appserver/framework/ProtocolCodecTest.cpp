@@ -48,8 +48,9 @@ TEST_P(ValueRoundTrip, KeepsTypeAndValue) {
     ASSERT_TRUE(viaDom.ok) << streamed;
     for (const QVariant& v : {read.value, viaDom.value}) {
         EXPECT_EQ(v.metaType().id(), decoded.value.metaType().id()) << streamed;
-        if (c.expectedType != 0 && c.expectedType != QMetaType::Nullptr)
+        if (c.expectedType != 0 && c.expectedType != QMetaType::Nullptr) {
             EXPECT_EQ(v, c.value) << streamed;
+        }
     }
 }
 
@@ -225,8 +226,9 @@ TEST(DeltaCodec, RoundTripsEveryTypeWithNullApartFromUnassignedAndOnlyTheNeededO
     for (int f = 0; f < p.fields.size(); ++f) {
         const bool needed = f == 0 || f == 3 || f == 4; // the key and the two changed columns
         EXPECT_EQ(m.oldValues[f].isValid(), needed) << f;
-        if (needed)
+        if (needed) {
             EXPECT_EQ(m.oldValues[f], p.rows[0][f]) << f;
+        }
         EXPECT_EQ(m.newValues[f].isValid(), edited[f].isValid()) << f;
     }
     EXPECT_EQ(m.newValues[3], edited[3]);
@@ -237,8 +239,9 @@ TEST(DeltaCodec, RoundTripsEveryTypeWithNullApartFromUnassignedAndOnlyTheNeededO
         for (int f = 0; f < want.size(); ++f) {
             // integers come back as the narrowest of int and qlonglong; every other type as it went
             const QVariant& got = r.records[i].newValues[f];
-            if (p.fields[f].type != platform::FieldType::LargeInt)
+            if (p.fields[f].type != platform::FieldType::LargeInt) {
                 EXPECT_EQ(got.metaType().id(), want[f].metaType().id()) << i << "/" << f;
+            }
             EXPECT_EQ(platform::isNullValue(got), platform::isNullValue(want[f])) << i << "/" << f;
             EXPECT_EQ(got, want[f]) << i << "/" << f;
         }

@@ -165,8 +165,9 @@ TEST_P(ServerProtocol, AnswersBadRequestsWithClearErrorsAndKeepsServing) {
         EXPECT_EQ(reply.code, c.code) << c.name;
         EXPECT_GE(reply.status, 400) << c.name;
         EXPECT_FALSE(reply.message.empty()) << c.name;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(reply.message, c.message) << c.name;
+        }
     }
     expectStillServing();
 }
