@@ -9,6 +9,8 @@
 #include "appserver/Session.h"
 #include "appserver/SessionStore.h"
 #include "platform/data/Exceptions.h"
+#include "platform/remote/DeltaCodec.h"
+#include "platform/remote/JsonCursor.h"
 #include "platform/remote/MessageCodec.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/ValueCodec.h"
@@ -148,7 +150,9 @@ struct AppServer::Impl final : HttpConnectionHost {
 
     // What one request carries through its handler.
     struct Call {
-        json request;
+        json request; // the body as a document, for the calls that are not streamed
+        // the streamed calls' members (name, text of the value), checked as JSON, in body order
+        std::vector<std::pair<std::string, std::string_view>> members;
         std::shared_ptr<Session> session;
         Database* db = nullptr;
         QString what;  // provider or method for the log
@@ -161,11 +165,12 @@ struct AppServer::Impl final : HttpConnectionHost {
         const char* name;
         bool needsSession;
         Handler handler;
+        bool streamed = false; // the body is read member by member (Call::members), not as a document
     };
     static const std::vector<Route>& routes() {
         static const std::vector<Route> all{{protocol::kPathOpen, "open", false, &Impl::onOpen},
                                             {protocol::kPathRecords, "records", true, &Impl::onRecords},
-                                            {protocol::kPathApply, "apply", true, &Impl::onApply},
+                                            {protocol::kPathApply, "apply", true, &Impl::onApply, true},
                                             {protocol::kPathCall, "call", true, &Impl::onCall},
                                             {protocol::kPathPut, "put", true, &Impl::onPut},
                                             {protocol::kPathClose, "close", true, &Impl::onClose}};
@@ -209,9 +214,14 @@ struct AppServer::Impl final : HttpConnectionHost {
         int status = 200;
         QString errorCode;
         try {
-            call.request = json::parse(req.body, nullptr, false);
-            if (call.request.is_discarded() || !call.request.is_object())
-                throw ServerError(c(code::kBadRequest), messages::badJson());
+            if (route.streamed) {
+                if (!platform::JsonCursor::objectMembers(req.body, call.members))
+                    throw ServerError(c(code::kBadRequest), messages::badJson());
+            } else {
+                call.request = json::parse(req.body, nullptr, false);
+                if (call.request.is_discarded() || !call.request.is_object())
+                    throw ServerError(c(code::kBadRequest), messages::badJson());
+            }
             std::unique_lock<std::mutex> sessionLock;
             if (route.needsSession) {
                 call.session = sessions.find(QString::fromStdString(req.token));
@@ -296,7 +306,10 @@ struct AppServer::Impl final : HttpConnectionHost {
     }
 
     const ProviderDef& provider(Call& call) {
-        const QString name = requiredText(call.request, "provider");
+        return providerNamed(call, requiredText(call.request, "provider"));
+    }
+
+    const ProviderDef& providerNamed(Call& call, const QString& name) {
         call.what = QStringLiteral("provider=") + name;
         const ProviderDef* def = providers.find(name);
         if (!def)
@@ -338,15 +351,49 @@ struct AppServer::Impl final : HttpConnectionHost {
         res.body = std::move(body);
     }
 
+    // The text of the last member of that name in a streamed request (nullopt when absent).
+    static std::optional<std::string_view> member(const Call& call, std::string_view name) {
+        for (auto it = call.members.rbegin(); it != call.members.rend(); ++it) {
+            if (it->first == name)
+                return it->second;
+        }
+        return std::nullopt;
+    }
+
+    // A string member of a streamed request: empty when absent (or null, unless required).
+    static QString memberText(const Call& call, const char* name, bool required) {
+        const auto text = member(call, name);
+        if (!text && !required)
+            return {};
+        platform::JsonCursor in(text ? *text : std::string_view());
+        if (!required && in.peek() == platform::JsonCursor::Kind::Null)
+            return {};
+        QString out;
+        if (in.peek() != platform::JsonCursor::Kind::String || !in.text(out))
+            throw ServerError(c(code::kBadRequest), messages::badField().arg(QString::fromLatin1(name)));
+        return out;
+    }
+
     void onApply(Call& call, Reply& res) {
-        const ProviderDef& def = provider(call);
-        const QString commandText = optionalText(call.request, "commandText");
-        const auto maxErrors = platform::WireInteger::member<int>(call.request, "maxErrors", -1);
-        if (!maxErrors || *maxErrors < -1)
-            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("maxErrors")));
-        if (!call.request.contains("delta"))
+        const ProviderDef& def = providerNamed(call, memberText(call, "provider", true));
+        const QString commandText = memberText(call, "commandText", false);
+        int maxErrors = -1;
+        if (const auto text = member(call, "maxErrors")) {
+            platform::JsonCursor in(*text);
+            std::string_view lexeme;
+            bool integral = false;
+            std::optional<int> n;
+            if (in.peek() == platform::JsonCursor::Kind::Number && in.number(lexeme, integral))
+                n = platform::WireInteger::fromText<int>(lexeme);
+            if (!n || *n < -1)
+                throw ServerError(c(code::kBadRequest),
+                                  messages::badField().arg(QStringLiteral("maxErrors")));
+            maxErrors = *n;
+        }
+        const auto deltaText = member(call, "delta");
+        if (!deltaText)
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")));
-        auto delta = MessageCodec::decodeDelta(call.request["delta"]);
+        auto delta = platform::DeltaCodec::readDelta(*deltaText);
         if (!delta.ok)
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")),
                               delta.error);
@@ -366,10 +413,11 @@ struct AppServer::Impl final : HttpConnectionHost {
         }
 #endif
         const platform::ApplyResult result =
-            ApplyService::apply(*call.session, *call.db, def, commandText, delta.value, *maxErrors, hook);
+            ApplyService::apply(*call.session, *call.db, def, commandText, delta.value, maxErrors, hook);
         call.extra =
             QStringLiteral("records=%1 errors=%2").arg(delta.value.records.size()).arg(result.errorCount);
-        setJson(res, MessageCodec::encodeApplyResult(result));
+        res.status = 200;
+        platform::DeltaCodec::writeResult(res.body, result);
     }
 
     void onCall(Call& call, Reply& res) {

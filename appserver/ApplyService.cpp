@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
 
 namespace appserver {
@@ -56,7 +57,10 @@ struct Context {
     QDateTime now;
     QHash<QString, int> byName; // lower-case column name -> index in columns
 
-    int columnIndex(const QString& name) const { return byName.value(name.toLower(), -1); }
+    int columnIndex(const QString& name) const {
+        const auto it = byName.constFind(name); // names come lower case, as the catalogue's
+        return it != byName.constEnd() ? *it : byName.value(name.toLower(), -1);
+    }
     int fieldOfColumn(int column) const { return int(fieldColumn.indexOf(column)); }
     bool inUpdate(int field) const { return (delta.fields[field].providerFlags & platform::pfInUpdate) != 0; }
     bool inWhere(int field) const { return (delta.fields[field].providerFlags & platform::pfInWhere) != 0; }
@@ -440,6 +444,11 @@ void checkIntegers(Context& ctx, QVector<DeltaRecord>& records) {
         const int col = ctx.fieldColumn[f];
         if (col < 0)
             continue;
+        const bool carried = std::any_of(records.cbegin(), records.cend(), [f](const DeltaRecord& rec) {
+            return at(rec.oldValues, f).isValid() || at(rec.newValues, f).isValid();
+        });
+        if (!carried)
+            continue; // a column no record carries a value of (most of a one-field edit)
         const platform::FieldType type = ColumnTypes::fromDeclared(ctx.columns[col].declaredType);
         if (type != platform::FieldType::SmallInt && type != platform::FieldType::Integer &&
             type != platform::FieldType::LargeInt)
@@ -514,6 +523,23 @@ QString companyCondition(const Context& ctx) {
     if (list.isEmpty())
         return QStringLiteral("1 = 0");
     return QStringLiteral("%1 IN (%2)").arg(ctx.columns[ctx.companyColumn].name, list.join(QLatin1Char(',')));
+}
+
+// True when the record is written by one statement: then it needs no transaction of its own, since
+// the engine applies one statement whole or not at all (one database round trip on PostgreSQL).
+// A numbered insert reads the group's maximum under a lock and a cascading delete writes several
+// tables: those take a transaction.
+bool oneStatement(const Context& ctx, const DeltaRecord& rec) {
+    switch (rec.kind) {
+    case UpdateKind::Modify:
+        return true;
+    case UpdateKind::Delete:
+        return ctx.provider.cascadeDeletes.isEmpty();
+    case UpdateKind::Insert:
+        return std::none_of(ctx.provider.numbering.cbegin(), ctx.provider.numbering.cend(),
+                            [&ctx](const ServerNumbering& n) { return ctx.columnIndex(n.column) >= 0; });
+    }
+    return false;
 }
 
 void simple(Context& ctx, const QString& sql) {
@@ -610,12 +636,16 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     checkOriginals(ctx);
     checkCompanies(ctx);
 
+    // one record written by one statement runs in autocommit (the hook then follows its commit)
+    const bool autocommit = checked.records.size() == 1 && oneStatement(ctx, checked.records.first());
     QString lastBusy;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         ApplyResult result;
-        ctx.now = QDateTime::currentDateTime();
-        ctx.now.setTime(QTime(ctx.now.time().hour(), ctx.now.time().minute(), ctx.now.time().second()));
-        const SqlOutcome begun = db.begin();
+        if (ctx.actHora >= 0) {
+            ctx.now = QDateTime::currentDateTime();
+            ctx.now.setTime(QTime(ctx.now.time().hour(), ctx.now.time().minute(), ctx.now.time().second()));
+        }
+        const SqlOutcome begun = autocommit ? SqlOutcome::done() : db.begin();
         if (!begun.ok) {
             if (!begun.busy)
                 throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
@@ -665,10 +695,12 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
             }
             result.errorCount = int(result.errors.size());
             if (tooMany || !anyWritten) {
-                db.rollback();
+                db.rollback(); // in autocommit nothing was written: the one statement failed
                 result.assigned.clear();
                 return result;
             }
+            if (autocommit)
+                return result;
             const SqlOutcome committed = db.commit();
             if (!committed.ok) {
                 if (committed.busy)

@@ -14,7 +14,10 @@
 // "registro_cambiado" and is not written. New rows get the
 // provider's server-numbered columns (max + 1 in the group, under the engine's lock) and the audit
 // columns act_usua/act_hora when the table has them; those values are sent back as assigned.
-// A lock conflict retries the whole apply a few times before it is reported.
+// A lock conflict retries the whole apply a few times before it is reported. An apply of one record
+// that one statement writes (a modify, a delete without dependent tables, an insert without server
+// numbering) runs that statement in autocommit: the engine applies it whole or not at all, and on
+// PostgreSQL it is one database round trip instead of three.
 #pragma once
 
 #include "appserver/ProviderRegistry.h"
@@ -29,7 +32,8 @@ class Session;
 
 class ApplyService {
 public:
-    //! Called after each record is applied, before the commit (a seam for crash tests; empty by default).
+    //! Called after each record is applied, before the commit (after it for an apply in autocommit; a
+    //! seam for crash tests; empty by default).
     using RecordHook = std::function<void(int recordIndex)>;
 
     //! Applies the delta; throws ServerError for what refuses the whole apply.

@@ -51,14 +51,18 @@ struct Database::Impl {
     bool inTransaction = false;
     std::shared_ptr<SharedCatalog> catalog;
     // prepared statements by text: a statement is prepared once per connection, then only executed
-    // (on PostgreSQL that saves two round trips per statement)
-    QHash<QString, std::shared_ptr<QSqlQuery>> prepared;
+    // (on PostgreSQL that saves two round trips per statement); its placeholders are read once too
+    struct Prepared {
+        std::shared_ptr<QSqlQuery> query;
+        QVector<QPair<int, QString>> holders;
+    };
+    QHash<QString, Prepared> prepared;
+    // SQLite's transaction statements, prepared once (PostgreSQL runs them unprepared)
+    std::unique_ptr<QSqlQuery> beginQuery, commitQuery, rollbackQuery;
     std::unique_ptr<ClientConnection> client; // opened on the first client statement
 
-    std::shared_ptr<QSqlQuery> preparedQuery(const QString& sql, QSqlError* error) {
-        const auto it = prepared.constFind(sql);
-        if (it != prepared.constEnd())
-            return it.value();
+    const Prepared* preparedQuery(const QString& sql, const QVector<QPair<int, QString>>& holders,
+                                  QSqlError* error) {
         auto q = std::make_shared<QSqlQuery>(db);
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
@@ -67,8 +71,23 @@ struct Database::Impl {
         }
         if (prepared.size() >= 256)
             prepared.clear();
-        prepared.insert(sql, q);
-        return q;
+        return &*prepared.insert(sql, Prepared{std::move(q), holders});
+    }
+
+    // Runs a transaction statement; on SQLite through its query prepared once.
+    SqlOutcome transactionStatement(std::unique_ptr<QSqlQuery>& slot, const QString& sql) {
+        if (config.dialect != Dialect::SQLite)
+            return simple(sql);
+        if (!slot) {
+            auto q = std::make_unique<QSqlQuery>(db);
+            if (!q->prepare(sql))
+                return failure(q->lastError());
+            slot = std::move(q);
+        }
+        const bool ran = slot->exec();
+        SqlOutcome out = ran ? SqlOutcome::done() : failure(slot->lastError());
+        slot->finish();
+        return out;
     }
 
     SqlOutcome failure(const QSqlError& e) const {
@@ -143,9 +162,12 @@ std::optional<SqlOutcome> bindNamed(QSqlQuery& query, const QVector<QPair<int, Q
     for (const auto& [pos, name] : holders) {
         if (name.isEmpty())
             return failed(QStringLiteral("marcador posicional en una sentencia con parámetros por nombre"));
-        auto it = params.constBegin();
-        while (it != params.constEnd() && it.key().compare(name, Qt::CaseInsensitive) != 0)
-            ++it;
+        auto it = params.constFind(name); // the name as written, else in any letter case
+        if (it == params.constEnd()) {
+            it = params.constBegin();
+            while (it != params.constEnd() && it.key().compare(name, Qt::CaseInsensitive) != 0)
+                ++it;
+        }
         if (it == params.constEnd() || !it.value().isValid())
             return failed(QStringLiteral("falta el parámetro %1").arg(name));
         query.bindValue(QLatin1Char(':') + name, engine.bindValue(it.value()));
@@ -159,11 +181,14 @@ Database::Database() : d(std::make_unique<Impl>()) {}
 
 Database::~Database() {
     d->client.reset();
-    d->prepared.clear();
-    if (d->db.isOpen()) {
+    if (d->db.isOpen())
         rollback();
+    d->prepared.clear();
+    d->beginQuery.reset();
+    d->commitQuery.reset();
+    d->rollbackQuery.reset();
+    if (d->db.isOpen())
         d->db.close();
-    }
     d->db = QSqlDatabase();
     QSqlDatabase::removeDatabase(d->name);
 }
@@ -268,17 +293,23 @@ SqlOutcome Database::execQuery(QSqlQuery* query, const QString& sql, const QVari
 }
 
 SqlOutcome Database::exec(const QString& sql, const QVariantMap& params) {
-    const auto holders = scanPlaceholders(sql);
-    if (holders.isEmpty()) {
-        QSqlQuery q(d->db);
-        q.setForwardOnly(true);
-        return d->run(q, true, sql);
+    const Impl::Prepared* cached = nullptr;
+    if (const auto it = d->prepared.constFind(sql); it != d->prepared.constEnd()) {
+        cached = &*it;
+    } else {
+        const auto holders = scanPlaceholders(sql);
+        if (holders.isEmpty()) {
+            QSqlQuery q(d->db);
+            q.setForwardOnly(true);
+            return d->run(q, true, sql);
+        }
+        QSqlError prepareError;
+        cached = d->preparedQuery(sql, holders, &prepareError);
+        if (!cached)
+            return d->failure(prepareError);
     }
-    QSqlError prepareError;
-    const std::shared_ptr<QSqlQuery> q = d->preparedQuery(sql, &prepareError);
-    if (!q)
-        return d->failure(prepareError);
-    if (auto refused = bindNamed(*q, holders, params, *d->engine))
+    const std::shared_ptr<QSqlQuery> q = cached->query; // kept alive should the cache be cleared
+    if (auto refused = bindNamed(*q, cached->holders, params, *d->engine))
         return *refused;
     SqlOutcome out = d->run(*q, true);
     q->finish();
@@ -299,10 +330,16 @@ SqlOutcome Database::exec(const QString& sql, const QVariantList& params) {
         return failed(QStringLiteral("la sentencia espera %1 parámetros y recibió %2")
                           .arg(holders.size())
                           .arg(params.size()));
-    QSqlError prepareError;
-    const std::shared_ptr<QSqlQuery> prepared = d->preparedQuery(sql, &prepareError);
-    if (!prepared)
-        return d->failure(prepareError);
+    std::shared_ptr<QSqlQuery> prepared;
+    if (const auto it = d->prepared.constFind(sql); it != d->prepared.constEnd()) {
+        prepared = it->query;
+    } else {
+        QSqlError prepareError;
+        const Impl::Prepared* made = d->preparedQuery(sql, holders, &prepareError);
+        if (!made)
+            return d->failure(prepareError);
+        prepared = made->query;
+    }
     for (int i = 0; i < params.size(); ++i) {
         if (!params[i].isValid())
             return failed(QStringLiteral("falta un parámetro posicional"));
@@ -316,7 +353,7 @@ SqlOutcome Database::exec(const QString& sql, const QVariantList& params) {
 SqlOutcome Database::begin() {
     if (d->inTransaction)
         return failed(QStringLiteral("ya hay una transacción abierta"));
-    SqlOutcome out = d->simple(d->engine->beginStatement());
+    SqlOutcome out = d->transactionStatement(d->beginQuery, d->engine->beginStatement());
     d->inTransaction = out.ok;
     return out;
 }
@@ -324,7 +361,7 @@ SqlOutcome Database::begin() {
 SqlOutcome Database::commit() {
     if (!d->inTransaction)
         return failed(QStringLiteral("no hay transacción abierta"));
-    SqlOutcome out = d->simple(QStringLiteral("COMMIT"));
+    SqlOutcome out = d->transactionStatement(d->commitQuery, QStringLiteral("COMMIT"));
     if (out.ok)
         d->inTransaction = false;
     return out;
@@ -333,7 +370,7 @@ SqlOutcome Database::commit() {
 void Database::rollback() {
     if (!d->inTransaction)
         return;
-    (void)d->simple(QStringLiteral("ROLLBACK"));
+    (void)d->transactionStatement(d->rollbackQuery, QStringLiteral("ROLLBACK"));
     d->inTransaction = false;
 }
 

@@ -40,6 +40,12 @@ struct [[nodiscard]] SqlOutcome {
     QStringList columns;        //!< result column names, as the database spells them
     QVector<QVariantList> rows; //!< result rows (Null as platform::nullValue())
 
+    //! A statement that succeeded with nothing to tell.
+    static SqlOutcome done() {
+        SqlOutcome out;
+        out.ok = true;
+        return out;
+    }
     //! First column of the first row, or an unassigned QVariant when there is no row.
     QVariant scalar() const {
         return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();

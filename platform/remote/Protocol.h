@@ -36,7 +36,9 @@
 // column that is neither a key nor changed (RemoteServer does, to keep one-field edits small);
 // keys and changed columns always carry their originals. A "delete" is checked against the
 // originals it carries (registro_cambiado when the row changed). The fields of a delta need only
-// name, type and flags. Every integer of the protocol (flags, size, maxErrors, errorCount, index,
+// name, type and flags. Both sides write and read the apply call as a stream (DeltaCodec), so the
+// order of members is free but each object is one JSON object (the last of a repeated name counts).
+// Every integer of the protocol (flags, size, maxErrors, errorCount, index,
 // {"i":n}) is a JSON integer in range: a float, even 3.0, is refused (WireInteger).
 // `kind` of a delta record is "modify", "insert" or "delete"; `type` is fieldTypeName() of the
 // field type; `flags` the ProviderFlags bits; `dir` "in", "out" or "inout".

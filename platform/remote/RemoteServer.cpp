@@ -1,6 +1,7 @@
 #include "platform/remote/RemoteServer.h"
 
 #include "platform/data/Exceptions.h"
+#include "platform/remote/DeltaCodec.h"
 #include "platform/remote/MessageCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
@@ -268,15 +269,15 @@ ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QStrin
                                        const Delta& delta, int maxErrors) {
     d->sendHeldPuts();
     ++d->changes;
-    const json request{{"provider", providerName.toStdString()},
-                       {"commandText", commandText.toStdString()},
-                       {"maxErrors", maxErrors},
-                       {"delta", MessageCodec::encodeDelta(delta)}};
-    const json reply = d->postJson(protocol::kPathApply, request, ErrorFamily::Provider);
-    auto result = MessageCodec::decodeApplyResult(reply);
+    // written and read as a stream: no JSON document of the delta or of the result is built
+    std::string request;
+    request.reserve(4096);
+    DeltaCodec::writeRequest(request, providerName, commandText, maxErrors, delta);
+    const std::string body = d->post(protocol::kPathApply, request, ErrorFamily::Provider);
+    auto result = DeltaCodec::readResult(body);
     if (!result.ok)
         throw EOleError(msg::badReply().arg(providerName), result.error);
-    return result.value;
+    return std::move(result.value);
 }
 
 void RemoteServer::setTimeouts(const RemoteTimeouts& timeouts) {

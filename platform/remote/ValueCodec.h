@@ -9,7 +9,8 @@
 //   ({"d":"nan"|"inf"|"-inf"}) date-time (local)              {"t":"2026-12-27T08:30:00.000"} date
 //   {"dd":"2026-12-27"}                        time {"tt":"08:30:00.000"} blob (QByteArray) {"b":"<base64>"}
 //   array (QVariantList) {"a":[...]}
-// Decoding rejects anything else with a Result error (never a silent default).
+// Decoding rejects anything else with a Result error (never a silent default). write() and read()
+// are the same encoding streamed (JsonWriter / JsonCursor), for the apply path that builds no DOM.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,9 @@
 #include <nlohmann/json.hpp>
 
 namespace platform {
+
+class JsonCursor;
+class JsonWriter;
 
 //! Encodes and decodes loose values in the tagged form.
 class ValueCodec {
@@ -38,9 +42,17 @@ public:
     //! Decodes a JSON array of tagged values; fails when json is not an array or an item is bad.
     static Decoded decodeList(const nlohmann::json& json); //!< value holds a QVariantList
 
+    //! Writes the tagged form of a value (the same text encode() gives).
+    static void write(JsonWriter& out, const QVariant& value);
+    //! Reads one tagged value; a malformed text also leaves the cursor failed.
+    static Decoded read(JsonCursor& in);
+    //! Reads a JSON array of tagged values into out (appended).
+    static bool readList(JsonCursor& in, QVector<QVariant>& out, QString* error);
+
     //! "2026-12-27T08:30:00.000" for a date-time (local time, milliseconds).
     static QString dateTimeText(const QDateTime& value);
-    //! Parses dateTimeText(); an invalid QDateTime for anything else.
+    //! Parses dateTimeText() (also without milliseconds, or with a space for the 'T'); an invalid
+    //! QDateTime for anything else.
     static QDateTime parseDateTime(const QString& text);
 };
 

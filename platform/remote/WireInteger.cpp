@@ -1,5 +1,6 @@
 #include "platform/remote/WireInteger.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -15,6 +16,18 @@ std::optional<qint64> WireInteger::read(const nlohmann::json& json, qint64 min, 
     if (!json.is_number_integer())
         return std::nullopt;
     const std::int64_t n = json.get<std::int64_t>();
+    if (n < min || n > max)
+        return std::nullopt;
+    return static_cast<qint64>(n);
+}
+
+std::optional<qint64> WireInteger::fromText(std::string_view lexeme, qint64 min, qint64 max) {
+    std::int64_t n = 0;
+    const char* end = lexeme.data() + lexeme.size();
+    // from_chars stops at a '.' or an exponent, which then remains: a float is not an integer
+    const auto r = std::from_chars(lexeme.data(), end, n);
+    if (r.ec != std::errc() || r.ptr != end || lexeme.empty())
+        return std::nullopt;
     if (n < min || n > max)
         return std::nullopt;
     return static_cast<qint64>(n);

@@ -1,4 +1,7 @@
 // The wire encodings: tagged loose values and the compact record packet keep every value apart.
+#include "platform/remote/DeltaCodec.h"
+#include "platform/remote/JsonCursor.h"
+#include "platform/remote/JsonWriter.h"
 #include "platform/remote/MessageCodec.h"
 #include "platform/remote/RecordReader.h"
 #include "platform/remote/RecordWriter.h"
@@ -34,6 +37,21 @@ TEST_P(ValueRoundTrip, KeepsTypeAndValue) {
     EXPECT_EQ(decoded.value.metaType().id(), c.expectedType) << wire;
     if (c.expectedType != QMetaType::Nullptr)
         EXPECT_EQ(decoded.value, c.value) << wire;
+    // the streamed form: written by JsonWriter, read by JsonCursor and by the DOM alike
+    std::string streamed;
+    platform::JsonWriter writer(streamed);
+    ValueCodec::write(writer, c.value);
+    platform::JsonCursor cursor(streamed);
+    const auto read = ValueCodec::read(cursor);
+    ASSERT_TRUE(read.ok && cursor.atEnd()) << streamed << " " << read.error.toStdString();
+    const auto viaDom = ValueCodec::decode(nlohmann::json::parse(streamed));
+    ASSERT_TRUE(viaDom.ok) << streamed;
+    for (const QVariant& v : {read.value, viaDom.value}) {
+        EXPECT_EQ(v.metaType().id(), decoded.value.metaType().id()) << streamed;
+        if (c.expectedType != 0 && c.expectedType != QMetaType::Nullptr) {
+            EXPECT_EQ(v, c.value) << streamed;
+        }
+    }
 }
 
 const QDateTime kWhen(QDate(2026, 3, 31), QTime(23, 59, 58, 125));
@@ -52,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"DateTime", QVariant(kWhen), QMetaType::QDateTime},
                     ValueCase{"Date", QVariant(QDate(2024, 2, 29)), QMetaType::QDate},
                     ValueCase{"Blob", QVariant(QByteArray("\0\1\2\xff", 4)), QMetaType::QByteArray},
+                    ValueCase{"Time", QVariant(QTime(7, 5, 3, 9)), QMetaType::QTime},
+                    ValueCase{"ControlAndAstralText", QVariant(QStringLiteral("\x01\x1f \U0001F600 /")),
+                              QMetaType::QString},
                     ValueCase{"Array",
                               QVariant(QVariantList{1, QStringLiteral("a"), 2.5, QVariantList{true}}),
                               QMetaType::QVariantList}),
@@ -171,6 +192,127 @@ TEST(MessageCodec, DeltaAndApplyResultRoundTrip) {
     EXPECT_EQ(rb.value.errors[0].code, QStringLiteral("registro_cambiado"));
     EXPECT_EQ(rb.value.errors[0].currentValues[1].toDouble(), 2.0);
     EXPECT_EQ(rb.value.assigned[0].values[0].second.toInt(), 5);
+}
+
+TEST(DeltaCodec, RoundTripsEveryTypeWithNullApartFromUnassignedAndOnlyTheNeededOriginals) {
+    const platform::DataPacket p = samplePacket();
+    platform::Delta d;
+    d.tableName = QStringLiteral("NM_INCAP");
+    d.fields = p.fields;
+    d.keyFields = p.keyFields;
+    QVector<QVariant> edited(p.fields.size());
+    edited[3] = QStringLiteral("nueva \"nota\"\t\u00f1");
+    edited[4] = platform::nullValue(); // set to Null: changed, unlike the unassigned others
+    d.records.push_back({platform::UpdateKind::Modify, p.rows[0], edited});
+    d.records.push_back({platform::UpdateKind::Insert, {}, p.rows[0]});
+    d.records.push_back({platform::UpdateKind::Insert, {}, p.rows[2]});
+    d.records.push_back({platform::UpdateKind::Delete, p.rows[1], {}});
+    std::string body;
+    platform::DeltaCodec::writeRequest(body, QStringLiteral("DtsPNmIncap"), QStringLiteral("select 1"), 3, d);
+    const auto members = nlohmann::json::parse(body); // what it writes is plain JSON
+    EXPECT_EQ(members["provider"], "DtsPNmIncap");
+    EXPECT_EQ(members["maxErrors"], 3);
+    const auto back = platform::DeltaCodec::readDelta(members["delta"].dump());
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    const platform::Delta& r = back.value;
+    ASSERT_EQ(r.fields.size(), p.fields.size());
+    for (int f = 0; f < p.fields.size(); ++f) {
+        EXPECT_EQ(r.fields[f].name, p.fields[f].name);
+        EXPECT_EQ(r.fields[f].type, p.fields[f].type);
+        EXPECT_EQ(r.fields[f].providerFlags, p.fields[f].providerFlags);
+    }
+    ASSERT_EQ(r.records.size(), 4);
+    const platform::DeltaRecord& m = r.records[0];
+    for (int f = 0; f < p.fields.size(); ++f) {
+        const bool needed = f == 0 || f == 3 || f == 4; // the key and the two changed columns
+        EXPECT_EQ(m.oldValues[f].isValid(), needed) << f;
+        if (needed) {
+            EXPECT_EQ(m.oldValues[f], p.rows[0][f]) << f;
+        }
+        EXPECT_EQ(m.newValues[f].isValid(), edited[f].isValid()) << f;
+    }
+    EXPECT_EQ(m.newValues[3], edited[3]);
+    EXPECT_TRUE(platform::isNullValue(m.newValues[4]));
+    for (int i : {1, 2}) {
+        const QVector<QVariant>& want = d.records[i].newValues;
+        ASSERT_EQ(r.records[i].newValues.size(), want.size());
+        for (int f = 0; f < want.size(); ++f) {
+            // integers come back as the narrowest of int and qlonglong; every other type as it went
+            const QVariant& got = r.records[i].newValues[f];
+            if (p.fields[f].type != platform::FieldType::LargeInt) {
+                EXPECT_EQ(got.metaType().id(), want[f].metaType().id()) << i << "/" << f;
+            }
+            EXPECT_EQ(platform::isNullValue(got), platform::isNullValue(want[f])) << i << "/" << f;
+            EXPECT_EQ(got, want[f]) << i << "/" << f;
+        }
+    }
+    EXPECT_EQ(r.records[3].kind, platform::UpdateKind::Delete);
+    for (const QVariant& v : r.records[3].oldValues)
+        EXPECT_TRUE(platform::isNullValue(v)); // a delete carries every original, Null ones too
+}
+
+TEST(DeltaCodec, RefusesMalformedTextsAndValuesOfTheWrongKind) {
+    const char* bad[] = {
+        R"({"records":[)",                                        // cut short
+        R"({"records":[]} x)",                                    // text after the object
+        R"({"records":[],})",                                     // trailing comma
+        "{\"table\":\"\xc3\",\"records\":[]}",                    // cut UTF-8 sequence
+        "{\"table\":\"\xc0\xaf\",\"records\":[]}",                // overlong UTF-8
+        "{\"table\":\"\xed\xa0\x80\",\"records\":[]}",            // a surrogate in UTF-8
+        R"({"table":"\udc00","records":[]})",                     // a low surrogate alone
+        R"({"table":"\ud800\u0041","records":[]})",               // a high surrogate without its pair
+        R"({"table":"\x","records":[]})",                         // unknown escape
+        R"({"records":[{"kind":"insert","new":[{"d":01}]}]})",    // leading zero
+        R"({"records":[{"kind":"insert","new":[{"d":1.}]}]})",    // no digits after the point
+        R"({"records":[{"kind":"insert","new":[{"d":-}]}]})",     // a sign alone
+        R"({"records":[{"kind":"insert","new":[{"d":1e400}]}]})", // past the doubles
+        R"({"records":[{"kind":"insert","new":[{"i":9223372036854775808}]}]})",   // past qint64
+        R"({"records":[{"kind":"insert","new":[{"i":2e3}]}]})",                   // an exponent is a float
+        R"({"records":[{"kind":"insert","new":[{"t":"2026-13-01T00:00:00"}]}]})", // no such month
+        R"({"records":[{"kind":"insert","new":[12]}]})",                          // an untagged number
+        R"({"records":[{"kind":"insert","new":[{}]}]})",                          // an empty tag
+        R"({"records":[{"kind":"upsert"}]})",                                     // unknown kind
+        R"({"records":[{"kind":"insert","old":{}}]})",                            // values not a list
+        R"({"fields":[{"type":"Integer"}],"records":[]})",                        // a field without a name
+        R"({"fields":[{"name":"a","size":-1}],"records":[]})",                    // a negative size
+        R"({"fields":[{"name":"a","flags":16}],"records":[]})",                   // flags past the four bits
+        R"({"fields":[{"name":"a","required":1}],"records":[]})",                 // required not a Boolean
+        R"({"keyFields":[1],"records":[]})",                                      // a key name not a text
+        R"({"table":"NM_INCAP"})",                                                // no records
+    };
+    for (const char* text : bad)
+        EXPECT_FALSE(platform::DeltaCodec::readDelta(text).ok) << text;
+    const char* good[] = {
+        R"( { "records" : [ ] , "table" : "NM\u005fINCAP" } )",
+        R"({"records":[{"kind":"insert","new":[{"d":-0.5e-3},{"i":-0},{"t":"2026-01-05 08:30:00"},"\ud83d\ude00"]}]})",
+    };
+    for (const char* text : good)
+        EXPECT_TRUE(platform::DeltaCodec::readDelta(text).ok) << text;
+    const auto escaped = platform::DeltaCodec::readDelta(good[0]);
+    EXPECT_EQ(escaped.value.tableName, QStringLiteral("NM_INCAP"));
+}
+
+TEST(DeltaCodec, ResultRoundTripsErrorsAndAssignedValues) {
+    platform::ApplyResult r;
+    r.errorCount = 2;
+    r.errors.push_back({1, QStringLiteral("registro_cambiado"), QStringLiteral("Otro usuario cambió \"obs\""),
+                        QStringLiteral("detalle"), samplePacket().rows[0]});
+    r.errors.push_back({3, QStringLiteral("registro_no_existe"), QStringLiteral("No existe"), {}, {}});
+    r.assigned.push_back({0, {{QStringLiteral("rmt_inca"), 5}, {QStringLiteral("act_hora"), kWhen}}});
+    std::string body;
+    platform::DeltaCodec::writeResult(body, r);
+    const auto back = platform::DeltaCodec::readResult(body);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.value.errorCount, 2);
+    ASSERT_EQ(back.value.errors.size(), 2);
+    EXPECT_EQ(back.value.errors[0].recordIndex, 1);
+    EXPECT_EQ(back.value.errors[0].message, r.errors[0].message);
+    EXPECT_EQ(back.value.errors[0].currentValues, r.errors[0].currentValues);
+    EXPECT_EQ(back.value.errors[1].code, QStringLiteral("registro_no_existe"));
+    ASSERT_EQ(back.value.assigned.size(), 1);
+    EXPECT_EQ(back.value.assigned[0].values, r.assigned[0].values);
+    for (const char* text : {R"({"errorCount":1.0})", R"({"errors":[{"index":"1"}]})", R"({"errorCount":0,)"})
+        EXPECT_FALSE(platform::DeltaCodec::readResult(text).ok) << text;
 }
 
 } // namespace

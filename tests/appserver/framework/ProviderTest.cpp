@@ -225,6 +225,28 @@ TEST_P(Providers, EditOfAnotherColumnPassesTheOptimisticCheck) {
     EXPECT_EQ(row.scalar().toString(), QStringLiteral("nota"));
 }
 
+TEST_P(Providers, OneRecordTheDatabaseRefusesLeavesTheRowAsItWasAndTheSessionGoesOn) {
+    // a one-record edit runs as one statement in autocommit: refused whole, nothing left open
+    seed();
+    auto client = login();
+    const platform::DataPacket p = open(*client);
+    platform::Delta d = fixture::modifyDelta(p, 0, QStringLiteral("obs_erva"), QStringLiteral("a medias"));
+    d.records[0].newValues[fixture::fieldIndex(p, QStringLiteral("cod_empl"))] = platform::nullValue();
+    const auto refused = client->applyUpdates(fixture::kProvider, {}, d, -1);
+    ASSERT_EQ(refused.errorCount, 1);
+    EXPECT_EQ(refused.errors[0].recordIndex, 0);
+    EXPECT_EQ(refused.errors[0].code, QString::fromLatin1(code::kRecordRejected));
+    EXPECT_FALSE(refused.errors[0].message.isEmpty());
+    const QString row =
+        QStringLiteral("select obs_erva, cod_empl from fx_incap where cod_empr = 1 and rmt_inca = 1");
+    EXPECT_EQ(direct(row).rows.value(0), (QVariantList{QStringLiteral("uno"), 1001.0}));
+    const auto next = client->applyUpdates(
+        fixture::kProvider, {},
+        fixture::modifyDelta(p, 0, QStringLiteral("obs_erva"), QStringLiteral("entera")), -1);
+    EXPECT_EQ(next.errorCount, 0);
+    EXPECT_EQ(direct(row).rows.value(0).value(0).toString(), QStringLiteral("entera"));
+}
+
 TEST_P(Providers, DeleteOfAVanishedRowIsARecordError) {
     seed();
     auto client = login();

@@ -86,7 +86,13 @@ struct BadRequest {
     const char* path;
     std::string body;
     const char* code;
+    const char* message = nullptr; // the exact Spanish text, where the case checks it
 };
+
+// An apply request around a delta's text.
+std::string applyBody(const std::string& delta) {
+    return R"({"provider":"DtsPFxIncap","maxErrors":-1,"delta":)" + delta + "}";
+}
 
 TEST_P(ServerProtocol, AnswersBadRequestsWithClearErrorsAndKeepsServing) {
     // a session that logged in, for the calls that need one
@@ -113,6 +119,39 @@ TEST_P(ServerProtocol, AnswersBadRequestsWithClearErrorsAndKeepsServing) {
         {"DeltaKindUnknown", protocol::kPathApply,
          R"({"provider":"DtsPFxIncap","maxErrors":-1,"delta":{"records":[{"kind":"merge"}]}})",
          protocol::code::kBadRequest},
+        // the streamed apply reader refuses what a JSON parser refuses, and wrong kinds of values
+        {"DeltaTextNotUtf8", protocol::kPathApply, applyBody("{\"table\":\"NM\xff\",\"records\":[]}"),
+         protocol::code::kBadRequest, "La solicitud no es un JSON válido"},
+        {"DeltaLoneSurrogate", protocol::kPathApply, applyBody(R"({"table":"\ud800x","records":[]})"),
+         protocol::code::kBadRequest, "La solicitud no es un JSON válido"},
+        {"DeltaControlCharacter", protocol::kPathApply, applyBody("{\"table\":\"a\nb\",\"records\":[]}"),
+         protocol::code::kBadRequest, "La solicitud no es un JSON válido"},
+        {"ApplyTrailingText", protocol::kPathApply, applyBody(R"({"records":[]})") + "x",
+         protocol::code::kBadRequest, "La solicitud no es un JSON válido"},
+        {"DeltaTrailingComma", protocol::kPathApply, applyBody(R"({"records":[],})"),
+         protocol::code::kBadRequest, "La solicitud no es un JSON válido"},
+        {"DeltaNotAnObject", protocol::kPathApply, applyBody("[]"), protocol::code::kBadRequest,
+         "La solicitud tiene un campo inválido: delta"},
+        {"DeltaWithoutRecords", protocol::kPathApply, applyBody("{}"), protocol::code::kBadRequest,
+         "La solicitud tiene un campo inválido: delta"},
+        {"DeltaFloatFlags", protocol::kPathApply,
+         applyBody(R"({"fields":[{"name":"a","type":"Integer","flags":3.0}],"records":[]})"),
+         protocol::code::kBadRequest, "La solicitud tiene un campo inválido: delta"},
+        {"DeltaTaggedIntegerWithFraction", protocol::kPathApply,
+         applyBody(
+             R"({"fields":[{"name":"a","type":"Integer"}],"records":[{"kind":"insert","new":[{"i":1.5}]}]})"),
+         protocol::code::kBadRequest, "La solicitud tiene un campo inválido: delta"},
+        {"DeltaValueTwoTags", protocol::kPathApply,
+         applyBody(
+             R"({"fields":[{"name":"a","type":"Integer"}],"records":[{"kind":"insert","new":[{"i":1,"d":2}]}]})"),
+         protocol::code::kBadRequest, "La solicitud tiene un campo inválido: delta"},
+        {"DeltaNestedTooDeep", protocol::kPathApply,
+         applyBody(R"({"records":[{"kind":"insert","new":[)" + std::string(200, '[') + std::string(200, ']') +
+                   "]}]}"),
+         protocol::code::kBadRequest, "La solicitud no es un JSON válido"},
+        {"MaxErrorsFloat", protocol::kPathApply,
+         R"({"provider":"DtsPFxIncap","maxErrors":1.0,"delta":{"records":[]}})", protocol::code::kBadRequest,
+         "La solicitud tiene un campo inválido: maxErrors"},
         {"PropertyNotBoolean", protocol::kPathPut, R"({"name":"Modificar","value":{"i":1}})",
          protocol::code::kBadRequest},
         {"UnknownProperty", protocol::kPathPut, R"({"name":"NoExiste","value":true})",
@@ -126,6 +165,9 @@ TEST_P(ServerProtocol, AnswersBadRequestsWithClearErrorsAndKeepsServing) {
         EXPECT_EQ(reply.code, c.code) << c.name;
         EXPECT_GE(reply.status, 400) << c.name;
         EXPECT_FALSE(reply.message.empty()) << c.name;
+        if (c.message) {
+            EXPECT_EQ(reply.message, c.message) << c.name;
+        }
     }
     expectStillServing();
 }

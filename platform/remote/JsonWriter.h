@@ -1,0 +1,51 @@
+// A streaming writer of one JSON text into a string: no document is built (apply requests on the
+// client, apply results on the server).
+//
+// Rules of use: call the value writers in document order; inside an object every value follows a
+// key(). Separators are written for the caller. Texts are written as UTF-8 with '"', '\\' and
+// control characters escaped; doubles must be finite (ValueCodec tags the others).
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class JsonWriter {
+public:
+    //! Appends to out (which it does not clear).
+    explicit JsonWriter(std::string& out) : out_(out) {}
+
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+    //! The name of the next member (ASCII names of the protocol, or any UTF-8).
+    void key(std::string_view name);
+    void key(const QString& name);
+    void key(const char* name) { key(std::string_view(name)); }
+    void string(std::string_view utf8);
+    void string(const char* utf8) { string(std::string_view(utf8)); }
+    void string(const QString& text);
+    void integer(std::int64_t value);
+    //! A finite double, in the shortest form that reads back to the same value.
+    void real(double value);
+    void boolean(bool value);
+    void null();
+
+private:
+    void separate();
+    void open(char c);
+    void close(char c);
+    void escaped(std::string_view utf8);
+
+    std::string& out_;
+    std::vector<bool> first_{true}; // per open level: nothing written in it yet
+    bool afterKey_ = false;
+};
+
+} // namespace platform
