@@ -128,6 +128,7 @@ struct AppServer::Impl final : HttpConnectionHost {
     LoginThrottle throttle;
     int port = 0;
     quint64 id = nextServerId++;
+    std::atomic<bool> stopRequested{false};
     std::mutex logMutex;
 
     ConnectionTimeouts connectionTimeouts{options.headerTimeoutSeconds, options.bodyTimeoutSeconds,
@@ -151,8 +152,9 @@ struct AppServer::Impl final : HttpConnectionHost {
         json request;
         std::shared_ptr<Session> session;
         Database* db = nullptr;
-        QString what;  // provider or method for the log
-        QString extra; // rows, errors for the log
+        ReplyStream* stream = nullptr; // where a large reply may go in pieces (nullptr: not here)
+        QString what;                  // provider or method for the log
+        QString extra;                 // rows, errors for the log
     };
 
     using Handler = void (Impl::*)(Call&, Reply&);
@@ -200,12 +202,26 @@ struct AppServer::Impl final : HttpConnectionHost {
         res.body = errorBody(errorCode, message, detail);
     }
 
+    // The error reply of a call; once its reply is being streamed (status 200 sent), the error
+    // object is the trailer that ends it instead (see Protocol.h: records).
+    static void failed(const Call& call, Reply& res, int status, const QString& errorCode,
+                       const QString& message, const QString& detail) {
+        if (call.stream && call.stream->started()) {
+            res.status = 200;
+            res.body = protocol::kTrailerSeparator + errorBody(errorCode, message, detail);
+            return;
+        }
+        setError(res, status, errorCode, message, detail);
+    }
+
     // Runs a handler with the request's JSON, its session (unless open) and this thread's database,
     // and turns every failure into an error reply.
-    void serve(const Route& route, const HttpRequest& req, const std::string& peer, Reply& res) {
+    void serve(const Route& route, const HttpRequest& req, const std::string& peer, Reply& res,
+               ReplyStream* stream) {
         QElapsedTimer timer;
         timer.start();
         Call call;
+        call.stream = stream;
         int status = 200;
         QString errorCode;
         try {
@@ -228,19 +244,19 @@ struct AppServer::Impl final : HttpConnectionHost {
         } catch (const ServerError& e) {
             errorCode = e.code();
             status = statusOf(e.code());
-            setError(res, status, e.code(), e.message(), e.detail());
+            failed(call, res, status, e.code(), e.message(), e.detail());
         } catch (const platform::Exception& e) {
             errorCode = c(code::kMethod);
             status = statusOf(errorCode);
-            setError(res, status, errorCode, e.message(), e.detail());
+            failed(call, res, status, errorCode, e.message(), e.detail());
         } catch (const json::exception& e) {
             errorCode = c(code::kBadRequest);
             status = 400;
-            setError(res, status, errorCode, messages::badField().arg(QString::fromUtf8(e.what())), {});
+            failed(call, res, status, errorCode, messages::badField().arg(QString::fromUtf8(e.what())), {});
         } catch (const std::exception& e) {
             errorCode = c(code::kInternal);
             status = 500;
-            setError(res, status, errorCode, messages::internalError(), QString::fromUtf8(e.what()));
+            failed(call, res, status, errorCode, messages::internalError(), QString::fromUtf8(e.what()));
         }
         if (call.db && call.db->inTransaction())
             call.db->rollback();
@@ -258,7 +274,7 @@ struct AppServer::Impl final : HttpConnectionHost {
     }
 
     // Answers a complete request: the route's handler, or 404 for a call not in the contract.
-    Reply dispatch(const HttpRequest& req, const std::string& peer) {
+    Reply dispatch(const HttpRequest& req, const std::string& peer, ReplyStream* stream = nullptr) {
         Reply res;
         std::string_view path = req.path;
         if (const auto q = path.find('?'); q != std::string_view::npos)
@@ -266,7 +282,7 @@ struct AppServer::Impl final : HttpConnectionHost {
         if (req.method == http::verb::post) {
             for (const Route& route : routes()) {
                 if (path == route.path) {
-                    serve(route, req, peer, res);
+                    serve(route, req, peer, res, stream);
                     return res;
                 }
             }
@@ -330,11 +346,16 @@ struct AppServer::Impl final : HttpConnectionHost {
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("params")),
                               params.error);
         std::string body;
-        body.reserve(1 << 16);
+        body.reserve(RecordsService::kFlushBytes + RecordsService::kFlushBytes / 8);
+        RecordsService::Flush flush;
+        if (call.stream)
+            flush = [&call](std::string& bytes) { return call.stream->send(bytes); };
         const int rows =
-            RecordsService::getRecords(*call.session, *call.db, def, commandText, params.value, body);
+            RecordsService::getRecords(*call.session, *call.db, def, commandText, params.value, body, flush);
         call.extra = QStringLiteral("rows=%1").arg(rows);
         res.status = 200;
+        body += protocol::kTrailerSeparator;
+        body += json{{"end", {{"rows", rows}}}}.dump();
         res.body = std::move(body);
     }
 
@@ -432,15 +453,20 @@ struct AppServer::Impl final : HttpConnectionHost {
     void runOnWorker(std::function<void()> work) override {
         net::post(*workers, std::move(work));
     }
-    HttpReply answer(const HttpRequest& request, const std::string& peer) override {
+    HttpReply answer(const HttpRequest& request, const std::string& peer, ReplyStream* stream) override {
         try {
-            return dispatch(request, peer);
+            return dispatch(request, peer, stream);
         } catch (...) {
             // serve() turns every std::exception into a reply; anything else must not end the worker
             Reply reply;
-            setError(reply, 500, c(code::kInternal), messages::internalError(), {});
+            Call call;
+            call.stream = stream;
+            failed(call, reply, 500, c(code::kInternal), messages::internalError(), {});
             return reply;
         }
+    }
+    bool stopping() const override {
+        return stopRequested.load();
     }
     HttpReply refusal(int status, const std::string& path) override {
         Reply reply;
@@ -614,6 +640,7 @@ bool AppServer::start(QString* error) {
 void AppServer::stop() {
     if (!d->io)
         return;
+    d->stopRequested = true; // a worker waiting for a client to read gives up
     d->io->stop();
     for (std::thread& t : d->ioThreads)
         t.join();
@@ -628,6 +655,7 @@ void AppServer::stop() {
     d->acceptRetry.reset();
     d->io.reset(); // destroys the pending operations and with them every connection
     d->tls.reset();
+    d->stopRequested = false;
 }
 
 std::string AppServer::serveBytes(std::string_view bytes, const QString& clientAddress) {

@@ -492,6 +492,12 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine) {
                 }
             }
             writer->endRow();
+            if (writer->stopped()) { // nobody takes the rows any more (client gone, server stopping)
+                out.error = QStringLiteral("respuesta abandonada");
+                if (!sqlite3_get_autocommit(db_))
+                    serverExec("ROLLBACK");
+                return out;
+            }
         } else {
             QVariantList row;
             row.reserve(n);

@@ -300,6 +300,16 @@ void RecordWriter::valueText(const char* data, std::size_t size) {
 
 void RecordWriter::endRow() {
     out_.push_back(']');
+    if (flush_ && out_.size() >= flushBytes_ && !stopped_) {
+        if (!flush_(out_))
+            stopped_ = true;
+        out_.clear();
+    }
+}
+
+void RecordWriter::setFlush(std::size_t bytes, std::function<bool(std::string&)> flush) {
+    flushBytes_ = bytes;
+    flush_ = std::move(flush);
 }
 
 void RecordWriter::end() {
