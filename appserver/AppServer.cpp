@@ -8,6 +8,7 @@
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
 #include "appserver/SessionStore.h"
+#include "appserver/WorkerPool.h"
 #include "platform/data/Exceptions.h"
 #include "platform/remote/MessageCodec.h"
 #include "platform/remote/Protocol.h"
@@ -21,7 +22,6 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -139,7 +139,7 @@ struct AppServer::Impl final : HttpConnectionHost {
 
     // the network side (declared last: destroyed first, while the rest is still alive)
     std::unique_ptr<net::ssl::context> tls;
-    std::unique_ptr<net::thread_pool> workers;
+    std::unique_ptr<WorkerPool> workers;
     std::unique_ptr<net::io_context> io;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<net::steady_timer> acceptRetry;
@@ -451,7 +451,7 @@ struct AppServer::Impl final : HttpConnectionHost {
         return connectionTimeouts;
     }
     void runOnWorker(std::function<void()> work) override {
-        net::post(*workers, std::move(work));
+        workers->post(std::move(work));
     }
     HttpReply answer(const HttpRequest& request, const std::string& peer, ReplyStream* stream) override {
         try {
@@ -616,7 +616,7 @@ bool AppServer::start(QString* error) {
         return failed(
             messages::cannotListen().arg(o.host).arg(o.port).arg(QString::fromStdString(ec.message())));
     d->port = d->acceptor->local_endpoint().port();
-    d->workers = std::make_unique<net::thread_pool>(std::size_t(std::max(2, o.threads)));
+    d->workers = std::make_unique<WorkerPool>(std::size_t(std::max(2, o.threads)));
     d->accept();
     for (int i = 0; i < std::max(1, o.ioThreads); ++i)
         d->ioThreads.emplace_back([this] {

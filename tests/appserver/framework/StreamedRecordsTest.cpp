@@ -41,10 +41,11 @@ class StreamedRecords : public ServerTest {
 protected:
     void fill() {
         const QString sql =
-            QStringLiteral("INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, num_dias, obs_erva, fec_desd) "
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "SELECT 1, i, 1000 + i, i * 0.5, 'fila \"' || i || '\" año \\ ñandú ' || '%2', "
-                           "'2026-01-05 08:30:00' FROM n")
+            QStringLiteral(
+                "INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, num_dias, obs_erva, fec_desd) "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "SELECT 1, i, 1000 + i, i * 0.5, 'fila \"' || i || '\" año \\ ñandú ' || '%2', "
+                "'2026-01-05 08:30:00' FROM n")
                 .arg(kRows)
                 .arg(padding());
         const appserver::SqlOutcome out = direct(sql);
@@ -53,7 +54,8 @@ protected:
 
     // A session logged in over a raw HTTP client, for looking at the reply's bytes.
     std::string rawLogin(httplib::Client& http) {
-        const json open{{"program", fixture::kProgram.toStdString()}, {"classId", fixture::kGuid.toStdString()}};
+        const json open{{"program", fixture::kProgram.toStdString()},
+                        {"classId", fixture::kGuid.toStdString()}};
         auto opened = http.Post(protocol::kPathOpen, open.dump(), protocol::kContentType);
         EXPECT_TRUE(opened && opened->status == 200);
         const std::string token = opened ? json::parse(opened->body).value("token", "") : std::string();
@@ -66,7 +68,8 @@ protected:
     }
 
     static std::string recordsRequest(const QString& sql) {
-        return json{{"provider", fixture::kProvider.toStdString()}, {"commandText", sql.toStdString()}}.dump();
+        return json{{"provider", fixture::kProvider.toStdString()}, {"commandText", sql.toStdString()}}
+            .dump();
     }
 
     // A statement that fails at row 40000 of kRows, after many rows went out.
@@ -100,9 +103,11 @@ TEST_P(StreamedRecords, LargeReplyArrivesWholeAndEqual) {
     }
     EXPECT_EQ(wrong, 0);
     // the connection goes on serving after a streamed reply
-    EXPECT_EQ(client->getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap where rmt_inca = 7"), {})
-                  .rows.size(),
-              1);
+    EXPECT_EQ(
+        client
+            ->getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap where rmt_inca = 7"), {})
+            .rows.size(),
+        1);
 
     // on the wire: the large reply is chunked and ends with its trailer; a small one keeps its length
     httplib::Client http(server_->host().toStdString(), server_->port());
@@ -147,9 +152,11 @@ TEST_P(StreamedRecords, StatementFailingAfterRowsWentReachesTheClientAsItsError)
     const json trailer = json::parse(res->body.substr(end + 1), nullptr, false);
     EXPECT_EQ(trailer.value("/error/code"_json_pointer, std::string()), protocol::code::kDatabase);
     // and the session goes on
-    EXPECT_EQ(client->getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap where rmt_inca = 7"), {})
-                  .rows.size(),
-              1);
+    EXPECT_EQ(
+        client
+            ->getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap where rmt_inca = 7"), {})
+            .rows.size(),
+        1);
 }
 
 TEST_P(StreamedRecords, ClientThatStopsReadingIsCutAndFreesItsWorker) {
@@ -168,8 +175,8 @@ TEST_P(StreamedRecords, ClientThatStopsReadingIsCutAndFreesItsWorker) {
         const std::string token = rawLogin(http);
         const std::string request = "POST " + std::string(protocol::kPathRecords) +
                                     " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
-                                    protocol::kTokenHeader + ": " + token + "\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+                                    protocol::kTokenHeader + ": " + token +
+                                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         const int small = 4096;
         ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
@@ -197,9 +204,10 @@ TEST_P(StreamedRecords, ClientThatStopsReadingIsCutAndFreesItsWorker) {
     client.connectTo(server.host(), server.port(), fixture::kProgram, fixture::kGuid);
     QVariantList args{QStringLiteral("ana"), 1};
     client.callMethod(QStringLiteral("FxLogin"), args);
-    EXPECT_EQ(client.getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap where rmt_inca = 7"), {})
-                  .rows.size(),
-              1);
+    EXPECT_EQ(
+        client.getRecords(fixture::kProvider, QStringLiteral("select * from fx_incap where rmt_inca = 7"), {})
+            .rows.size(),
+        1);
     // the stalled connections were closed without the end of their reply
     for (int s : stalled) {
         std::string tail;
