@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace appserver {
 
@@ -105,6 +106,8 @@ inline constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
 inline constexpr std::size_t kTrimAfterReplyBytes = 4 * 1024 * 1024;
 //! Bytes of a streamed reply that may wait unsent before its worker waits for the client.
 inline constexpr std::size_t kMaxUnsentBytes = 1024 * 1024;
+//! Buffers of written pieces a streamed reply keeps for its next pieces.
+inline constexpr std::size_t kSparePieces = 4;
 
 //! Sets a request parser to the server's limits (header size, kMaxRequestBytes).
 inline void limitHttpParser(http::request_parser<http::string_body>& parser) {
@@ -256,11 +259,12 @@ private:
 
     // What the worker and the strand share while a reply is streamed (under outMutex_).
     struct Outbox {
-        std::deque<std::string> queue; // pieces not yet written
-        std::size_t unsent = 0;        // their bytes, and those of the piece being written
-        bool writing = false;          // the strand is writing (or will be: a pump is posted)
-        bool ending = false;           // the worker is done: after the queue, the last chunk
-        bool failed = false;           // the client can take nothing more
+        std::deque<std::string> queue;  // pieces not yet written
+        std::size_t unsent = 0;         // their bytes, and those of the piece being written
+        std::vector<std::string> spare; // buffers of written pieces, emptied, for the next ones
+        bool writing = false;           // the strand is writing (or will be: a pump is posted)
+        bool ending = false;            // the worker is done: after the queue, the last chunk
+        bool failed = false;            // the client can take nothing more
         bool keepAlive = true;
         unsigned version = 11;
     };
@@ -276,6 +280,10 @@ private:
             out_.unsent += bytes.size();
             out_.queue.push_back(std::move(bytes));
             bytes = std::string();
+            if (!out_.spare.empty()) { // a written piece's buffer: no new allocation, no new pages
+                bytes.swap(out_.spare.back());
+                out_.spare.pop_back();
+            }
         }
         kickLocked();
         while (!out_.failed && out_.unsent > kMaxUnsentBytes) {
@@ -364,6 +372,9 @@ private:
                                      {
                                          std::lock_guard lock(self->outMutex_);
                                          self->out_.unsent -= self->piece_.size();
+                                         self->piece_.clear();
+                                         if (self->out_.spare.size() < kSparePieces)
+                                             self->out_.spare.push_back(std::move(self->piece_));
                                      }
                                      self->outReady_.notify_all();
                                      self->piece_ = std::string();

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -59,7 +60,7 @@ private:
     FieldType nextType();
 
     std::string& out_;
-    QVector<FieldType> types_;
+    std::vector<FieldType> types_;
     int column_ = 0;
     bool firstRow_ = true;
     bool stopped_ = false;
