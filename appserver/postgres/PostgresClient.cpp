@@ -24,6 +24,7 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 
@@ -534,23 +535,52 @@ private:
             call.columnsReady(out->columns, declared);
     }
 
+    // One row to the writer, from the text libpq holds: numbers are read in place and a date-time of
+    // whole seconds is passed on as the text it is (the writer makes it the packet's date-time),
+    // without a QVariant per cell; anything else takes the general conversion.
     static void writeRow(const PGresult* r, int row, platform::RecordWriter& writer) {
         const int n = PQnfields(r);
         writer.beginRow();
         for (int i = 0; i < n; ++i) {
             const Oid t = PQftype(r, i);
-            if (PQgetisnull(r, row, i))
+            if (PQgetisnull(r, row, i)) {
                 writer.valueNull();
-            else if (t == 20 || t == 21 || t == 23)
-                writer.valueInteger(std::strtoll(PQgetvalue(r, row, i), nullptr, 10));
-            else if (t == 700 || t == 701 || t == 1700)
-                writer.valueDouble(QByteArray(PQgetvalue(r, row, i)).toDouble());
-            else if (t == 25 || t == 1043 || t == 1042)
-                writer.valueText(PQgetvalue(r, row, i), std::size_t(PQgetlength(r, row, i)));
-            else
+                continue;
+            }
+            const char* v = PQgetvalue(r, row, i);
+            const int len = PQgetlength(r, row, i);
+            if (t == 20 || t == 21 || t == 23) {
+                writer.valueInteger(std::strtoll(v, nullptr, 10));
+            } else if (t == 700 || t == 701 || t == 1700) {
+                double d = 0;
+                const auto read = std::from_chars(v, v + len, d);
+                if (read.ec == std::errc() && read.ptr == v + len)
+                    writer.valueDouble(d);
+                else // NaN, Infinity, a numeric beyond a double
+                    writer.valueDouble(QByteArray(v, len).toDouble());
+            } else if (t == 25 || t == 1043 || t == 1042) {
+                writer.valueText(v, std::size_t(len));
+            } else if ((t == 1114 || t == 1184) && wholeSeconds(v, len) &&
+                       (writer.nextFieldType() == platform::FieldType::DateTime ||
+                        writer.nextFieldType() == platform::FieldType::Date)) {
+                writer.valueText(v, 19); // "yyyy-MM-dd HH:mm:ss"; a zone suffix is dropped as valueOf() does
+            } else {
                 writer.value(valueOf(r, row, i));
+            }
         }
         writer.endRow();
+    }
+
+    // "yyyy-MM-dd HH:mm:ss", alone or followed by a zone (not by a fraction of a second).
+    static bool wholeSeconds(const char* v, int len) {
+        if (len < 19 || (len > 19 && v[19] == '.') || v[4] != '-' || v[7] != '-' || v[10] != ' ' ||
+            v[13] != ':' || v[16] != ':')
+            return false;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+            if (v[i] < '0' || v[i] > '9')
+                return false;
+        }
+        return true;
     }
 
     void deliver(const PGresult* r, const ClientCall& call, ClientOutcome* out) const {

@@ -41,6 +41,10 @@ public:
     void valueDouble(double v);
     //! Writes the next field's value as Null.
     void valueNull();
+    //! The type of the field the next value belongs to (Unknown past the last field).
+    FieldType nextFieldType() const {
+        return std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
+    }
     //! Closes the row (and hands the buffer to the flush hook when it is full).
     void endRow();
     //! Hands the buffer to flush (which takes its bytes) at the end of a row that leaves it holding
