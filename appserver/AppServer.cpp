@@ -8,6 +8,7 @@
 #include "appserver/ServerError.h"
 #include "appserver/Session.h"
 #include "appserver/SessionStore.h"
+#include "appserver/WorkerPool.h"
 #include "platform/data/Exceptions.h"
 #include "platform/remote/DeltaCodec.h"
 #include "platform/remote/JsonCursor.h"
@@ -23,7 +24,6 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -130,6 +130,7 @@ struct AppServer::Impl final : HttpConnectionHost {
     LoginThrottle throttle;
     int port = 0;
     quint64 id = nextServerId++;
+    std::atomic<bool> stopRequested{false};
     std::mutex logMutex;
 
     ConnectionTimeouts connectionTimeouts{options.headerTimeoutSeconds, options.bodyTimeoutSeconds,
@@ -140,7 +141,7 @@ struct AppServer::Impl final : HttpConnectionHost {
 
     // the network side (declared last: destroyed first, while the rest is still alive)
     std::unique_ptr<net::ssl::context> tls;
-    std::unique_ptr<net::thread_pool> workers;
+    std::unique_ptr<WorkerPool> workers;
     std::unique_ptr<net::io_context> io;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<net::steady_timer> acceptRetry;
@@ -155,8 +156,9 @@ struct AppServer::Impl final : HttpConnectionHost {
         std::vector<std::pair<std::string, std::string_view>> members;
         std::shared_ptr<Session> session;
         Database* db = nullptr;
-        QString what;  // provider or method for the log
-        QString extra; // rows, errors for the log
+        ReplyStream* stream = nullptr; // where a large reply may go in pieces (nullptr: not here)
+        QString what;                  // provider or method for the log
+        QString extra;                 // rows, errors for the log
     };
 
     using Handler = void (Impl::*)(Call&, Reply&);
@@ -205,12 +207,26 @@ struct AppServer::Impl final : HttpConnectionHost {
         res.body = errorBody(errorCode, message, detail);
     }
 
+    // The error reply of a call; once its reply is being streamed (status 200 sent), the error
+    // object is the trailer that ends it instead (see Protocol.h: records).
+    static void failed(const Call& call, Reply& res, int status, const QString& errorCode,
+                       const QString& message, const QString& detail) {
+        if (call.stream && call.stream->started()) {
+            res.status = 200;
+            res.body = protocol::kTrailerSeparator + errorBody(errorCode, message, detail);
+            return;
+        }
+        setError(res, status, errorCode, message, detail);
+    }
+
     // Runs a handler with the request's JSON, its session (unless open) and this thread's database,
     // and turns every failure into an error reply.
-    void serve(const Route& route, const HttpRequest& req, const std::string& peer, Reply& res) {
+    void serve(const Route& route, const HttpRequest& req, const std::string& peer, Reply& res,
+               ReplyStream* stream) {
         QElapsedTimer timer;
         timer.start();
         Call call;
+        call.stream = stream;
         int status = 200;
         QString errorCode;
         try {
@@ -238,19 +254,19 @@ struct AppServer::Impl final : HttpConnectionHost {
         } catch (const ServerError& e) {
             errorCode = e.code();
             status = statusOf(e.code());
-            setError(res, status, e.code(), e.message(), e.detail());
+            failed(call, res, status, e.code(), e.message(), e.detail());
         } catch (const platform::Exception& e) {
             errorCode = c(code::kMethod);
             status = statusOf(errorCode);
-            setError(res, status, errorCode, e.message(), e.detail());
+            failed(call, res, status, errorCode, e.message(), e.detail());
         } catch (const json::exception& e) {
             errorCode = c(code::kBadRequest);
             status = 400;
-            setError(res, status, errorCode, messages::badField().arg(QString::fromUtf8(e.what())), {});
+            failed(call, res, status, errorCode, messages::badField().arg(QString::fromUtf8(e.what())), {});
         } catch (const std::exception& e) {
             errorCode = c(code::kInternal);
             status = 500;
-            setError(res, status, errorCode, messages::internalError(), QString::fromUtf8(e.what()));
+            failed(call, res, status, errorCode, messages::internalError(), QString::fromUtf8(e.what()));
         }
         if (call.db && call.db->inTransaction())
             call.db->rollback();
@@ -268,7 +284,7 @@ struct AppServer::Impl final : HttpConnectionHost {
     }
 
     // Answers a complete request: the route's handler, or 404 for a call not in the contract.
-    Reply dispatch(const HttpRequest& req, const std::string& peer) {
+    Reply dispatch(const HttpRequest& req, const std::string& peer, ReplyStream* stream = nullptr) {
         Reply res;
         std::string_view path = req.path;
         if (const auto q = path.find('?'); q != std::string_view::npos)
@@ -276,7 +292,7 @@ struct AppServer::Impl final : HttpConnectionHost {
         if (req.method == http::verb::post) {
             for (const Route& route : routes()) {
                 if (path == route.path) {
-                    serve(route, req, peer, res);
+                    serve(route, req, peer, res, stream);
                     return res;
                 }
             }
@@ -343,11 +359,16 @@ struct AppServer::Impl final : HttpConnectionHost {
             throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("params")),
                               params.error);
         std::string body;
-        body.reserve(1 << 16);
+        body.reserve(RecordsService::kFlushBytes + RecordsService::kFlushBytes / 8);
+        RecordsService::Flush flush;
+        if (call.stream)
+            flush = [&call](std::string& bytes) { return call.stream->send(bytes); };
         const int rows =
-            RecordsService::getRecords(*call.session, *call.db, def, commandText, params.value, body);
+            RecordsService::getRecords(*call.session, *call.db, def, commandText, params.value, body, flush);
         call.extra = QStringLiteral("rows=%1").arg(rows);
         res.status = 200;
+        body += protocol::kTrailerSeparator;
+        body += json{{"end", {{"rows", rows}}}}.dump();
         res.body = std::move(body);
     }
 
@@ -478,17 +499,22 @@ struct AppServer::Impl final : HttpConnectionHost {
         return connectionTimeouts;
     }
     void runOnWorker(std::function<void()> work) override {
-        net::post(*workers, std::move(work));
+        workers->post(std::move(work));
     }
-    HttpReply answer(const HttpRequest& request, const std::string& peer) override {
+    HttpReply answer(const HttpRequest& request, const std::string& peer, ReplyStream* stream) override {
         try {
-            return dispatch(request, peer);
+            return dispatch(request, peer, stream);
         } catch (...) {
             // serve() turns every std::exception into a reply; anything else must not end the worker
             Reply reply;
-            setError(reply, 500, c(code::kInternal), messages::internalError(), {});
+            Call call;
+            call.stream = stream;
+            failed(call, reply, 500, c(code::kInternal), messages::internalError(), {});
             return reply;
         }
+    }
+    bool stopping() const override {
+        return stopRequested.load();
     }
     HttpReply refusal(int status, const std::string& path) override {
         Reply reply;
@@ -638,7 +664,7 @@ bool AppServer::start(QString* error) {
         return failed(
             messages::cannotListen().arg(o.host).arg(o.port).arg(QString::fromStdString(ec.message())));
     d->port = d->acceptor->local_endpoint().port();
-    d->workers = std::make_unique<net::thread_pool>(std::size_t(std::max(2, o.threads)));
+    d->workers = std::make_unique<WorkerPool>(std::size_t(std::max(2, o.threads)));
     d->accept();
     for (int i = 0; i < std::max(1, o.ioThreads); ++i)
         d->ioThreads.emplace_back([this] {
@@ -662,6 +688,7 @@ bool AppServer::start(QString* error) {
 void AppServer::stop() {
     if (!d->io)
         return;
+    d->stopRequested = true; // a worker waiting for a client to read gives up
     d->io->stop();
     for (std::thread& t : d->ioThreads)
         t.join();
@@ -676,6 +703,7 @@ void AppServer::stop() {
     d->acceptRetry.reset();
     d->io.reset(); // destroys the pending operations and with them every connection
     d->tls.reset();
+    d->stopRequested = false;
 }
 
 std::string AppServer::serveBytes(std::string_view bytes, const QString& clientAddress) {

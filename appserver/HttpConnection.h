@@ -9,6 +9,12 @@
 // deadline or a closed socket ends the connection without a reply; a request that is too large
 // (kMaxRequestBytes) or not HTTP gets the host's refusal and the connection closes. Every operation
 // of a connection runs on its strand (the executor of its socket).
+// Streamed replies: an HTTP/1.1 request's handler may send a 200 reply in pieces through the
+// ReplyStream it is given (chunked transfer encoding) while it still writes it. At most
+// kMaxUnsentBytes wait unsent: the worker then waits for the client to read. The write deadline is
+// the time a reply may spend waiting for the client to take bytes, summed over its pieces; when it
+// passes, or the socket fails, or the server stops, the connection ends and send() answers false,
+// so a client that stops reading frees the worker at the latest after the write deadline.
 #pragma once
 
 #include "platform/remote/Protocol.h"
@@ -23,12 +29,16 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace appserver {
 
@@ -59,6 +69,17 @@ struct ConnectionTimeouts {
     int writeSeconds = 60;
 };
 
+//! Pieces of a 200 reply a handler sends while it writes the rest (see the header's rules).
+class ReplyStream {
+public:
+    virtual ~ReplyStream() = default;
+    //! Sends the next piece (takes the bytes; the first piece sends the header); waits while
+    //! kMaxUnsentBytes are unsent. False once the client can take nothing more: stop writing.
+    virtual bool send(std::string& bytes) = 0;
+    //! True once a piece was sent: the status is on the wire and the rest of the reply follows it.
+    virtual bool started() const = 0;
+};
+
 //! What a connection needs from its server.
 class HttpConnectionHost {
 public:
@@ -67,8 +88,12 @@ public:
     virtual const ConnectionTimeouts& timeouts() const = 0;
     //! Runs work on a worker thread (it may block on the database).
     virtual void runOnWorker(std::function<void()> work) = 0;
-    //! The reply to a complete request from the address peer (on a worker).
-    virtual HttpReply answer(const HttpRequest& request, const std::string& peer) = 0;
+    //! The reply to a complete request from the address peer (on a worker); stream is where a 200
+    //! reply may be sent in pieces (nullptr when the request cannot take them). Once it has started,
+    //! the reply's body is sent as its last piece and its status is not used.
+    virtual HttpReply answer(const HttpRequest& request, const std::string& peer, ReplyStream* stream) = 0;
+    //! True once the server is stopping (a worker waiting for a client gives up).
+    virtual bool stopping() const = 0;
     //! The reply to a request that could not be read (400, 413).
     virtual HttpReply refusal(int status, const std::string& path) = 0;
     //! A connection of the address ended.
@@ -79,6 +104,10 @@ public:
 inline constexpr std::uint32_t kMaxHeaderBytes = 16 * 1024;
 //! A reply at least this large is followed by returning the heap's free memory to the system.
 inline constexpr std::size_t kTrimAfterReplyBytes = 4 * 1024 * 1024;
+//! Bytes of a streamed reply that may wait unsent before its worker waits for the client.
+inline constexpr std::size_t kMaxUnsentBytes = 1024 * 1024;
+//! Buffers of written pieces a streamed reply keeps for its next pieces.
+inline constexpr std::size_t kSparePieces = 4;
 
 //! Sets a request parser to the server's limits (header size, kMaxRequestBytes).
 inline void limitHttpParser(http::request_parser<http::string_body>& parser) {
@@ -189,12 +218,210 @@ private:
         request->version = message.version();
         parser_.reset();
         lowest().expires_never();
+        {
+            std::lock_guard lock(outMutex_);
+            out_ = Outbox{};
+            out_.keepAlive = request->keepAlive;
+            out_.version = request->version;
+        }
+        headerSent_ = false;
+        streamedBytes_ = 0;
+        writeBudget_ = std::chrono::seconds(server_.timeouts().writeSeconds);
         server_.runOnWorker([self = this->shared_from_this(), request] {
-            auto reply = std::make_shared<http::response<http::string_body>>(makeHttpResponse(
-                self->server_.answer(*request, self->peer_), request->version, request->keepAlive));
+            Pieces pieces(*self);
+            HttpReply answered =
+                self->server_.answer(*request, self->peer_, request->version >= 11 ? &pieces : nullptr);
+            if (pieces.started()) {
+                self->endPieces(std::move(answered.body));
+                return;
+            }
+            auto reply = std::make_shared<http::response<http::string_body>>(
+                makeHttpResponse(std::move(answered), request->version, request->keepAlive));
             boost::asio::post(self->stream_.get_executor(),
                               [self, reply] { self->write(std::move(*reply)); });
         });
+    }
+
+    // The worker's side of a streamed reply.
+    class Pieces final : public ReplyStream {
+    public:
+        explicit Pieces(HttpConnection& connection) : c_(connection) {}
+        bool send(std::string& bytes) override {
+            started_ = true;
+            return c_.queuePiece(bytes);
+        }
+        bool started() const override { return started_; }
+
+    private:
+        HttpConnection& c_;
+        bool started_ = false;
+    };
+
+    // What the worker and the strand share while a reply is streamed (under outMutex_).
+    struct Outbox {
+        std::deque<std::string> queue;  // pieces not yet written
+        std::size_t unsent = 0;         // their bytes, and those of the piece being written
+        std::vector<std::string> spare; // buffers of written pieces, emptied, for the next ones
+        bool writing = false;           // the strand is writing (or will be: a pump is posted)
+        bool ending = false;            // the worker is done: after the queue, the last chunk
+        bool failed = false;            // the client can take nothing more
+        bool keepAlive = true;
+        unsigned version = 11;
+    };
+
+    // On the worker: queues a piece, starts the strand writing, waits while too much is unsent.
+    bool queuePiece(std::string& bytes) {
+        std::unique_lock lock(outMutex_);
+        if (out_.failed) {
+            bytes.clear();
+            return false;
+        }
+        if (!bytes.empty()) {
+            out_.unsent += bytes.size();
+            out_.queue.push_back(std::move(bytes));
+            bytes = std::string();
+            if (!out_.spare.empty()) { // a written piece's buffer: no new allocation, no new pages
+                bytes.swap(out_.spare.back());
+                out_.spare.pop_back();
+            }
+        }
+        kickLocked();
+        while (!out_.failed && out_.unsent > kMaxUnsentBytes) {
+            if (server_.stopping()) {
+                out_.failed = true;
+                break;
+            }
+            outReady_.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return !out_.failed;
+    }
+
+    // On the worker: the last piece of a streamed reply; the strand ends the chunks after it.
+    void endPieces(std::string&& last) {
+        std::unique_lock lock(outMutex_);
+        if (out_.failed)
+            return;
+        if (!last.empty()) {
+            out_.unsent += last.size();
+            out_.queue.push_back(std::move(last));
+        }
+        out_.ending = true;
+        kickLocked();
+    }
+
+    void kickLocked() {
+        if (out_.writing)
+            return;
+        out_.writing = true;
+        boost::asio::post(stream_.get_executor(), [self = this->shared_from_this()] { self->pump(); });
+    }
+
+    // On the strand: writes the header, then each queued piece as a chunk, then the last chunk.
+    void pump() {
+        if (!headerSent_) {
+            bool keepAlive = true;
+            unsigned version = 11;
+            {
+                std::lock_guard lock(outMutex_);
+                keepAlive = out_.keepAlive;
+                version = out_.version;
+            }
+            streamHead_.emplace(http::status::ok, version);
+            streamHead_->set(http::field::content_type, platform::protocol::kContentType);
+            streamHead_->keep_alive(keepAlive);
+            streamHead_->chunked(true);
+            streamSerializer_.emplace(*streamHead_);
+            startWriting();
+            http::async_write_header(stream_, *streamSerializer_,
+                                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                         self->stopWriting();
+                                         if (ec)
+                                             return self->piecesFailed();
+                                         self->headerSent_ = true;
+                                         self->pump();
+                                     });
+            return;
+        }
+        std::unique_lock lock(outMutex_);
+        if (out_.failed)
+            return;
+        if (out_.queue.empty()) {
+            if (!out_.ending) {
+                out_.writing = false; // the worker kicks again with its next piece
+                return;
+            }
+            lock.unlock();
+            startWriting();
+            boost::asio::async_write(stream_, http::make_chunk_last(),
+                                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                         self->stopWriting();
+                                         if (ec)
+                                             return self->piecesFailed();
+                                         self->piecesDone();
+                                     });
+            return;
+        }
+        piece_ = std::move(out_.queue.front());
+        out_.queue.pop_front();
+        lock.unlock();
+        streamedBytes_ += piece_.size();
+        startWriting();
+        boost::asio::async_write(stream_, http::make_chunk(boost::asio::buffer(piece_)),
+                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                     self->stopWriting();
+                                     {
+                                         std::lock_guard lock(self->outMutex_);
+                                         self->out_.unsent -= self->piece_.size();
+                                         self->piece_.clear();
+                                         if (self->out_.spare.size() < kSparePieces)
+                                             self->out_.spare.push_back(std::move(self->piece_));
+                                     }
+                                     self->outReady_.notify_all();
+                                     self->piece_ = std::string();
+                                     if (ec)
+                                         return self->piecesFailed();
+                                     self->pump();
+                                 });
+    }
+
+    // The write deadline runs only while bytes wait for the client: what is left of it for this reply.
+    void startWriting() {
+        writeStarted_ = std::chrono::steady_clock::now();
+        lowest().expires_after(writeBudget_.count() > 0 ? writeBudget_
+                                                        : std::chrono::steady_clock::duration(1));
+    }
+    void stopWriting() {
+        writeBudget_ -= std::chrono::steady_clock::now() - writeStarted_;
+        lowest().expires_never();
+    }
+
+    // The client took nothing more (deadline, closed socket): the worker stops, the connection ends.
+    void piecesFailed() {
+        {
+            std::lock_guard lock(outMutex_);
+            out_.failed = true;
+            out_.queue.clear();
+        }
+        outReady_.notify_all();
+        beast::error_code ignored;
+        lowest().socket().close(ignored);
+    }
+
+    void piecesDone() {
+        bool keepAlive = true;
+        {
+            std::lock_guard lock(outMutex_);
+            keepAlive = out_.keepAlive;
+            out_ = Outbox{};
+        }
+        streamSerializer_.reset();
+        streamHead_.reset();
+        if (streamedBytes_ >= kTrimAfterReplyBytes)
+            server_.runOnWorker([] { ::malloc_trim(0); });
+        if (keepAlive)
+            waitForRequest();
+        else
+            finish();
     }
 
     void write(http::response<http::string_body>&& res) {
@@ -249,6 +476,18 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
+    // a streamed reply: shared with its worker under outMutex_ ...
+    std::mutex outMutex_;
+    std::condition_variable outReady_;
+    Outbox out_;
+    // ... and the strand's own
+    bool headerSent_ = false;
+    std::string piece_;
+    std::size_t streamedBytes_ = 0;
+    std::optional<http::response<http::empty_body>> streamHead_;
+    std::optional<http::response_serializer<http::empty_body>> streamSerializer_;
+    std::chrono::steady_clock::duration writeBudget_{};
+    std::chrono::steady_clock::time_point writeStarted_{};
 };
 
 } // namespace appserver

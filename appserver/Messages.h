@@ -79,6 +79,10 @@ inline QString databaseError() {
 inline QString internalError() {
     return QStringLiteral("Error interno del servidor de aplicaciones");
 }
+inline QString replyAbandoned() {
+    return QStringLiteral("Se interrumpió el envío de los registros: el cliente dejó de recibirlos o el "
+                          "servidor de aplicaciones se está deteniendo");
+}
 inline QString busy() {
     return QStringLiteral("La base de datos está ocupada; intente de nuevo");
 }

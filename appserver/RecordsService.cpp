@@ -59,7 +59,7 @@ QVariantMap RecordsService::bindParameters(const QString& statement, const platf
 
 int RecordsService::getRecords(Session& session, Database& db, const ProviderDef& provider,
                                const QString& commandText, const platform::ParamList& params,
-                               std::string& body) {
+                               std::string& body, const Flush& flush) {
     if (provider.requiresLogin && !session.authenticated)
         throw ServerError(c(code::kRights), messages::notLoggedIn());
     QString statement = statementFor(provider, commandText);
@@ -137,6 +137,12 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
     };
 
     platform::RecordWriter writer(body);
+    if (flush)
+        writer.setFlush(kFlushBytes, [&flush](std::string& bytes) {
+            const bool taken = flush(bytes);
+            bytes.reserve(kFlushBytes + kFlushBytes / 8);
+            return taken;
+        });
     ClientCall call;
     call.sql = statement;
     call.params = bound;
@@ -148,6 +154,8 @@ int RecordsService::getRecords(Session& session, Database& db, const ProviderDef
         writer.begin(describe(names, declared, {}), keyFields);
     };
     const ClientOutcome run = db.runClient(call);
+    if (writer.stopped())
+        throw ServerError(c(code::kInternal), messages::replyAbandoned(), run.error);
     if (run.batch)
         throw ServerError(c(code::kStatement), messages::batchRefused(), run.error);
     if (run.status == ClientOutcome::Status::Refused)

@@ -9,6 +9,8 @@
 #include "appserver/ProviderRegistry.h"
 #include "platform/data/DataPacket.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace appserver {
@@ -18,9 +20,17 @@ class Session;
 
 class RecordsService {
 public:
-    //! Writes the packet of the provider's rows into body; answers the number of rows.
+    //! Takes the packet's bytes written so far (it empties the string); false when nobody takes them.
+    using Flush = std::function<bool(std::string& bytes)>;
+    //! Bytes of packet a streamed reply gathers before handing them on.
+    static constexpr std::size_t kFlushBytes = 128 * 1024;
+
+    //! Writes the packet of the provider's rows into body; answers the number of rows. With flush,
+    //! every kFlushBytes of rows are handed to it as they are written (body then holds only the
+    //! rest); when flush answers false the statement stops and ServerError is thrown.
     static int getRecords(Session& session, Database& db, const ProviderDef& provider,
-                          const QString& commandText, const platform::ParamList& params, std::string& body);
+                          const QString& commandText, const platform::ParamList& params, std::string& body,
+                          const Flush& flush = {});
 
     //! The statement a provider runs for a command text (fixed statement, or the checked client text).
     static QString statementFor(const ProviderDef& provider, const QString& commandText);

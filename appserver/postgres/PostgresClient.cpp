@@ -24,6 +24,8 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
+#include <cstdlib>
 #include <memory>
 
 namespace appserver {
@@ -219,6 +221,8 @@ public:
         const bool reading = op == ClientOperation::Select;
         if (!begin(role, reading, &out.error))
             return out;
+        if (reading && call.writer)
+            return streamRead(sql, params, call, std::move(out));
         Result r = exec(sql, params);
         const ExecStatusType status = PQresultStatus(r.get());
         const QString tag = QString::fromLatin1(PQcmdStatus(r.get()));
@@ -444,6 +448,141 @@ private:
         return true;
     }
 
+    // A read whose rows go to a writer: single-row mode, so that each row is written as the server
+    // sends it instead of the whole result being held first. The statement's tag is known only at
+    // the end: a read that turns out not to be a SELECT is refused then (its rows went nowhere but
+    // into a reply the client is told to discard).
+    ClientOutcome streamRead(const QString& sql, const Params& p, const ClientCall& call, ClientOutcome out) {
+        const QByteArray text = sql.toUtf8();
+        if (!PQsendQueryParams(conn_, text.constData(), int(p.values.size()), p.types.constData(),
+                               p.values.constData(), p.lengths.constData(), p.formats.constData(), 0) ||
+            !PQsetSingleRowMode(conn_)) {
+            failure(nullptr, &out);
+            drain();
+            rollback();
+            return out;
+        }
+        bool described = false, abandoned = false, failed = false, tuples = false;
+        QString tag;
+        for (Result r(PQgetResult(conn_)); r; r.reset(PQgetResult(conn_))) {
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+                if (abandoned || failed)
+                    continue;
+                if (!described) {
+                    describe(r.get(), call, &out);
+                    described = true;
+                }
+                if (status == PGRES_TUPLES_OK) {
+                    tuples = true;
+                    tag = QString::fromLatin1(PQcmdStatus(r.get()));
+                    continue;
+                }
+                writeRow(r.get(), 0, *call.writer);
+                ++out.rowCount;
+                if (call.writer->stopped()) { // nobody takes the rows any more: stop the statement
+                    abandoned = true;
+                    cancel();
+                }
+            } else if (!failed && !abandoned) {
+                failed = true;
+                failure(r.get(), &out);
+                tag = QString::fromLatin1(PQcmdStatus(r.get()));
+            }
+        }
+        rollback(); // a read leaves nothing behind, not even a setting
+        if (abandoned) {
+            out.status = ClientOutcome::Status::Failed;
+            out.error = QStringLiteral("respuesta abandonada");
+            return out;
+        }
+        if (failed) {
+            out.batch = platform::SqlText::statementCount(call.sql) > 1;
+            return out;
+        }
+        if (!tuples || !tag.startsWith(ClientAccess::keyword(ClientOperation::Select) + QLatin1Char(' '))) {
+            out.status = ClientOutcome::Status::Refused;
+            out.error = QStringLiteral("la sentencia hizo %1").arg(tag);
+            return out;
+        }
+        out.status = ClientOutcome::Status::Done;
+        return out;
+    }
+
+    // Asks the server to stop the running statement (its remaining results are drained by the caller).
+    void cancel() {
+        if (PGcancel* c = PQgetCancel(conn_)) {
+            char why[256];
+            (void)PQcancel(c, why, int(sizeof why));
+            PQfreeCancel(c);
+        }
+    }
+
+    void drain() {
+        while (PGresult* r = PQgetResult(conn_))
+            PQclear(r);
+    }
+
+    // The result's column names and types to the writer's owner (once, before the first row).
+    void describe(const PGresult* r, const ClientCall& call, ClientOutcome* out) const {
+        const int n = PQnfields(r);
+        QStringList declared;
+        for (int i = 0; i < n; ++i) {
+            out->columns.push_back(QString::fromUtf8(PQfname(r, i)));
+            declared.push_back(declaredOf(PQftype(r, i)));
+        }
+        if (call.columnsReady)
+            call.columnsReady(out->columns, declared);
+    }
+
+    // One row to the writer, from the text libpq holds: numbers are read in place and a date-time of
+    // whole seconds is passed on as the text it is (the writer makes it the packet's date-time),
+    // without a QVariant per cell; anything else takes the general conversion.
+    static void writeRow(const PGresult* r, int row, platform::RecordWriter& writer) {
+        const int n = PQnfields(r);
+        writer.beginRow();
+        for (int i = 0; i < n; ++i) {
+            const Oid t = PQftype(r, i);
+            if (PQgetisnull(r, row, i)) {
+                writer.valueNull();
+                continue;
+            }
+            const char* v = PQgetvalue(r, row, i);
+            const int len = PQgetlength(r, row, i);
+            if (t == 20 || t == 21 || t == 23) {
+                writer.valueInteger(std::strtoll(v, nullptr, 10));
+            } else if (t == 700 || t == 701 || t == 1700) {
+                double d = 0;
+                const auto read = std::from_chars(v, v + len, d);
+                if (read.ec == std::errc() && read.ptr == v + len)
+                    writer.valueDouble(d);
+                else // NaN, Infinity, a numeric beyond a double
+                    writer.valueDouble(QByteArray(v, len).toDouble());
+            } else if (t == 25 || t == 1043 || t == 1042) {
+                writer.valueText(v, std::size_t(len));
+            } else if ((t == 1114 || t == 1184) && wholeSeconds(v, len) &&
+                       (writer.nextFieldType() == platform::FieldType::DateTime ||
+                        writer.nextFieldType() == platform::FieldType::Date)) {
+                writer.valueText(v, 19); // "yyyy-MM-dd HH:mm:ss"; a zone suffix is dropped as valueOf() does
+            } else {
+                writer.value(valueOf(r, row, i));
+            }
+        }
+        writer.endRow();
+    }
+
+    // "yyyy-MM-dd HH:mm:ss", alone or followed by a zone (not by a fraction of a second).
+    static bool wholeSeconds(const char* v, int len) {
+        if (len < 19 || (len > 19 && v[19] == '.') || v[4] != '-' || v[7] != '-' || v[10] != ' ' ||
+            v[13] != ':' || v[16] != ':')
+            return false;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+            if (v[i] < '0' || v[i] > '9')
+                return false;
+        }
+        return true;
+    }
+
     void deliver(const PGresult* r, const ClientCall& call, ClientOutcome* out) const {
         const int n = PQnfields(r);
         QStringList declared;
@@ -456,21 +595,7 @@ private:
             call.columnsReady(out->columns, declared);
         for (int row = 0; row < rows; ++row) {
             if (call.writer) {
-                call.writer->beginRow();
-                for (int i = 0; i < n; ++i) {
-                    const Oid t = PQftype(r, i);
-                    if (PQgetisnull(r, row, i))
-                        call.writer->valueNull();
-                    else if (t == 20 || t == 21 || t == 23)
-                        call.writer->valueInteger(QByteArray(PQgetvalue(r, row, i)).toLongLong());
-                    else if (t == 700 || t == 701 || t == 1700)
-                        call.writer->valueDouble(QByteArray(PQgetvalue(r, row, i)).toDouble());
-                    else if (t == 25 || t == 1043 || t == 1042)
-                        call.writer->valueText(PQgetvalue(r, row, i), std::size_t(PQgetlength(r, row, i)));
-                    else
-                        call.writer->value(valueOf(r, row, i));
-                }
-                call.writer->endRow();
+                writeRow(r, row, *call.writer);
             } else {
                 QVariantList values;
                 for (int i = 0; i < n; ++i)

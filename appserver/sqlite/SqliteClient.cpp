@@ -200,6 +200,8 @@ public:
     // The server's own statements on this connection (transaction control, the follow-up), past the guard.
     bool serverExec(const char* sql);
     bool runFollowUp(const ClientCall& call, const SqliteEngine& engine, QString* error);
+    void releaseScannedPages();
+    static constexpr int kReleaseCacheBytes = 1024 * 1024; //!< page cache a read may leave behind
 
     // True when the engine reads sql as a statement that writes or that no client may run
     // (prepared only, never run).
@@ -492,6 +494,12 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine) {
                 }
             }
             writer->endRow();
+            if (writer->stopped()) { // nobody takes the rows any more (client gone, server stopping)
+                out.error = QStringLiteral("respuesta abandonada");
+                if (!sqlite3_get_autocommit(db_))
+                    serverExec("ROLLBACK");
+                return out;
+            }
         } else {
             QVariantList row;
             row.reserve(n);
@@ -527,6 +535,7 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine) {
             serverExec("ROLLBACK");
         return out;
     }
+    releaseScannedPages();
     if (!writes_.isEmpty())
         out.rowsAffected = sqlite3_changes(db_);
     if (followUp) {
@@ -543,6 +552,16 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine) {
     }
     out.status = ClientOutcome::Status::Done;
     return out;
+}
+
+// A read of many rows leaves the connection's page cache full of pages that later statements of
+// this worker rarely want (the system's file cache keeps them anyway): give them back, so that the
+// server's memory returns to its level after each large open instead of growing per worker.
+void Guarded::releaseScannedPages() {
+    int used = 0, highest = 0;
+    if (sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK &&
+        used >= kReleaseCacheBytes)
+        sqlite3_db_release_memory(db_);
 }
 
 bool Guarded::serverExec(const char* sql) {

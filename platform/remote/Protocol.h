@@ -14,6 +14,7 @@
 //                                                                           fields[{name,type,size,required,
 //                                                                             readOnly,flags,origin}],
 //                                                                           keyFields[], rows[[..]]
+//                                                                           then "\n" and the trailer
 //   apply     /v1/apply     provider, commandText, maxErrors,               errorCount,
 //                           delta{table,fields[..],keyFields[], errors[{index,code,message,detail,
 //                             records[{kind,old[],new[]}]}                     current[]}],
@@ -24,6 +25,14 @@
 //
 //   error reply (any status but 200): {"error": {"code": "...", "message": "<Spanish text>",
 //                                                 "detail": "<technical detail, never the user text>"}}
+//
+// Records: the reply of a 200 is the packet (RecordWriter: it holds no line feed), then a line feed,
+// then the trailer, one JSON object: {"end":{"rows":N}} when every row was written (N rows), or the
+// error object {"error":{code,message,detail}} when the statement failed after the first bytes went.
+// A large reply is sent as the engine yields its rows (chunked transfer encoding; a small one keeps
+// Content-Length), so the status 200 comes before the outcome is known: the client takes the packet
+// only when its trailer says "end" with the rows it read; a reply that ends without a trailer (the
+// connection closed, the server stopped) is a lost connection, never a shorter packet.
 //
 // Apply: one transaction; a record that fails is reported and not written; when more records fail
 // than maxErrors (0 or more; -1 means no limit) the whole apply is rolled back and the errors so far
@@ -63,6 +72,8 @@ inline constexpr const char* kPathClose = "/v1/close";
 inline constexpr const char* kTokenHeader = "X-Session-Token";
 //! The content type of every body.
 inline constexpr const char* kContentType = "application/json";
+//! Ends the packet of a records reply; the trailer object follows it (see Records above).
+inline constexpr char kTrailerSeparator = '\n';
 //! Largest request body the server accepts (deltas of a few thousand rows fit well below it).
 inline constexpr std::size_t kMaxRequestBytes = 16u * 1024u * 1024u;
 

@@ -6,8 +6,11 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -88,37 +91,66 @@ void appendDateTimeText(std::string& out, const QString& s) {
 
 RecordWriter::RecordWriter(std::string& out) : out_(out) {}
 
+namespace {
+
+// True when one of the eight bytes of w must be escaped in a JSON string (a control character, '"'
+// or '\\'): the usual word-at-a-time byte tests, exact as a yes or no.
+inline bool needsEscape(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const std::uint64_t control = (w - ones * 0x20) & ~w & highs;
+    const std::uint64_t q = w ^ (ones * '"'), b = w ^ (ones * '\\');
+    const std::uint64_t quote = (q - ones) & ~q & highs;
+    const std::uint64_t backslash = (b - ones) & ~b & highs;
+    return (control | quote | backslash) != 0;
+}
+
+} // namespace
+
 void RecordWriter::appendString(std::string& out, const char* data, std::size_t size) {
     static const char* hex = "0123456789abcdef";
     out.push_back('"');
     std::size_t start = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(data + start, i - start);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += "\\u00";
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
+    std::size_t i = 0;
+    for (;;) {
+        // whole words without anything to escape are copied as they are
+        while (i + 8 <= size) {
+            std::uint64_t w;
+            std::memcpy(&w, data + i, 8);
+            if (needsEscape(w))
+                break;
+            i += 8;
         }
-        start = i + 1;
+        const std::size_t stop = std::min(size, i + 8);
+        for (; i < stop; ++i) {
+            const unsigned char c = static_cast<unsigned char>(data[i]);
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            out.append(data + start, i - start);
+            switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 15]);
+            }
+            start = i + 1;
+        }
+        if (i >= size)
+            break;
     }
     out.append(data + start, size - start);
     out.push_back('"');
@@ -165,7 +197,8 @@ void RecordWriter::beginRow() {
 }
 
 void RecordWriter::value(const QVariant& v) {
-    const FieldType type = column_ < types_.size() ? types_[column_] : FieldType::Unknown;
+    const FieldType type =
+        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
     if (column_ > 0)
         out_.push_back(',');
     ++column_;
@@ -231,7 +264,8 @@ void RecordWriter::value(const QVariant& v) {
 }
 
 FieldType RecordWriter::nextType() {
-    const FieldType type = column_ < types_.size() ? types_[column_] : FieldType::Unknown;
+    const FieldType type =
+        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
     if (column_ > 0)
         out_.push_back(',');
     ++column_;
@@ -275,7 +309,8 @@ void RecordWriter::valueDouble(double v) {
 }
 
 void RecordWriter::valueText(const char* data, std::size_t size) {
-    const FieldType type = types_.value(column_, FieldType::Unknown);
+    const FieldType type =
+        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
     if (WireFieldType::isInteger(type) || WireFieldType::isFloat(type) || type == FieldType::Boolean ||
         type == FieldType::Blob) {
         // not the field's storage class: convert through the general path
@@ -300,6 +335,16 @@ void RecordWriter::valueText(const char* data, std::size_t size) {
 
 void RecordWriter::endRow() {
     out_.push_back(']');
+    if (flush_ && out_.size() >= flushBytes_ && !stopped_) {
+        if (!flush_(out_))
+            stopped_ = true;
+        out_.clear();
+    }
+}
+
+void RecordWriter::setFlush(std::size_t bytes, std::function<bool(std::string&)> flush) {
+    flushBytes_ = bytes;
+    flush_ = std::move(flush);
 }
 
 void RecordWriter::end() {

@@ -6,11 +6,18 @@
 // "yyyy-MM-ddTHH:mm:ss[.zzz]", Booleans as true/false, blobs as base64 strings, Null as null.
 // A value of another Qt type is converted to the field's type (a text date-time from SQLite is
 // accepted as it is). The writer appends to a caller-owned std::string and never allocates a DOM.
+// The packet holds no line feed (every control character inside a string is escaped), so a reader
+// may put something after a line feed that follows it. With setFlush(), the buffer is handed on
+// at a row's end once it holds the given bytes (a streamed reply); once the hook answers false the
+// writer is stopped and the producer should stop stepping rows.
 #pragma once
 
 #include "platform/data/DataPacket.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -34,8 +41,17 @@ public:
     void valueDouble(double v);
     //! Writes the next field's value as Null.
     void valueNull();
-    //! Closes the row.
+    //! The type of the field the next value belongs to (Unknown past the last field).
+    FieldType nextFieldType() const {
+        return std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
+    }
+    //! Closes the row (and hands the buffer to the flush hook when it is full).
     void endRow();
+    //! Hands the buffer to flush (which takes its bytes) at the end of a row that leaves it holding
+    //! at least bytes; flush answers false when nobody takes them any more.
+    void setFlush(std::size_t bytes, std::function<bool(std::string&)> flush);
+    //! True once the flush hook answered false: the rest of the rows would go nowhere.
+    bool stopped() const { return stopped_; }
     //! Closes the rows and the packet.
     void end();
 
@@ -48,9 +64,12 @@ private:
     FieldType nextType();
 
     std::string& out_;
-    QVector<FieldType> types_;
+    std::vector<FieldType> types_;
     int column_ = 0;
     bool firstRow_ = true;
+    bool stopped_ = false;
+    std::size_t flushBytes_ = 0;
+    std::function<bool(std::string&)> flush_;
 };
 
 } // namespace platform

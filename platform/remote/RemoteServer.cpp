@@ -7,8 +7,14 @@
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RecordReader.h"
 #include "platform/remote/ValueCodec.h"
+#include "platform/remote/WireInteger.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include <httplib.h>
 
@@ -98,40 +104,50 @@ struct RemoteServer::Impl {
         client->set_write_timeout(std::chrono::milliseconds(timeouts.writeMs));
     }
 
-    // Posts a request and answers the body of a 200 reply; throws for anything else.
-    std::string post(const char* path, const std::string& body, ErrorFamily family) {
-        if (!client)
-            throw EOleError(msg::notConnected());
-        httplib::Headers headers;
+    httplib::Headers headers() const {
+        httplib::Headers h;
         if (!token.empty())
-            headers.emplace(protocol::kTokenHeader, token);
-        auto res = client->Post(path, headers, body, protocol::kContentType);
-        if (!res) {
-            const httplib::Error err = res.error();
-            const QString what = QString::fromStdString(httplib::to_string(err));
-            if (err == httplib::Error::Connection || err == httplib::Error::ConnectionTimeout)
-                throw EOleError(msg::cannotConnect().arg(host).arg(port), what);
-            if (err == httplib::Error::SSLServerVerification)
-                throw EOleError(msg::certificateRefused().arg(host).arg(port), what);
-            if (err == httplib::Error::SSLConnection || err == httplib::Error::SSLLoadingCerts)
-                throw EOleError(msg::tlsFailed().arg(host).arg(port), what);
-            if (err == httplib::Error::Read && timeouts.readMs > 0)
-                throw EOleError(msg::connectionLost().arg(what), what);
-            throw EOleError(msg::connectionLost().arg(what), what);
-        }
-        if (res->status == 200)
-            return std::move(res->body);
-        json reply = json::parse(res->body, nullptr, false);
+            h.emplace(protocol::kTokenHeader, token);
+        return h;
+    }
+
+    // Throws the transport's failure (no server, TLS, lost connection) as the connection error.
+    [[noreturn]] void transportFailed(httplib::Error err) const {
+        const QString what = QString::fromStdString(httplib::to_string(err));
+        if (err == httplib::Error::Connection || err == httplib::Error::ConnectionTimeout)
+            throw EOleError(msg::cannotConnect().arg(host).arg(port), what);
+        if (err == httplib::Error::SSLServerVerification)
+            throw EOleError(msg::certificateRefused().arg(host).arg(port), what);
+        if (err == httplib::Error::SSLConnection || err == httplib::Error::SSLLoadingCerts)
+            throw EOleError(msg::tlsFailed().arg(host).arg(port), what);
+        throw EOleError(msg::connectionLost().arg(what), what);
+    }
+
+    // Throws the server's error object (of an error reply, or of a records trailer) as its family's
+    // exception; anything else as a reply that is not the contract's.
+    [[noreturn]] void serverError(int status, const std::string& body, ErrorFamily family) {
+        json reply = json::parse(body, nullptr, false);
         if (reply.is_discarded() || !reply.is_object() || !reply.contains("error") ||
             !reply["error"].is_object())
-            throw EOleError(msg::badReply().arg(res->status),
-                            QString::fromStdString(res->body.substr(0, 200)));
+            throw EOleError(msg::badReply().arg(status), QString::fromStdString(body.substr(0, 200)));
         const json& e = reply["error"];
         lastError.code = MessageCodec::textOf(e, "code");
         lastError.message = MessageCodec::textOf(e, "message");
         lastError.detail = MessageCodec::textOf(e, "detail");
         const QString detail = lastError.code + QStringLiteral(": ") + lastError.detail;
         throwFamily(family, lastError.message, detail);
+    }
+
+    // Posts a request and answers the body of a 200 reply; throws for anything else.
+    std::string post(const char* path, const std::string& body, ErrorFamily family) {
+        if (!client)
+            throw EOleError(msg::notConnected());
+        auto res = client->Post(path, headers(), body, protocol::kContentType);
+        if (!res)
+            transportFailed(res.error());
+        if (res->status == 200)
+            return std::move(res->body);
+        serverError(res->status, res->body, family);
     }
 
     json postJson(const char* path, const json& request, ErrorFamily family) {
@@ -252,16 +268,103 @@ void RemoteServer::sendHeldPuts() {
     d->sendHeldPuts();
 }
 
+namespace {
+
+// The body of a records reply as it arrives: the packet's bytes go to the reader at once, the
+// trailer after the line feed is kept apart (see Protocol.h: records).
+class RecordsReceiver {
+public:
+    //! Takes the next bytes; false when they cannot be a records reply.
+    bool take(const char* data, std::size_t size) {
+        if (inTrailer_)
+            return keepTrailer(data, size);
+        const void* end = std::memchr(data, protocol::kTrailerSeparator, size);
+        if (!end)
+            return stream_.feed(data, size);
+        const std::size_t packet = std::size_t(static_cast<const char*>(end) - data);
+        inTrailer_ = true;
+        if (packet > 0 && !stream_.feed(data, packet))
+            return false;
+        return keepTrailer(data + packet + 1, size - packet - 1);
+    }
+    bool sawTrailer() const { return inTrailer_; }
+    const std::string& trailer() const { return trailer_; }
+    RecordReader::Parsed finish() { return stream_.finish(); }
+
+private:
+    bool keepTrailer(const char* data, std::size_t size) {
+        if (trailer_.size() + size > kMaxTrailerBytes)
+            return false;
+        trailer_.append(data, size);
+        return true;
+    }
+    static constexpr std::size_t kMaxTrailerBytes = 64 * 1024;
+    RecordReader::Stream stream_;
+    std::string trailer_;
+    bool inTrailer_ = false;
+};
+
+} // namespace
+
 DataPacket RemoteServer::getRecords(const QString& providerName, const QString& commandText,
                                     const ParamList& params) {
+    if (!d->client)
+        throw EOleError(msg::notConnected());
     d->sendHeldPuts();
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"params", MessageCodec::encodeParams(params)}};
-    const std::string body = d->post(protocol::kPathRecords, request.dump(), ErrorFamily::Provider);
-    auto parsed = RecordReader::read(body.data(), body.size());
+    // the rows are parsed as they arrive; an error reply's body is kept whole
+    httplib::Request req;
+    req.method = "POST";
+    req.path = protocol::kPathRecords;
+    req.headers = d->headers();
+    req.headers.emplace("Content-Type", protocol::kContentType);
+    req.body = request.dump();
+    int status = 0;
+    RecordsReceiver receiver;
+    std::string errorBody;
+    bool refused = false;
+    req.response_handler = [&status](const httplib::Response& r) {
+        status = r.status;
+        return true;
+    };
+    req.content_receiver = [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+        if (status != 200) {
+            errorBody.append(data,
+                             std::min<std::size_t>(size, protocol::kMaxRequestBytes - errorBody.size()));
+            return true;
+        }
+        if (!receiver.take(data, size)) {
+            refused = true;
+            return false;
+        }
+        return true;
+    };
+    httplib::Response res;
+    httplib::Error error = httplib::Error::Success;
+    const bool sent = d->client->send(req, res, error);
+    if (refused)
+        throw EOleError(msg::badReply().arg(providerName), receiver.finish().error);
+    if (!sent)
+        d->transportFailed(error);
+    if (res.status != 200)
+        d->serverError(res.status, errorBody, ErrorFamily::Provider);
+    if (!receiver.sawTrailer()) // the reply ended early: what came is not the whole packet
+        throw EOleError(msg::connectionLost().arg(QStringLiteral("respuesta incompleta")),
+                        QStringLiteral("records reply without trailer"));
+    const json trailer = json::parse(receiver.trailer(), nullptr, false);
+    if (trailer.is_object() && trailer.contains("error"))
+        d->serverError(res.status, receiver.trailer(), ErrorFamily::Provider);
+    auto parsed = receiver.finish();
     if (!parsed.ok)
         throw EOleError(msg::badReply().arg(providerName), parsed.error);
+    std::optional<qint64> rows;
+    if (const auto end = trailer.is_object() ? trailer.find("end") : trailer.end();
+        end != trailer.end() && end->is_object())
+        rows = WireInteger::member<qint64>(*end, "rows", -1);
+    if (!rows || *rows != qint64(parsed.packet.rows.size()))
+        throw EOleError(msg::badReply().arg(providerName), QStringLiteral("records trailer does not match"));
     return std::move(parsed.packet);
 }
 

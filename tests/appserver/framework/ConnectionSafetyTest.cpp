@@ -133,6 +133,10 @@ protected:
         auto db = appserver::Database::open(database_->config(), QStringLiteral("fixture-setup"), &error);
         ASSERT_TRUE(db) << error.toStdString();
         ASSERT_TRUE(db->runScript(fixture::schemaDdl()).ok);
+        // the access rules of client statements, as --create-schema gives them to the real schema
+        const QString access = db->engine().accessScript(database_->config());
+        if (!access.isEmpty())
+            ASSERT_TRUE(db->runScript(access).ok);
         db.reset();
         server_ = std::make_unique<testsupport::ServerFixture>(database_->config(), &fixture::registerFixture,
                                                                options);
@@ -343,6 +347,15 @@ TEST_P(TlsTest, TheClientTrustsOnlyTheConfiguredAuthority) {
     trusted.callMethod(QStringLiteral("FxLogin"), login);
     QVariantList args{QStringLiteral("cifrado")};
     EXPECT_EQ(trusted.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("cifrado"));
+    // a reply large enough to be streamed in chunks arrives whole through TLS too
+    const platform::DataPacket big = trusted.getRecords(
+        fixture::kProvider,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                       "SELECT i, 'cifrado por trozos ' || i AS t FROM n"),
+        {});
+    ASSERT_EQ(big.rows.size(), 20000);
+    EXPECT_EQ(big.rows.back()[0].toInt(), 20000);
+    EXPECT_EQ(big.rows.back()[1].toString(), QStringLiteral("cifrado por trozos 20000"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1600)); // the server closes the idle connection
     EXPECT_EQ(trusted.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("cifrado"));
 

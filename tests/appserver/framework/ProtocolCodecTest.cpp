@@ -152,6 +152,22 @@ TEST(RecordCodec, RoundTripsMetadataAndEveryValue) {
     EXPECT_EQ(out.packet.rows[0][1].metaType().id(), QMetaType::Double);
 }
 
+// Every character a JSON string must escape, at each offset of a word and across word ends, next to
+// multi-byte text: the written string reads back as it was and never holds a raw line feed.
+TEST(RecordCodec, EscapesEveryCharacterThatNeedsItAtAnyOffset) {
+    const std::string specials[] = {
+        "\"", "\\", "\n", "\r", "\t", std::string(1, '\x01'), std::string(1, '\x1f'), std::string(1, '\0')};
+    for (const std::string& special : specials) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text = std::string(at, 'a') + special + "ñandú año " + std::string(at % 9, 'z');
+            std::string out;
+            platform::RecordWriter::appendString(out, text.data(), text.size());
+            EXPECT_EQ(out.find('\n'), std::string::npos) << out;
+            EXPECT_EQ(nlohmann::json::parse(out).get<std::string>(), text) << out;
+        }
+    }
+}
+
 TEST(RecordCodec, RejectsMalformedPackets) {
     for (const char* body : {"", "[]", "{\"rows\":[[1]]}",
                              "{\"fields\":[{\"name\":\"a\",\"type\":\"Integer\"}],\"rows\":[[\"x\"]]}",

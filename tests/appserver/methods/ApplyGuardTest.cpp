@@ -92,7 +92,9 @@ protected:
         if (!res)
             return reply;
         reply.status = res->status;
-        reply.body = json::parse(res->body, nullptr, false);
+        // a records reply ends its packet with a line feed and a trailer: the packet is what is read here
+        reply.body =
+            json::parse(res->body.substr(0, res->body.find(protocol::kTrailerSeparator)), nullptr, false);
         return reply;
     }
 
