@@ -43,7 +43,7 @@ int Field::DisplayWidth() const {
     }
 }
 
-const QVariant& Field::rawValue() const {
+QVariant Field::rawValue() const {
     if (proposed_ && dataSet_->readsEditBuffer())
         return *proposed_;
     return dataSet_->readValue(*this);
