@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -50,16 +51,28 @@ public:
         if (!eat('"'))
             return false;
         const char* start = p_;
+        // eight bytes at a time to the closing quote or the first escape, noting any non-ASCII byte
+        std::uint64_t high = 0;
+        while (end_ - p_ >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p_, 8);
+            if (hasByte(w, '"') || hasByte(w, '\\'))
+                break;
+            high |= w;
+            p_ += 8;
+        }
         while (p_ < end_ && *p_ != '"' && *p_ != '\\')
-            ++p_;
+            high |= static_cast<unsigned char>(*p_++);
         if (p_ >= end_)
             return false;
         if (*p_ == '"') {
             raw = start;
             size = static_cast<std::size_t>(p_ - start);
+            ascii_ = (high & 0x8080808080808080ull) == 0;
             ++p_;
             return true;
         }
+        ascii_ = false;
         scratch_.assign(start, p_);
         while (p_ < end_ && *p_ != '"') {
             if (*p_ != '\\') {
@@ -206,6 +219,8 @@ public:
         return p_ >= end_;
     }
     const char* pos() const { return p_; }
+    //! Whether the last string read had only ASCII characters (false when unsure).
+    bool lastStringAscii() const { return ascii_; }
     void seek(const char* p) { p_ = p; }
 
 private:
@@ -245,9 +260,15 @@ private:
         }
     }
 
+    static bool hasByte(std::uint64_t w, char c) {
+        const std::uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+    }
+
     const char* p_;
     const char* end_;
     std::string scratch_;
+    bool ascii_ = false;
 };
 
 int num(const char* p, int n) {
@@ -356,7 +377,10 @@ bool readCell(Cursor& c, FieldType type, CompactRow::Builder& row, int i) {
         std::size_t size = 0;
         if (!c.string(raw, size))
             return false;
-        row.setUtf8(i, raw, size);
+        if (c.lastStringAscii())
+            row.setLatin1(i, raw, size);
+        else
+            row.setUtf8(i, raw, size);
         return true;
     }
     }
