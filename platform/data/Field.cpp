@@ -50,7 +50,7 @@ QVariant Field::rawValue() const {
 }
 
 QVariant Field::Value() const {
-    const QVariant& v = rawValue();
+    QVariant v = rawValue(); // built for this read: handed back without a copy
     if (!v.isValid())
         return nullValue();
     if (isNullValue(v))
