@@ -135,6 +135,8 @@ void Field::setAsString(const QString& text) {
 
 int Field::AsInteger() const {
     const QVariant& v = rawValue();
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
     if (ValueConvert::isEmpty(v))
         return 0;
     QVariant out;
