@@ -114,19 +114,19 @@ bool DataSet::readsEditBuffer() const {
     return state_ == dsEdit || state_ == dsInsert;
 }
 
-QVariant DataSet::readValue(const Field& field) {
+const QVariant& DataSet::readValue(const Field& field, QVariant& scratch) {
     const int idx = field.storageIndex_;
     if (idx < 0)
-        return nullValue();
+        return sharedNull();
     const bool calculated = field.kind_ != platform::FieldKind::Data;
     if (context_) {
         if (!calculated) {
             if (context_->values)
-                return idx < context_->values->size() ? (*context_->values)[idx] : nullValue();
-            return context_->row ? storedValue(*context_->row, idx) : nullValue();
+                return idx < context_->values->size() ? (*context_->values)[idx] : sharedNull();
+            return context_->row ? storedRef(*context_->row, idx, scratch) : sharedNull();
         }
         if (context_->calc)
-            return idx < context_->calc->size() ? (*context_->calc)[idx] : nullValue();
+            return idx < context_->calc->size() ? (*context_->calc)[idx] : sharedNull();
         if (context_->record) {
             ensureCalc(*context_->record);
             return (*context_->record->calc)[idx];
@@ -134,22 +134,22 @@ QVariant DataSet::readValue(const Field& field) {
         if (context_->editBuffer) {
             if (!bufferCalcValid_)
                 recalcEditBuffer();
-            return idx < bufferCalc_.size() ? bufferCalc_[idx] : nullValue();
+            return idx < bufferCalc_.size() ? bufferCalc_[idx] : sharedNull();
         }
-        return nullValue();
+        return sharedNull();
     }
     if (state_ == dsEdit || state_ == dsInsert) {
         if (!calculated)
-            return idx < buffer_.size() ? buffer_[idx] : nullValue();
+            return idx < buffer_.size() ? buffer_[idx] : sharedNull();
         if (!bufferCalcValid_)
             recalcEditBuffer();
-        return idx < bufferCalc_.size() ? bufferCalc_[idx] : nullValue();
+        return idx < bufferCalc_.size() ? bufferCalc_[idx] : sharedNull();
     }
     DataRecord* record = currentRecord();
     if (!record)
-        return nullValue();
+        return sharedNull();
     if (!calculated)
-        return storedValue(*record, idx);
+        return storedRef(*record, idx, scratch);
     ensureCalc(*record);
     return (*record->calc)[idx];
 }

@@ -296,7 +296,9 @@ private:
     class ContextScope;
     class StateScope;
 
-    QVariant readValue(const Field& field);
+    // the value of field where reads answer from now: a reference to it where it is held as a value
+    // (edit buffer, computed values), else scratch holding the value built from the stored row
+    const QVariant& readValue(const Field& field, QVariant& scratch);
     QVariant originalValue(const Field& field) const;
     bool readsEditBuffer() const;
     void assignValue(Field& field, const QVariant& value);

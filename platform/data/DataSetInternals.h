@@ -58,4 +58,14 @@ inline QVariant storedValue(const DataRecord& record, int idx) {
     return idx < record.size() ? record.value(idx) : nullValue();
 }
 
+//! The same value, by reference where the record holds it as a value, else built into scratch.
+inline const QVariant& storedRef(const DataRecord& record, int idx, QVariant& scratch) {
+    if (idx >= record.size())
+        return sharedNull();
+    if (record.edited)
+        return (*record.edited)[idx];
+    scratch = record.stored.value(idx);
+    return scratch;
+}
+
 } // namespace platform
