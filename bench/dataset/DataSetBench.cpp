@@ -68,8 +68,8 @@ DataPacket makePacket(int rows) {
     return p;
 }
 
-// Packets are built once and copied: the copies share their rows until written, as a packet just
-// decoded from the wire owns them.
+// Packets are built once and copied (outside the timed part): each copy owns its rows, as a packet
+// just decoded from the wire does.
 const DataPacket& packet100k() {
     static const DataPacket packet = makePacket(kRows);
     return packet;
@@ -115,8 +115,9 @@ void BM_DataSetOpen100k(benchmark::State& state) {
 }
 BENCHMARK(BM_DataSetOpen100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The bare store: the packet's rows moved into a vector, as a dataset keeps them.
 void BM_VectorOpen100k(benchmark::State& state) {
-    std::vector<QVector<QVariant>> rows;
+    std::vector<CompactRow> rows;
     for (auto _ : state) {
         state.PauseTiming();
         rows.clear();

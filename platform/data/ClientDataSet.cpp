@@ -221,16 +221,17 @@ Delta ClientDataSet::buildDelta() const {
         switch (e.kind) {
         case UpdateKind::Modify: {
             d.oldValues = r.originalValues();
-            d.newValues.resize(r.values.size());
-            for (int i = 0; i < r.values.size(); ++i) {
+            const QVector<QVariant> values = r.values();
+            d.newValues.resize(values.size());
+            for (int i = 0; i < values.size(); ++i) {
                 const QVariant& old = i < d.oldValues.size() ? d.oldValues[i] : QVariant();
-                if (!sameValue(old, r.values[i]))
-                    d.newValues[i] = ValueConvert::isEmpty(r.values[i]) ? nullValue() : r.values[i];
+                if (!sameValue(old, values[i]))
+                    d.newValues[i] = ValueConvert::isEmpty(values[i]) ? nullValue() : values[i];
             }
             break;
         }
         case UpdateKind::Insert:
-            d.newValues = r.values;
+            d.newValues = r.values();
             for (QVariant& v : d.newValues) {
                 if (!v.isValid())
                     v = nullValue();
@@ -248,7 +249,7 @@ Delta ClientDataSet::buildDelta() const {
 void ClientDataSet::commitApplied(DataRecord& record, const AssignedValues* assigned) {
     if (assigned)
         assignByName(record, assigned->values);
-    record.original.reset();
+    record.commitValues();
     record.status = usUnmodified;
     record.changeSeq = 0;
     record.calc.reset();
@@ -257,10 +258,7 @@ void ClientDataSet::commitApplied(DataRecord& record, const AssignedValues* assi
 void ClientDataSet::revertRecord(DataRecord* record, std::unique_ptr<DataRecord>* deletedSlot) {
     if (deletedSlot) {
         std::unique_ptr<DataRecord> owned = std::move(*deletedSlot);
-        if (owned->original) {
-            owned->values = *owned->original;
-            owned->original.reset();
-        }
+        owned->edited.reset(); // back to the stored values, as read
         owned->status = usUnmodified;
         owned->changeSeq = 0;
         const int position = owned->removedAt;
@@ -272,10 +270,7 @@ void ClientDataSet::revertRecord(DataRecord* record, std::unique_ptr<DataRecord>
         takeRecord(record);
         return;
     }
-    if (record->original) {
-        record->values = *record->original;
-        record->original.reset();
-    }
+    record->edited.reset();
     record->status = usUnmodified;
     record->changeSeq = 0;
     record->calc.reset();
@@ -306,11 +301,13 @@ void ClientDataSet::reconcile(const LogEntry& entry, const ApplyError& error, bo
         if (!error.currentValues.isEmpty() && entry.kind == UpdateKind::Modify) {
             DataRecord& r = *entry.record;
             const QVector<QVariant> base = r.originalValues();
-            for (int i = 0; i < r.values.size() && i < error.currentValues.size(); ++i) {
-                if (i < base.size() && sameValue(base[i], r.values[i]))
-                    r.values[i] = error.currentValues[i];
+            QVector<QVariant> values = r.values();
+            for (int i = 0; i < values.size() && i < error.currentValues.size(); ++i) {
+                if (i < base.size() && sameValue(base[i], values[i]))
+                    values[i] = error.currentValues[i];
             }
-            r.original = std::make_unique<QVector<QVariant>>(error.currentValues);
+            r.stored = CompactRow(error.currentValues);
+            r.setValues(std::move(values));
             r.calc.reset();
             reloadBuffer(r);
         }
@@ -329,8 +326,8 @@ void ClientDataSet::reconcile(const LogEntry& entry, const ApplyError& error, bo
             if (slot)
                 revertRecord(entry.record, slot);
             DataRecord& r = *entry.record;
-            r.values = error.currentValues;
-            r.original.reset();
+            r.stored = CompactRow(error.currentValues);
+            r.edited.reset();
             r.status = usUnmodified;
             r.changeSeq = 0;
             r.calc.reset();

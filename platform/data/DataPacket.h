@@ -1,13 +1,15 @@
 // The records and changes that travel between a client dataset and its provider, as plain values.
 //
 // A DataPacket is what a provider answers to "get records": the field definitions (with types,
-// sizes, required and provider flags, key fields) and the rows, each row one QVariant per field.
+// sizes, required and provider flags, key fields) and the rows, each row one value per field kept in
+// a compact typed layout (PacketRows, CompactRow).
 // A Delta is what a client dataset sends to "apply updates": one DeltaRecord per changed record,
 // with the original and the new values. IProvider is the transport between the two; the real one
 // talks to the application server (platform/remote), tests may plug in their own.
 #pragma once
 
 #include "platform/data/FieldType.h"
+#include "platform/data/PacketRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,8 +44,8 @@ using ParamList = QVector<ParamValue>;
 //! What "get records" answers.
 struct DataPacket {
     QVector<FieldDef> fields;
-    QStringList keyFields;           //!< field names of the primary key, in order
-    QVector<QVector<QVariant>> rows; //!< rows[r][f], one value per field
+    QStringList keyFields; //!< field names of the primary key, in order
+    PacketRows rows;       //!< rows[r][f], one value per field
 };
 
 //! The status of one record in a change log or a delta.

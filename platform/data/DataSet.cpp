@@ -114,14 +114,17 @@ bool DataSet::readsEditBuffer() const {
     return state_ == dsEdit || state_ == dsInsert;
 }
 
-const QVariant& DataSet::readValue(const Field& field) {
+const QVariant& DataSet::readValue(const Field& field, QVariant& scratch) {
     const int idx = field.storageIndex_;
     if (idx < 0)
         return sharedNull();
     const bool calculated = field.kind_ != platform::FieldKind::Data;
     if (context_) {
-        if (!calculated)
-            return idx < context_->values->size() ? (*context_->values)[idx] : sharedNull();
+        if (!calculated) {
+            if (context_->values)
+                return idx < context_->values->size() ? (*context_->values)[idx] : sharedNull();
+            return context_->row ? storedRef(*context_->row, idx, scratch) : sharedNull();
+        }
         if (context_->calc)
             return idx < context_->calc->size() ? (*context_->calc)[idx] : sharedNull();
         if (context_->record) {
@@ -146,7 +149,7 @@ const QVariant& DataSet::readValue(const Field& field) {
     if (!record)
         return sharedNull();
     if (!calculated)
-        return idx < record->values.size() ? record->values[idx] : sharedNull();
+        return storedRef(*record, idx, scratch);
     ensureCalc(*record);
     return (*record->calc)[idx];
 }
@@ -162,18 +165,18 @@ QVariant DataSet::originalValue(const Field& field) const {
         record = currentRecord();
     if (!record)
         return nullValue();
-    const QVector<QVariant>& values = record->originalValues();
-    if (idx >= values.size() || !values[idx].isValid())
+    QVariant value = record->originalValue(idx);
+    if (!value.isValid())
         return nullValue();
-    return values[idx];
+    return value;
 }
 
-const QVariant& DataSet::valueOfRecord(DataRecord& record, const Field& field) {
+QVariant DataSet::valueOfRecord(DataRecord& record, const Field& field) {
     const int idx = field.storageIndex_;
     if (idx < 0)
-        return sharedNull();
+        return nullValue();
     if (field.kind_ == platform::FieldKind::Data)
-        return idx < record.values.size() ? record.values[idx] : sharedNull();
+        return storedValue(record, idx);
     ensureCalc(record);
     return (*record.calc)[idx];
 }
@@ -186,13 +189,14 @@ DataRecord* DataSet::currentRecord() const {
 
 // --- calculated fields -------------------------------------------------------------------------
 
-void DataSet::computeCalcFields(const QVector<QVariant>& values, QVector<QVariant>& calc, bool editBuffer) {
+void DataSet::computeCalcFields(const QVector<QVariant>* values, const DataRecord* row,
+                                QVector<QVariant>& calc, bool editBuffer) {
     if (calc.size() != calcCount_ ||
         std::any_of(calc.cbegin(), calc.cend(), [](const QVariant& v) { return !isNullValue(v); }))
         calc.fill(nullValue(), calcCount_);
     if (calcCount_ == 0)
         return;
-    ReadContext context{&values, &calc, nullptr, editBuffer};
+    ReadContext context{.values = values, .row = row, .calc = &calc, .editBuffer = editBuffer};
     ContextScope contextScope(*this, &context);
     StateScope stateScope(*this, dsCalcFields);
     for (const auto& f : fields_) {
@@ -227,7 +231,7 @@ void DataSet::ensureCalc(DataRecord& record) {
         return;
     record.calc = std::make_unique<QVector<QVariant>>(calcCount_, nullValue());
     try {
-        computeCalcFields(record.values, *record.calc, false);
+        computeCalcFields(nullptr, &record, *record.calc, false);
     } catch (...) {
         record.calc.reset();
         throw;
@@ -238,7 +242,7 @@ void DataSet::recalcEditBuffer() {
     bufferCalcValid_ = true;
     if (calcCount_ == 0)
         return;
-    computeCalcFields(buffer_, bufferCalc_, true);
+    computeCalcFields(&buffer_, nullptr, bufferCalc_, true);
 }
 
 // --- the assignment pipeline ---------------------------------------------------------------------
@@ -350,11 +354,11 @@ void DataSet::loadPacket(DataPacket&& packet) {
     }
     const int columns = int(fieldDefs_.size());
     rows_.reserve(size_t(packet.rows.size()));
-    for (auto& row : packet.rows) {
+    for (CompactRow& row : packet.rows) {
         auto record = std::make_unique<DataRecord>();
-        record->values = std::move(row);
-        if (record->values.size() < columns)
-            record->values.resize(columns);
+        if (row.size() < columns)
+            row.set(columns - 1, row.value(columns - 1)); // short rows read unassigned in the rest
+        record->stored = std::move(row);
         record->id = nextRecordId();
         rows_.push_back(std::move(record));
     }

@@ -296,15 +296,18 @@ private:
     class ContextScope;
     class StateScope;
 
-    const QVariant& readValue(const Field& field);
+    // the value of field where reads answer from now: a reference to it where it is held as a value
+    // (edit buffer, computed values), else scratch holding the value built from the stored row
+    const QVariant& readValue(const Field& field, QVariant& scratch);
     QVariant originalValue(const Field& field) const;
     bool readsEditBuffer() const;
     void assignValue(Field& field, const QVariant& value);
     void storeValue(const Field& field, const QVariant& value);
-    void computeCalcFields(const QVector<QVariant>& values, QVector<QVariant>& calc, bool editBuffer);
+    void computeCalcFields(const QVector<QVariant>* values, const DataRecord* row, QVector<QVariant>& calc,
+                           bool editBuffer);
     void recalcEditBuffer();
     void ensureCalc(DataRecord& record);
-    const QVariant& valueOfRecord(DataRecord& record, const Field& field);
+    QVariant valueOfRecord(DataRecord& record, const Field& field);
     bool passesFilter(DataRecord& record);
     bool filterActive() const;
     void bindFields();

@@ -23,7 +23,7 @@ void DataSet::clearBuffer() {
 void DataSet::reloadBuffer(const DataRecord& record) {
     if (state_ != dsEdit || currentRecord() != &record)
         return;
-    buffer_ = record.values;
+    buffer_ = record.values();
     bufferCalcValid_ = false;
     notifyRecordChanged(nullptr);
 }
@@ -97,7 +97,9 @@ void DataSet::Edit() {
     DataRecord* record = currentRecord();
     if (!record)
         throw EDatabaseError(msg::dataSetEmpty());
-    buffer_ = record->values;
+    buffer_ = record->values();
+    if (buffer_.size() < fieldDefs_.size())
+        buffer_.resize(fieldDefs_.size());
     if (record->calc) {
         bufferCalc_ = *record->calc;
         bufferCalcValid_ = true;
@@ -131,11 +133,11 @@ void DataSet::InternalPost() {
         if (!record)
             throw EDatabaseError(msg::recordNotFound());
         if (record->status == usUnmodified) {
-            record->original = std::make_unique<QVector<QVariant>>(record->values);
+            // the stored row stays as the original; the posted values live beside it
             record->status = usModified;
             record->changeSeq = nextChangeSeq();
         }
-        record->values = std::move(buffer_);
+        record->setValues(std::move(buffer_));
         record->calc.reset();
         clearBuffer();
         if (filterActive() && !passesFilter(*record)) {
@@ -146,7 +148,7 @@ void DataSet::InternalPost() {
         return;
     }
     auto record = std::make_unique<DataRecord>();
-    record->values = std::move(buffer_);
+    record->setValues(std::move(buffer_));
     record->id = nextRecordId();
     record->status = usInserted;
     record->changeSeq = nextChangeSeq();
@@ -319,6 +321,8 @@ void DataSet::restoreRecord(std::unique_ptr<DataRecord> record, int position) {
 }
 
 void DataSet::assignByName(DataRecord& record, const QVector<QPair<QString, QVariant>>& values) {
+    if (!record.edited && !values.isEmpty())
+        record.setValues(record.values());
     for (const auto& [name, value] : values) {
         for (int i = 0; i < fieldDefs_.size(); ++i) {
             if (fieldDefs_[i].name.compare(name, Qt::CaseInsensitive) != 0)
@@ -326,8 +330,8 @@ void DataSet::assignByName(DataRecord& record, const QVector<QPair<QString, QVar
             QVariant stored;
             if (!ValueConvert::toStorage(value, fieldDefs_[i].type, stored))
                 stored = value;
-            if (i < record.values.size())
-                record.values[i] = stored;
+            if (i < record.edited->size())
+                (*record.edited)[i] = stored;
             break;
         }
     }

@@ -10,7 +10,8 @@ namespace platform {
 
 //! Where field reads answer from while it is in force.
 struct DataSet::ReadContext {
-    const QVector<QVariant>* values = nullptr; // stored columns
+    const QVector<QVariant>* values = nullptr; // stored columns as values (the edit buffer), or
+    const DataRecord* row = nullptr;           // the stored columns of this record
     QVector<QVariant>* calc = nullptr;         // calculated part when explicit (a calc pass)
     DataRecord* record = nullptr;              // a stored record (calc part computed lazily)
     bool editBuffer = false;                   // the values are the edit buffer
@@ -50,6 +51,21 @@ private:
 inline const QVariant& sharedNull() {
     static const QVariant null = nullValue();
     return null;
+}
+
+//! Column idx of a record's current values, Null beyond them.
+inline QVariant storedValue(const DataRecord& record, int idx) {
+    return idx < record.size() ? record.value(idx) : nullValue();
+}
+
+//! The same value, by reference where the record holds it as a value, else built into scratch.
+inline const QVariant& storedRef(const DataRecord& record, int idx, QVariant& scratch) {
+    if (idx >= record.size())
+        return sharedNull();
+    if (record.edited)
+        return (*record.edited)[idx];
+    scratch = record.stored.value(idx);
+    return scratch;
 }
 
 } // namespace platform

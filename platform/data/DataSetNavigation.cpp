@@ -146,7 +146,7 @@ QVariant DataSet::valueAtRow(int row, const Field& field) {
     if ((state_ == dsInsert && row == insertPos_) || (state_ == dsEdit && row == cur_))
         return field.Value();
     const int index = (state_ == dsInsert && row > insertPos_) ? row - 1 : row;
-    ReadContext context{&view_[size_t(index)]->values, nullptr, view_[size_t(index)], false};
+    ReadContext context{.row = view_[size_t(index)], .record = view_[size_t(index)]};
     ContextScope scope(*this, &context);
     return field.Value();
 }
@@ -157,7 +157,7 @@ QString DataSet::displayTextAtRow(int row, const Field& field) {
     if ((state_ == dsInsert && row == insertPos_) || (state_ == dsEdit && row == cur_))
         return field.DisplayText();
     const int index = (state_ == dsInsert && row > insertPos_) ? row - 1 : row;
-    ReadContext context{&view_[size_t(index)]->values, nullptr, view_[size_t(index)], false};
+    ReadContext context{.row = view_[size_t(index)], .record = view_[size_t(index)]};
     ContextScope scope(*this, &context);
     return field.DisplayText();
 }

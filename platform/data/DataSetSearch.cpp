@@ -31,6 +31,33 @@ QVector<QVariant> keyList(const QVariant& keyValues, int fieldCount) {
     return keys;
 }
 
+// The match of a stored slot against a prepared key, as the general rule below decides it: 1 match,
+// 0 no match, -1 when the slot needs the general rule (kinds it does not cover).
+int matchStored(const CompactRow& row, int idx, bool keyNull, bool textual, int keyType, const QVariant& key,
+                const QString& text, Qt::CaseSensitivity cs, bool partial) {
+    using Kind = CompactRow::Kind;
+    const Kind kind = row.kind(idx);
+    const bool empty = kind == Kind::Null || kind == Kind::Unassigned;
+    if (keyNull || empty)
+        return keyNull && empty ? 1 : 0;
+    if (textual) {
+        if (kind == Kind::Latin1) {
+            const QLatin1String s = row.latin1At(idx);
+            return (partial ? s.startsWith(text, cs) : s.compare(text, cs) == 0) ? 1 : 0;
+        }
+        if (kind == Kind::Utf16) {
+            const QStringView s = row.utf16At(idx);
+            return (partial ? s.startsWith(text, cs) : s.compare(text, cs) == 0) ? 1 : 0;
+        }
+        return -1;
+    }
+    if (kind == Kind::Int && keyType == QMetaType::Int)
+        return row.integerAt(idx) == *static_cast<const int*>(key.constData()) ? 1 : 0;
+    if (kind == Kind::Double && keyType == QMetaType::Double)
+        return row.doubleAt(idx) == *static_cast<const double*>(key.constData()) ? 1 : 0;
+    return -1;
+}
+
 } // namespace
 
 std::vector<const Field*> DataSet::resolveFields(const QString& names) const {
@@ -78,10 +105,21 @@ int DataSet::findRecord(const std::vector<const Field*>& fields, const QVector<Q
         bool match = true;
         for (const Key& k : prepared) {
             const int idx = k.field->storageIndex();
-            const QVariant& v =
-                (k.field->FieldKind() == platform::FieldKind::Data)
-                    ? (idx >= 0 && idx < record.values.size() ? record.values[idx] : sharedNull())
-                    : valueOfRecord(record, *k.field);
+            const bool data = k.field->FieldKind() == platform::FieldKind::Data;
+            if (data && !record.edited && idx >= 0 && idx < record.stored.size()) {
+                // straight from the stored slots: no value is built for a record that does not match
+                const int fast =
+                    matchStored(record.stored, idx, k.null, k.textual, k.type, k.value, k.text, cs, partial);
+                if (fast >= 0) {
+                    if (fast == 0) {
+                        match = false;
+                        break;
+                    }
+                    continue;
+                }
+            }
+            const QVariant v =
+                data ? (idx >= 0 ? storedValue(record, idx) : nullValue()) : valueOfRecord(record, *k.field);
             const int type = v.typeId();
             if (k.null || type == QMetaType::Nullptr || type == QMetaType::UnknownType) {
                 match = k.null && (type == QMetaType::Nullptr || type == QMetaType::UnknownType);
@@ -162,7 +200,7 @@ QVariant DataSet::Lookup(const QString& keyFields, const QVariant& keyValues, co
     if (index < 0)
         return nullValue();
     DataRecord& record = *view_[size_t(index)];
-    ReadContext context{&record.values, nullptr, &record, false};
+    ReadContext context{.row = &record, .record = &record};
     ContextScope scope(*this, &context);
     if (results.size() == 1)
         return results.front()->Value();
@@ -179,7 +217,7 @@ bool DataSet::filterActive() const {
 bool DataSet::passesFilter(DataRecord& record) {
     if (!filterActive())
         return true;
-    ReadContext context{&record.values, nullptr, &record, false};
+    ReadContext context{.row = &record, .record = &record};
     ContextScope contextScope(*this, &context);
     StateScope stateScope(*this, dsFilter);
     if (filterExpr_ && !filterExpr_->evaluate(*this, record))
@@ -255,10 +293,18 @@ void DataSet::sortStore(const QString& fieldNames) {
     }
     if (keys.empty())
         return;
+    // Stored values are compared in their slots; edited records, computed fields and values of other
+    // kinds by the general rule.
     std::stable_sort(rows_.begin(), rows_.end(),
                      [&](const std::unique_ptr<DataRecord>& a, const std::unique_ptr<DataRecord>& b) {
                          for (const Field* f : keys) {
-                             const int c = compareValues(valueOfRecord(*a, *f), valueOfRecord(*b, *f));
+                             int c = 0;
+                             const int idx = f->storageIndex();
+                             const bool fromSlots = f->FieldKind() == platform::FieldKind::Data && idx >= 0 &&
+                                                    !a->edited && !b->edited && idx < a->stored.size() &&
+                                                    idx < b->stored.size();
+                             if (!fromSlots || !CompactRow::compareAt(a->stored, b->stored, idx, c))
+                                 c = compareValues(valueOfRecord(*a, *f), valueOfRecord(*b, *f));
                              if (c != 0)
                                  return c < 0;
                          }

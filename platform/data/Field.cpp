@@ -43,21 +43,22 @@ int Field::DisplayWidth() const {
     }
 }
 
-const QVariant& Field::rawValue() const {
+const QVariant& Field::rawValue(QVariant& scratch) const {
     if (proposed_ && dataSet_->readsEditBuffer())
         return *proposed_;
-    return dataSet_->readValue(*this);
+    return dataSet_->readValue(*this, scratch);
 }
 
 QVariant Field::Value() const {
-    const QVariant& v = rawValue();
+    QVariant scratch;
+    const QVariant& v = rawValue(scratch);
     if (!v.isValid())
         return nullValue();
     if (isNullValue(v))
         return v;
     const int target = ValueConvert::storageTypeId(type_);
     if (target == QMetaType::UnknownType || v.typeId() == target)
-        return v;
+        return &v == &scratch ? QVariant(std::move(scratch)) : v; // a value built for this read moves
     QVariant converted;
     if (ValueConvert::toStorage(v, type_, converted))
         return converted;
@@ -71,7 +72,8 @@ QVariant Field::OldValue() const {
 }
 
 bool Field::IsNull() const {
-    return ValueConvert::isEmpty(rawValue());
+    QVariant scratch;
+    return ValueConvert::isEmpty(rawValue(scratch));
 }
 
 QVariant Field::convertForStore(const QVariant& value) const {
@@ -105,7 +107,8 @@ void Field::Clear() {
 }
 
 QString Field::AsString() const {
-    return ValueConvert::toText(rawValue(), type_);
+    QVariant scratch;
+    return ValueConvert::toText(rawValue(scratch), type_);
 }
 
 void Field::setAsString(const QString& text) {
@@ -134,7 +137,10 @@ void Field::setAsString(const QString& text) {
 }
 
 int Field::AsInteger() const {
-    const QVariant& v = rawValue();
+    QVariant scratch;
+    const QVariant& v = rawValue(scratch);
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
     if (ValueConvert::isEmpty(v))
         return 0;
     QVariant out;
@@ -148,7 +154,8 @@ void Field::setAsInteger(int value) {
 }
 
 qlonglong Field::AsLargeInt() const {
-    const QVariant& v = rawValue();
+    QVariant scratch;
+    const QVariant& v = rawValue(scratch);
     if (ValueConvert::isEmpty(v))
         return 0;
     QVariant out;
@@ -162,7 +169,8 @@ void Field::setAsLargeInt(qlonglong value) {
 }
 
 double Field::AsFloat() const {
-    const QVariant& v = rawValue();
+    QVariant scratch;
+    const QVariant& v = rawValue(scratch);
     if (ValueConvert::isEmpty(v))
         return 0.0;
     if (v.typeId() == QMetaType::Double)
@@ -178,7 +186,8 @@ void Field::setAsFloat(double value) {
 }
 
 TDateTime Field::AsDateTime() const {
-    const QVariant& v = rawValue();
+    QVariant scratch;
+    const QVariant& v = rawValue(scratch);
     if (ValueConvert::isEmpty(v))
         return TDateTime();
     if (v.typeId() == QMetaType::QDateTime)
@@ -194,7 +203,8 @@ void Field::setAsDateTime(const TDateTime& value) {
 }
 
 bool Field::AsBoolean() const {
-    const QVariant& v = rawValue();
+    QVariant scratch;
+    const QVariant& v = rawValue(scratch);
     if (ValueConvert::isEmpty(v))
         return false;
     QVariant out;

@@ -188,7 +188,7 @@ public:
 private:
     friend class DataSet;
     void runAssignment(QVariant value);
-    const QVariant& rawValue() const;
+    const QVariant& rawValue(QVariant& scratch) const;
     [[noreturn]] void conversionFailed(const QString& what) const;
 
     platform::DataSet* dataSet_;

@@ -276,8 +276,8 @@ void FilterExpression::bind(DataSet& dataSet) {
 
 namespace {
 
-const QVariant& operandValue(DataSet& dataSet, DataRecord& record, const Node& node,
-                             const QVariant& (*read)(DataSet&, DataRecord&, const Field&)) {
+QVariant operandValue(DataSet& dataSet, DataRecord& record, const Node& node,
+                      QVariant (*read)(DataSet&, DataRecord&, const Field&)) {
     if (node.kind == Node::FieldRef && node.field)
         return read(dataSet, record, *node.field);
     return node.literal;
@@ -290,7 +290,7 @@ struct FilterEvaluator {
         return node.kind == Node::Literal && isNullValue(node.literal);
     }
 
-    static const QVariant& read(DataSet& dataSet, DataRecord& record, const Field& field) {
+    static QVariant read(DataSet& dataSet, DataRecord& record, const Field& field) {
         return dataSet.valueOfRecord(record, field);
     }
 
@@ -307,8 +307,8 @@ struct FilterEvaluator {
             return node.negated ? !empty : empty;
         }
         case Node::Compare: {
-            const QVariant& a = operandValue(dataSet, record, *node.left, &read);
-            const QVariant& b = operandValue(dataSet, record, *node.right, &read);
+            const QVariant a = operandValue(dataSet, record, *node.left, &read);
+            const QVariant b = operandValue(dataSet, record, *node.right, &read);
             const bool aNull = ValueConvert::isEmpty(a);
             const bool bNull = ValueConvert::isEmpty(b);
             if (aNull || bNull) {
@@ -345,7 +345,7 @@ struct FilterEvaluator {
         }
         case Node::Literal:
         case Node::FieldRef: {
-            const QVariant& v = operandValue(dataSet, record, node, &read);
+            const QVariant v = operandValue(dataSet, record, node, &read);
             if (ValueConvert::isEmpty(v))
                 return false;
             QVariant b;

@@ -5,14 +5,15 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 #include <QTime>
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -50,16 +51,28 @@ public:
         if (!eat('"'))
             return false;
         const char* start = p_;
+        // eight bytes at a time to the closing quote or the first escape, noting any non-ASCII byte
+        std::uint64_t high = 0;
+        while (end_ - p_ >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p_, 8);
+            if (hasByte(w, '"') || hasByte(w, '\\'))
+                break;
+            high |= w;
+            p_ += 8;
+        }
         while (p_ < end_ && *p_ != '"' && *p_ != '\\')
-            ++p_;
+            high |= static_cast<unsigned char>(*p_++);
         if (p_ >= end_)
             return false;
         if (*p_ == '"') {
             raw = start;
             size = static_cast<std::size_t>(p_ - start);
+            ascii_ = (high & 0x8080808080808080ull) == 0;
             ++p_;
             return true;
         }
+        ascii_ = false;
         scratch_.assign(start, p_);
         while (p_ < end_ && *p_ != '"') {
             if (*p_ != '\\') {
@@ -205,6 +218,10 @@ public:
         ws();
         return p_ >= end_;
     }
+    const char* pos() const { return p_; }
+    //! Whether the last string read had only ASCII characters (false when unsure).
+    bool lastStringAscii() const { return ascii_; }
+    void seek(const char* p) { p_ = p; }
 
 private:
     bool hex4(unsigned& cp) {
@@ -243,9 +260,15 @@ private:
         }
     }
 
+    static bool hasByte(std::uint64_t w, char c) {
+        const std::uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+    }
+
     const char* p_;
     const char* end_;
     std::string scratch_;
+    bool ascii_ = false;
 };
 
 int num(const char* p, int n) {
@@ -258,51 +281,33 @@ int num(const char* p, int n) {
     return v;
 }
 
-// "yyyy-MM-dd[THH:mm:ss[.zzz]]"
-QDateTime parseDateTimeText(const char* p, std::size_t n) {
+// "yyyy-MM-dd[THH:mm:ss[.zzz]]" as wall-clock milliseconds (CompactRow::wallClock); false when the
+// date is not one. No local date-time is built here: that happens when the value is read.
+bool parseWallClock(const char* p, std::size_t n, qint64& out) {
     if (n < 10 || p[4] != '-' || p[7] != '-')
-        return {};
+        return false;
     const QDate date(num(p, 4), num(p + 5, 2), num(p + 8, 2));
-    if (n == 10)
-        return date.startOfDay();
+    if (!date.isValid())
+        return false;
+    if (n == 10) {
+        out = CompactRow::wallClock(date, QTime(0, 0));
+        return true;
+    }
     if (n < 19 || (p[10] != 'T' && p[10] != ' ') || p[13] != ':' || p[16] != ':')
-        return {};
+        return false;
     int ms = 0;
     if (n >= 23 && p[19] == '.')
         ms = num(p + 20, 3);
-    return QDateTime(date, QTime(num(p + 11, 2), num(p + 14, 2), num(p + 17, 2), ms < 0 ? 0 : ms));
+    const QTime time(num(p + 11, 2), num(p + 14, 2), num(p + 17, 2), ms < 0 ? 0 : ms);
+    // a time out of range stands for midnight, as a local date-time built from it would
+    out = CompactRow::wallClock(date, time.isValid() ? time : QTime(0, 0));
+    return true;
 }
 
-// Local date-times are costly to build (each one consults the time-zone rules), and a packet
-// repeats few distinct ones, so each distinct text is converted once per packet.
-class DateTimeCache {
-public:
-    QDateTime get(const char* p, std::size_t n) {
-        if (n > 23)
-            return parseDateTimeText(p, n);
-        const QByteArray key = QByteArray::fromRawData(p, qsizetype(n));
-        const auto it = cache_.constFind(key);
-        if (it != cache_.constEnd())
-            return it.value();
-        const QDateTime dt = parseDateTimeText(p, n);
-        if (cache_.size() < 100000)
-            cache_.insert(QByteArray(p, qsizetype(n)), dt);
-        return dt;
-    }
-
-private:
-    QHash<QByteArray, QDateTime> cache_;
-};
-
-thread_local DateTimeCache* currentDates = nullptr;
-
-QDateTime parseDateTime(const char* p, std::size_t n) {
-    return currentDates ? currentDates->get(p, n) : parseDateTimeText(p, n);
-}
-
-bool readValue(Cursor& c, FieldType type, QVariant& out) {
+// Decodes the value of column i, of the field's type, straight into the row being built.
+bool readCell(Cursor& c, FieldType type, CompactRow::Builder& row, int i) {
     if (c.literal("null")) {
-        out = nullValue();
+        row.setNull(i);
         return true;
     }
     switch (type) {
@@ -311,52 +316,50 @@ bool readValue(Cursor& c, FieldType type, QVariant& out) {
         long long n = 0;
         if (!c.integer(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
             return false;
-        out = QVariant(static_cast<int>(n));
+        row.setInt(i, static_cast<int>(n));
         return true;
     }
     case FieldType::LargeInt: {
         long long n = 0;
         if (!c.integer(n, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()))
             return false;
-        out = QVariant(static_cast<qlonglong>(n));
+        row.setLargeInt(i, n);
         return true;
     }
     case FieldType::Float:
     case FieldType::Currency: {
         if (c.peek('"')) {
-            QString s;
-            if (!c.qstring(s))
+            const char* raw = nullptr;
+            std::size_t size = 0;
+            if (!c.string(raw, size))
                 return false;
-            out = QVariant(s == QLatin1String("nan")    ? std::nan("")
-                           : s == QLatin1String("-inf") ? -HUGE_VAL
-                                                        : HUGE_VAL);
+            const std::string_view s(raw, size);
+            row.setDouble(i, s == "nan" ? std::nan("") : s == "-inf" ? -HUGE_VAL : HUGE_VAL);
             return true;
         }
         double d = 0;
         if (!c.number(d))
             return false;
-        out = QVariant(d);
+        row.setDouble(i, d);
         return true;
     }
     case FieldType::DateTime:
     case FieldType::Date: {
         const char* raw = nullptr;
         std::size_t size = 0;
-        if (!c.string(raw, size))
+        qint64 ms = 0;
+        if (!c.string(raw, size) || !parseWallClock(raw, size, ms))
             return false;
-        const QDateTime dt = parseDateTime(raw, size);
-        if (!dt.isValid())
-            return false;
-        out = QVariant(dt);
+        row.setDateTime(i, ms);
         return true;
     }
     case FieldType::Boolean:
         if (c.literal("true")) {
-            out = QVariant(true);
+            row.setBool(i, true);
             return true;
         }
         if (c.literal("false")) {
-            out = QVariant(false);
+            row.setBool(i, false);
             return true;
         }
         return false;
@@ -365,14 +368,19 @@ bool readValue(Cursor& c, FieldType type, QVariant& out) {
         std::size_t size = 0;
         if (!c.string(raw, size))
             return false;
-        out = QVariant(QByteArray::fromBase64(QByteArray::fromRawData(raw, qsizetype(size))));
+        const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromRawData(raw, qsizetype(size)));
+        row.setBlob(i, bytes.constData(), std::size_t(bytes.size()));
         return true;
     }
     default: {
-        QString s;
-        if (!c.qstring(s))
+        const char* raw = nullptr;
+        std::size_t size = 0;
+        if (!c.string(raw, size))
             return false;
-        out = QVariant(s);
+        if (c.lastStringAscii())
+            row.setLatin1(i, raw, size);
+        else
+            row.setUtf8(i, raw, size);
         return true;
     }
     }
@@ -431,112 +439,322 @@ bool readField(Cursor& c, FieldDef& f) {
     return c.eat('}');
 }
 
-RecordReader::Parsed fail(const char* why) {
-    RecordReader::Parsed p;
-    p.error = QString::fromLatin1(why);
-    return p;
+// Whether the bytes from p hold one whole JSON value (a string, a bracketed list or object, or a
+// scalar ended by a delimiter); a value cut by the end of the bytes is not whole. It only finds the
+// extent: whether the value is well formed is the parser's to say.
+bool wholeValue(const char*& p, const char* end) {
+    while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+        ++p;
+    if (p >= end)
+        return false;
+    int depth = 0;
+    bool inString = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\') {
+                if (++p >= end)
+                    return false;
+            } else if (c == '"') {
+                inString = false;
+                if (depth == 0) {
+                    ++p;
+                    return true;
+                }
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0)
+                return true; // a scalar ended by the list's close
+            if (--depth == 0) {
+                ++p;
+                return true;
+            }
+        } else if (depth == 0 && (c == ',' || c == ' ' || c == '\n' || c == '\r' || c == '\t')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the bytes from p hold a whole member: key, colon and value.
+bool wholeMember(const char* p, const char* end) {
+    if (!wholeValue(p, end))
+        return false;
+    while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+        ++p;
+    if (p >= end)
+        return false;
+    if (*p != ':')
+        return true; // not a member: the parser says so
+    return wholeValue(++p, end);
 }
 
 } // namespace
 
-RecordReader::Parsed RecordReader::read(const char* data, std::size_t size) {
-    Parsed result;
-    DataPacket& packet = result.packet;
-    DateTimeCache dates;
-    currentDates = &dates;
-    struct Reset {
-        ~Reset() { currentDates = nullptr; }
-    } reset;
-    Cursor c(data, data + size);
-    if (!c.eat('{'))
-        return fail("el paquete no es un objeto");
-    bool haveFields = false;
-    if (!c.eat('}')) {
-        do {
-            QString key;
-            if (!c.qstring(key) || !c.eat(':'))
-                return fail("clave inválida en el paquete");
-            if (key == QLatin1String("fields")) {
-                if (!c.eat('['))
-                    return fail("fields no es una lista");
-                if (!c.eat(']')) {
-                    do {
-                        FieldDef f;
-                        if (!readField(c, f))
-                            return fail("campo inválido");
-                        packet.fields.push_back(f);
-                    } while (c.eat(','));
-                    if (!c.eat(']'))
-                        return fail("fields sin cerrar");
-                }
-                haveFields = true;
-            } else if (key == QLatin1String("keyFields")) {
-                if (!c.eat('['))
-                    return fail("keyFields no es una lista");
-                if (!c.eat(']')) {
-                    do {
-                        QString k;
-                        if (!c.qstring(k))
-                            return fail("keyFields inválido");
-                        packet.keyFields.push_back(k);
-                    } while (c.eat(','));
-                    if (!c.eat(']'))
-                        return fail("keyFields sin cerrar");
-                }
-            } else if (key == QLatin1String("rows")) {
-                if (!haveFields)
-                    return fail("rows antes de fields");
-                const int n = int(packet.fields.size());
-                QVector<FieldType> types;
-                for (const FieldDef& f : packet.fields)
-                    types.push_back(f.type);
-                if (!c.eat('['))
-                    return fail("rows no es una lista");
-                if (!c.eat(']')) {
-                    do {
-                        if (!c.eat('['))
-                            return fail("fila inválida");
-                        QVector<QVariant> row(n);
-                        for (int i = 0; i < n; ++i) {
-                            if (i > 0 && !c.eat(','))
-                                return fail("fila corta");
-                            if (!readValue(c, types[i], row[i]))
-                                return fail("valor inválido en una fila");
-                        }
-                        if (!c.eat(']'))
-                            return fail("fila larga");
-                        packet.rows.push_back(std::move(row));
-                    } while (c.eat(','));
-                    if (!c.eat(']'))
-                        return fail("rows sin cerrar");
-                }
-            } else {
-                const char* a = nullptr;
-                const char* b = nullptr;
-                if (!c.skip(a, b))
-                    return fail("valor inválido en el paquete");
+// The packet parser behind read() and Stream: the top-level object member by member and the rows one
+// at a time. run() parses what the bytes hold; unless they are the last ones, a member or row cut by
+// their end is left for the next call (consumed says where it starts).
+class RecordReader::Parser {
+public:
+    enum class Step { NeedMore, Done, Failed };
+
+    Step run(const char* data, std::size_t size, bool last, std::size_t& consumed) {
+        Cursor c(data, data + size);
+        const char* const end = data + size;
+        for (;;) {
+            const char* unit = c.pos();
+            consumed = std::size_t(unit - data);
+            const Unit u = parseUnit(c, end, last);
+            if (u == Unit::Parsed)
+                continue;
+            if (u == Unit::Cut) {
+                if (last)
+                    return fail(error_ ? error_ : "paquete incompleto");
+                c.seek(unit);
+                return Step::NeedMore;
             }
-        } while (c.eat(','));
-        if (!c.eat('}'))
-            return fail("paquete sin cerrar");
+            if (u == Unit::Finished) {
+                consumed = size;
+                return Step::Done;
+            }
+            return Step::Failed;
+        }
     }
-    if (!c.atEnd())
-        return fail("texto sobrante tras el paquete");
-    result.ok = true;
-    return result;
+
+    Parsed take() {
+        Parsed p;
+        if (failed_) {
+            p.error = QString::fromUtf8(error_);
+            return p;
+        }
+        p.ok = true;
+        p.packet = std::move(packet_);
+        return p;
+    }
+
+    bool failed() const { return failed_; }
+    bool finished() const { return state_ == State::End; }
+
+private:
+    enum class State { Start, FirstMember, Member, FirstRow, Row, AfterRow, AfterMember, End };
+    enum class Unit { Parsed, Cut, Finished, Failed };
+
+    Step fail(const char* why) {
+        failed_ = true;
+        error_ = why;
+        return Step::Failed;
+    }
+
+    Unit failUnit(const char* why) {
+        fail(why);
+        return Unit::Failed;
+    }
+
+    // A failed unit: cut when more bytes may complete it (whole tells whether they hold all of it),
+    // else an error.
+    Unit cutOrFail(bool last, bool whole, const char* why) {
+        if (!last && !whole) {
+            error_ = nullptr;
+            return Unit::Cut;
+        }
+        fail(why);
+        return Unit::Failed;
+    }
+
+    Unit parseUnit(Cursor& c, const char* end, bool last) {
+        const char* start = c.pos();
+        switch (state_) {
+        case State::Start:
+            if (c.atEnd())
+                return last ? failUnit("el paquete no es un objeto") : Unit::Cut;
+            if (!c.eat('{'))
+                return failUnit("el paquete no es un objeto");
+            state_ = State::FirstMember;
+            return Unit::Parsed;
+        case State::FirstMember:
+            if (c.atEnd())
+                return cutOrFail(last, false, "paquete sin cerrar");
+            state_ = c.eat('}') ? State::End : State::Member;
+            return Unit::Parsed;
+        case State::Member:
+            return member(c, end, last, start);
+        case State::FirstRow:
+            if (c.atEnd())
+                return cutOrFail(last, false, "rows sin cerrar");
+            state_ = c.eat(']') ? State::AfterMember : State::Row;
+            return Unit::Parsed;
+        case State::Row:
+            if (!row(c)) {
+                const char* from = start;
+                return cutOrFail(last, wholeValue(from, end), error_);
+            }
+            state_ = State::AfterRow;
+            return Unit::Parsed;
+        case State::AfterRow:
+            if (c.atEnd())
+                return cutOrFail(last, false, "rows sin cerrar");
+            if (c.eat(','))
+                state_ = State::Row;
+            else if (c.eat(']'))
+                state_ = State::AfterMember;
+            else
+                return failUnit("rows sin cerrar");
+            return Unit::Parsed;
+        case State::AfterMember:
+            if (c.atEnd())
+                return cutOrFail(last, false, "paquete sin cerrar");
+            if (c.eat(','))
+                state_ = State::Member;
+            else if (c.eat('}'))
+                state_ = State::End;
+            else
+                return failUnit("paquete sin cerrar");
+            return Unit::Parsed;
+        case State::End:
+            if (!c.atEnd())
+                return failUnit("texto sobrante tras el paquete");
+            return last ? Unit::Finished : Unit::Cut;
+        }
+        return Unit::Failed;
+    }
+
+    Unit member(Cursor& c, const char* end, bool last, const char* start) {
+        // whether the bytes hold the whole member is asked only when it does not parse
+        struct Whole {
+            const char* start;
+            const char* end;
+            operator bool() const { return wholeMember(start, end); }
+        } whole{start, end};
+        QString key;
+        if (!c.qstring(key) || !c.eat(':'))
+            return cutOrFail(last, whole, "clave inválida en el paquete");
+        if (key == QLatin1String("fields")) {
+            QVector<FieldDef> fields;
+            if (!c.eat('['))
+                return cutOrFail(last, whole, "fields no es una lista");
+            if (!c.eat(']')) {
+                do {
+                    FieldDef f;
+                    if (!readField(c, f))
+                        return cutOrFail(last, whole, "campo inválido");
+                    fields.push_back(f);
+                } while (c.eat(','));
+                if (!c.eat(']'))
+                    return cutOrFail(last, whole, "fields sin cerrar");
+            }
+            packet_.fields = std::move(fields);
+            types_.clear();
+            for (const FieldDef& f : packet_.fields)
+                types_.push_back(f.type);
+            haveFields_ = true;
+        } else if (key == QLatin1String("keyFields")) {
+            QStringList keys;
+            if (!c.eat('['))
+                return cutOrFail(last, whole, "keyFields no es una lista");
+            if (!c.eat(']')) {
+                do {
+                    QString k;
+                    if (!c.qstring(k))
+                        return cutOrFail(last, whole, "keyFields inválido");
+                    keys.push_back(k);
+                } while (c.eat(','));
+                if (!c.eat(']'))
+                    return cutOrFail(last, whole, "keyFields sin cerrar");
+            }
+            packet_.keyFields = std::move(keys);
+        } else if (key == QLatin1String("rows")) {
+            if (!haveFields_)
+                return failUnit("rows antes de fields");
+            if (c.atEnd())
+                return cutOrFail(last, false, "rows no es una lista");
+            if (!c.eat('['))
+                return failUnit("rows no es una lista");
+            state_ = State::FirstRow;
+            return Unit::Parsed;
+        } else {
+            const char* a = nullptr;
+            const char* b = nullptr;
+            if (!c.skip(a, b) || (!last && !whole))
+                return cutOrFail(last, !last && whole, "valor inválido en el paquete");
+        }
+        state_ = State::AfterMember;
+        return Unit::Parsed;
+    }
+
+    bool row(Cursor& c) {
+        const int n = int(types_.size());
+        if (!c.eat('['))
+            return error_ = "fila inválida", false;
+        builder_.start(n);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && !c.eat(','))
+                return error_ = "fila corta", false;
+            if (!readCell(c, types_[i], builder_, i))
+                return error_ = "valor inválido en una fila", false;
+        }
+        if (!c.eat(']'))
+            return error_ = "fila larga", false;
+        packet_.rows.append(builder_.finish());
+        return true;
+    }
+
+    State state_ = State::Start;
+    DataPacket packet_;
+    QVector<FieldType> types_;
+    bool haveFields_ = false;
+    CompactRow::Builder builder_;
+    bool failed_ = false;
+    const char* error_ = nullptr;
+};
+
+RecordReader::Parsed RecordReader::read(const char* data, std::size_t size) {
+    Parser parser;
+    std::size_t consumed = 0;
+    (void)parser.run(data, size, true, consumed);
+    return parser.take();
 }
 
-RecordReader::Stream::Stream() = default;
+RecordReader::Stream::Stream() : parser_(std::make_unique<Parser>()) {}
 RecordReader::Stream::~Stream() = default;
 
 bool RecordReader::Stream::feed(const char* data, std::size_t size) {
+    if (parser_->failed())
+        return false;
+    std::size_t consumed = 0;
+    if (pending_.empty()) {
+        // the common case: whole rows straight from the arriving bytes, only a cut one kept
+        if (parser_->run(data, size, false, consumed) == Parser::Step::Failed)
+            return false;
+        pending_.assign(data + consumed, size - consumed);
+        retryAt_ = pending_.size() + 1;
+        return true;
+    }
     pending_.append(data, size);
+    // a cut row is parsed again once the bytes held have grown enough to hold it, so a long value
+    // arriving in many small pieces is not parsed over and over
+    if (pending_.size() < retryAt_)
+        return true;
+    if (parser_->run(pending_.data(), pending_.size(), false, consumed) == Parser::Step::Failed)
+        return false;
+    pending_.erase(0, consumed);
+    retryAt_ = consumed == 0 ? pending_.size() * 2 : pending_.size() + 1;
     return true;
 }
 
 RecordReader::Parsed RecordReader::Stream::finish() {
-    Parsed parsed = read(pending_.data(), pending_.size());
+    if (!parser_->failed()) {
+        std::size_t consumed = 0;
+        (void)parser_->run(pending_.data(), pending_.size(), true, consumed);
+    }
     std::string().swap(pending_);
+    Parsed parsed = parser_->take();
+    parser_ = std::make_unique<Parser>();
     return parsed;
 }
 

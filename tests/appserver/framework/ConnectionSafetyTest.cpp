@@ -354,8 +354,8 @@ TEST_P(TlsTest, TheClientTrustsOnlyTheConfiguredAuthority) {
                        "SELECT i, 'cifrado por trozos ' || i AS t FROM n"),
         {});
     ASSERT_EQ(big.rows.size(), 20000);
-    EXPECT_EQ(big.rows.back()[0].toInt(), 20000);
-    EXPECT_EQ(big.rows.back()[1].toString(), QStringLiteral("cifrado por trozos 20000"));
+    EXPECT_EQ(big.rows.last()[0].toInt(), 20000);
+    EXPECT_EQ(big.rows.last()[1].toString(), QStringLiteral("cifrado por trozos 20000"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1600)); // the server closes the idle connection
     EXPECT_EQ(trusted.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("cifrado"));
 

@@ -97,8 +97,8 @@ class FilterTable : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(FilterTable, ShowsTheMatchingRecords) {
     DataPacket packet = employeePacket();
-    packet.rows[1][2] = nullValue(); // BETO's name is Null
-    packet.rows[3][2] = QString();   // DIANA's name is empty
+    packet.rows[1].set(2, nullValue()); // BETO's name is Null
+    packet.rows[3].set(2, QString());   // DIANA's name is empty
     ClientDataSet ds;
     ds.setData(packet);
     ds.setFilter(QString::fromUtf8(GetParam().expression));
