@@ -97,6 +97,26 @@ std::optional<QDateTime> fastDateTime(const QString& text) {
     return dt;
 }
 
+// The value of a tag whose payload is text: a date-time, a date, a time or base64 bytes.
+ValueCodec::Decoded decodeTextTag(std::string_view tag, const QString& s) {
+    if (tag == "t") {
+        const QDateTime dt = ValueCodec::parseDateTime(s);
+        return dt.isValid() ? okValue(dt) : fail(QStringLiteral("fecha y hora inválida"));
+    }
+    if (tag == "dd") {
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        return d.isValid() ? okValue(d) : fail(QStringLiteral("fecha inválida"));
+    }
+    if (tag == "tt") {
+        QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss.zzz"));
+        if (!t.isValid())
+            t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+        return t.isValid() ? okValue(t) : fail(QStringLiteral("hora inválida"));
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(s.toLatin1());
+    return decoded ? okValue(*decoded) : fail(QStringLiteral("base64 inválido"));
+}
+
 } // namespace
 
 QString ValueCodec::dateTimeText(const QDateTime& value) {
@@ -210,23 +230,7 @@ ValueCodec::Decoded ValueCodec::decode(const json& j) {
     if (tag == "t" || tag == "dd" || tag == "tt" || tag == "b") {
         if (!v.is_string())
             return fail(QStringLiteral("texto esperado en la etiqueta ") + QString::fromStdString(tag));
-        const QString s = qtext(v);
-        if (tag == "t") {
-            const QDateTime dt = parseDateTime(s);
-            return dt.isValid() ? okValue(dt) : fail(QStringLiteral("fecha y hora inválida"));
-        }
-        if (tag == "dd") {
-            const QDate d = QDate::fromString(s, Qt::ISODate);
-            return d.isValid() ? okValue(d) : fail(QStringLiteral("fecha inválida"));
-        }
-        if (tag == "tt") {
-            QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss.zzz"));
-            if (!t.isValid())
-                t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
-            return t.isValid() ? okValue(t) : fail(QStringLiteral("hora inválida"));
-        }
-        const auto decoded = QByteArray::fromBase64Encoding(s.toLatin1());
-        return decoded ? okValue(*decoded) : fail(QStringLiteral("base64 inválido"));
+        return decodeTextTag(tag, qtext(v));
     }
     if (tag == "a")
         return decodeList(v);
@@ -349,22 +353,7 @@ ValueCodec::Decoded readTextTag(JsonCursor& in, std::string_view tag) {
     if (in.peek() != JsonCursor::Kind::String || !in.text(s))
         return fail(QStringLiteral("texto esperado en la etiqueta ") +
                     QString::fromUtf8(tag.data(), qsizetype(tag.size())));
-    if (tag == "t") {
-        const QDateTime dt = ValueCodec::parseDateTime(s);
-        return dt.isValid() ? okValue(dt) : fail(QStringLiteral("fecha y hora inválida"));
-    }
-    if (tag == "dd") {
-        const QDate d = QDate::fromString(s, Qt::ISODate);
-        return d.isValid() ? okValue(d) : fail(QStringLiteral("fecha inválida"));
-    }
-    if (tag == "tt") {
-        QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss.zzz"));
-        if (!t.isValid())
-            t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
-        return t.isValid() ? okValue(t) : fail(QStringLiteral("hora inválida"));
-    }
-    const auto decoded = QByteArray::fromBase64Encoding(s.toLatin1());
-    return decoded ? okValue(*decoded) : fail(QStringLiteral("base64 inválido"));
+    return decodeTextTag(tag, s);
 }
 
 ValueCodec::Decoded readTagged(JsonCursor& in, std::string_view tag, int depth) {
