@@ -104,6 +104,27 @@ inline bool needsEscape(std::uint64_t w) {
     return (control | quote | backslash) != 0;
 }
 
+// True when no byte of data[0, size) must be escaped in a JSON string.
+inline bool plainText(const char* data, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        if (needsEscape(w))
+            return false;
+    }
+    for (; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+// Values up to this many bytes are put together with their separator on the stack and appended
+// at once (one append per value instead of one per piece).
+constexpr std::size_t kShortValue = 256;
+
 } // namespace
 
 void RecordWriter::appendString(std::string& out, const char* data, std::size_t size) {
@@ -263,7 +284,7 @@ void RecordWriter::value(const QVariant& v) {
     }
 }
 
-FieldType RecordWriter::nextType() {
+inline FieldType RecordWriter::nextType() {
     const FieldType type =
         std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
     if (column_ > 0)
@@ -273,15 +294,26 @@ FieldType RecordWriter::nextType() {
 }
 
 void RecordWriter::valueNull() {
-    (void)nextType();
-    out_ += "null";
+    const bool first = column_ == 0;
+    ++column_;
+    out_.append(&",null"[first ? 1 : 0], first ? 4 : 5);
 }
 
 void RecordWriter::valueInteger(long long v) {
-    const FieldType type = nextType();
-    if (WireFieldType::isFloat(type) || WireFieldType::isInteger(type))
-        appendInt(out_, v);
-    else if (type == FieldType::Boolean)
+    const FieldType type =
+        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
+    if (WireFieldType::isFloat(type) || WireFieldType::isInteger(type)) {
+        char buf[32];
+        char* p = buf;
+        if (column_ > 0)
+            *p++ = ',';
+        ++column_;
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+        out_.append(buf, p);
+        return;
+    }
+    (void)nextType();
+    if (type == FieldType::Boolean)
         out_ += v != 0 ? "true" : "false";
     else {
         char buf[24];
@@ -291,7 +323,19 @@ void RecordWriter::valueInteger(long long v) {
 }
 
 void RecordWriter::valueDouble(double v) {
-    const FieldType type = nextType();
+    const FieldType type =
+        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
+    if (WireFieldType::isFloat(type) && std::isfinite(v)) {
+        char buf[40];
+        char* p = buf;
+        if (column_ > 0)
+            *p++ = ',';
+        ++column_;
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+        out_.append(buf, p);
+        return;
+    }
+    (void)nextType();
     if (WireFieldType::isInteger(type)) {
         if (std::isfinite(v))
             appendInt(out_, std::llround(v));
@@ -318,8 +362,24 @@ void RecordWriter::valueText(const char* data, std::size_t size) {
         value(text);
         return;
     }
+    const bool dateTime = type == FieldType::DateTime || type == FieldType::Date;
+    if (size > 0 && size <= kShortValue && plainText(data, size)) {
+        char buf[kShortValue + 3];
+        char* p = buf;
+        if (column_ > 0)
+            *p++ = ',';
+        ++column_;
+        *p++ = '"';
+        std::memcpy(p, data, size);
+        if (dateTime && size > 10 && data[10] == ' ')
+            p[10] = 'T';
+        p += size;
+        *p++ = '"';
+        out_.append(buf, p);
+        return;
+    }
     (void)nextType();
-    if (type == FieldType::DateTime || type == FieldType::Date) {
+    if (dateTime) {
         if (size == 0) {
             out_ += "null";
             return;
