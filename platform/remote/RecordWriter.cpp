@@ -179,6 +179,16 @@ void RecordWriter::appendString(std::string& out, const char* data, std::size_t 
 
 void RecordWriter::begin(const QVector<FieldDef>& fields, const QStringList& keyFields) {
     types_.clear();
+    columns_.clear();
+    for (const FieldDef& f : fields) {
+        const FieldType t = f.type;
+        columns_.push_back(WireFieldType::isInteger(t)                        ? Column::Integer
+                           : WireFieldType::isFloat(t)                        ? Column::Float
+                           : t == FieldType::Boolean                          ? Column::Boolean
+                           : t == FieldType::Blob                             ? Column::Blob
+                           : t == FieldType::DateTime || t == FieldType::Date ? Column::DateTime
+                                                                              : Column::Text);
+    }
     out_ += "{\"fields\":[";
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef& f = fields[i];
@@ -300,20 +310,19 @@ void RecordWriter::valueNull() {
 }
 
 void RecordWriter::valueInteger(long long v) {
-    const FieldType type =
-        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
-    if (WireFieldType::isFloat(type) || WireFieldType::isInteger(type)) {
+    const Column kind = nextColumn();
+    if (kind == Column::Float || kind == Column::Integer) {
         char buf[32];
         char* p = buf;
         if (column_ > 0)
             *p++ = ',';
         ++column_;
         p = std::to_chars(p, buf + sizeof buf, v).ptr;
-        out_.append(buf, p);
+        out_.append(buf, std::size_t(p - buf));
         return;
     }
     (void)nextType();
-    if (type == FieldType::Boolean)
+    if (kind == Column::Boolean)
         out_ += v != 0 ? "true" : "false";
     else {
         char buf[24];
@@ -323,27 +332,26 @@ void RecordWriter::valueInteger(long long v) {
 }
 
 void RecordWriter::valueDouble(double v) {
-    const FieldType type =
-        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
-    if (WireFieldType::isFloat(type) && std::isfinite(v)) {
+    const Column kind = nextColumn();
+    if (kind == Column::Float && std::isfinite(v)) {
         char buf[40];
         char* p = buf;
         if (column_ > 0)
             *p++ = ',';
         ++column_;
         p = std::to_chars(p, buf + sizeof buf, v).ptr;
-        out_.append(buf, p);
+        out_.append(buf, std::size_t(p - buf));
         return;
     }
     (void)nextType();
-    if (WireFieldType::isInteger(type)) {
+    if (kind == Column::Integer) {
         if (std::isfinite(v))
             appendInt(out_, std::llround(v));
         else
             out_ += "null";
-    } else if (WireFieldType::isFloat(type)) {
+    } else if (kind == Column::Float) {
         appendDouble(out_, v);
-    } else if (type == FieldType::Boolean) {
+    } else if (kind == Column::Boolean) {
         out_ += v != 0 ? "true" : "false";
     } else {
         char buf[32];
@@ -353,16 +361,14 @@ void RecordWriter::valueDouble(double v) {
 }
 
 void RecordWriter::valueText(const char* data, std::size_t size) {
-    const FieldType type =
-        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
-    if (WireFieldType::isInteger(type) || WireFieldType::isFloat(type) || type == FieldType::Boolean ||
-        type == FieldType::Blob) {
+    const Column kind = nextColumn();
+    if (kind != Column::Text && kind != Column::DateTime) {
         // not the field's storage class: convert through the general path
         const QString text = QString::fromUtf8(data, qsizetype(size));
         value(text);
         return;
     }
-    const bool dateTime = type == FieldType::DateTime || type == FieldType::Date;
+    const bool dateTime = kind == Column::DateTime;
     if (size > 0 && size <= kShortValue && plainText(data, size)) {
         char buf[kShortValue + 3];
         char* p = buf;
@@ -375,7 +381,7 @@ void RecordWriter::valueText(const char* data, std::size_t size) {
             p[10] = 'T';
         p += size;
         *p++ = '"';
-        out_.append(buf, p);
+        out_.append(buf, std::size_t(p - buf));
         return;
     }
     (void)nextType();
