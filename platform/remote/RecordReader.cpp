@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -56,8 +57,16 @@ public:
         while (end_ - p_ >= 8) {
             std::uint64_t w;
             std::memcpy(&w, p_, 8);
-            if (hasByte(w, '"') || hasByte(w, '\\'))
+            const std::uint64_t stops = byteMask(w, '"') | byteMask(w, '\\');
+            if (stops) {
+                // the lowest marked byte is the first quote or backslash (the marks are exact up
+                // to it); the bytes before it are the string's
+                const int before = __builtin_ctzll(stops) / 8;
+                if (before > 0)
+                    high |= w & (~0ull >> (64 - 8 * before));
+                p_ += before;
                 break;
+            }
             high |= w;
             p_ += 8;
         }
@@ -301,9 +310,12 @@ private:
         }
     }
 
-    static bool hasByte(std::uint64_t w, char c) {
+    static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+    // The high bit of each byte of w equal to c, with no false mark below the first such byte
+    // (bytes above it may be marked falsely); nonzero exactly when w holds c.
+    static std::uint64_t byteMask(std::uint64_t w, char c) {
         const std::uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+        return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
     }
 
     const char* p_;
