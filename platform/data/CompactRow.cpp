@@ -150,9 +150,12 @@ void CompactRow::release() {
     if (!block_)
         return;
     const int n = int(header(block_)->count);
-    for (int i = 0; i < n; ++i) {
-        if (tagAt(block_, i) == Kind::Other)
-            delete otherAt(block_, i);
+    // most rows hold no value of their own kind: one scan of the tags says so
+    if (std::memchr(block_ + sizeof(Header), char(Kind::Other), std::size_t(n))) {
+        for (int i = 0; i < n; ++i) {
+            if (tagAt(block_, i) == Kind::Other)
+                delete otherAt(block_, i);
+        }
     }
     std::free(block_);
     block_ = nullptr;
