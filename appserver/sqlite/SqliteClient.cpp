@@ -472,28 +472,7 @@ ClientOutcome Guarded::run(const ClientCall& call, const SqliteEngine& engine) {
         call.columnsReady(out.columns, declared);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         if (writer) {
-            writer->beginRow();
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_NULL:
-                    writer->valueNull();
-                    break;
-                case SQLITE_INTEGER:
-                    writer->valueInteger(sqlite3_column_int64(stmt, i));
-                    break;
-                case SQLITE_FLOAT:
-                    writer->valueDouble(sqlite3_column_double(stmt, i));
-                    break;
-                case SQLITE_BLOB:
-                    writer->value(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                             sqlite3_column_bytes(stmt, i)));
-                    break;
-                default:
-                    writer->valueText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                      std::size_t(sqlite3_column_bytes(stmt, i)));
-                }
-            }
-            writer->endRow();
+            SqliteEngine::writeRow(stmt, n, *writer);
             if (writer->stopped()) { // nobody takes the rows any more (client gone, server stopping)
                 out.error = QStringLiteral("respuesta abandonada");
                 if (!sqlite3_get_autocommit(db_))

@@ -200,29 +200,7 @@ Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& 
     int produced = 0;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        writer.beginRow();
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_NULL:
-                writer.valueNull();
-                break;
-            case SQLITE_INTEGER:
-                writer.valueInteger(sqlite3_column_int64(stmt, i));
-                break;
-            case SQLITE_FLOAT:
-                writer.valueDouble(sqlite3_column_double(stmt, i));
-                break;
-            case SQLITE_BLOB:
-                writer.value(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                        sqlite3_column_bytes(stmt, i)));
-                break;
-            default: {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                writer.valueText(t, std::size_t(sqlite3_column_bytes(stmt, i)));
-            }
-            }
-        }
-        writer.endRow();
+        writeRow(stmt, n, writer);
         ++produced;
     }
     if (rc != SQLITE_DONE) {
@@ -231,6 +209,37 @@ Engine::StreamOutcome SqliteEngine::streamRows(QSqlDatabase& db, const QString& 
     }
     *rows = produced;
     return StreamOutcome::Streamed;
+}
+
+void SqliteEngine::writeRow(sqlite3_stmt* stmt, int columns, platform::RecordWriter& writer) {
+    writer.beginRow();
+    for (int i = 0; i < columns; ++i) {
+        // each column is looked up once, then read as a value: the sqlite3_column_* readers would
+        // look it up (and check the connection's error state) once per call. Reading the value this
+        // way is safe because the connection is not shared between threads.
+        sqlite3_value* v = sqlite3_column_value(stmt, i);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            writer.valueNull();
+            break;
+        case SQLITE_INTEGER:
+            writer.valueInteger(sqlite3_value_int64(v));
+            break;
+        case SQLITE_FLOAT:
+            writer.valueDouble(sqlite3_value_double(v));
+            break;
+        case SQLITE_BLOB: {
+            const void* blob = sqlite3_value_blob(v);
+            writer.value(QByteArray(static_cast<const char*>(blob), sqlite3_value_bytes(v)));
+            break;
+        }
+        default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            writer.valueText(t, std::size_t(sqlite3_value_bytes(v)));
+        }
+        }
+    }
+    writer.endRow();
 }
 
 int SqliteEngine::bindToStatement(sqlite3_stmt* stmt, int index, const QVariant& raw) const {

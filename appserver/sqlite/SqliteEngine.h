@@ -25,6 +25,9 @@ public:
     //! Binds one value to parameter index (1-based) of a statement of the C API, in the form
     //! bindValue() gives it; the SQLite result code.
     int bindToStatement(sqlite3_stmt* stmt, int index, const QVariant& raw) const;
+    //! Writes the current row of a stepped statement (columns values) into writer, from beginRow()
+    //! to endRow(). The statement's connection must be used by this thread alone.
+    static void writeRow(sqlite3_stmt* stmt, int columns, platform::RecordWriter& writer);
     bool lockForNumbering(QSqlDatabase& db, const QString& table, const QString& groupKey,
                           QString* error) const override;
     bool isBusy(const QSqlError& error) const override;

@@ -150,9 +150,12 @@ void CompactRow::release() {
     if (!block_)
         return;
     const int n = int(header(block_)->count);
-    for (int i = 0; i < n; ++i) {
-        if (tagAt(block_, i) == Kind::Other)
-            delete otherAt(block_, i);
+    // most rows hold no value of their own kind: one scan of the tags says so
+    if (std::memchr(block_ + sizeof(Header), char(Kind::Other), std::size_t(n))) {
+        for (int i = 0; i < n; ++i) {
+            if (tagAt(block_, i) == Kind::Other)
+                delete otherAt(block_, i);
+        }
     }
     std::free(block_);
     block_ = nullptr;
@@ -311,13 +314,8 @@ void CompactRow::Builder::start(int columns) {
     heap_.clear();
 }
 
-void CompactRow::Builder::setSlot(int i, Kind kind, quint64 bits) {
-    if (i < 0 || i >= columns_)
-        return;
-    if (Kind(quint8(tags_[std::size_t(i)])) == Kind::Other)
-        delete reinterpret_cast<QVariant*>(std::uintptr_t(slots_[std::size_t(i)]));
-    tags_[std::size_t(i)] = char(kind);
-    slots_[std::size_t(i)] = bits;
+void CompactRow::Builder::dropOther(int i) {
+    delete reinterpret_cast<QVariant*>(std::uintptr_t(slots_[std::size_t(i)]));
 }
 
 void CompactRow::Builder::setDouble(int i, double v) {
@@ -348,23 +346,35 @@ void CompactRow::Builder::setBlob(int i, const char* data, std::size_t size) {
 
 void CompactRow::Builder::setUtf8(int i, const char* data, std::size_t size) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
+    // the ASCII start eight bytes at a time
     std::size_t ascii = 0;
+    while (size - ascii >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + ascii, 8);
+        if (w & 0x8080808080808080ull)
+            break;
+        ascii += 8;
+    }
     while (ascii < size && p[ascii] < 0x80)
         ++ascii;
     if (ascii == size) {
         setLatin1(i, data, size);
         return;
     }
-    // Latin-1 when every sequence is a well-formed two-byte one of U+0080..U+00FF, else UTF-16
+    // Latin-1 when every sequence is a well-formed two-byte one of U+0080..U+00FF, else UTF-16; the
+    // Latin-1 form never holds more bytes than the UTF-8 one
     const std::size_t start = heap_.size();
-    heap_.append(data, ascii);
+    heap_.resize(start + size);
+    char* const out = heap_.data() + start;
+    std::memcpy(out, data, ascii);
+    char* o = out + ascii;
     for (std::size_t k = ascii; k < size;) {
         const unsigned char c = p[k];
         if (c < 0x80) {
-            heap_.push_back(char(c));
+            *o++ = char(c);
             ++k;
         } else if ((c == 0xC2 || c == 0xC3) && k + 1 < size && (p[k + 1] & 0xC0) == 0x80) {
-            heap_.push_back(char(((c & 0x1F) << 6) | (p[k + 1] & 0x3F)));
+            *o++ = char(((c & 0x1F) << 6) | (p[k + 1] & 0x3F));
             k += 2;
         } else {
             heap_.resize(start);
@@ -373,7 +383,8 @@ void CompactRow::Builder::setUtf8(int i, const char* data, std::size_t size) {
             return;
         }
     }
-    const std::size_t units = heap_.size() - start;
+    const std::size_t units = std::size_t(o - out);
+    heap_.resize(start + units);
     setSlot(i, Kind::Latin1, quint64(start) | (quint64(units) << 32));
 }
 

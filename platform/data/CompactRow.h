@@ -162,7 +162,15 @@ public:
         ~Builder();
 
     private:
-        void setSlot(int i, Kind kind, quint64 bits);
+        void setSlot(int i, Kind kind, quint64 bits) {
+            if (i < 0 || i >= columns_)
+                return;
+            if (Kind(quint8(tags_[std::size_t(i)])) == Kind::Other)
+                dropOther(i);
+            tags_[std::size_t(i)] = char(kind);
+            slots_[std::size_t(i)] = bits;
+        }
+        void dropOther(int i);
         void setBytes(int i, Kind kind, const char* data, std::size_t bytes, std::size_t units);
 
         int columns_ = 0;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -56,8 +57,16 @@ public:
         while (end_ - p_ >= 8) {
             std::uint64_t w;
             std::memcpy(&w, p_, 8);
-            if (hasByte(w, '"') || hasByte(w, '\\'))
+            const std::uint64_t stops = byteMask(w, '"') | byteMask(w, '\\');
+            if (stops) {
+                // the lowest marked byte is the first quote or backslash (the marks are exact up
+                // to it); the bytes before it are the string's
+                const int before = __builtin_ctzll(stops) / 8;
+                if (before > 0)
+                    high |= w & (~0ull >> (64 - 8 * before));
+                p_ += before;
                 break;
+            }
             high |= w;
             p_ += 8;
         }
@@ -142,14 +151,27 @@ public:
         out = QString::fromUtf8(raw, static_cast<qsizetype>(size));
         return true;
     }
+    // The literal null (false, consuming nothing, for anything else).
+    bool null() {
+        ws();
+        if (end_ - p_ < 4 || std::memcmp(p_, "null", 4) != 0)
+            return false;
+        p_ += 4;
+        return true;
+    }
     // An integer in [min, max]; false for anything else (from_chars refuses what overflows).
     bool integer(long long& out, long long min, long long max) {
         ws();
         const char* start = p_;
-        const auto r = std::from_chars(p_, end_, out);
-        if (r.ec != std::errc())
-            return false;
-        if (r.ptr < end_ && (*r.ptr == '.' || *r.ptr == 'e' || *r.ptr == 'E')) {
+        long long n = 0;
+        const char* after = shortInteger(n);
+        if (!after) {
+            const auto r = std::from_chars(p_, end_, n);
+            if (r.ec != std::errc())
+                return false;
+            after = r.ptr;
+        }
+        if (after < end_ && (*after == '.' || *after == 'e' || *after == 'E')) {
             // a float in an integer cell (SQLite may store 3.0 in an integer column): taken when
             // it is whole and in range
             double d = 0;
@@ -163,13 +185,22 @@ public:
             p_ = rd.ptr;
             return true;
         }
-        if (out < min || out > max)
+        if (n < min || n > max)
             return false;
-        p_ = r.ptr;
+        out = n;
+        p_ = after;
         return true;
     }
     bool number(double& out) {
         ws();
+        // a whole number: its conversion to double rounds to the nearest as from_chars does
+        long long n = 0;
+        const char* after = shortInteger(n);
+        if (after && (after == end_ || (*after != '.' && *after != 'e' && *after != 'E'))) {
+            out = *p_ == '-' ? -double(-n) : double(n);
+            p_ = after;
+            return true;
+        }
         const auto r = std::from_chars(p_, end_, out);
         if (r.ec != std::errc())
             return false;
@@ -224,6 +255,25 @@ public:
     void seek(const char* p) { p_ = p; }
 
 private:
+    // An optional '-' and 1 to 18 digits (which cannot overflow) at the cursor, read as from_chars
+    // reads them; where they end, or nullptr when the text is not that (the caller then asks
+    // from_chars). The cursor does not move.
+    const char* shortInteger(long long& out) const {
+        const char* q = p_;
+        const bool negative = q < end_ && *q == '-';
+        if (negative)
+            ++q;
+        const char* digits = q;
+        long long v = 0;
+        while (q < end_ && unsigned(*q - '0') < 10 && q - digits < 18) {
+            v = v * 10 + (*q - '0');
+            ++q;
+        }
+        if (q == digits || (q < end_ && unsigned(*q - '0') < 10))
+            return nullptr;
+        out = negative ? -v : v;
+        return q;
+    }
     bool hex4(unsigned& cp) {
         if (end_ - p_ < 4)
             return false;
@@ -260,9 +310,12 @@ private:
         }
     }
 
-    static bool hasByte(std::uint64_t w, char c) {
+    static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+    // The high bit of each byte of w equal to c, with no false mark below the first such byte
+    // (bytes above it may be marked falsely); nonzero exactly when w holds c.
+    static std::uint64_t byteMask(std::uint64_t w, char c) {
         const std::uint64_t x = w ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+        return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
     }
 
     const char* p_;
@@ -281,32 +334,47 @@ int num(const char* p, int n) {
     return v;
 }
 
+// The Julian day of a date of the Gregorian calendar (year 1 on), or -1 when it is not a date.
+qint64 julianDay(int y, int m, int d) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return -1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return -1;
+    const qint64 a = (14 - m) / 12;
+    const qint64 yy = y + 4800 - a;
+    const qint64 mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
+
 // "yyyy-MM-dd[THH:mm:ss[.zzz]]" as wall-clock milliseconds (CompactRow::wallClock); false when the
 // date is not one. No local date-time is built here: that happens when the value is read.
 bool parseWallClock(const char* p, std::size_t n, qint64& out) {
+    constexpr qint64 kDayMs = 86400000;
     if (n < 10 || p[4] != '-' || p[7] != '-')
         return false;
-    const QDate date(num(p, 4), num(p + 5, 2), num(p + 8, 2));
-    if (!date.isValid())
+    const qint64 day = julianDay(num(p, 4), num(p + 5, 2), num(p + 8, 2));
+    if (day < 0)
         return false;
-    if (n == 10) {
-        out = CompactRow::wallClock(date, QTime(0, 0));
+    out = day * kDayMs;
+    if (n == 10)
         return true;
-    }
     if (n < 19 || (p[10] != 'T' && p[10] != ' ') || p[13] != ':' || p[16] != ':')
         return false;
     int ms = 0;
     if (n >= 23 && p[19] == '.')
         ms = num(p + 20, 3);
-    const QTime time(num(p + 11, 2), num(p + 14, 2), num(p + 17, 2), ms < 0 ? 0 : ms);
+    const int h = num(p + 11, 2), m = num(p + 14, 2), sec = num(p + 17, 2);
     // a time out of range stands for midnight, as a local date-time built from it would
-    out = CompactRow::wallClock(date, time.isValid() ? time : QTime(0, 0));
+    if (h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60)
+        out += ((h * 60 + m) * 60 + sec) * qint64(1000) + (ms < 0 ? 0 : ms);
     return true;
 }
 
 // Decodes the value of column i, of the field's type, straight into the row being built.
 bool readCell(Cursor& c, FieldType type, CompactRow::Builder& row, int i) {
-    if (c.literal("null")) {
+    if (c.null()) {
         row.setNull(i);
         return true;
     }

@@ -104,6 +104,27 @@ inline bool needsEscape(std::uint64_t w) {
     return (control | quote | backslash) != 0;
 }
 
+// True when no byte of data[0, size) must be escaped in a JSON string.
+inline bool plainText(const char* data, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        if (needsEscape(w))
+            return false;
+    }
+    for (; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+// Values up to this many bytes are put together with their separator on the stack and appended
+// at once (one append per value instead of one per piece).
+constexpr std::size_t kShortValue = 256;
+
 } // namespace
 
 void RecordWriter::appendString(std::string& out, const char* data, std::size_t size) {
@@ -158,6 +179,16 @@ void RecordWriter::appendString(std::string& out, const char* data, std::size_t 
 
 void RecordWriter::begin(const QVector<FieldDef>& fields, const QStringList& keyFields) {
     types_.clear();
+    columns_.clear();
+    for (const FieldDef& f : fields) {
+        const FieldType t = f.type;
+        columns_.push_back(WireFieldType::isInteger(t)                        ? Column::Integer
+                           : WireFieldType::isFloat(t)                        ? Column::Float
+                           : t == FieldType::Boolean                          ? Column::Boolean
+                           : t == FieldType::Blob                             ? Column::Blob
+                           : t == FieldType::DateTime || t == FieldType::Date ? Column::DateTime
+                                                                              : Column::Text);
+    }
     out_ += "{\"fields\":[";
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef& f = fields[i];
@@ -263,7 +294,7 @@ void RecordWriter::value(const QVariant& v) {
     }
 }
 
-FieldType RecordWriter::nextType() {
+inline FieldType RecordWriter::nextType() {
     const FieldType type =
         std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
     if (column_ > 0)
@@ -273,15 +304,25 @@ FieldType RecordWriter::nextType() {
 }
 
 void RecordWriter::valueNull() {
-    (void)nextType();
-    out_ += "null";
+    const bool first = column_ == 0;
+    ++column_;
+    out_.append(&",null"[first ? 1 : 0], first ? 4 : 5);
 }
 
 void RecordWriter::valueInteger(long long v) {
-    const FieldType type = nextType();
-    if (WireFieldType::isFloat(type) || WireFieldType::isInteger(type))
-        appendInt(out_, v);
-    else if (type == FieldType::Boolean)
+    const Column kind = nextColumn();
+    if (kind == Column::Float || kind == Column::Integer) {
+        char buf[32];
+        char* p = buf;
+        if (column_ > 0)
+            *p++ = ',';
+        ++column_;
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+        out_.append(buf, std::size_t(p - buf));
+        return;
+    }
+    (void)nextType();
+    if (kind == Column::Boolean)
         out_ += v != 0 ? "true" : "false";
     else {
         char buf[24];
@@ -291,15 +332,26 @@ void RecordWriter::valueInteger(long long v) {
 }
 
 void RecordWriter::valueDouble(double v) {
-    const FieldType type = nextType();
-    if (WireFieldType::isInteger(type)) {
+    const Column kind = nextColumn();
+    if (kind == Column::Float && std::isfinite(v)) {
+        char buf[40];
+        char* p = buf;
+        if (column_ > 0)
+            *p++ = ',';
+        ++column_;
+        p = std::to_chars(p, buf + sizeof buf, v).ptr;
+        out_.append(buf, std::size_t(p - buf));
+        return;
+    }
+    (void)nextType();
+    if (kind == Column::Integer) {
         if (std::isfinite(v))
             appendInt(out_, std::llround(v));
         else
             out_ += "null";
-    } else if (WireFieldType::isFloat(type)) {
+    } else if (kind == Column::Float) {
         appendDouble(out_, v);
-    } else if (type == FieldType::Boolean) {
+    } else if (kind == Column::Boolean) {
         out_ += v != 0 ? "true" : "false";
     } else {
         char buf[32];
@@ -309,17 +361,31 @@ void RecordWriter::valueDouble(double v) {
 }
 
 void RecordWriter::valueText(const char* data, std::size_t size) {
-    const FieldType type =
-        std::size_t(column_) < types_.size() ? types_[std::size_t(column_)] : FieldType::Unknown;
-    if (WireFieldType::isInteger(type) || WireFieldType::isFloat(type) || type == FieldType::Boolean ||
-        type == FieldType::Blob) {
+    const Column kind = nextColumn();
+    if (kind != Column::Text && kind != Column::DateTime) {
         // not the field's storage class: convert through the general path
         const QString text = QString::fromUtf8(data, qsizetype(size));
         value(text);
         return;
     }
+    const bool dateTime = kind == Column::DateTime;
+    if (size > 0 && size <= kShortValue && plainText(data, size)) {
+        char buf[kShortValue + 3];
+        char* p = buf;
+        if (column_ > 0)
+            *p++ = ',';
+        ++column_;
+        *p++ = '"';
+        std::memcpy(p, data, size);
+        if (dateTime && size > 10 && data[10] == ' ')
+            p[10] = 'T';
+        p += size;
+        *p++ = '"';
+        out_.append(buf, std::size_t(p - buf));
+        return;
+    }
     (void)nextType();
-    if (type == FieldType::DateTime || type == FieldType::Date) {
+    if (dateTime) {
         if (size == 0) {
             out_ += "null";
             return;

@@ -62,9 +62,15 @@ public:
 
 private:
     FieldType nextType();
+    //! How the value of the next field is written from a database value (see begin()).
+    enum class Column : unsigned char { Integer, Float, Boolean, Blob, DateTime, Text };
+    Column nextColumn() const {
+        return std::size_t(column_) < columns_.size() ? columns_[std::size_t(column_)] : Column::Text;
+    }
 
     std::string& out_;
     std::vector<FieldType> types_;
+    std::vector<Column> columns_; // of each field, from its type
     int column_ = 0;
     bool firstRow_ = true;
     bool stopped_ = false;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -118,6 +120,78 @@ TEST(RecordStream, RefusesWhatIsNotAPacket) {
     RecordReader::Stream early;
     const std::string head = R"({"fields":[{"name":"a","type":"Integer"}],"rows":[["x"],)";
     EXPECT_FALSE(early.feed(head.data(), head.size()));
+}
+
+// One row of one field holding cell (JSON text as it stands), read whole.
+RecordReader::Parsed readCell(const char* type, const std::string& cell) {
+    const std::string body =
+        std::string(R"({"fields":[{"name":"v","type":")") + type + R"("}],"rows":[[)" + cell + "]]}";
+    return RecordReader::read(body.data(), body.size());
+}
+
+TEST(RecordStream, ReadsNumbersAsTheGeneralConversionDoes) {
+    for (const char* text :
+         {"0", "-0", "-5", "7", "007", "123456789012345678", "-123456789012345678", "1234567890123456789",
+          "9007199254740993", "18014398509481985", "0.1", "-2.5e-3", "1e3", "99999999999999999999999"}) {
+        const auto got = readCell("Float", text);
+        ASSERT_TRUE(got.ok) << text << ": " << got.error.toStdString();
+        double want = 0;
+        (void)std::from_chars(text, text + std::strlen(text), want);
+        const double value = got.packet.rows[0][0].toDouble();
+        EXPECT_EQ(std::memcmp(&value, &want, sizeof want), 0) << text; // bit for bit, the sign of zero too
+    }
+    struct Case {
+        const char* type;
+        const char* text;
+        bool ok;
+        long long value;
+    };
+    for (const Case& c :
+         {Case{"Integer", "-2147483648", true, -2147483648LL},
+          Case{"Integer", "2147483647", true, 2147483647}, Case{"Integer", "2147483648", false, 0},
+          Case{"Integer", "007", true, 7}, Case{"Integer", "-", false, 0}, Case{"Integer", "4.0", true, 4},
+          Case{"Integer", "4.5", false, 0},
+          Case{"LargeInt", "999999999999999999", true, 999999999999999999LL},
+          Case{"LargeInt", "9223372036854775807", true, 9223372036854775807LL},
+          Case{"LargeInt", "-9223372036854775808", true, -9223372036854775807LL - 1},
+          Case{"LargeInt", "9223372036854775808", false, 0},
+          Case{"LargeInt", "12345678901234567890123", false, 0}}) {
+        const auto got = readCell(c.type, c.text);
+        ASSERT_EQ(got.ok, c.ok) << c.type << " " << c.text;
+        if (c.ok)
+            EXPECT_EQ(got.packet.rows[0][0].toLongLong(), c.value) << c.type << " " << c.text;
+    }
+}
+
+TEST(RecordStream, ReadsEveryDateAsTheCalendarHasIt) {
+    // a day every 13 from year 1 to 9999, and every day of the years where the leap rule turns
+    std::vector<QDate> days;
+    for (QDate d(1, 1, 1); d <= QDate(9999, 12, 31); d = d.addDays(13))
+        days.push_back(d);
+    for (int year : {1600, 1700, 1900, 2000, 2023, 2024, 2100})
+        for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1))
+            days.push_back(d);
+    std::string rows;
+    for (const QDate& d : days) {
+        rows += rows.empty() ? "[\"" : ",[\"";
+        rows += d.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "T13:45:07.089\"]";
+    }
+    const std::string body = R"({"fields":[{"name":"v","type":"DateTime"}],"rows":[)" + rows + "]}";
+    const auto got = RecordReader::read(body.data(), body.size());
+    ASSERT_TRUE(got.ok) << got.error.toStdString();
+    ASSERT_EQ(got.packet.rows.size(), qsizetype(days.size()));
+    for (std::size_t k = 0; k < days.size(); ++k)
+        ASSERT_EQ(got.packet.rows[qsizetype(k)].wallClockAt(0),
+                  platform::CompactRow::wallClock(days[k], QTime(13, 45, 7, 89)))
+            << days[k].toString(Qt::ISODate).toStdString();
+    // what is not a date is refused; a time out of range stands for midnight
+    for (const char* text : {"\"2023-02-29\"", "\"2100-02-29\"", "\"2024-04-31\"", "\"2024-13-01\"",
+                             "\"2024-00-10\"", "\"2024-01-00\"", "\"0000-01-01\"", "\"2024-1-01\""})
+        EXPECT_FALSE(readCell("Date", text).ok) << text;
+    const auto late = readCell("DateTime", "\"2024-02-29T24:00:00\"");
+    ASSERT_TRUE(late.ok);
+    EXPECT_EQ(late.packet.rows[0].wallClockAt(0),
+              platform::CompactRow::wallClock(QDate(2024, 2, 29), QTime(0, 0)));
 }
 
 } // namespace
