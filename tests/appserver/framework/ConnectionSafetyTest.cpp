@@ -135,8 +135,9 @@ protected:
         ASSERT_TRUE(db->runScript(fixture::schemaDdl()).ok);
         // the access rules of client statements, as --create-schema gives them to the real schema
         const QString access = db->engine().accessScript(database_->config());
-        if (!access.isEmpty())
+        if (!access.isEmpty()) {
             ASSERT_TRUE(db->runScript(access).ok);
+        }
         db.reset();
         server_ = std::make_unique<testsupport::ServerFixture>(database_->config(), &fixture::registerFixture,
                                                                options);

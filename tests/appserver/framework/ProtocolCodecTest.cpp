@@ -35,8 +35,9 @@ TEST_P(ValueRoundTrip, KeepsTypeAndValue) {
         return;
     }
     EXPECT_EQ(decoded.value.metaType().id(), c.expectedType) << wire;
-    if (c.expectedType != QMetaType::Nullptr)
+    if (c.expectedType != QMetaType::Nullptr) {
         EXPECT_EQ(decoded.value, c.value) << wire;
+    }
     // the streamed form: written by JsonWriter, read by JsonCursor and by the DOM alike
     std::string streamed;
     platform::JsonWriter writer(streamed);

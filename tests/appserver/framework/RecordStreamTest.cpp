@@ -106,7 +106,7 @@ TEST(RecordStream, GivesThePacketReadWholeWhereverTheBytesAreCut) {
 }
 
 TEST(RecordStream, RefusesWhatIsNotAPacket) {
-    for (const std::string body :
+    for (const std::string& body :
          {std::string("[1]"), std::string(R"({"rows":[[1]],"fields":[]})"),
           std::string(R"({"fields":[{"name":"a","type":"Integer"}],"rows":[["x"],)"),
           std::string(R"({"fields":[],"rows":[]} x)"), std::string(R"({"fields":[],"rows":[)")}) {
@@ -158,8 +158,9 @@ TEST(RecordStream, ReadsNumbersAsTheGeneralConversionDoes) {
           Case{"LargeInt", "12345678901234567890123", false, 0}}) {
         const auto got = readCell(c.type, c.text);
         ASSERT_EQ(got.ok, c.ok) << c.type << " " << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(got.packet.rows[0][0].toLongLong(), c.value) << c.type << " " << c.text;
+        }
     }
 }
 

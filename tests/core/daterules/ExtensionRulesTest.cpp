@@ -77,10 +77,11 @@ TEST_F(ExtensionRulesTest, AnExtensionIsRefusedWhenTheEarlierIncapacityDoesNotMa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(server_->exec(QStringLiteral("delete from nm_incap")));
-        if (c.earlierType)
+        if (c.earlierType) {
             ASSERT_TRUE(addIncapacity(1, QDate(2026, 2, 20), QDate(2026, 2, 27), 8,
                                       QString::fromLatin1(c.earlierType), 1050, platform::nullValue(),
                                       QString::fromLatin1(c.earlierGroup)));
+        }
         dtm_->gStValQorb = QString::fromLatin1(c.organisation);
         window_.forget();
         beginNewFrom(QDate(2026, 3, 2), 5);
@@ -307,8 +308,9 @@ TEST_F(ExtensionRulesTest, ANewIncapacityCloseToAnEarlierOneIsOfferedAsExtension
         dtm_->PreguntarProrroga();
         EXPECT_EQ(dialogs_.pending(), 0);
         EXPECT_EQ(field("ind_prga").AsString(), QString::fromLatin1(c.indPrga));
-        if (QString::fromLatin1(c.indPrga) == QLatin1String("S"))
+        if (QString::fromLatin1(c.indPrga) == QLatin1String("S")) {
             EXPECT_EQ(field("num_inpr").AsString(), QStringLiteral("R-7"));
+        }
         dtm_->QryNmIncap.Cancel();
     }
 }

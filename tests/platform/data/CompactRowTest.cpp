@@ -28,12 +28,15 @@ TEST_P(CompactRowValue, ReadsBackWithItsTypeAndValue) {
     const QVariant out = row.value(1);
     EXPECT_EQ(out.metaType().id(), in.metaType().id());
     EXPECT_EQ(out, in);
-    if (in.typeId() == QMetaType::QString)
+    if (in.typeId() == QMetaType::QString) {
         EXPECT_EQ(out.toString().isNull(), in.toString().isNull());
-    if (in.typeId() == QMetaType::QByteArray)
+    }
+    if (in.typeId() == QMetaType::QByteArray) {
         EXPECT_EQ(out.toByteArray().isNull(), in.toByteArray().isNull());
-    if (in.typeId() == QMetaType::QDateTime)
+    }
+    if (in.typeId() == QMetaType::QDateTime) {
         EXPECT_EQ(out.toDateTime().timeSpec(), in.toDateTime().timeSpec());
+    }
     EXPECT_EQ(row.value(2).toString(), QStringLiteral("después ☃"));
 
     const CompactRow copy = row; // a deep copy, values of their own kind included

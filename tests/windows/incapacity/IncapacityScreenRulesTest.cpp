@@ -258,14 +258,16 @@ struct ConceptCase {
 class AtepPickerTest : public ScreenRulesTest, public ::testing::WithParamInterface<ConceptCase> {};
 
 TEST_P(AtepPickerTest, FollowsTheConceptsParameters) {
-    if (*GetParam().statement != '\0')
+    if (*GetParam().statement != '\0') {
         ASSERT_TRUE(server_.sql(QString::fromUtf8(GetParam().statement)));
+    }
     openWindow();
     loadCompanyRows();
     q().Insert();
     q().FieldByName(QStringLiteral("cod_conc")).setAsInteger(1050);
-    if (GetParam().withoutParameters)
+    if (GetParam().withoutParameters) {
         ASSERT_TRUE(server_.sql(QStringLiteral("delete from nm_painc where cod_conc = 1050")));
+    }
     // the data module's concept rule has had its say; the edit's change event decides now
     window_->VPFldAtep->setEnabled(GetParam().before);
     window_->DBEcod_concChange();

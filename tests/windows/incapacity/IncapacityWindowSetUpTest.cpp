@@ -304,9 +304,10 @@ TEST_F(IncapacityWindowTest, TheRecordPanelTabsGroupByGroupAndShowsColombianAmou
     QWidget* bar = w.findChild<QWidget*>(QStringLiteral("PnlHerramientas"));
     ASSERT_NE(bar, nullptr);
     for (QWidget* other : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (other != w.cmbEmpresa && other->isVisible())
+        if (other != w.cmbEmpresa && other->isVisible()) {
             EXPECT_FALSE(other->geometry().intersects(w.cmbEmpresa->geometry()))
                 << other->objectName().toStdString();
+        }
 }
 
 } // namespace

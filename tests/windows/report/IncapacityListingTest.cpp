@@ -151,10 +151,11 @@ TEST_P(ConfigurarReporteModeTest, PreviewsPrintsOrDoesNothingByMode) {
     run(QString::fromLatin1(GetParam().modo));
     EXPECT_EQ(seam.calls(), GetParam().calls);
     EXPECT_EQ(QFileInfo::exists(seam.printPdfPath), GetParam().printed);
-    if (GetParam().printed)
+    if (GetParam().printed) {
         EXPECT_TRUE(reporttest::pdfText(seam.printPdfPath)
                         .simplified()
                         .contains(QStringLiteral("Total Empleado: 7,5")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
