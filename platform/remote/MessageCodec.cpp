@@ -29,18 +29,6 @@ QString MessageCodec::textOf(const json& object, const char* key) {
     return QString::fromStdString(it->get_ref<const std::string&>());
 }
 
-const char* MessageCodec::kindName(UpdateKind kind) {
-    switch (kind) {
-    case UpdateKind::Insert:
-        return "insert";
-    case UpdateKind::Delete:
-        return "delete";
-    case UpdateKind::Modify:
-        break;
-    }
-    return "modify";
-}
-
 json MessageCodec::encodeParams(const ParamList& params) {
     json a = json::array();
     for (const ParamValue& p : params) {

@@ -38,9 +38,6 @@ public:
     static nlohmann::json encodeApplyResult(const ApplyResult& result);
     static Decoded<ApplyResult> decodeApplyResult(const nlohmann::json& json);
 
-    //! "modify", "insert", "delete".
-    static const char* kindName(UpdateKind kind);
-
     //! Text of a JSON string member, or an empty text when absent or not a string.
     static QString textOf(const nlohmann::json& object, const char* key);
 };
