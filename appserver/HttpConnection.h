@@ -195,6 +195,8 @@ private:
         }
         if (parser_->is_done())
             return handOver();
+        if (parser_->is_header_done())
+            return readBody(); // the client sent the header alone: only the body is awaited
         lowest().expires_after(std::chrono::seconds(server_.timeouts().headerSeconds));
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
