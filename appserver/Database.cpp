@@ -317,11 +317,15 @@ SqlOutcome Database::exec(const QString& sql, const QVariantMap& params) {
 }
 
 SqlOutcome Database::exec(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(d->db);
-    q.setForwardOnly(true);
-    const auto holders = scanPlaceholders(sql);
-    if (holders.isEmpty() && params.isEmpty())
+    // a statement prepared before has its placeholders read already: the text is scanned once
+    const auto cachedIt = d->prepared.constFind(sql);
+    const bool cached = cachedIt != d->prepared.constEnd();
+    const auto holders = cached ? cachedIt->holders : scanPlaceholders(sql);
+    if (holders.isEmpty() && params.isEmpty()) {
+        QSqlQuery q(d->db);
+        q.setForwardOnly(true);
         return d->run(q, true, sql);
+    }
     for (const auto& [pos, name] : holders) {
         if (!name.isEmpty())
             return failed(QStringLiteral("marcador por nombre en una sentencia con parámetros posicionales"));
@@ -331,8 +335,8 @@ SqlOutcome Database::exec(const QString& sql, const QVariantList& params) {
                           .arg(holders.size())
                           .arg(params.size()));
     std::shared_ptr<QSqlQuery> prepared;
-    if (const auto it = d->prepared.constFind(sql); it != d->prepared.constEnd()) {
-        prepared = it->query;
+    if (cached) {
+        prepared = cachedIt->query;
     } else {
         QSqlError prepareError;
         const Impl::Prepared* made = d->preparedQuery(sql, holders, &prepareError);

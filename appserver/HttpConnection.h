@@ -9,6 +9,8 @@
 // deadline or a closed socket ends the connection without a reply; a request that is too large
 // (kMaxRequestBytes) or not HTTP gets the host's refusal and the connection closes. Every operation
 // of a connection runs on its strand (the executor of its socket).
+// A plain connection's worker writes its reply itself as far as the socket takes it without waiting;
+// the rest goes out from the strand under the write deadline.
 // Streamed replies: an HTTP/1.1 request's handler may send a 200 reply in pieces through the
 // ReplyStream it is given (chunked transfer encoding) while it still writes it. At most
 // kMaxUnsentBytes wait unsent: the worker then waits for the client to read. The write deadline is
@@ -146,6 +148,9 @@ public:
                                             self->waitForRequest();
                                     });
         } else {
+            // user non-blocking: a worker's direct write of a reply (sendFromWorker) never waits
+            beast::error_code ignored;
+            lowest().socket().non_blocking(true, ignored);
             waitForRequest();
         }
     }
@@ -174,6 +179,24 @@ private:
     void readHeader() {
         parser_.emplace();
         limitHttpParser(*parser_);
+        // A request already read whole (the usual small call, in the first read) is parsed here:
+        // no further read operations and no deadlines to arm for it. The parser's limits hold as
+        // on the reads below.
+        while (buffer_.size() > 0 && !parser_->is_done()) {
+            beast::error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more)
+                break;
+            if (ec)
+                return readFailed(ec);
+            if (used == 0)
+                break;
+        }
+        if (parser_->is_done())
+            return handOver();
+        if (parser_->is_header_done())
+            return readBody(); // the client sent the header alone: only the body is awaited
         lowest().expires_after(std::chrono::seconds(server_.timeouts().headerSeconds));
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
@@ -235,10 +258,40 @@ private:
                 self->endPieces(std::move(answered.body));
                 return;
             }
+            if constexpr (!kTls) {
+                self->response_ = makeHttpResponse(std::move(answered), request->version, request->keepAlive);
+                self->sendFromWorker();
+                return;
+            }
             auto reply = std::make_shared<http::response<http::string_body>>(
                 makeHttpResponse(std::move(answered), request->version, request->keepAlive));
             boost::asio::post(self->stream_.get_executor(),
                               [self, reply] { self->write(std::move(*reply)); });
+        });
+    }
+
+    // On the worker, plain connections: while a handler runs the strand has nothing pending on the
+    // socket, so the worker writes the reply itself as far as the socket takes it without waiting
+    // (the client has its answer without a hand-over to the io thread first); what the socket does
+    // not take goes out from the strand under the write deadline, as any reply.
+    void sendFromWorker() {
+        serializer_.emplace(response_);
+        beast::error_code ec;
+        http::write(lowest().socket(), *serializer_, ec);
+        auto self = this->shared_from_this();
+        if (!ec) {
+            boost::asio::post(stream_.get_executor(), [self] { self->written(); });
+            return;
+        }
+        if (ec != boost::asio::error::would_block && ec != boost::asio::error::try_again)
+            return; // the socket failed: the connection ends with its last reference
+        boost::asio::post(stream_.get_executor(), [self] {
+            self->lowest().expires_after(std::chrono::seconds(self->server_.timeouts().writeSeconds));
+            http::async_write(self->stream_, *self->serializer_,
+                              [self](beast::error_code writeEc, std::size_t) {
+                                  if (!writeEc)
+                                      self->written();
+                              });
         });
     }
 
@@ -429,22 +482,26 @@ private:
         lowest().expires_after(std::chrono::seconds(server_.timeouts().writeSeconds));
         http::async_write(stream_, response_,
                           [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-                              if (ec)
-                                  return;
-                              // A large reply (an open of many rows) leaves freed heap the allocator keeps:
-                              // hand it back to the system off the connection's strand, so the server's
-                              // memory returns to its level.
-                              if (self->response_.body().size() >= kTrimAfterReplyBytes) {
-                                  self->response_.body() = {};
-                                  self->server_.runOnWorker([] { ::malloc_trim(0); });
-                              }
-                              if (self->response_.keep_alive()) {
-                                  self->response_ = {};
-                                  self->waitForRequest();
-                              } else {
-                                  self->finish();
-                              }
+                              if (!ec)
+                                  self->written();
                           });
+    }
+
+    // On the strand: response_ is on the wire.
+    void written() {
+        serializer_.reset();
+        // A large reply (an open of many rows) leaves freed heap the allocator keeps: hand it back
+        // to the system off the connection's strand, so the server's memory returns to its level.
+        if (response_.body().size() >= kTrimAfterReplyBytes) {
+            response_.body() = {};
+            server_.runOnWorker([] { ::malloc_trim(0); });
+        }
+        if (response_.keep_alive()) {
+            response_ = {};
+            waitForRequest();
+        } else {
+            finish();
+        }
     }
 
     void finish() {
@@ -476,6 +533,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
+    std::optional<http::response_serializer<http::string_body>> serializer_; // response_ written by a worker
     // a streamed reply: shared with its worker under outMutex_ ...
     std::mutex outMutex_;
     std::condition_variable outReady_;

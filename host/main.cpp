@@ -18,6 +18,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -26,6 +27,12 @@ constexpr int kLoginTries = 3;
 } // namespace
 
 int main(int argc, char** argv) {
+    // With TZ unset the C library stats /etc/localtime on every local-time conversion, and the module
+    // converts a local date-time for every date it reads. Naming the same file reads the zone once
+    // (a change of the machine's zone then takes a restart). Before any thread: setenv is not safe
+    // while another thread reads the environment.
+    if (std::getenv("TZ") == nullptr)
+        ::setenv("TZ", ":/etc/localtime", 0);
     // No exception of the module's handlers may cross Qt's event loop: the guard reports it instead.
     platform::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ptolvex-host"));

@@ -11,6 +11,7 @@
 #include "appserver/Database.h"
 #include "appserver/Session.h"
 #include "bench/support/GoalTable.h"
+#include "platform/remote/LocalZone.h"
 #include "platform/remote/RemoteServer.h"
 
 #include <QCoreApplication>
@@ -469,6 +470,7 @@ BENCHMARK(BM_ApplyOneEditThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::pinLocalZone(); // as the server and the host do
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
