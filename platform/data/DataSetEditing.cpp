@@ -133,7 +133,8 @@ void DataSet::InternalPost() {
         if (!record)
             throw EDatabaseError(msg::recordNotFound());
         if (record->status == usUnmodified) {
-            // the stored row stays as the original; the posted values live beside it
+            // the row as read stays untouched (the change log and the optimistic check compare with
+            // it); the posted values are kept beside it
             record->status = usModified;
             record->changeSeq = nextChangeSeq();
         }

@@ -21,6 +21,21 @@ const QString& malformed() {
     return text;
 }
 
+// False, with the error, once the cursor has met text that is not JSON.
+bool intact(const JsonCursor& in, QString& error) {
+    if (!in.failed())
+        return true;
+    error = malformed();
+    return false;
+}
+
+// False, with the error, when a record's index was not a whole number in range.
+bool indexValid(bool badIndex, QString& error) {
+    if (badIndex)
+        error = QStringLiteral("index no es un entero válido");
+    return !badIndex;
+}
+
 // The wire names of the field types in UTF-8, read once from FieldType.h's table.
 struct TypeNames {
     std::string names[int(FieldType::Blob) + 1];
@@ -145,10 +160,8 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
                 return false;
             }
         }
-        if (in.failed()) {
-            error = malformed();
+        if (!intact(in, error))
             return false;
-        }
         if (!named) {
             error = QStringLiteral("campo sin nombre");
             return false;
@@ -169,11 +182,7 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
         f.providerFlags = static_cast<ProviderFlags>(flags);
         out.push_back(std::move(f));
     }
-    if (in.failed()) {
-        error = malformed();
-        return false;
-    }
-    return true;
+    return intact(in, error);
 }
 
 bool readRecord(JsonCursor& in, DeltaRecord& rec, QString& error) {
@@ -204,10 +213,8 @@ bool readRecord(JsonCursor& in, DeltaRecord& rec, QString& error) {
             return false;
         }
     }
-    if (in.failed()) {
-        error = malformed();
+    if (!intact(in, error))
         return false;
-    }
     if (kind == QLatin1String("insert"))
         rec.kind = UpdateKind::Insert;
     else if (kind == QLatin1String("delete"))
@@ -237,11 +244,7 @@ bool readKeyFields(JsonCursor& in, QStringList& out, QString& error) {
         }
         out.push_back(name);
     }
-    if (in.failed()) {
-        error = malformed();
-        return false;
-    }
-    return true;
+    return intact(in, error);
 }
 
 bool readRecords(JsonCursor& in, QVector<DeltaRecord>& out, QString& error) {
@@ -258,11 +261,7 @@ bool readRecords(JsonCursor& in, QVector<DeltaRecord>& out, QString& error) {
             return false;
         out.push_back(std::move(rec));
     }
-    if (in.failed()) {
-        error = malformed();
-        return false;
-    }
-    return true;
+    return intact(in, error);
 }
 
 } // namespace
@@ -462,15 +461,7 @@ bool readError(JsonCursor& in, ApplyError& e, QString& error) {
             return false;
         }
     }
-    if (in.failed()) {
-        error = malformed();
-        return false;
-    }
-    if (badIndex) {
-        error = QStringLiteral("index no es un entero válido");
-        return false;
-    }
-    return true;
+    return intact(in, error) && indexValid(badIndex, error);
 }
 
 bool readAssigned(JsonCursor& in, AssignedValues& a, QString& error) {
@@ -509,15 +500,7 @@ bool readAssigned(JsonCursor& in, AssignedValues& a, QString& error) {
             return false;
         }
     }
-    if (in.failed()) {
-        error = malformed();
-        return false;
-    }
-    if (badIndex) {
-        error = QStringLiteral("index no es un entero válido");
-        return false;
-    }
-    return true;
+    return intact(in, error) && indexValid(badIndex, error);
 }
 
 } // namespace
