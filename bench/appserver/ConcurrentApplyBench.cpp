@@ -45,6 +45,27 @@ QStringList connectionArgs() {
             QStringLiteral("-U"), QStringLiteral("postgres")};
 }
 
+const QString kBenchProvider = QStringLiteral("DtsPBenchIncap");
+
+// The benchmark's log-in (a clerk of company 1 with every record right) and its incapacity provider.
+void addBenchSession(appserver::AppServer& server) {
+    server.methods().add(
+        QStringLiteral("BenchLogin"),
+        [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
+            s.authenticated = true;
+            s.userCode = QStringLiteral("bench");
+            s.companies = {1};
+            s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
+            return 0;
+        },
+        appserver::MethodAccess::AnySession);
+    appserver::ProviderDef def;
+    def.name = kBenchProvider;
+    def.mainTable = QStringLiteral("NM_INCAP");
+    def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
+    server.providers().add(def);
+}
+
 void BM_PgbenchSkipSomeUpdates(benchmark::State& state) {
     if (!cluster().available() || !cluster().createDatabase(QStringLiteral("pgbench"))) {
         state.SkipWithError("no PostgreSQL cluster");
@@ -109,21 +130,7 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state) {
     options.threads = kSessions + 8;
     options.log = [](const QString&) {};
     appserver::AppServer server(options);
-    server.methods().add(
-        QStringLiteral("BenchLogin"),
-        [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
-            s.authenticated = true;
-            s.userCode = QStringLiteral("bench");
-            s.companies = {1};
-            s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
-            return 0;
-        },
-        appserver::MethodAccess::AnySession);
-    appserver::ProviderDef def;
-    def.name = QStringLiteral("DtsPBenchIncap");
-    def.mainTable = QStringLiteral("NM_INCAP");
-    def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
-    server.providers().add(def);
+    addBenchSession(server);
     QString error;
     if (!server.start(&error)) {
         state.SkipWithError(error.toUtf8().constData());
@@ -147,7 +154,7 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state) {
                     QVariantList none;
                     client.callMethod(QStringLiteral("BenchLogin"), none);
                     const platform::DataPacket p = client.getRecords(
-                        def.name,
+                        kBenchProvider,
                         QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = %1")
                             .arg(s + 1),
                         {});
@@ -157,7 +164,7 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state) {
                             obs = i;
                     }
                     platform::Delta delta;
-                    delta.tableName = def.mainTable;
+                    delta.tableName = QStringLiteral("NM_INCAP");
                     delta.fields = p.fields;
                     delta.keyFields = p.keyFields;
                     delta.records = {platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0],
@@ -169,7 +176,7 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state) {
                     while (!stop.load()) {
                         const QString next = QStringLiteral("edición %1 de %2").arg(++n).arg(s);
                         delta.records[0].newValues[obs] = next;
-                        const platform::ApplyResult r = client.applyUpdates(def.name, {}, delta, -1);
+                        const platform::ApplyResult r = client.applyUpdates(kBenchProvider, {}, delta, -1);
                         if (r.errorCount != 0) {
                             ++failures;
                             return;
@@ -269,21 +276,7 @@ void BM_PostgresOneApply(benchmark::State& state) {
     options.database = config;
     options.log = [](const QString&) {};
     appserver::AppServer server(options);
-    server.methods().add(
-        QStringLiteral("BenchLogin"),
-        [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
-            s.authenticated = true;
-            s.userCode = QStringLiteral("bench");
-            s.companies = {1};
-            s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
-            return 0;
-        },
-        appserver::MethodAccess::AnySession);
-    appserver::ProviderDef def;
-    def.name = QStringLiteral("DtsPBenchIncap");
-    def.mainTable = QStringLiteral("NM_INCAP");
-    def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
-    server.providers().add(def);
+    addBenchSession(server);
     QString error;
     if (!server.start(&error)) {
         state.SkipWithError(error.toUtf8().constData());
@@ -295,14 +288,14 @@ void BM_PostgresOneApply(benchmark::State& state) {
     QVariantList none;
     client.callMethod(QStringLiteral("BenchLogin"), none);
     const platform::DataPacket p = client.getRecords(
-        def.name, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
+        kBenchProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
     int obs = 0;
     for (int i = 0; i < p.fields.size(); ++i) {
         if (p.fields[i].name == QLatin1String("obs_erva"))
             obs = i;
     }
     platform::Delta delta;
-    delta.tableName = def.mainTable;
+    delta.tableName = QStringLiteral("NM_INCAP");
     delta.fields = p.fields;
     delta.keyFields = p.keyFields;
     delta.records = {
@@ -313,7 +306,7 @@ void BM_PostgresOneApply(benchmark::State& state) {
         const QString next = QStringLiteral("edición %1").arg(++n);
         delta.records[0].newValues[obs] = next;
         try {
-            if (client.applyUpdates(def.name, {}, delta, -1).errorCount != 0) {
+            if (client.applyUpdates(kBenchProvider, {}, delta, -1).errorCount != 0) {
                 state.SkipWithError("apply refused");
                 return;
             }
