@@ -2,73 +2,21 @@
 // scripted clerk embedding the real incapacity window, who picks a date from the calendar in the
 // query-by-example form, saves the query and reuses it from the filter button's menu, and applies the
 // audit-date filter; the record counts the window shows are checked against the database itself.
-#include "tests/support/ServerProcess.h"
+#include "tests/e2e/support/DemoServerTest.h"
 
 #include <QDate>
-#include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kPassword = QStringLiteral("clave-e2e-filtros");
+using e2e::artifactsFolder;
 
-QString artifactsFolder() {
-    const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
-    return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
-}
-
-class FiltersEndToEnd : public ::testing::Test {
+class FiltersEndToEnd : public e2e::DemoServerTest {
 protected:
-    void SetUp() override {
-        xvfbRun_ = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfbRun_.isEmpty())
-            GTEST_SKIP() << "xvfb-run is not installed";
-        ASSERT_TRUE(folder_.isValid());
-        ASSERT_TRUE(QDir().mkpath(artifactsFolder()));
-        ASSERT_TRUE(QDir().mkpath(folder_.filePath(QStringLiteral("velmor"))));
-        database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
-        qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
-        QString error;
-        const bool started = server_.start(
-            QStringLiteral(PTOLVEX_APPSERVER_PATH),
-            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
-             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
-             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
-            &error);
-        qunsetenv("PTOLVEX_DEMO_PASSWORD");
-        ASSERT_TRUE(started) << error.toStdString();
-    }
-
-    //! Runs statement on the demo database; the first column of its first row.
-    QVariant sql(const QString& statement) {
-        QVariant value;
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-filters"));
-            db.setDatabaseName(database_);
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (!query.exec(statement))
-                    ADD_FAILURE() << statement.toStdString();
-                else if (query.next())
-                    value = query.value(0);
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("e2e-filters"));
-        return value;
-    }
-
-    QString xvfbRun_;
-    QTemporaryDir folder_;
-    QString database_;
-    testsupport::ServerProcess server_;
+    FiltersEndToEnd() : DemoServerTest(QStringLiteral("clave-e2e-filtros"), QStringLiteral("e2e-filters")) {}
 };
 
 TEST_F(FiltersEndToEnd, ADatePickedFromTheCalendarIsSavedReusedAndTheAuditDateFilterApplied) {
@@ -90,7 +38,7 @@ TEST_F(FiltersEndToEnd, ADatePickedFromTheCalendarIsSavedReusedAndTheAuditDateFi
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("PTOLVEX_PLACEHOLDER_ONLY"));
     environment.insert(QStringLiteral("VELMOR_HOME"), folder_.filePath(QStringLiteral("velmor")));
-    environment.insert(QStringLiteral("PTOLVEX_PASSWORD"), kPassword);
+    environment.insert(QStringLiteral("PTOLVEX_PASSWORD"), password_);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -120,7 +68,7 @@ TEST_F(FiltersEndToEnd, ADatePickedFromTheCalendarIsSavedReusedAndTheAuditDateFi
             seen += (seen.isEmpty() ? QString() : QStringLiteral("\n")) + line.trimmed();
     }
     EXPECT_EQ(seen, counts) << output.toStdString();
-    EXPECT_FALSE(output.contains(kPassword));
+    EXPECT_FALSE(output.contains(password_));
 }
 
 } // namespace
