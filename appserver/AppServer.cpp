@@ -637,7 +637,8 @@ bool AppServer::start(QString* error) {
             return failed(messages::badTls().arg(o.tlsKeyFile, QString::fromStdString(ec.message())));
     }
 
-    d->io = std::make_unique<net::io_context>(std::max(1, o.ioThreads));
+    const int ioThreads = o.ioThreads > 0 ? o.ioThreads : (d->tls ? 2 : 1);
+    d->io = std::make_unique<net::io_context>(ioThreads);
     d->acceptRetry = std::make_unique<net::steady_timer>(*d->io);
     boost::system::error_code ec;
     const auto address =
@@ -666,7 +667,7 @@ bool AppServer::start(QString* error) {
     d->port = d->acceptor->local_endpoint().port();
     d->workers = std::make_unique<WorkerPool>(std::size_t(std::max(2, o.threads)));
     d->accept();
-    for (int i = 0; i < std::max(1, o.ioThreads); ++i)
+    for (int i = 0; i < ioThreads; ++i)
         d->ioThreads.emplace_back([this] {
             for (;;) {
                 try {

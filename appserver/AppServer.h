@@ -38,9 +38,12 @@ namespace appserver {
 struct AppServerOptions {
     DatabaseConfig database;
     QString host = QStringLiteral("127.0.0.1");
-    int port = 0;      //!< 0: any free port (see AppServer::port())
-    int threads = 48;  //!< worker threads running the handlers (connections hold none)
-    int ioThreads = 2; //!< threads reading and writing the sockets
+    int port = 0;     //!< 0: any free port (see AppServer::port())
+    int threads = 48; //!< worker threads running the handlers (connections hold none)
+    //! Threads reading and writing the sockets; 0: one for a plain listener (a request's read, its
+    //! hand-over to a worker and the next read stay on one thread, with no hand-over between io
+    //! threads), two with TLS (its hand-shakes take the io threads' CPU).
+    int ioThreads = 0;
     int headerTimeoutSeconds =
         10; //!< from a request's first byte to the end of its header (also the TLS hand-shake)
     int bodyTimeoutSeconds = 60;       //!< from the end of the header to the end of the body

@@ -17,6 +17,9 @@
 #include <optional>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace platform {
 
@@ -37,6 +40,10 @@ enum class ErrorFamily { Connection, Provider };
 
 struct RemoteServer::Impl {
     std::unique_ptr<httplib::Client> client;
+    // The socket of the plain connection, corked from its creation: the transport writes a request's
+    // header and body apart, and the cork makes them leave as one segment once the body is written
+    // (flushWritten), so the server reads the request whole after one wake-up.
+    int corkedSocket = -1;
     std::string token;
     QString host;
     int port = 0;
@@ -96,12 +103,44 @@ struct RemoteServer::Impl {
                 client->set_ca_cert_path(security.caFile.toStdString());
         } else {
             client = std::make_unique<httplib::Client>(host.toStdString(), port);
+            client->set_socket_options([this](socket_t socket) {
+                const int on = 1;
+                ::setsockopt(socket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+                corkedSocket = socket;
+            });
         }
         client->set_keep_alive(true);
         client->set_tcp_nodelay(true);
         client->set_connection_timeout(std::chrono::milliseconds(timeouts.connectMs));
         client->set_read_timeout(std::chrono::milliseconds(timeouts.readMs));
         client->set_write_timeout(std::chrono::milliseconds(timeouts.writeMs));
+    }
+
+    // Sends what is corked now and corks again for the next request.
+    void flushWritten() const {
+        if (corkedSocket < 0)
+            return;
+        const int off = 0, on = 1;
+        ::setsockopt(corkedSocket, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+        ::setsockopt(corkedSocket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    }
+
+    // Sends a POST of body (never empty: every request is a JSON object) on the connection; the
+    // body is handed over through a content provider, the one point where the request is known to
+    // be written whole, to uncork it there.
+    bool send(httplib::Request& req, const std::string& body, httplib::Response& res, httplib::Error& error) {
+        req.method = "POST";
+        req.headers.emplace("Content-Type", protocol::kContentType);
+        req.content_length_ = body.size();
+        req.content_provider_ = [this, &body](std::size_t offset, std::size_t length,
+                                              httplib::DataSink& sink) {
+            if (!sink.write(body.data() + offset, length))
+                return false;
+            if (offset + length == body.size())
+                flushWritten();
+            return true;
+        };
+        return client->send(req, res, error);
     }
 
     httplib::Headers headers() const {
@@ -142,12 +181,16 @@ struct RemoteServer::Impl {
     std::string post(const char* path, const std::string& body, ErrorFamily family) {
         if (!client)
             throw EOleError(msg::notConnected());
-        auto res = client->Post(path, headers(), body, protocol::kContentType);
-        if (!res)
-            transportFailed(res.error());
-        if (res->status == 200)
-            return std::move(res->body);
-        serverError(res->status, res->body, family);
+        httplib::Request req;
+        req.path = path;
+        req.headers = headers();
+        httplib::Response res;
+        httplib::Error error = httplib::Error::Success;
+        if (!send(req, body, res, error))
+            transportFailed(error);
+        if (res.status == 200)
+            return std::move(res.body);
+        serverError(res.status, res.body, family);
     }
 
     json postJson(const char* path, const json& request, ErrorFamily family) {
@@ -206,9 +249,13 @@ void RemoteServer::disconnect() {
         } catch (const Exception&) {
             // closing is best effort: a server that refuses or is gone ends the session anyway
         }
-        httplib::Headers headers{{protocol::kTokenHeader, d->token}};
         d->client->set_read_timeout(std::chrono::milliseconds(2000));
-        (void)d->client->Post(protocol::kPathClose, headers, "{}", protocol::kContentType);
+        httplib::Request req;
+        req.path = protocol::kPathClose;
+        req.headers = d->headers();
+        httplib::Response res;
+        httplib::Error error = httplib::Error::Success;
+        (void)d->send(req, "{}", res, error);
     }
     d->token.clear();
     d->sentProperties.clear();
@@ -316,11 +363,9 @@ DataPacket RemoteServer::getRecords(const QString& providerName, const QString& 
                        {"params", MessageCodec::encodeParams(params)}};
     // the rows are parsed as they arrive; an error reply's body is kept whole
     httplib::Request req;
-    req.method = "POST";
     req.path = protocol::kPathRecords;
     req.headers = d->headers();
-    req.headers.emplace("Content-Type", protocol::kContentType);
-    req.body = request.dump();
+    const std::string body = request.dump();
     int status = 0;
     RecordsReceiver receiver;
     std::string errorBody;
@@ -343,7 +388,7 @@ DataPacket RemoteServer::getRecords(const QString& providerName, const QString& 
     };
     httplib::Response res;
     httplib::Error error = httplib::Error::Success;
-    const bool sent = d->client->send(req, res, error);
+    const bool sent = d->send(req, body, res, error);
     if (refused)
         throw EOleError(msg::badReply().arg(providerName), receiver.finish().error);
     if (!sent)
