@@ -392,7 +392,8 @@ struct AppServer::Impl final : HttpConnectionHost {
     void onApply(Call& call, Reply& res) {
         using Member = platform::DeltaCodec::Member;
         auto bad = [](const char* name, const QString& detail = {}) {
-            return ServerError(c(code::kBadRequest), messages::badField().arg(QString::fromLatin1(name)), detail);
+            return ServerError(c(code::kBadRequest), messages::badField().arg(QString::fromLatin1(name)),
+                               detail);
         };
         const platform::DeltaCodec::ApplyRequest& request = call.apply;
         if (request.provider != Member::Valid)

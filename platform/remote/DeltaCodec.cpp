@@ -266,7 +266,9 @@ void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
     // that field, not every definition and an unassigned value for each of the others. The server
     // maps fields to its columns by name, so any subset reads as well as the whole.
     const int count = int(delta.fields.size());
-    auto carries = [](const QVector<QVariant>& values, int f) { return f < values.size() && values[f].isValid(); };
+    auto carries = [](const QVector<QVariant>& values, int f) {
+        return f < values.size() && values[f].isValid();
+    };
     QVector<bool> isKey(count, false);
     QVector<int> sent; // the fields that travel, in the delta's order
     sent.reserve(count);
@@ -707,7 +709,8 @@ void DeltaCodec::mapCurrentRows(ApplyResult& result, const QVector<FieldDef>& fi
         e.currentValues.clear();
         if (e.currentRow.isEmpty())
             continue; // the row is gone
-        QHash<QString, int> byName; // lower-case column name -> index in currentRow
+        // lower-case column name -> index in currentRow
+        QHash<QString, int> byName;
         byName.reserve(e.currentRow.size());
         for (int i = 0; i < e.currentRow.size(); ++i)
             byName.insert(e.currentRow[i].first.toLower(), i);

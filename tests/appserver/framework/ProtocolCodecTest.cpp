@@ -318,8 +318,12 @@ TEST(DeltaCodec, ResultRoundTripsErrorsAndAssignedValues) {
     QVector<QPair<QString, QVariant>> row;
     for (int f = 0; f < p.fields.size(); ++f)
         row.push_back({p.fields[f].name, p.rows[0][f]});
-    r.errors.push_back({1, QStringLiteral("registro_cambiado"), QStringLiteral("Otro usuario cambió \"obs\""),
-                        QStringLiteral("detalle"), {}, row});
+    r.errors.push_back({1,
+                        QStringLiteral("registro_cambiado"),
+                        QStringLiteral("Otro usuario cambió \"obs\""),
+                        QStringLiteral("detalle"),
+                        {},
+                        row});
     r.errors.push_back({3, QStringLiteral("registro_no_existe"), QStringLiteral("No existe"), {}, {}, {}});
     r.assigned.push_back({0, {{QStringLiteral("rmt_inca"), 5}, {QStringLiteral("act_hora"), kWhen}}});
     std::string body;
@@ -362,7 +366,8 @@ TEST(DeltaCodec, SendsOnlyTheKeysAndTheFieldsItsRecordsCarry) {
          {{p.rows[0][0], p.rows[0][2], p.rows[0][3]}},
          {{none, none, editNote[3]}}},
         {"TwoEditsOfDifferentFields",
-         {{platform::UpdateKind::Modify, p.rows[0], editNote}, {platform::UpdateKind::Modify, p.rows[2], editDate}},
+         {{platform::UpdateKind::Modify, p.rows[0], editNote},
+          {platform::UpdateKind::Modify, p.rows[2], editDate}},
          {"cod_empr", "big", "obs_erva", "fec_desd"},
          {{p.rows[0][0], p.rows[0][2], p.rows[0][3], none}, {p.rows[2][0], p.rows[2][2], none, p.rows[2][4]}},
          {{none, none, editNote[3], none}, {none, none, none, platform::nullValue()}}},
@@ -416,8 +421,8 @@ TEST(DeltaCodec, ReadsTheApplyRequestMemberByMemberWithTheLastOfARepeatedOneCoun
         // a bad delta before other members: they are still read, and a later delta counts
         {R"({"delta":{"records":[]},"delta":{"records":5},"provider":"P"})", true, M::Valid, M::Absent,
          M::Absent, M::Wrong, "P"},
-        {R"({"provider":5,"maxErrors":1.0,"commandText":[],"delta":null})", true, M::Wrong, M::Wrong, M::Wrong,
-         M::Wrong},
+        {R"({"provider":5,"maxErrors":1.0,"commandText":[],"delta":null})", true, M::Wrong, M::Wrong,
+         M::Wrong, M::Wrong},
         {R"({"provider":null,"maxErrors":2147483648})", true, M::Wrong, M::Absent, M::Wrong, M::Absent},
         // values nest 64 levels below the members, wherever they are, and no more
         {R"({"provider":"P","delta":{"records":[],"x":)" + nested(64) + "}}", true, M::Valid, M::Absent,
@@ -451,8 +456,9 @@ TEST(DeltaCodec, ReadsTheApplyRequestMemberByMemberWithTheLastOfARepeatedOneCoun
         EXPECT_EQ(r.value.delta, c.delta) << c.body;
         EXPECT_EQ(r.value.delta == M::Wrong, !r.value.deltaError.isEmpty()) << c.body;
     }
-    EXPECT_EQ(platform::DeltaCodec::readRequest(R"({"maxErrors":7,"delta":{"records":[]}})").value.maxErrorsValue,
-              7);
+    EXPECT_EQ(
+        platform::DeltaCodec::readRequest(R"({"maxErrors":7,"delta":{"records":[]}})").value.maxErrorsValue,
+        7);
 }
 
 TEST(DeltaCodec, MapsTheRowAsItIsNowByColumnNameOntoTheClientsFields) {

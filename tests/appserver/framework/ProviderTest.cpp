@@ -223,8 +223,8 @@ TEST_P(Providers, SecondConflictingApplyGetsARecordErrorAndTheFirstStands) {
     // a dataset's stale edit: refresh takes the server's row whole, merge keeps only the edit of its own
     for (Stale& s : stale) {
         platform::ClientDataSet& data = *s.data;
-        data.OnReconcileError = [&s](platform::ClientDataSet&, platform::EReconcileError& e, platform::UpdateKind,
-                                     platform::TReconcileAction& action) {
+        data.OnReconcileError = [&s](platform::ClientDataSet&, platform::EReconcileError& e,
+                                     platform::UpdateKind, platform::TReconcileAction& action) {
             EXPECT_EQ(e.code(), QString::fromLatin1(code::kRecordChanged));
             action = s.action;
         };
