@@ -11,11 +11,9 @@
 #include "appserver/WorkerPool.h"
 #include "platform/data/Exceptions.h"
 #include "platform/remote/DeltaCodec.h"
-#include "platform/remote/JsonCursor.h"
 #include "platform/remote/MessageCodec.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/ValueCodec.h"
-#include "platform/remote/WireInteger.h"
 
 #include <QElapsedTimer>
 
@@ -152,13 +150,16 @@ struct AppServer::Impl final : HttpConnectionHost {
     // What one request carries through its handler.
     struct Call {
         json request; // the body as a document, for the calls that are not streamed
-        // the streamed calls' members (name, text of the value), checked as JSON, in body order
-        std::vector<std::pair<std::string, std::string_view>> members;
+        platform::DeltaCodec::ApplyRequest apply; // the apply call's members, read as a stream
         std::shared_ptr<Session> session;
         Database* db = nullptr;
         ReplyStream* stream = nullptr; // where a large reply may go in pieces (nullptr: not here)
-        QString what;                  // provider or method for the log
-        QString extra;                 // rows, errors for the log
+        // what the log line tells of the call, kept as parts: the line is built only when it is logged
+        const char* whatKind = nullptr; // "provider", "method", ...
+        QString whatName;               // its name
+        int rows = -1;                  // rows of a records reply
+        int records = -1;               // records and errors of an apply
+        int errors = -1;
     };
 
     using Handler = void (Impl::*)(Call&, Reply&);
@@ -167,7 +168,7 @@ struct AppServer::Impl final : HttpConnectionHost {
         const char* name;
         bool needsSession;
         Handler handler;
-        bool streamed = false; // the body is read member by member (Call::members), not as a document
+        bool streamed = false; // the body is read as a stream (Call::apply), not as a document
     };
     static const std::vector<Route>& routes() {
         static const std::vector<Route> all{{protocol::kPathOpen, "open", false, &Impl::onOpen},
@@ -180,6 +181,8 @@ struct AppServer::Impl final : HttpConnectionHost {
     }
 
     void log(const QString& line) {
+        if (options.quiet)
+            return;
         if (options.log) {
             options.log(line);
             return;
@@ -231,8 +234,10 @@ struct AppServer::Impl final : HttpConnectionHost {
         QString errorCode;
         try {
             if (route.streamed) {
-                if (!platform::JsonCursor::objectMembers(req.body, call.members))
+                auto read = platform::DeltaCodec::readRequest(req.body);
+                if (!read.ok)
                     throw ServerError(c(code::kBadRequest), messages::badJson());
+                call.apply = std::move(read.value);
             } else {
                 call.request = json::parse(req.body, nullptr, false);
                 if (call.request.is_discarded() || !call.request.is_object())
@@ -270,17 +275,27 @@ struct AppServer::Impl final : HttpConnectionHost {
         }
         if (call.db && call.db->inTransaction())
             call.db->rollback();
-        QString line = QStringLiteral("appserver: %1 session=%2 %3 status=%4")
+        if (!options.quiet)
+            log(requestLine(route, call, status, errorCode, timer.nsecsElapsed()));
+    }
+
+    // The log line of one request: call, session number, provider or method, status, time.
+    static QString requestLine(const Route& route, const Call& call, int status, const QString& errorCode,
+                               qint64 nanoseconds) {
+        QString line = QStringLiteral("appserver: %1 session=%2 ")
                            .arg(QString::fromLatin1(route.name))
-                           .arg(call.session ? QString::number(call.session->serial) : QStringLiteral("-"))
-                           .arg(call.what)
-                           .arg(status);
+                           .arg(call.session ? QString::number(call.session->serial) : QStringLiteral("-"));
+        if (call.whatKind)
+            line += QString::fromLatin1(call.whatKind) + QLatin1Char('=') + call.whatName;
+        line += QStringLiteral(" status=") + QString::number(status);
         if (!errorCode.isEmpty())
             line += QStringLiteral(" error=") + errorCode;
-        if (!call.extra.isEmpty())
-            line += QLatin1Char(' ') + call.extra;
-        line += QStringLiteral(" %1ms").arg(double(timer.nsecsElapsed()) / 1e6, 0, 'f', 2);
-        log(line);
+        if (call.rows >= 0)
+            line += QStringLiteral(" rows=") + QString::number(call.rows);
+        if (call.records >= 0)
+            line += QStringLiteral(" records=%1 errors=%2").arg(call.records).arg(call.errors);
+        line += QStringLiteral(" %1ms").arg(double(nanoseconds) / 1e6, 0, 'f', 2);
+        return line;
     }
 
     // Answers a complete request: the route's handler, or 404 for a call not in the contract.
@@ -326,7 +341,8 @@ struct AppServer::Impl final : HttpConnectionHost {
     }
 
     const ProviderDef& providerNamed(Call& call, const QString& name) {
-        call.what = QStringLiteral("provider=") + name;
+        call.whatKind = "provider";
+        call.whatName = name;
         const ProviderDef* def = providers.find(name);
         if (!def)
             throw ServerError(c(code::kUnknownProvider), messages::unknownProvider().arg(name));
@@ -336,7 +352,8 @@ struct AppServer::Impl final : HttpConnectionHost {
     void onOpen(Call& call, Reply& res) {
         const QString program = requiredText(call.request, "program");
         const QString classId = optionalText(call.request, "classId");
-        call.what = QStringLiteral("program=") + program;
+        call.whatKind = "program";
+        call.whatName = program;
         bool served = false;
         for (const auto& [name, guid] : options.identities) {
             if (name.compare(program, Qt::CaseInsensitive) == 0 &&
@@ -365,59 +382,35 @@ struct AppServer::Impl final : HttpConnectionHost {
             flush = [&call](std::string& bytes) { return call.stream->send(bytes); };
         const int rows =
             RecordsService::getRecords(*call.session, *call.db, def, commandText, params.value, body, flush);
-        call.extra = QStringLiteral("rows=%1").arg(rows);
+        call.rows = rows;
         res.status = 200;
         body += protocol::kTrailerSeparator;
         body += json{{"end", {{"rows", rows}}}}.dump();
         res.body = std::move(body);
     }
 
-    // The text of the last member of that name in a streamed request (nullopt when absent).
-    static std::optional<std::string_view> member(const Call& call, std::string_view name) {
-        for (auto it = call.members.rbegin(); it != call.members.rend(); ++it) {
-            if (it->first == name)
-                return it->second;
-        }
-        return std::nullopt;
-    }
-
-    // A string member of a streamed request: empty when absent (or null, unless required).
-    static QString memberText(const Call& call, const char* name, bool required) {
-        const auto text = member(call, name);
-        if (!text && !required)
-            return {};
-        platform::JsonCursor in(text ? *text : std::string_view());
-        if (!required && in.peek() == platform::JsonCursor::Kind::Null)
-            return {};
-        QString out;
-        if (in.peek() != platform::JsonCursor::Kind::String || !in.text(out))
-            throw ServerError(c(code::kBadRequest), messages::badField().arg(QString::fromLatin1(name)));
-        return out;
-    }
-
     void onApply(Call& call, Reply& res) {
-        const ProviderDef& def = providerNamed(call, memberText(call, "provider", true));
-        const QString commandText = memberText(call, "commandText", false);
+        using Member = platform::DeltaCodec::Member;
+        auto bad = [](const char* name, const QString& detail = {}) {
+            return ServerError(c(code::kBadRequest), messages::badField().arg(QString::fromLatin1(name)),
+                               detail);
+        };
+        const platform::DeltaCodec::ApplyRequest& request = call.apply;
+        if (request.provider != Member::Valid)
+            throw bad("provider");
+        const ProviderDef& def = providerNamed(call, request.providerName);
+        if (request.commandText == Member::Wrong)
+            throw bad("commandText");
+        const QString commandText = request.commandTextValue;
         int maxErrors = -1;
-        if (const auto text = member(call, "maxErrors")) {
-            platform::JsonCursor in(*text);
-            std::string_view lexeme;
-            bool integral = false;
-            std::optional<int> n;
-            if (in.peek() == platform::JsonCursor::Kind::Number && in.number(lexeme, integral))
-                n = platform::WireInteger::fromText<int>(lexeme);
-            if (!n || *n < -1)
-                throw ServerError(c(code::kBadRequest),
-                                  messages::badField().arg(QStringLiteral("maxErrors")));
-            maxErrors = *n;
+        if (request.maxErrors != Member::Absent) {
+            if (request.maxErrors == Member::Wrong || request.maxErrorsValue < -1)
+                throw bad("maxErrors");
+            maxErrors = request.maxErrorsValue;
         }
-        const auto deltaText = member(call, "delta");
-        if (!deltaText)
-            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")));
-        auto delta = platform::DeltaCodec::readDelta(*deltaText);
-        if (!delta.ok)
-            throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("delta")),
-                              delta.error);
+        if (request.delta != Member::Valid)
+            throw bad("delta", request.deltaError);
+        const platform::Delta& delta = request.deltaValue;
         ApplyService::RecordHook hook;
 #ifdef PTOLVEX_TEST_SEAMS
         if (options.stallApplyAfterRecords >= 0) {
@@ -434,16 +427,17 @@ struct AppServer::Impl final : HttpConnectionHost {
         }
 #endif
         const platform::ApplyResult result =
-            ApplyService::apply(*call.session, *call.db, def, commandText, delta.value, maxErrors, hook);
-        call.extra =
-            QStringLiteral("records=%1 errors=%2").arg(delta.value.records.size()).arg(result.errorCount);
+            ApplyService::apply(*call.session, *call.db, def, commandText, delta, maxErrors, hook);
+        call.records = int(delta.records.size());
+        call.errors = result.errorCount;
         res.status = 200;
         platform::DeltaCodec::writeResult(res.body, result);
     }
 
     void onCall(Call& call, Reply& res) {
         const QString name = requiredText(call.request, "method");
-        call.what = QStringLiteral("method=") + name;
+        call.whatKind = "method";
+        call.whatName = name;
         const MethodRegistry::Method* method = methods.find(name);
         if (!method)
             throw ServerError(c(code::kUnknownMethod), messages::unknownMethod().arg(name));
@@ -463,7 +457,8 @@ struct AppServer::Impl final : HttpConnectionHost {
 
     void onPut(Call& call, Reply& res) {
         const QString name = requiredText(call.request, "name");
-        call.what = QStringLiteral("property=") + name;
+        call.whatKind = "property";
+        call.whatName = name;
         if (!call.session->authenticated)
             throw ServerError(c(code::kRights), messages::notLoggedIn());
         if (!call.request.contains("value"))

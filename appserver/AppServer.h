@@ -57,8 +57,10 @@ struct AppServerOptions {
     int sessionIdleSeconds = 8 * 3600;
     //! Served identities (program identifier, class identifier); others are refused at `open`.
     QVector<QPair<QString, QString>> identities = defaultIdentities();
-    //! Where log lines go (default: standard error); set to a no-op to silence the log.
+    //! Where log lines go (default: standard error).
     std::function<void(const QString& line)> log;
+    //! No log at all: not a line is built (benchmarks, which measure the server's own work).
+    bool quiet = false;
 #ifdef PTOLVEX_TEST_SEAMS
     //! Test seam (test builds only): after this many records of an apply, the worker stops forever
     //! (the process is expected to be killed). -1 disables it.

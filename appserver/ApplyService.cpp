@@ -170,14 +170,16 @@ ApplyError diagnose(Context& ctx, const DeltaRecord& rec, const QString& where, 
     e.code = c(code::kRecordChanged);
     e.message =
         messages::recordChanged().arg(changed.isEmpty() ? ctx.table : changed.join(QStringLiteral(", ")));
-    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
-        const int col = ctx.fieldColumn[f];
-        QVariant v = col >= 0 ? row.value(col) : QVariant();
-        const platform::FieldType type = ctx.delta.fields[f].type;
+    // the whole row by column: a delta carries only the fields its records need, and the client
+    // rebuilds the record from this (refresh, merge)
+    e.currentRow.reserve(ctx.columns.size());
+    for (int col = 0; col < ctx.columns.size(); ++col) {
+        QVariant v = row.value(col);
+        const platform::FieldType type = ColumnTypes::fromDeclared(ctx.columns[col].declaredType);
         if ((type == platform::FieldType::DateTime || type == platform::FieldType::Date) &&
             v.metaType().id() == QMetaType::QString)
-            v = Database::dateTimeOf(v);
-        e.currentValues.push_back(v);
+            v = Database::dateTimeOf(v); // a date the engine keeps as text
+        e.currentRow.push_back({ctx.columns[col].name, v});
     }
     return e;
 }

@@ -150,7 +150,7 @@ struct World {
         appserver::AppServerOptions options;
         options.database = config;
         if (!qEnvironmentVariableIsSet("PTOLVEX_BENCH_LOG")) // set it to see the server's own timings
-            options.log = [](const QString&) {};
+            options.quiet = true;
         server = std::make_unique<appserver::AppServer>(options);
         server->methods().add(
             QStringLiteral("BenchLogin"),

@@ -128,7 +128,7 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state) {
     appserver::AppServerOptions options;
     options.database = config;
     options.threads = kSessions + 8;
-    options.log = [](const QString&) {};
+    options.quiet = true;
     appserver::AppServer server(options);
     addBenchSession(server);
     QString error;
@@ -274,7 +274,7 @@ void BM_PostgresOneApply(benchmark::State& state) {
     }
     appserver::AppServerOptions options;
     options.database = config;
-    options.log = [](const QString&) {};
+    options.quiet = true;
     appserver::AppServer server(options);
     addBenchSession(server);
     QString error;

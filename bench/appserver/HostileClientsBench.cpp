@@ -65,7 +65,7 @@ struct Server {
         options.database = appserver::DatabaseConfig::parse(QStringLiteral("sqlite:") +
                                                             folder.filePath(QStringLiteral("b.db")))
                                .value;
-        options.log = [](const QString&) {};
+        options.quiet = true;
         server = std::make_unique<appserver::AppServer>(options);
         server->methods().add(
             QStringLiteral("BenchEcho"),

@@ -54,7 +54,7 @@ struct World {
         }
         appserver::AppServerOptions options;
         options.database = config;
-        options.log = [](const QString&) {};
+        options.quiet = true;
         server = std::make_unique<appserver::AppServer>(options);
         if (!server->start(&error))
             return;

@@ -11,6 +11,7 @@
 #include "platform/data/FieldType.h"
 #include "platform/data/PacketRows.h"
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -74,7 +75,12 @@ struct ApplyError {
     QString code;                    //!< stable error code (see the message catalogue)
     QString message;                 //!< Spanish user text
     QString detail;                  //!< technical detail, never shown as the user's message
-    QVector<QVariant> currentValues; //!< the row as it is now in the database (empty when gone)
+    QVector<QVariant> currentValues; //!< the row as it is now, one value per field of the client's delta
+                                     //!< (unassigned for a field that is no column; empty when gone)
+    //! The row as it is now, every column of the table by name (empty when gone): what the server
+    //! answers, since a delta carries only the fields its records need; the client maps it onto its
+    //! own fields as currentValues.
+    QVector<QPair<QString, QVariant>> currentRow;
 };
 
 //! Values the server assigned to a record it applied (a new key, audit columns).

@@ -6,6 +6,8 @@
 #include "platform/remote/WireFieldType.h"
 #include "platform/remote/WireInteger.h"
 
+#include <QHash>
+
 namespace platform {
 
 namespace {
@@ -70,13 +72,6 @@ const char* kindName(UpdateKind kind) {
         break;
     }
     return "modify";
-}
-
-void writeValues(JsonWriter& out, const QVector<QVariant>& values) {
-    out.beginArray();
-    for (const QVariant& v : values)
-        ValueCodec::write(out, v);
-    out.endArray();
 }
 
 // A string member read as MessageCodec::textOf reads it: any other kind of value counts as empty.
@@ -267,27 +262,52 @@ bool readRecords(JsonCursor& in, QVector<DeltaRecord>& out, QString& error) {
 } // namespace
 
 void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
-    // an update needs the original values of the key and of the changed columns only: the others
-    // travel as unassigned, which keeps a one-field edit of a wide record small
-    QVector<bool> isKey(delta.fields.size(), false);
-    for (int f = 0; f < delta.fields.size(); ++f) {
+    // Only the fields some record needs travel: a one-field edit of a wide record sends its keys and
+    // that field, not every definition and an unassigned value for each of the others. The server
+    // maps fields to its columns by name, so any subset reads as well as the whole.
+    const int count = int(delta.fields.size());
+    auto carries = [](const QVector<QVariant>& values, int f) {
+        return f < values.size() && values[f].isValid();
+    };
+    QVector<bool> isKey(count, false);
+    QVector<int> sent; // the fields that travel, in the delta's order
+    sent.reserve(count);
+    for (int f = 0; f < count; ++f) {
         isKey[f] = (delta.fields[f].providerFlags & pfInKey) != 0 ||
                    delta.keyFields.contains(delta.fields[f].name, Qt::CaseInsensitive);
+        bool needed = isKey[f];
+        for (int r = 0; r < delta.records.size() && !needed; ++r) {
+            const DeltaRecord& rec = delta.records[r];
+            // a modify's changed values and an insert's values are its new ones; a delete carries originals
+            needed = carries(rec.kind == UpdateKind::Delete ? rec.oldValues : rec.newValues, f);
+        }
+        if (needed)
+            sent.push_back(f);
     }
     static const QVariant none;
+    // one value per field sent, or nothing for a record without that list (an insert's originals)
+    auto writeSent = [&](const QVector<QVariant>& values, auto&& wanted) {
+        out.beginArray();
+        if (!values.isEmpty()) {
+            for (int f : sent)
+                ValueCodec::write(out, f < values.size() && wanted(f) ? values[f] : none);
+        }
+        out.endArray();
+    };
     out.beginObject();
     out.key("table");
     out.string(delta.tableName);
     out.key("fields");
     out.beginArray();
-    for (const FieldDef& f : delta.fields) {
+    for (int f : sent) {
+        const FieldDef& def = delta.fields[f];
         out.beginObject();
         out.key("name");
-        out.string(f.name);
+        out.string(def.name);
         out.key("type");
-        out.string(std::string_view(TypeNames::get().name(f.type)));
+        out.string(std::string_view(TypeNames::get().name(def.type)));
         out.key("flags");
-        out.integer(f.providerFlags);
+        out.integer(def.providerFlags);
         out.endObject();
     }
     out.endArray();
@@ -303,19 +323,13 @@ void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
         out.key("kind");
         out.string(std::string_view(kindName(r.kind)));
         out.key("old");
-        if (r.kind == UpdateKind::Modify) {
-            out.beginArray();
-            for (int f = 0; f < r.oldValues.size(); ++f) {
-                const bool changed = f < r.newValues.size() && r.newValues[f].isValid();
-                const bool needed = changed || (f < isKey.size() && isKey[f]);
-                ValueCodec::write(out, needed ? r.oldValues[f] : none);
-            }
-            out.endArray();
-        } else {
-            writeValues(out, r.oldValues);
-        }
+        // an update needs the originals of its keys and of the columns it changes only
+        if (r.kind == UpdateKind::Modify)
+            writeSent(r.oldValues, [&](int f) { return isKey[f] || carries(r.newValues, f); });
+        else
+            writeSent(r.oldValues, [](int) { return true; });
         out.key("new");
-        writeValues(out, r.newValues);
+        writeSent(r.newValues, [](int) { return true; });
         out.endObject();
     }
     out.endArray();
@@ -348,40 +362,154 @@ DeltaCodec::Read<QVector<FieldDef>> DeltaCodec::readFields(std::string_view text
     return r;
 }
 
-DeltaCodec::Read<Delta> DeltaCodec::readDelta(std::string_view text) {
-    JsonCursor in(text);
-    if (in.peek() != JsonCursor::Kind::Object)
-        return failed<Delta>(QStringLiteral("delta no es un objeto"));
+namespace {
+
+// Reads a delta object through its closing brace; haveRecords tells whether it held a records list.
+bool readDeltaObject(JsonCursor& in, Delta& out, bool& haveRecords, QString& error) {
+    if (in.peek() != JsonCursor::Kind::Object) {
+        error = QStringLiteral("delta no es un objeto");
+        return false;
+    }
     in.beginObject();
-    Read<Delta> r;
-    bool haveRecords = false;
+    haveRecords = false;
     bool first = true;
     std::string_view key;
     while (in.nextMember(first, key)) {
         bool ok = true;
         if (key == "table") {
-            ok = optionalText(in, r.value.tableName);
+            ok = optionalText(in, out.tableName);
         } else if (key == "fields") {
-            r.value.fields.clear();
-            if (!readFieldList(in, r.value.fields, r.error))
-                return failed<Delta>(r.error);
+            out.fields.clear();
+            if (!readFieldList(in, out.fields, error))
+                return false;
         } else if (key == "keyFields") {
-            if (!readKeyFields(in, r.value.keyFields, r.error))
-                return failed<Delta>(r.error);
+            if (!readKeyFields(in, out.keyFields, error))
+                return false;
         } else if (key == "records") {
-            if (!readRecords(in, r.value.records, r.error))
-                return failed<Delta>(r.error);
+            if (!readRecords(in, out.records, error))
+                return false;
             haveRecords = true;
         } else {
             ok = in.skip();
         }
-        if (!ok)
-            return failed<Delta>(malformed());
+        if (!ok) {
+            error = malformed();
+            return false;
+        }
     }
+    return intact(in, error);
+}
+
+using Member = DeltaCodec::Member;
+
+// A text member of a request: Valid with its text; a null is Absent where nullIsAbsent, any other
+// kind Wrong. False only for a text that is not JSON.
+bool textMember(JsonCursor& in, bool nullIsAbsent, Member& state, QString& out) {
+    const JsonCursor::Kind kind = in.peek();
+    out.clear();
+    if (kind == JsonCursor::Kind::String) {
+        state = Member::Valid;
+        return in.text(out);
+    }
+    state = kind == JsonCursor::Kind::Null && nullIsAbsent ? Member::Absent : Member::Wrong;
+    return in.skip();
+}
+
+// An integer member of a request in the range of int (WireInteger: no float, not even 3.0).
+bool intMember(JsonCursor& in, Member& state, int& out) {
+    if (in.peek() != JsonCursor::Kind::Number) {
+        state = Member::Wrong;
+        return in.skip();
+    }
+    std::string_view lexeme;
+    bool integral = false;
+    if (!in.number(lexeme, integral))
+        return false;
+    const auto n = WireInteger::fromText<int>(lexeme);
+    state = n ? Member::Valid : Member::Wrong;
+    if (n)
+        out = *n;
+    return true;
+}
+
+// The members of an apply request read in one pass over the body. False when the body is not
+// sound or its delta is not one: the member-by-member reading then tells what is wrong.
+bool readRequestInOnePass(std::string_view body, DeltaCodec::ApplyRequest& r) {
+    JsonCursor in(body);
+    if (!in.beginObject())
+        return false;
+    bool first = true;
+    std::string_view key;
+    while (in.nextMember(first, key)) {
+        bool ok = true;
+        if (key == "provider") {
+            ok = textMember(in, false, r.provider, r.providerName);
+        } else if (key == "commandText") {
+            ok = textMember(in, true, r.commandText, r.commandTextValue);
+        } else if (key == "maxErrors") {
+            ok = intMember(in, r.maxErrors, r.maxErrorsValue);
+        } else if (key == "delta") {
+            Delta delta;
+            bool haveRecords = false;
+            QString error;
+            if (!readDeltaObject(in, delta, haveRecords, error) || !haveRecords)
+                return false;
+            r.delta = Member::Valid;
+            r.deltaValue = std::move(delta);
+        } else {
+            ok = in.skip();
+        }
+        if (!ok)
+            return false;
+    }
+    return in.atEnd();
+}
+
+} // namespace
+
+DeltaCodec::Read<Delta> DeltaCodec::readDelta(std::string_view text) {
+    JsonCursor in(text);
+    Read<Delta> r;
+    bool haveRecords = false;
+    if (!readDeltaObject(in, r.value, haveRecords, r.error))
+        return failed<Delta>(r.error);
     if (!in.atEnd())
         return failed<Delta>(malformed());
     if (!haveRecords)
         return failed<Delta>(QStringLiteral("records no es una lista"));
+    r.ok = true;
+    return r;
+}
+
+DeltaCodec::Read<DeltaCodec::ApplyRequest> DeltaCodec::readRequest(std::string_view body) {
+    Read<ApplyRequest> r;
+    if (readRequestInOnePass(body, r.value)) {
+        r.ok = true;
+        return r;
+    }
+    // A request that will be refused: read again member by member, as its own text each, so that
+    // a body that is not JSON is told apart from a member that is not what it should be, and a
+    // member after a bad delta is still read (the last of a repeated name counts).
+    std::vector<std::pair<std::string, std::string_view>> members;
+    if (!JsonCursor::objectMembers(body, members))
+        return failed<ApplyRequest>(malformed());
+    r.value = ApplyRequest();
+    ApplyRequest& out = r.value;
+    for (const auto& [name, text] : members) {
+        JsonCursor in(text);
+        if (name == "provider") {
+            (void)textMember(in, false, out.provider, out.providerName);
+        } else if (name == "commandText") {
+            (void)textMember(in, true, out.commandText, out.commandTextValue);
+        } else if (name == "maxErrors") {
+            (void)intMember(in, out.maxErrors, out.maxErrorsValue);
+        } else if (name == "delta") {
+            Read<Delta> delta = readDelta(text);
+            out.delta = delta.ok ? Member::Valid : Member::Wrong;
+            out.deltaValue = std::move(delta.value);
+            out.deltaError = delta.error;
+        }
+    }
     r.ok = true;
     return r;
 }
@@ -404,7 +532,12 @@ void DeltaCodec::writeResult(std::string& out, const ApplyResult& result) {
         w.key("detail");
         w.string(e.detail);
         w.key("current");
-        writeValues(w, e.currentValues);
+        w.beginObject();
+        for (const auto& [column, value] : e.currentRow) {
+            w.key(column);
+            ValueCodec::write(w, value);
+        }
+        w.endObject();
         w.endObject();
     }
     w.endArray();
@@ -429,6 +562,31 @@ void DeltaCodec::writeResult(std::string& out, const ApplyResult& result) {
 
 namespace {
 
+// Reads an object of {name: tagged value} into out (in the text's order). False with the error for
+// a value that is not one; false with no error for a text that is not an object.
+bool readNamedValues(JsonCursor& in, QVector<QPair<QString, QVariant>>& out, QString& error) {
+    out.clear();
+    if (in.peek() != JsonCursor::Kind::Object)
+        return false;
+    in.beginObject();
+    bool first = true;
+    std::string_view name;
+    while (in.nextMember(first, name)) {
+        QString column = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        ValueCodec::Decoded v = ValueCodec::read(in);
+        if (!v.ok) {
+            error = v.error;
+            return false;
+        }
+        out.push_back({std::move(column), std::move(v.value)});
+    }
+    if (in.failed()) {
+        error = malformed();
+        return false;
+    }
+    return true;
+}
+
 bool readError(JsonCursor& in, ApplyError& e, QString& error) {
     if (in.peek() != JsonCursor::Kind::Object) {
         error = QStringLiteral("error inválido");
@@ -449,11 +607,14 @@ bool readError(JsonCursor& in, ApplyError& e, QString& error) {
         else if (key == "detail")
             ok = optionalText(in, e.detail);
         else if (key == "current") {
-            e.currentValues.clear();
-            if (in.peek() == JsonCursor::Kind::Null)
+            e.currentRow.clear();
+            if (in.peek() == JsonCursor::Kind::Null) {
                 ok = in.null();
-            else if (!ValueCodec::readList(in, e.currentValues, &error))
+            } else if (!readNamedValues(in, e.currentRow, error)) {
+                if (error.isEmpty())
+                    error = QStringLiteral("current no es un objeto");
                 return false;
+            }
         } else
             ok = in.skip();
         if (!ok) {
@@ -479,19 +640,8 @@ bool readAssigned(JsonCursor& in, AssignedValues& a, QString& error) {
             ok = integerMember(in, a.recordIndex, &badIndex);
         } else if (key == "values" && in.peek() == JsonCursor::Kind::Object) {
             a.values.clear();
-            in.beginObject();
-            bool firstValue = true;
-            std::string_view name;
-            while (in.nextMember(firstValue, name)) {
-                const QString field = QString::fromUtf8(name.data(), qsizetype(name.size()));
-                ValueCodec::Decoded v = ValueCodec::read(in);
-                if (!v.ok) {
-                    error = v.error;
-                    return false;
-                }
-                a.values.push_back({field, std::move(v.value)});
-            }
-            ok = !in.failed();
+            if (!readNamedValues(in, a.values, error))
+                return false;
         } else {
             ok = in.skip();
         }
@@ -552,6 +702,25 @@ DeltaCodec::Read<ApplyResult> DeltaCodec::readResult(std::string_view text) {
         return failed<ApplyResult>(QStringLiteral("errorCount no es un entero válido"));
     r.ok = true;
     return r;
+}
+
+void DeltaCodec::mapCurrentRows(ApplyResult& result, const QVector<FieldDef>& fields) {
+    for (ApplyError& e : result.errors) {
+        e.currentValues.clear();
+        if (e.currentRow.isEmpty())
+            continue; // the row is gone
+        // lower-case column name -> index in currentRow
+        QHash<QString, int> byName;
+        byName.reserve(e.currentRow.size());
+        for (int i = 0; i < e.currentRow.size(); ++i)
+            byName.insert(e.currentRow[i].first.toLower(), i);
+        e.currentValues.resize(fields.size()); // a field that is no column stays unassigned
+        for (int f = 0; f < fields.size(); ++f) {
+            const auto it = byName.constFind(fields[f].name.toLower());
+            if (it != byName.constEnd())
+                e.currentValues[f] = e.currentRow[*it].second;
+        }
+    }
 }
 
 } // namespace platform

@@ -85,6 +85,10 @@ bool JsonCursor::literal(std::string_view word) {
 JsonCursor::Kind JsonCursor::peek() {
     if (failed_)
         return Kind::Bad;
+    if (depth_ > kMaxDepth + 1) {
+        fail();
+        return Kind::Bad;
+    }
     ws();
     if (p_ >= end_)
         return Kind::Bad;
@@ -276,6 +280,7 @@ bool JsonCursor::beginObject() {
     if (peek() != Kind::Object)
         return fail();
     ++p_;
+    ++depth_;
     return true;
 }
 
@@ -285,6 +290,7 @@ bool JsonCursor::nextMember(bool& first, std::string_view& key) {
     ws();
     if (p_ < end_ && *p_ == '}') {
         ++p_;
+        --depth_;
         return false;
     }
     if (!first) {
@@ -306,6 +312,7 @@ bool JsonCursor::beginArray() {
     if (peek() != Kind::Array)
         return fail();
     ++p_;
+    ++depth_;
     return true;
 }
 
@@ -315,6 +322,7 @@ bool JsonCursor::nextItem(bool& first) {
     ws();
     if (p_ < end_ && *p_ == ']') {
         ++p_;
+        --depth_;
         return false;
     }
     if (!first) {

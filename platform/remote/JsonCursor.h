@@ -7,7 +7,9 @@
 // is never read as a plausible value. Objects and arrays are walked with a `first` flag the caller
 // keeps per level: `bool first = true; while (c.nextMember(first, key)) { ...read or skip the value... }`
 // and then check failed(). Numbers come as their lexeme (the JSON grammar checked): integers go
-// through WireInteger::fromText, doubles through number(double&). Nesting deeper than kMaxDepth fails.
+// through WireInteger::fromText, doubles through number(double&). The cursor counts the arrays and
+// objects it is inside: a value inside more than kMaxDepth + 1 of them fails, whichever reader meets
+// it, so the members of one request object may nest kMaxDepth deep however they are read.
 #pragma once
 
 #include <QString>
@@ -23,12 +25,13 @@ class JsonCursor {
 public:
     //! What the next value is, from its first character (Bad at a fault or the end of the text).
     enum class Kind { Null, Bool, Number, String, Array, Object, Bad };
-    //! Deepest nesting skip() and the codecs accept.
+    //! Deepest nesting below the members of the outermost object (see the rules above).
     static constexpr int kMaxDepth = 64;
 
     explicit JsonCursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-    //! The kind of the next value (skips white space; consumes nothing else).
+    //! The kind of the next value (skips white space; consumes nothing else); Bad, and failed, for a
+    //! value nested too deep.
     Kind peek();
     //! Consumes `null`.
     bool null();
@@ -80,6 +83,7 @@ private:
     const char* p_;
     const char* end_;
     bool failed_ = false;
+    int depth_ = 0;          // arrays and objects open around the next value
     std::string scratch_;    // unescaped string values
     std::string keyScratch_; // unescaped keys
 };

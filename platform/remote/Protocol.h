@@ -17,7 +17,7 @@
 //                                                                           then "\n" and the trailer
 //   apply     /v1/apply     provider, commandText, maxErrors,               errorCount,
 //                           delta{table,fields[..],keyFields[], errors[{index,code,message,detail,
-//                             records[{kind,old[],new[]}]}                     current[]}],
+//                             records[{kind,old[],new[]}]}                     current{column:value}}],
 //                                                                           assigned[{index,values{name:value}}]
 //   call      /v1/call      method, args[]                                  result, args[] (by reference)
 //   put       /v1/put       name, value                                     (empty object)
@@ -41,12 +41,15 @@
 // for a kind the session's rights string does not allow, a row of a company that is not the
 // user's (old or new value), or a DtsPTemporal write outside its log tables or other than an
 // insert; "solicitud" for a missing original (see below) or an integer that is not one.
-// In a "modify" record the client may send unassigned ({"u":0}) for the original value of any
-// column that is neither a key nor changed (RemoteServer does, to keep one-field edits small);
-// keys and changed columns always carry their originals. A "delete" is checked against the
-// originals it carries (registro_cambiado when the row changed). The fields of a delta need only
-// name, type and flags. Both sides write and read the apply call as a stream (DeltaCodec), so the
-// order of members is free but each object is one JSON object (the last of a repeated name counts).
+// A delta carries only the fields its records need (RemoteServer sends the keys and the fields a
+// record carries a value of, to keep one-field edits small); the server maps fields to columns by
+// name. In a "modify" record the client may send unassigned ({"u":0}) for the original value of any
+// field that is neither a key nor changed; keys and changed columns always carry their originals.
+// A "delete" is checked against the originals it carries (registro_cambiado when the row changed).
+// The fields of a delta need only name, type and flags. An error's `current` is the row as it is
+// now, every column of the table by name ({} when it is gone); the client maps it onto its own
+// fields by name. Both sides write and read the apply call as a stream (DeltaCodec), so the order
+// of members is free but each object is one JSON object (the last of a repeated name counts).
 // Every integer of the protocol (flags, size, maxErrors, errorCount, index,
 // {"i":n}) is a JSON integer in range: a float, even 3.0, is refused (WireInteger).
 // `kind` of a delta record is "modify", "insert" or "delete"; `type` is fieldTypeName() of the

@@ -425,6 +425,8 @@ ApplyResult RemoteServer::applyUpdates(const QString& providerName, const QStrin
     auto result = DeltaCodec::readResult(body);
     if (!result.ok)
         throw EOleError(msg::badReply().arg(providerName), result.error);
+    // the server names the row's columns; the dataset reads them by its own fields
+    DeltaCodec::mapCurrentRows(result.value, delta.fields);
     return std::move(result.value);
 }
 

@@ -201,13 +201,15 @@ TEST(MessageCodec, DeltaAndApplyResultRoundTrip) {
                         QStringLiteral("registro_cambiado"),
                         QStringLiteral("Otro usuario"),
                         QStringLiteral("d"),
-                        {1, 2.0}});
+                        {},
+                        {{QStringLiteral("cod_empr"), 1}, {QStringLiteral("num_dias"), 2.0}}});
     r.assigned.push_back({1, {{QStringLiteral("rmt_inca"), 5}}});
     const auto rb = platform::MessageCodec::decodeApplyResult(
         nlohmann::json::parse(platform::MessageCodec::encodeApplyResult(r).dump()));
     ASSERT_TRUE(rb.ok);
     EXPECT_EQ(rb.value.errors[0].code, QStringLiteral("registro_cambiado"));
-    EXPECT_EQ(rb.value.errors[0].currentValues[1].toDouble(), 2.0);
+    ASSERT_EQ(rb.value.errors[0].currentRow.size(), 2);
+    EXPECT_EQ(rb.value.errors[0].currentRow[1].second.toDouble(), 2.0);
     EXPECT_EQ(rb.value.assigned[0].values[0].second.toInt(), 5);
 }
 
@@ -312,9 +314,17 @@ TEST(DeltaCodec, RefusesMalformedTextsAndValuesOfTheWrongKind) {
 TEST(DeltaCodec, ResultRoundTripsErrorsAndAssignedValues) {
     platform::ApplyResult r;
     r.errorCount = 2;
-    r.errors.push_back({1, QStringLiteral("registro_cambiado"), QStringLiteral("Otro usuario cambió \"obs\""),
-                        QStringLiteral("detalle"), samplePacket().rows[0]});
-    r.errors.push_back({3, QStringLiteral("registro_no_existe"), QStringLiteral("No existe"), {}, {}});
+    const platform::DataPacket p = samplePacket();
+    QVector<QPair<QString, QVariant>> row;
+    for (int f = 0; f < p.fields.size(); ++f)
+        row.push_back({p.fields[f].name, p.rows[0][f]});
+    r.errors.push_back({1,
+                        QStringLiteral("registro_cambiado"),
+                        QStringLiteral("Otro usuario cambió \"obs\""),
+                        QStringLiteral("detalle"),
+                        {},
+                        row});
+    r.errors.push_back({3, QStringLiteral("registro_no_existe"), QStringLiteral("No existe"), {}, {}, {}});
     r.assigned.push_back({0, {{QStringLiteral("rmt_inca"), 5}, {QStringLiteral("act_hora"), kWhen}}});
     std::string body;
     platform::DeltaCodec::writeResult(body, r);
@@ -324,12 +334,174 @@ TEST(DeltaCodec, ResultRoundTripsErrorsAndAssignedValues) {
     ASSERT_EQ(back.value.errors.size(), 2);
     EXPECT_EQ(back.value.errors[0].recordIndex, 1);
     EXPECT_EQ(back.value.errors[0].message, r.errors[0].message);
-    EXPECT_EQ(back.value.errors[0].currentValues, r.errors[0].currentValues);
+    EXPECT_EQ(back.value.errors[0].currentRow, r.errors[0].currentRow);
+    EXPECT_TRUE(back.value.errors[1].currentRow.isEmpty());
     EXPECT_EQ(back.value.errors[1].code, QStringLiteral("registro_no_existe"));
     ASSERT_EQ(back.value.assigned.size(), 1);
     EXPECT_EQ(back.value.assigned[0].values, r.assigned[0].values);
-    for (const char* text : {R"({"errorCount":1.0})", R"({"errors":[{"index":"1"}]})", R"({"errorCount":0,)"})
+    for (const char* text : {R"({"errorCount":1.0})", R"({"errors":[{"index":"1"}]})", R"({"errorCount":0,)",
+                             R"({"errors":[{"index":0,"current":[{"i":1}]}]})", // a list: not by column
+                             R"({"errors":[{"index":0,"current":{"a":5}}]})"})
         EXPECT_FALSE(platform::DeltaCodec::readResult(text).ok) << text;
+}
+
+TEST(DeltaCodec, SendsOnlyTheKeysAndTheFieldsItsRecordsCarry) {
+    const platform::DataPacket p = samplePacket();
+    const QVariant none;
+    struct Case {
+        const char* name;
+        QVector<platform::DeltaRecord> records;
+        QStringList fieldsSent;
+        QVector<QVector<QVariant>> oldSent, newSent; // per record, over the fields sent
+    };
+    QVector<QVariant> editNote(p.fields.size()), editDate(p.fields.size());
+    editNote[3] = QStringLiteral("otra nota");
+    editDate[4] = platform::nullValue(); // set to Null: a change, unlike unassigned
+    QVector<QVariant> partial = p.rows[2];
+    partial[6] = QVariant(); // an original the record does not have
+    const QVector<Case> cases{
+        {"OneEdit",
+         {{platform::UpdateKind::Modify, p.rows[0], editNote}},
+         {"cod_empr", "big", "obs_erva"},
+         {{p.rows[0][0], p.rows[0][2], p.rows[0][3]}},
+         {{none, none, editNote[3]}}},
+        {"TwoEditsOfDifferentFields",
+         {{platform::UpdateKind::Modify, p.rows[0], editNote},
+          {platform::UpdateKind::Modify, p.rows[2], editDate}},
+         {"cod_empr", "big", "obs_erva", "fec_desd"},
+         {{p.rows[0][0], p.rows[0][2], p.rows[0][3], none}, {p.rows[2][0], p.rows[2][2], none, p.rows[2][4]}},
+         {{none, none, editNote[3], none}, {none, none, none, platform::nullValue()}}},
+        {"DeleteWithTheOriginalsItHas",
+         {{platform::UpdateKind::Delete, partial, {}}},
+         {"cod_empr", "cod_empl", "big", "obs_erva", "fec_desd", "ind", "nota"},
+         {{partial[0], partial[1], partial[2], partial[3], partial[4], partial[5], partial[7]}},
+         {{}}},
+    };
+    for (const Case& c : cases) {
+        platform::Delta d;
+        d.tableName = QStringLiteral("NM_INCAP");
+        d.fields = p.fields;
+        d.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("BIG")}; // big is a key by name only
+        d.records = c.records;
+        std::string body;
+        platform::DeltaCodec::writeRequest(body, QStringLiteral("DtsPNmIncap"), {}, -1, d);
+        const auto read = platform::DeltaCodec::readRequest(body);
+        ASSERT_TRUE(read.ok) << c.name;
+        ASSERT_EQ(read.value.delta, platform::DeltaCodec::Member::Valid) << c.name;
+        const platform::Delta& back = read.value.deltaValue;
+        QStringList names;
+        for (const platform::FieldDef& f : back.fields)
+            names.push_back(f.name);
+        EXPECT_EQ(names, c.fieldsSent) << c.name;
+        EXPECT_EQ(back.fields.value(0).providerFlags, p.fields[0].providerFlags) << c.name;
+        EXPECT_EQ(back.keyFields, d.keyFields) << c.name;
+        ASSERT_EQ(back.records.size(), c.records.size()) << c.name;
+        for (int r = 0; r < back.records.size(); ++r) {
+            EXPECT_EQ(back.records[r].kind, c.records[r].kind) << c.name;
+            EXPECT_EQ(back.records[r].oldValues, c.oldSent[r]) << c.name << " record " << r;
+            EXPECT_EQ(back.records[r].newValues, c.newSent[r]) << c.name << " record " << r;
+        }
+    }
+}
+
+TEST(DeltaCodec, ReadsTheApplyRequestMemberByMemberWithTheLastOfARepeatedOneCounting) {
+    using M = platform::DeltaCodec::Member;
+    auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    struct Case {
+        std::string body;
+        bool ok;
+        M provider = M::Absent, commandText = M::Absent, maxErrors = M::Absent, delta = M::Absent;
+        const char* providerName = "";
+    };
+    const Case cases[] = {
+        {R"({"delta":{"records":[]},"provider":"P","maxErrors":2,"commandText":null})", true, M::Valid,
+         M::Absent, M::Valid, M::Valid, "P"},
+        {R"({"provider":"A","provider":"B","delta":{"records":[5]},"delta":{"records":[]}})", true, M::Valid,
+         M::Absent, M::Absent, M::Valid, "B"},
+        // a bad delta before other members: they are still read, and a later delta counts
+        {R"({"delta":{"records":[]},"delta":{"records":5},"provider":"P"})", true, M::Valid, M::Absent,
+         M::Absent, M::Wrong, "P"},
+        {R"({"provider":5,"maxErrors":1.0,"commandText":[],"delta":null})", true, M::Wrong, M::Wrong,
+         M::Wrong, M::Wrong},
+        {R"({"provider":null,"maxErrors":2147483648})", true, M::Wrong, M::Absent, M::Wrong, M::Absent},
+        // values nest 64 levels below the members, wherever they are, and no more
+        {R"({"provider":"P","delta":{"records":[],"x":)" + nested(64) + "}}", true, M::Valid, M::Absent,
+         M::Absent, M::Valid, "P"},
+        {R"({"provider":"P","delta":{"records":[],"x":)" + nested(65) + "}}", false},
+        {R"({"provider":"P","x":)" + nested(65) + R"(,"delta":{"records":[]}})", true, M::Valid, M::Absent,
+         M::Absent, M::Valid, "P"},
+        {R"({"provider":"P","x":)" + nested(66) + R"(,"delta":{"records":[]}})", false},
+        // JSON nested as deep as it may be, yet no delta (bare lists are no values): a wrong member
+        {R"({"delta":{"records":[{"kind":"insert","new":[{"a":)" + nested(60) + "}]}]}}", true, M::Absent,
+         M::Absent, M::Absent, M::Wrong},
+        {R"({"delta":{"records":[{"kind":"insert","new":[{"a":)" + nested(61) + "}]}]}}", false},
+        {R"({"delta":{"records":[]},"provider":"P\ud800"})", false},
+        {"{\"delta\":{\"records\":[]},\"provider\":\"P\xff\"}", false},
+        {R"({"delta":{"records":[{"kind":"merge"}]},"provider":"P",})", false},
+        {R"({"delta":{"records":[]}} {})", false},
+        {R"([])", false},
+    };
+    for (const Case& c : cases) {
+        const auto r = platform::DeltaCodec::readRequest(c.body);
+        // what the one pass accepts is exactly what the whole-body check accepts
+        std::vector<std::pair<std::string, std::string_view>> members;
+        EXPECT_EQ(platform::JsonCursor::objectMembers(c.body, members), c.ok) << c.body;
+        EXPECT_EQ(r.ok, c.ok) << c.body;
+        if (!c.ok || !r.ok)
+            continue;
+        EXPECT_EQ(r.value.provider, c.provider) << c.body;
+        EXPECT_EQ(r.value.providerName, QString::fromUtf8(c.providerName)) << c.body;
+        EXPECT_EQ(r.value.commandText, c.commandText) << c.body;
+        EXPECT_EQ(r.value.maxErrors, c.maxErrors) << c.body;
+        EXPECT_EQ(r.value.delta, c.delta) << c.body;
+        EXPECT_EQ(r.value.delta == M::Wrong, !r.value.deltaError.isEmpty()) << c.body;
+    }
+    EXPECT_EQ(
+        platform::DeltaCodec::readRequest(R"({"maxErrors":7,"delta":{"records":[]}})").value.maxErrorsValue,
+        7);
+}
+
+TEST(DeltaCodec, MapsTheRowAsItIsNowByColumnNameOntoTheClientsFields) {
+    platform::ApplyResult r;
+    r.errorCount = 2;
+    platform::ApplyError changed;
+    changed.recordIndex = 0;
+    changed.code = QStringLiteral("registro_cambiado");
+    changed.currentRow = {{QStringLiteral("cod_empr"), 1},
+                          {QStringLiteral("obs_erva"), QStringLiteral("de ana")},
+                          {QStringLiteral("fec_desd"), kWhen},
+                          {QStringLiteral("act_usua"), platform::nullValue()}};
+    platform::ApplyError gone;
+    gone.recordIndex = 1;
+    gone.code = QStringLiteral("registro_no_existe");
+    r.errors = {changed, gone};
+    std::string body;
+    platform::DeltaCodec::writeResult(body, r);
+    const auto text = nlohmann::json::parse(body);
+    EXPECT_TRUE(text["errors"][0]["current"].is_object());
+    EXPECT_EQ(text["errors"][0]["current"]["obs_erva"], "de ana");
+    EXPECT_TRUE(text["errors"][1]["current"].empty());
+    auto back = platform::DeltaCodec::readResult(body);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+
+    auto field = [](const char* name) {
+        platform::FieldDef f;
+        f.name = QString::fromLatin1(name);
+        return f;
+    };
+    // the client's fields: another order, another letter case, one that is no column of the table
+    const QVector<platform::FieldDef> fields{field("OBS_ERVA"), field("nom_empl"), field("Cod_Empr"),
+                                             field("act_usua"), field("fec_desd")};
+    platform::DeltaCodec::mapCurrentRows(back.value, fields);
+    const QVector<QVariant> want{QStringLiteral("de ana"), QVariant(), 1, platform::nullValue(), kWhen};
+    ASSERT_EQ(back.value.errors[0].currentValues.size(), want.size());
+    for (int f = 0; f < want.size(); ++f) {
+        const QVariant& got = back.value.errors[0].currentValues[f];
+        EXPECT_EQ(got.isValid(), want[f].isValid()) << f;
+        EXPECT_EQ(platform::isNullValue(got), platform::isNullValue(want[f])) << f;
+        EXPECT_EQ(got, want[f]) << f;
+    }
+    EXPECT_TRUE(back.value.errors[1].currentValues.isEmpty()); // gone: the record goes on refresh
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and applies (numbering, audit stamps, optimistic conflicts, maxErrors).
 #include "tests/appserver/framework/FrameworkFixture.h"
 
+#include "platform/data/ClientDataSet.h"
 #include "platform/data/Exceptions.h"
 #include "platform/remote/Protocol.h"
 
@@ -183,6 +184,18 @@ TEST_P(Providers, SecondConflictingApplyGetsARecordErrorAndTheFirstStands) {
     auto second = login(QStringLiteral("luis"));
     const platform::DataPacket a = open(*first);
     const platform::DataPacket b = open(*second);
+    // luis's datasets read the row before ana writes it: their edits will be stale too
+    struct Stale {
+        platform::TReconcileAction action;
+        std::unique_ptr<platform::ClientDataSet> data = std::make_unique<platform::ClientDataSet>();
+    };
+    Stale stale[] = {{platform::raRefresh}, {platform::raMerge}};
+    for (Stale& s : stale) {
+        s.data->setProvider(second.get());
+        s.data->setProviderName(fixture::kProvider);
+        s.data->setCommandText(QStringLiteral("select * from fx_incap where cod_empr = 1 order by rmt_inca"));
+        s.data->Open();
+    }
     const platform::ApplyResult won = first->applyUpdates(
         fixture::kProvider, {},
         fixture::modifyDelta(a, 0, QStringLiteral("obs_erva"), QStringLiteral("de ana")), -1);
@@ -201,6 +214,39 @@ TEST_P(Providers, SecondConflictingApplyGetsARecordErrorAndTheFirstStands) {
         direct(QStringLiteral("select obs_erva, act_usua from fx_incap where cod_empr = 1 and rmt_inca = 1"))
             .rows.value(0),
         (QVariantList{QStringLiteral("de ana"), QStringLiteral("ana")}));
+    // the delta carried a few fields; the row as it is now comes whole, onto every field of the client
+    const platform::DataPacket now = open(*second);
+    ASSERT_EQ(lost.errors[0].currentValues.size(), b.fields.size());
+    for (int f = 0; f < b.fields.size(); ++f)
+        EXPECT_EQ(lost.errors[0].currentValues[f], now.rows[0][f]) << b.fields[f].name.toStdString();
+
+    // a dataset's stale edit: refresh takes the server's row whole, merge keeps only the edit of its own
+    for (Stale& s : stale) {
+        platform::ClientDataSet& data = *s.data;
+        data.OnReconcileError = [&s](platform::ClientDataSet&, platform::EReconcileError& e,
+                                     platform::UpdateKind, platform::TReconcileAction& action) {
+            EXPECT_EQ(e.code(), QString::fromLatin1(code::kRecordChanged));
+            action = s.action;
+        };
+        data.First();
+        data.Edit();
+        data.FieldByName(QStringLiteral("obs_erva")).setAsString(QStringLiteral("de luis"));
+        data.Post();
+        EXPECT_EQ(data.ApplyUpdates(-1), 1);
+        ASSERT_TRUE(data.Locate(QStringLiteral("cod_empr;rmt_inca"), QVariantList{1, 1}));
+        for (int f = 0; f < now.fields.size(); ++f) {
+            const QString name = now.fields[f].name;
+            const QVariant want = s.action == platform::raMerge && name == QLatin1String("obs_erva")
+                                      ? QVariant(QStringLiteral("de luis"))
+                                      : now.rows[0][f];
+            const QVariant got = data.FieldByName(name).Value();
+            EXPECT_EQ(platform::isNullValue(got), platform::isNullValue(want)) << name.toStdString();
+            if (!platform::isNullValue(want)) {
+                EXPECT_EQ(got, want) << name.toStdString();
+            }
+        }
+        EXPECT_EQ(data.ChangeCount(), s.action == platform::raMerge ? 1 : 0);
+    }
 }
 
 TEST_P(Providers, EditOfAnotherColumnPassesTheOptimisticCheck) {

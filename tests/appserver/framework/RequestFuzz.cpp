@@ -51,7 +51,7 @@ Target* prepare() {
     }
     appserver::AppServerOptions options;
     options.database = config.value;
-    options.log = [](const QString&) {};
+    options.quiet = true;
     t->server = std::make_unique<appserver::AppServer>(options);
     // a log-in without Argon2, so that the logged-in calls are reached quickly
     t->server->methods().add(

@@ -141,7 +141,8 @@ TEST_F(ClientDataSetTest, ErrorsBeyondMaxErrorsRollBackTheWholeApply) {
     provider.onApply = [](const Delta&, int) {
         ApplyResult r;
         r.errorCount = 1;
-        r.errors.append(ApplyError{1, QStringLiteral("E1"), QStringLiteral("Registro bloqueado"), {}, {}});
+        r.errors.append(
+            ApplyError{1, QStringLiteral("E1"), QStringLiteral("Registro bloqueado"), {}, {}, {}});
         return r;
     };
     EXPECT_EQ(ds.ApplyUpdates(0), 1);
@@ -172,9 +173,12 @@ TEST_P(ReconcileTable, RejectedRecordIsHandledByTheAction) {
         QVector<QVariant> current = delta.records[0].oldValues;
         current[2] = QStringLiteral("OTRO USUARIO");
         current[3] = 1111.0;
-        r.errors.append(ApplyError{0, QStringLiteral("CHANGED"),
+        r.errors.append(ApplyError{0,
+                                   QStringLiteral("CHANGED"),
                                    QStringLiteral("El registro fue cambiado por otro usuario"),
-                                   QStringLiteral("0 rows"), current});
+                                   QStringLiteral("0 rows"),
+                                   current,
+                                   {}});
         return r;
     };
     ds.setRecNo(3);
@@ -213,7 +217,8 @@ TEST_F(ClientDataSetTest, MergeTakesTheServerValuesOfColumnsNotChangedHere) {
         r.errorCount = 1;
         QVector<QVariant> current = delta.records[0].oldValues;
         current[3] = 1111.0;
-        r.errors.append(ApplyError{0, QStringLiteral("CHANGED"), QStringLiteral("cambiado"), {}, current});
+        r.errors.append(
+            ApplyError{0, QStringLiteral("CHANGED"), QStringLiteral("cambiado"), {}, current, {}});
         return r;
     };
     editName("MIO");
@@ -234,7 +239,7 @@ TEST_F(ClientDataSetTest, RefreshOfARecordGoneOnTheServerDropsItAndAnEditOfIt) {
         ApplyResult r;
         r.errorCount = 1;
         r.errors.append(
-            ApplyError{0, QStringLiteral("GONE"), QStringLiteral("El registro ya no existe"), {}, {}});
+            ApplyError{0, QStringLiteral("GONE"), QStringLiteral("El registro ya no existe"), {}, {}, {}});
         return r;
     };
     ds.setRecNo(2);
@@ -255,8 +260,8 @@ TEST_F(ClientDataSetTest, AbortStopsReconcilingTheRemainingErrors) {
     provider.onApply = [](const Delta&, int) {
         ApplyResult r;
         r.errorCount = 2;
-        r.errors.append(ApplyError{0, QStringLiteral("E"), QStringLiteral("uno"), {}, {}});
-        r.errors.append(ApplyError{1, QStringLiteral("E"), QStringLiteral("dos"), {}, {}});
+        r.errors.append(ApplyError{0, QStringLiteral("E"), QStringLiteral("uno"), {}, {}, {}});
+        r.errors.append(ApplyError{1, QStringLiteral("E"), QStringLiteral("dos"), {}, {}, {}});
         return r;
     };
     editName("A");
