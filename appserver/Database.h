@@ -115,6 +115,20 @@ public:
 
     //! True for a value a placeholder can take: not an array, not a NaN (an infinity neither).
     static bool isScalar(const QVariant& value);
+    //! A write of the server's own kept on this connection under a shape: a key its caller builds from
+    //! everything that decides the statement's text (table, kind, columns, which checks ...), so that
+    //! the text is built and prepared once per shape and each later write only binds its values.
+    //! Kept until the schema changes (here or on another connection of the same database).
+    class ShapedWrite;
+    //! The write kept under shape, or nullptr when there is none (build its text, then keepWrite()).
+    ShapedWrite* findWrite(const QByteArray& shape);
+    //! Prepares sql, whose ":name" placeholders are names (each once), and keeps it under shape;
+    //! nullptr with the failure in *failure (then nothing is kept).
+    ShapedWrite* keepWrite(const QByteArray& shape, const QString& sql, const QStringList& names,
+                           SqlOutcome* failure);
+    //! Runs a kept write with values[i] for its i-th name (count values); only rowsAffected is read.
+    SqlOutcome execWrite(ShapedWrite& write, const QVariant* values, qsizetype count);
+
     //! Runs a statement a client sent under the engine's guards (see Engine.h: ClientCall), on
     //! the thread's client connection (opened on first use).
     ClientOutcome runClient(const ClientCall& call);

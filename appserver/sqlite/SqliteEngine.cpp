@@ -34,7 +34,82 @@ sqlite3* handleOf(QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// A write of the server's own run on the connection's handle: through Qt SQL, the placeholder
+// bookkeeping, the copies of every bound value and the result's set-up cost as much as SQLite's own
+// update by key. The handle is the Qt connection's, so the write joins its open transaction and its
+// busy timeout.
+class SqliteWrite : public PreparedWrite {
+public:
+    SqliteWrite(sqlite3* handle, sqlite3_stmt* stmt, const SqliteEngine& engine, QVector<int> valueOf)
+        : handle_(handle), stmt_(stmt), engine_(engine), valueOf_(std::move(valueOf)) {}
+    ~SqliteWrite() override { sqlite3_finalize(stmt_); }
+    SqliteWrite(const SqliteWrite&) = delete;
+    SqliteWrite& operator=(const SqliteWrite&) = delete;
+
+    WriteOutcome run(const QVariant* values) override {
+        WriteOutcome out;
+        for (int i = 0; i < valueOf_.size(); ++i) {
+            if (engine_.bindToStatement(stmt_, i + 1, values[valueOf_[i]]) != SQLITE_OK)
+                return failure(sqlite3_errcode(handle_));
+        }
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            return failure(rc);
+        out.ok = true;
+        out.rowsAffected = sqlite3_changes(handle_);
+        sqlite3_reset(stmt_);
+        return out;
+    }
+
+private:
+    WriteOutcome failure(int rc) {
+        WriteOutcome out;
+        out.error = QString::fromUtf8(sqlite3_errmsg(handle_));
+        const int primary = rc & 0xff;
+        out.busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        sqlite3_reset(stmt_);
+        return out;
+    }
+
+    sqlite3* handle_;
+    sqlite3_stmt* stmt_;
+    const SqliteEngine& engine_;
+    QVector<int> valueOf_; // parameter number - 1 -> index of its value
+};
+
 } // namespace
+
+std::unique_ptr<PreparedWrite> SqliteEngine::prepareWrite(QSqlDatabase& db, const QString& sql,
+                                                          const QStringList& names, WriteOutcome* failure) const {
+    sqlite3* h = handleOf(db);
+    if (!h)
+        return Engine::prepareWrite(db, sql, names, failure);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK) {
+        failure->error = QString::fromUtf8(sqlite3_errmsg(h));
+        const int primary = rc & 0xff;
+        failure->busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    QVector<int> valueOf;
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
+        const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
+        const qsizetype at = name.isEmpty() ? -1 : names.indexOf(name);
+        if (at < 0) {
+            failure->error = QStringLiteral("falta el parámetro %1").arg(name);
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        valueOf.push_back(int(at));
+    }
+    return std::make_unique<SqliteWrite>(h, stmt, *this, std::move(valueOf));
+}
 
 QString SqliteEngine::driverName() const {
     return QStringLiteral("QSQLITE");
