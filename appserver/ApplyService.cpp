@@ -500,7 +500,14 @@ std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec) {
 
 // The session's rights string allows every record's kind.
 void checkRights(const Context& ctx) {
-    const RightsString::Flags flags = RightsString::effectiveFlags(ctx.session.rights);
+    // the rights string of a session seldom changes: its flags are read again only when it does
+    thread_local QString lastRights;
+    thread_local RightsString::Flags lastFlags = RightsString::effectiveFlags(QString());
+    if (ctx.session.rights.isNull() || ctx.session.rights != lastRights) {
+        lastFlags = RightsString::effectiveFlags(ctx.session.rights);
+        lastRights = ctx.session.rights;
+    }
+    const RightsString::Flags flags = lastFlags;
     if (ctx.provider.temporal) {
         // its tables are logs: a row is added after a change the user was allowed to make
         for (const DeltaRecord& rec : ctx.delta.records) {
@@ -728,8 +735,7 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     if (ctx.columns.isEmpty())
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
                           QStringLiteral("la tabla %1 no existe").arg(ctx.table));
-    for (int i = 0; i < ctx.columns.size(); ++i)
-        ctx.byName.insert(ctx.columns[i].name, i); // catalogue names are lower case
+    ctx.byName = db.columnIndexes(ctx.table); // catalogue names are lower case
     // the table's own names are the only ones pasted into statements
     for (const platform::FieldDef& f : delta.fields) {
         const int col = ctx.columnIndex(f.name);

@@ -29,6 +29,7 @@ public:
 struct SharedCatalog {
     std::mutex mutex;
     QHash<QString, QVector<ColumnInfo>> columns;
+    QHash<QString, QHash<QString, int>> indexes; // table -> column name -> index in columns
     QHash<QString, ColumnInfo> anyTable; // column name -> first column of that name
     bool anyTableLoaded = false;
     // counts schema changes: what a connection built from the catalogue before a change is stale
@@ -37,6 +38,7 @@ struct SharedCatalog {
     void clear() {
         std::lock_guard lock(mutex);
         columns.clear();
+        indexes.clear();
         anyTable.clear();
         anyTableLoaded = false;
         ++generation;
@@ -517,6 +519,26 @@ QVector<ColumnInfo> Database::columns(const QString& table) {
         d->catalog->columns.insert(key, cols);
     }
     return cols;
+}
+
+QHash<QString, int> Database::columnIndexes(const QString& table) {
+    const QString key = table.toLower();
+    {
+        std::lock_guard lock(d->catalog->mutex);
+        const auto it = d->catalog->indexes.constFind(key);
+        if (it != d->catalog->indexes.constEnd())
+            return it.value();
+    }
+    const QVector<ColumnInfo> cols = columns(table);
+    QHash<QString, int> index;
+    index.reserve(cols.size());
+    for (int i = 0; i < cols.size(); ++i)
+        index.insert(cols[i].name, i);
+    if (!cols.isEmpty()) {
+        std::lock_guard lock(d->catalog->mutex);
+        d->catalog->indexes.insert(key, index);
+    }
+    return index;
 }
 
 } // namespace appserver

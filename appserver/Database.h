@@ -20,6 +20,7 @@
 #include "appserver/Engine.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -103,6 +104,8 @@ public:
     const Engine& engine() const;
     //! Columns of a table in table order, cached per connection (empty when there is no such table).
     QVector<ColumnInfo> columns(const QString& table);
+    //! Lower-case column name -> index in columns(table), cached with them (empty when no such table).
+    QHash<QString, int> columnIndexes(const QString& table);
 
     //! Names of every table (lower case).
     QStringList tableNames();
