@@ -126,20 +126,6 @@ std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, 
     return parts.join(QStringLiteral(" AND "));
 }
 
-// "col = :oN" (or IS NULL) for the original value of a field: the optimistic check.
-void addOriginalCheck(Context& ctx, int field, const QVariant& old, QStringList& checks,
-                      QVariantMap& params) {
-    const int col = ctx.fieldColumn[field];
-    if (platform::isNullValue(old)) {
-        checks.push_back(QStringLiteral("%1 IS NULL").arg(ctx.columns[col].name));
-        return;
-    }
-    const QString holder = QStringLiteral(":o%1").arg(field);
-    checks.push_back(
-        ctx.db.engine().equalsOriginal(ctx.columns[col].name, holder, ctx.columns[col].declaredType));
-    params.insert(holder.mid(1), old);
-}
-
 // Why an UPDATE or DELETE touched no row: gone, or changed by someone else.
 ApplyError diagnose(Context& ctx, const DeltaRecord& rec, const QString& where, const QVariantMap& keyParams,
                     const QVector<int>& changedFields) {
@@ -445,34 +431,54 @@ std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, Assi
     return std::nullopt;
 }
 
-std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec) {
-    QVariantMap keyParams;
-    QString missing;
-    const auto where = keyCondition(ctx, rec, keyParams, &missing);
-    if (!where)
-        return recordError(code::kRecordRejected, messages::keyMissing().arg(missing));
-    // the originals it carries must still hold, as in a modify: a row changed meanwhile is not deleted
-    QStringList checks;
-    QVariantMap params = keyParams;
-    QVector<int> checked;
-    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
+// The DELETE of a record: "DELETE FROM t WHERE keys AND companies AND own rows AND originals": the
+// originals it carries must still hold, as in a modify: a row changed meanwhile is not deleted.
+// checked: the fields whose originals it compares.
+std::optional<QString> deleteStatement(const Context& ctx, const DeltaRecord& rec, ShapedStatement& st,
+                                       QVector<int>& checked, QString* sql) {
+    checked.clear();
+    st.shape.append('D');
+    st.mark(ctx.table);
+    QString where;
+    if (auto missing = shapeKeyCondition(ctx, rec, st, sql ? &where : nullptr))
+        return missing;
+    QString checks;
+    const qsizetype fields = std::min(ctx.delta.fields.size(), rec.oldValues.size());
+    for (int f = 0; f < fields; ++f) {
         const int col = ctx.fieldColumn[f];
-        const QVariant old = at(rec.oldValues, f);
+        const QVariant& old = rec.oldValues[f];
         if (col < 0 || !old.isValid() || !ctx.inWhere(f) || ctx.keyColumns.contains(col) || ctx.isAudit(col))
             continue;
         checked.push_back(f);
-        addOriginalCheck(ctx, f, old, checks, params);
+        st.mark(f);
+        st.mark(col);
+        shapeOriginalCheck(ctx, f, old, st, sql ? &checks : nullptr);
     }
-    QString condition = *where;
-    for (const QString& check : checks)
-        condition += QStringLiteral(" AND ") + check;
-    const SqlOutcome out =
-        run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, condition), params);
+    if (sql)
+        *sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, where) + checks;
+    return std::nullopt;
+}
+
+std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec) {
+    ShapedStatement st;
+    QVector<int> checked;
+    if (const auto missing = deleteStatement(ctx, rec, st, checked, nullptr))
+        return recordError(code::kRecordRejected, messages::keyMissing().arg(*missing));
+    const SqlOutcome out = runShaped(ctx, st, [&](ShapedStatement& full, QString& sql) {
+        QVector<int> same;
+        (void)deleteStatement(ctx, rec, full, same, &sql);
+    });
     if (!out.ok)
         return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)),
                            out.error);
+    if (out.rowsAffected != 0 && ctx.provider.cascadeDeletes.isEmpty())
+        return std::nullopt;
+    // the keys by name: for the diagnosis of a row not deleted, and for the dependent tables
+    QVariantMap keyParams;
+    QString missing;
+    const auto where = keyCondition(ctx, rec, keyParams, &missing);
     if (out.rowsAffected == 0)
-        return diagnose(ctx, rec, *where, keyParams, checked);
+        return diagnose(ctx, rec, where.value_or(QString()), keyParams, checked);
     // rows of the dependent tables that share the deleted row's key go in the same transaction
     for (const QString& table : ctx.provider.cascadeDeletes) {
         QStringList parts;

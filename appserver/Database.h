@@ -7,7 +7,9 @@
 // silent NULL; a Null QVariant (platform::nullValue()) binds SQL NULL. Expected failures are
 // returned as a SqlOutcome (ok false, technical error text); nothing here throws.
 // Statements with parameters are prepared once per connection and kept (up to 256 texts), so
-// build statement texts from fixed pieces and let values travel as parameters.
+// build statement texts from fixed pieces and let values travel as parameters. The server's own
+// writes of an apply are kept by shape instead (findWrite/keepWrite/execWrite): their text is built
+// once per shape and each later write only binds its values, by position.
 // Transactions do not nest: begin() while one is open fails. On SQLite begin() takes the write lock
 // at once (BEGIN IMMEDIATE), so the numbering of new rows inside it is safe under concurrency.
 // Date-time columns: bind QDateTime values (local time); SQLite stores them as text
