@@ -47,7 +47,7 @@ struct Context {
     const ProviderDef& provider;
     const Delta& delta;
     QString table;
-    QVector<ColumnInfo> columns;
+    const QVector<ColumnInfo> columns; // const: shared with the catalogue, never copied
     QVector<int> fieldColumn; // delta field -> index in columns, -1 when not a column of the table
     QVector<int> keyFields;   // delta field of each key column
     QVector<int> keyColumns;  // column index of each key
@@ -589,7 +589,7 @@ bool normaliseInteger(QVariant& value, platform::FieldType type) {
 
 // Only a value that changes (a whole double become an integer) is written back, so the records'
 // values are copied only then.
-void checkIntegers(Context& ctx, QVector<DeltaRecord>& records) {
+void checkIntegers(const Context& ctx, QVector<DeltaRecord>& records) {
     for (int f = 0; f < ctx.delta.fields.size(); ++f) {
         const int col = ctx.fieldColumn[f];
         if (col < 0)
@@ -733,16 +733,14 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
         throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("maxErrors")));
     // integer values are normalised in a copy of the delta (shared with it until one value changes)
     Delta checked = delta;
-    Context ctx{session, db, provider, checked, targetTable(provider, commandText, delta.tableName),
-                {},      {}, {},       {},      -1,
-                -1,      -1, -1,       {},      {},
-                {}};
-    ctx.columns = db.columns(ctx.table);
+    const QString table = targetTable(provider, commandText, delta.tableName);
+    Context ctx{session, db, provider, checked, table, db.columns(table), {}, {}, {}, -1, -1, -1, -1, {}, {}, {}};
     if (ctx.columns.isEmpty())
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
                           QStringLiteral("la tabla %1 no existe").arg(ctx.table));
     ctx.byName = db.columnIndexes(ctx.table); // catalogue names are lower case
     // the table's own names are the only ones pasted into statements
+    ctx.fieldColumn.reserve(delta.fields.size());
     for (const platform::FieldDef& f : delta.fields) {
         const int col = ctx.columnIndex(f.name);
         // one field per column: a second one would be written unchecked
