@@ -48,9 +48,9 @@ struct Context {
     const Delta& delta;
     QString table;
     const QVector<ColumnInfo> columns; // const: shared with the catalogue, never copied
-    QVector<int> fieldColumn; // delta field -> index in columns, -1 when not a column of the table
-    QVector<int> keyFields;   // delta field of each key column
-    QVector<int> keyColumns;  // column index of each key
+    QVector<int> fieldColumn;          // delta field -> index in columns, -1 when not a column of the table
+    QVector<int> keyFields;            // delta field of each key column
+    QVector<int> keyColumns;           // column index of each key
     int actUsua = -1;
     int actHora = -1;
     int companyColumn = -1;   // column index of the company column, -1 when the table has none
@@ -272,14 +272,14 @@ struct ShapedStatement {
     void add(const QVariant& value, const char* prefix, int n = -1) {
         values.push_back(value);
         if (withText)
-            names.push_back(n < 0 ? QString::fromLatin1(prefix) : QString::fromLatin1(prefix) + QString::number(n));
+            names.push_back(n < 0 ? QString::fromLatin1(prefix)
+                                  : QString::fromLatin1(prefix) + QString::number(n));
     }
 };
 
 // Runs a shaped write: prepared once per shape, then only bound. build(full, sql) makes the text of a
 // new shape. A lock conflict aborts the attempt.
-template <typename Build>
-SqlOutcome runShaped(Context& ctx, const ShapedStatement& st, Build build) {
+template <typename Build> SqlOutcome runShaped(Context& ctx, const ShapedStatement& st, Build build) {
     Database::ShapedWrite* write = ctx.db.findWrite(st.shape);
     if (!write) {
         ShapedStatement full;
@@ -336,7 +336,8 @@ std::optional<QString> shapeKeyCondition(const Context& ctx, const DeltaRecord& 
 
 // The optimistic check of a field's original in a shaped statement: "col IS NULL" or the engine's
 // comparison with ":oN".
-void shapeOriginalCheck(const Context& ctx, int field, const QVariant& old, ShapedStatement& st, QString* text) {
+void shapeOriginalCheck(const Context& ctx, int field, const QVariant& old, ShapedStatement& st,
+                        QString* text) {
     const int col = ctx.fieldColumn[field];
     const bool isNull = platform::isNullValue(old);
     st.mark(isNull ? 1 : 2);
@@ -394,7 +395,8 @@ std::optional<QString> modifyStatement(const Context& ctx, const DeltaRecord& re
             sets.push_back(ctx.columns[ctx.actHora].name + QStringLiteral(" = :ah"));
     }
     if (sql)
-        *sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(ctx.table, sets.join(QStringLiteral(", ")), where) +
+        *sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(ctx.table, sets.join(QStringLiteral(", ")), where) +
                checks;
     return std::nullopt;
 }
@@ -734,7 +736,8 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     // integer values are normalised in a copy of the delta (shared with it until one value changes)
     Delta checked = delta;
     const QString table = targetTable(provider, commandText, delta.tableName);
-    Context ctx{session, db, provider, checked, table, db.columns(table), {}, {}, {}, -1, -1, -1, -1, {}, {}, {}};
+    Context ctx{session, db, provider, checked, table, db.columns(table), {}, {}, {}, -1, -1,
+                -1,      -1, {},       {},      {}};
     if (ctx.columns.isEmpty())
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
                           QStringLiteral("la tabla %1 no existe").arg(ctx.table));

@@ -30,7 +30,7 @@ struct SharedCatalog {
     std::mutex mutex;
     QHash<QString, QVector<ColumnInfo>> columns;
     QHash<QString, QHash<QString, int>> indexes; // table -> column name -> index in columns
-    QHash<QString, ColumnInfo> anyTable; // column name -> first column of that name
+    QHash<QString, ColumnInfo> anyTable;         // column name -> first column of that name
     bool anyTableLoaded = false;
     // counts schema changes: what a connection built from the catalogue before a change is stale
     std::atomic<quint64> generation{0};
@@ -383,8 +383,8 @@ Database::ShapedWrite* Database::findWrite(const QByteArray& shape) {
     return it != d->writes.constEnd() ? it->get() : nullptr;
 }
 
-Database::ShapedWrite* Database::keepWrite(const QByteArray& shape, const QString& sql, const QStringList& names,
-                                           SqlOutcome* failure) {
+Database::ShapedWrite* Database::keepWrite(const QByteArray& shape, const QString& sql,
+                                           const QStringList& names, SqlOutcome* failure) {
     WriteOutcome why;
     auto prepared = d->engine->prepareWrite(d->db, sql, names, &why);
     if (!prepared) {
@@ -404,7 +404,8 @@ Database::ShapedWrite* Database::keepWrite(const QByteArray& shape, const QStrin
 
 SqlOutcome Database::execWrite(ShapedWrite& write, const QVariant* values, qsizetype count) {
     if (count != write.names)
-        return failed(QStringLiteral("la sentencia espera %1 parámetros y recibió %2").arg(write.names).arg(count));
+        return failed(
+            QStringLiteral("la sentencia espera %1 parámetros y recibió %2").arg(write.names).arg(count));
     for (qsizetype i = 0; i < count; ++i) {
         if (!values[i].isValid())
             return failed(QStringLiteral("falta un parámetro"));

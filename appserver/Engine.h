@@ -139,8 +139,8 @@ public:
     virtual bool isBusy(const QSqlError& error) const = 0;
     //! Prepares a write of the server's own whose ":name" placeholders are names (each used once);
     //! nullptr with the failure in *failure. This one runs it through Qt SQL; an engine may do better.
-    virtual std::unique_ptr<PreparedWrite> prepareWrite(QSqlDatabase& db, const QString& sql,
-                                                        const QStringList& names, WriteOutcome* failure) const;
+    virtual std::unique_ptr<PreparedWrite>
+    prepareWrite(QSqlDatabase& db, const QString& sql, const QStringList& names, WriteOutcome* failure) const;
     //! How streamRows() went.
     enum class StreamOutcome { Streamed, Unsupported, Failed };
     using ColumnsReady = appserver::ColumnsReady;

@@ -136,7 +136,8 @@ private:
         }
     }
     int bindText(int index, const QString& text) {
-        return sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
     }
 
     WriteOutcome failure(int rc) {
@@ -157,14 +158,15 @@ private:
 } // namespace
 
 std::unique_ptr<PreparedWrite> SqliteEngine::prepareWrite(QSqlDatabase& db, const QString& sql,
-                                                          const QStringList& names, WriteOutcome* failure) const {
+                                                          const QStringList& names,
+                                                          WriteOutcome* failure) const {
     sqlite3* h = handleOf(db);
     if (!h)
         return Engine::prepareWrite(db, sql, names, failure);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         failure->error = QString::fromUtf8(sqlite3_errmsg(h));
         const int primary = rc & 0xff;

@@ -124,12 +124,12 @@ TEST_P(ApplyShapes, ASessionWhoseCompaniesChangedWritesOnlyTheRowsOfItsNewCompan
 
 TEST_P(ApplyShapes, AColumnRenamedOnAnotherConnectionIsWrittenByItsNewName) {
     const auto edit = [](const QString& field, const QVariant& old, const QString& now) {
-        return modify({{QStringLiteral("cod_empr"), 1, {}},
-                       {QStringLiteral("rmt_inca"), 1, {}},
-                       {field, old, now}});
+        return modify(
+            {{QStringLiteral("cod_empr"), 1, {}}, {QStringLiteral("rmt_inca"), 1, {}}, {field, old, now}});
     };
-    ASSERT_EQ(apply(edit(QStringLiteral("obs_erva"), QStringLiteral("uno"), QStringLiteral("antes"))).errorCount,
-              0);
+    ASSERT_EQ(
+        apply(edit(QStringLiteral("obs_erva"), QStringLiteral("uno"), QStringLiteral("antes"))).errorCount,
+        0);
     // same table, same field and column positions: only the column's name differs from the kept shape
     QString error;
     auto other = appserver::Database::open(database_->config(), QStringLiteral("shape-schema"), &error);
@@ -137,10 +137,13 @@ TEST_P(ApplyShapes, AColumnRenamedOnAnotherConnectionIsWrittenByItsNewName) {
     const appserver::SqlOutcome renamed =
         other->runScript(QStringLiteral("ALTER TABLE fx_incap RENAME COLUMN obs_erva TO obs_nota;"));
     ASSERT_TRUE(renamed.ok) << renamed.error.toStdString();
-    const auto after = apply(edit(QStringLiteral("obs_nota"), QStringLiteral("antes"), QStringLiteral("después")));
-    EXPECT_EQ(after.errorCount, 0) << (after.errors.isEmpty() ? std::string() : after.errors[0].detail.toStdString());
-    EXPECT_EQ(direct(QStringLiteral("select obs_nota from fx_incap where cod_empr = 1 and rmt_inca = 1")).scalar(),
-              QStringLiteral("después"));
+    const auto after =
+        apply(edit(QStringLiteral("obs_nota"), QStringLiteral("antes"), QStringLiteral("después")));
+    EXPECT_EQ(after.errorCount, 0) << (after.errors.isEmpty() ? std::string()
+                                                              : after.errors[0].detail.toStdString());
+    EXPECT_EQ(
+        direct(QStringLiteral("select obs_nota from fx_incap where cod_empr = 1 and rmt_inca = 1")).scalar(),
+        QStringLiteral("después"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ApplyShapes, testing::ValuesIn(testsupport::allBackends()),
