@@ -308,6 +308,7 @@ std::optional<QString> shapeKeyCondition(const Context& ctx, const DeltaRecord& 
                                          QString* text) {
     st.mark(ctx.companyCondition);
     st.mark(ctx.provider.ownRowsCondition);
+    st.mark(int(ctx.keyColumns.size())); // so that the keys and the fields after them read one way only
     QStringList parts;
     for (int k = 0; k < ctx.keyColumns.size(); ++k) {
         const int field = ctx.keyFields[k];
