@@ -12,8 +12,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
 namespace appserver {
@@ -45,10 +47,10 @@ struct Context {
     const ProviderDef& provider;
     const Delta& delta;
     QString table;
-    QVector<ColumnInfo> columns;
-    QVector<int> fieldColumn; // delta field -> index in columns, -1 when not a column of the table
-    QVector<int> keyFields;   // delta field of each key column
-    QVector<int> keyColumns;  // column index of each key
+    const QVector<ColumnInfo> columns; // const: shared with the catalogue, never copied
+    QVector<int> fieldColumn;          // delta field -> index in columns, -1 when not a column of the table
+    QVector<int> keyFields;            // delta field of each key column
+    QVector<int> keyColumns;           // column index of each key
     int actUsua = -1;
     int actHora = -1;
     int companyColumn = -1;   // column index of the company column, -1 when the table has none
@@ -122,20 +124,6 @@ std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, 
         params.insert(QStringLiteral("own_user"), ctx.session.userCode);
     }
     return parts.join(QStringLiteral(" AND "));
-}
-
-// "col = :oN" (or IS NULL) for the original value of a field: the optimistic check.
-void addOriginalCheck(Context& ctx, int field, const QVariant& old, QStringList& checks,
-                      QVariantMap& params) {
-    const int col = ctx.fieldColumn[field];
-    if (platform::isNullValue(old)) {
-        checks.push_back(QStringLiteral("%1 IS NULL").arg(ctx.columns[col].name));
-        return;
-    }
-    const QString holder = QStringLiteral(":o%1").arg(field);
-    checks.push_back(
-        ctx.db.engine().equalsOriginal(ctx.columns[col].name, holder, ctx.columns[col].declaredType));
-    params.insert(holder.mid(1), old);
 }
 
 // Why an UPDATE or DELETE touched no row: gone, or changed by someone else.
@@ -266,80 +254,236 @@ std::optional<ApplyError> applyInsert(Context& ctx, const DeltaRecord& rec, Assi
     return std::nullopt;
 }
 
-std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, AssignedValues& assigned) {
-    QVariantMap keyParams;
-    QString missing;
-    const auto where = keyCondition(ctx, rec, keyParams, &missing);
-    if (!where)
-        return recordError(code::kRecordRejected, messages::keyMissing().arg(missing));
+// One record's write as a kept shape (Database::findWrite): the values of its placeholders, in the
+// order of their names, the shape (everything that decides the text: table, kind, the company and
+// own-row conditions, the fields written, which originals are checked and which of them are NULL)
+// and, only for a shape not yet kept, the names and the text. Built twice for a new shape, once
+// without text and once with it, by the same code: so both agree on the order of the values.
+struct ShapedStatement {
+    bool withText = false;
+    QByteArray shape;
+    QVarLengthArray<QVariant, 16> values;
+    QStringList names; // with text only
 
+    void mark(int n) { shape.append(reinterpret_cast<const char*>(&n), sizeof n); }
+    void mark(const QString& text) {
+        mark(int(text.size()));
+        shape.append(reinterpret_cast<const char*>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+    }
+    //! A value for the placeholder ":<prefix><n>" (n < 0: ":<prefix>").
+    void add(const QVariant& value, const char* prefix, int n = -1) {
+        values.push_back(value);
+        if (withText)
+            names.push_back(n < 0 ? QString::fromLatin1(prefix)
+                                  : QString::fromLatin1(prefix) + QString::number(n));
+    }
+};
+
+// Runs a shaped write: prepared once per shape, then only bound. build(full, sql) makes the text of a
+// new shape. A lock conflict aborts the attempt.
+template <typename Build> SqlOutcome runShaped(Context& ctx, const ShapedStatement& st, Build build) {
+    Database::ShapedWrite* write = ctx.db.findWrite(st.shape);
+    if (!write) {
+        ShapedStatement full;
+        full.withText = true;
+        QString sql;
+        build(full, sql);
+        // the same code built both: a difference is a fault of the builder, not of the request
+        assert(full.shape == st.shape && full.values.size() == st.values.size());
+        SqlOutcome failure;
+        write = ctx.db.keepWrite(st.shape, sql, full.names, &failure);
+        if (!write) {
+            if (failure.busy)
+                throw RetryApply{failure.error};
+            return failure;
+        }
+    }
+    SqlOutcome out = ctx.db.execWrite(*write, st.values.constData(), st.values.size());
+    if (!out.ok && out.busy)
+        throw RetryApply{out.error};
+    return out;
+}
+
+// The part of a shaped UPDATE or DELETE that finds the row: the keys' originals, the session's
+// companies, the user's own rows. The name of a missing key when a key has no original.
+std::optional<QString> shapeKeyCondition(const Context& ctx, const DeltaRecord& rec, ShapedStatement& st,
+                                         QString* text) {
+    st.mark(ctx.companyCondition);
+    st.mark(ctx.provider.ownRowsCondition);
+    st.mark(int(ctx.keyColumns.size())); // so that the keys and the fields after them read one way only
+    QStringList parts;
+    for (int k = 0; k < ctx.keyColumns.size(); ++k) {
+        const int field = ctx.keyFields[k];
+        if (field >= rec.oldValues.size() || !rec.oldValues[field].isValid() ||
+            platform::isNullValue(rec.oldValues[field]))
+            return ctx.columns[ctx.keyColumns[k]].name;
+        const QVariant& value = rec.oldValues[field];
+        st.mark(ctx.keyColumns[k]);
+        st.add(value, "k", k);
+        if (text)
+            parts.push_back(QStringLiteral("%1 = :k%2").arg(ctx.columns[ctx.keyColumns[k]].name).arg(k));
+    }
+    // a row of another company is never found, whatever key the record names
+    if (text && !ctx.companyCondition.isEmpty())
+        parts.push_back(ctx.companyCondition);
+    // nor a row the session's user does not own, where the provider says so
+    if (!ctx.provider.ownRowsCondition.isEmpty()) {
+        st.add(ctx.session.userCode, "own_user");
+        if (text)
+            parts.push_back(ctx.provider.ownRowsCondition);
+    }
+    if (text)
+        *text = parts.join(QStringLiteral(" AND "));
+    return std::nullopt;
+}
+
+// The optimistic check of a field's original in a shaped statement: "col IS NULL" or the engine's
+// comparison with ":oN".
+void shapeOriginalCheck(const Context& ctx, int field, const QVariant& old, ShapedStatement& st,
+                        QString* text) {
+    const int col = ctx.fieldColumn[field];
+    const bool isNull = platform::isNullValue(old);
+    st.mark(isNull ? 1 : 2);
+    if (!isNull)
+        st.add(old, "o", field);
+    if (!text)
+        return;
+    *text += QStringLiteral(" AND ");
+    *text += isNull ? QStringLiteral("%1 IS NULL").arg(ctx.columns[col].name)
+                    : ctx.db.engine().equalsOriginal(ctx.columns[col].name, QStringLiteral(":o%1").arg(field),
+                                                     ctx.columns[col].declaredType);
+}
+
+// The UPDATE of a record: "UPDATE t SET c = :vN, ..., act_usua = :au, act_hora = :ah WHERE keys AND
+// companies AND own rows AND originals". changed: the fields it writes; empty when nothing changed.
+std::optional<QString> modifyStatement(const Context& ctx, const DeltaRecord& rec, ShapedStatement& st,
+                                       QVector<int>& changed, QString* sql) {
+    changed.clear();
+    st.shape.append('U');
+    st.mark(ctx.table);
+    QString where;
+    if (auto missing = shapeKeyCondition(ctx, rec, st, sql ? &where : nullptr))
+        return missing;
     QStringList sets;
-    QStringList checks;
-    QVariantMap params = keyParams;
-    QVector<int> changed;
-    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
+    QString checks;
+    const qsizetype fields = std::min(ctx.delta.fields.size(), rec.newValues.size());
+    for (int f = 0; f < fields; ++f) {
         const int col = ctx.fieldColumn[f];
-        const QVariant v = at(rec.newValues, f);
+        const QVariant& v = rec.newValues[f];
         if (col < 0 || !v.isValid() || !ctx.inUpdate(f) || ctx.isAudit(col))
             continue;
         changed.push_back(f);
-        sets.push_back(QStringLiteral("%1 = :v%2").arg(ctx.columns[col].name).arg(f));
-        params.insert(QStringLiteral("v%1").arg(f), v);
-        const QVariant old = at(rec.oldValues, f); // present: checkOriginals() refused the apply otherwise
-        if (!ctx.inWhere(f) || ctx.keyColumns.contains(col))
+        st.mark(f);
+        st.mark(col);
+        st.add(v, "v", f);
+        if (sql)
+            sets.push_back(QStringLiteral("%1 = :v%2").arg(ctx.columns[col].name).arg(f));
+        if (!ctx.inWhere(f) || ctx.keyColumns.contains(col)) {
+            st.mark(0);
             continue;
-        addOriginalCheck(ctx, f, old, checks, params);
+        }
+        // present: checkOriginals() refused the apply otherwise
+        shapeOriginalCheck(ctx, f, at(rec.oldValues, f), st, sql ? &checks : nullptr);
     }
-    if (sets.isEmpty())
+    if (changed.isEmpty())
+        return std::nullopt;
+    if (ctx.actUsua >= 0) {
+        st.add(ctx.session.userCode, "au");
+        if (sql)
+            sets.push_back(ctx.columns[ctx.actUsua].name + QStringLiteral(" = :au"));
+    }
+    if (ctx.actHora >= 0) {
+        st.add(ctx.now, "ah");
+        if (sql)
+            sets.push_back(ctx.columns[ctx.actHora].name + QStringLiteral(" = :ah"));
+    }
+    if (sql)
+        *sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(ctx.table, sets.join(QStringLiteral(", ")), where) +
+               checks;
+    return std::nullopt;
+}
+
+// The audit values a write stamps, as they are sent back.
+void stampAssigned(const Context& ctx, AssignedValues& assigned) {
+    if (ctx.actUsua >= 0)
+        assigned.values.push_back({ctx.columns[ctx.actUsua].name, ctx.session.userCode});
+    if (ctx.actHora >= 0)
+        assigned.values.push_back({ctx.columns[ctx.actHora].name, ctx.now});
+}
+
+std::optional<ApplyError> applyModify(Context& ctx, const DeltaRecord& rec, AssignedValues& assigned) {
+    ShapedStatement st;
+    QVector<int> changed;
+    if (const auto missing = modifyStatement(ctx, rec, st, changed, nullptr))
+        return recordError(code::kRecordRejected, messages::keyMissing().arg(*missing));
+    if (changed.isEmpty())
         return std::nullopt; // nothing changed: nothing to write
-    QStringList stampColumns;
-    QStringList stampHolders;
-    stamp(ctx, stampColumns, stampHolders, params, assigned);
-    for (int i = 0; i < stampColumns.size(); ++i)
-        sets.push_back(stampColumns[i] + QStringLiteral(" = ") + stampHolders[i]);
-    QString condition = *where;
-    for (const QString& check : checks)
-        condition += QStringLiteral(" AND ") + check;
-    const SqlOutcome out = run(ctx,
-                               QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                   .arg(ctx.table, sets.join(QStringLiteral(", ")), condition),
-                               params);
+    stampAssigned(ctx, assigned);
+    const SqlOutcome out = runShaped(ctx, st, [&](ShapedStatement& full, QString& sql) {
+        QVector<int> same;
+        (void)modifyStatement(ctx, rec, full, same, &sql);
+    });
     if (!out.ok)
         return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)),
                            out.error);
-    if (out.rowsAffected == 0)
-        return diagnose(ctx, rec, *where, keyParams, changed);
+    if (out.rowsAffected == 0) {
+        QVariantMap keyParams;
+        QString missing;
+        const auto where = keyCondition(ctx, rec, keyParams, &missing);
+        return diagnose(ctx, rec, where.value_or(QString()), keyParams, changed);
+    }
+    return std::nullopt;
+}
+
+// The DELETE of a record: "DELETE FROM t WHERE keys AND companies AND own rows AND originals": the
+// originals it carries must still hold, as in a modify: a row changed meanwhile is not deleted.
+// checked: the fields whose originals it compares.
+std::optional<QString> deleteStatement(const Context& ctx, const DeltaRecord& rec, ShapedStatement& st,
+                                       QVector<int>& checked, QString* sql) {
+    checked.clear();
+    st.shape.append('D');
+    st.mark(ctx.table);
+    QString where;
+    if (auto missing = shapeKeyCondition(ctx, rec, st, sql ? &where : nullptr))
+        return missing;
+    QString checks;
+    const qsizetype fields = std::min(ctx.delta.fields.size(), rec.oldValues.size());
+    for (int f = 0; f < fields; ++f) {
+        const int col = ctx.fieldColumn[f];
+        const QVariant& old = rec.oldValues[f];
+        if (col < 0 || !old.isValid() || !ctx.inWhere(f) || ctx.keyColumns.contains(col) || ctx.isAudit(col))
+            continue;
+        checked.push_back(f);
+        st.mark(f);
+        st.mark(col);
+        shapeOriginalCheck(ctx, f, old, st, sql ? &checks : nullptr);
+    }
+    if (sql)
+        *sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, where) + checks;
     return std::nullopt;
 }
 
 std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec) {
-    QVariantMap keyParams;
-    QString missing;
-    const auto where = keyCondition(ctx, rec, keyParams, &missing);
-    if (!where)
-        return recordError(code::kRecordRejected, messages::keyMissing().arg(missing));
-    // the originals it carries must still hold, as in a modify: a row changed meanwhile is not deleted
-    QStringList checks;
-    QVariantMap params = keyParams;
+    ShapedStatement st;
     QVector<int> checked;
-    for (int f = 0; f < ctx.delta.fields.size(); ++f) {
-        const int col = ctx.fieldColumn[f];
-        const QVariant old = at(rec.oldValues, f);
-        if (col < 0 || !old.isValid() || !ctx.inWhere(f) || ctx.keyColumns.contains(col) || ctx.isAudit(col))
-            continue;
-        checked.push_back(f);
-        addOriginalCheck(ctx, f, old, checks, params);
-    }
-    QString condition = *where;
-    for (const QString& check : checks)
-        condition += QStringLiteral(" AND ") + check;
-    const SqlOutcome out =
-        run(ctx, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ctx.table, condition), params);
+    if (const auto missing = deleteStatement(ctx, rec, st, checked, nullptr))
+        return recordError(code::kRecordRejected, messages::keyMissing().arg(*missing));
+    const SqlOutcome out = runShaped(ctx, st, [&](ShapedStatement& full, QString& sql) {
+        QVector<int> same;
+        (void)deleteStatement(ctx, rec, full, same, &sql);
+    });
     if (!out.ok)
         return recordError(code::kRecordRejected, messages::recordRejected().arg(reasonOf(out.error)),
                            out.error);
+    if (out.rowsAffected != 0 && ctx.provider.cascadeDeletes.isEmpty())
+        return std::nullopt;
+    // the keys by name: for the diagnosis of a row not deleted, and for the dependent tables
+    QVariantMap keyParams;
+    QString missing;
+    const auto where = keyCondition(ctx, rec, keyParams, &missing);
     if (out.rowsAffected == 0)
-        return diagnose(ctx, rec, *where, keyParams, checked);
+        return diagnose(ctx, rec, where.value_or(QString()), keyParams, checked);
     // rows of the dependent tables that share the deleted row's key go in the same transaction
     for (const QString& table : ctx.provider.cascadeDeletes) {
         QStringList parts;
@@ -367,7 +511,14 @@ std::optional<ApplyError> applyDelete(Context& ctx, const DeltaRecord& rec) {
 
 // The session's rights string allows every record's kind.
 void checkRights(const Context& ctx) {
-    const RightsString::Flags flags = RightsString::effectiveFlags(ctx.session.rights);
+    // the rights string of a session seldom changes: its flags are read again only when it does
+    thread_local QString lastRights;
+    thread_local RightsString::Flags lastFlags = RightsString::effectiveFlags(QString());
+    if (ctx.session.rights.isNull() || ctx.session.rights != lastRights) {
+        lastFlags = RightsString::effectiveFlags(ctx.session.rights);
+        lastRights = ctx.session.rights;
+    }
+    const RightsString::Flags flags = lastFlags;
     if (ctx.provider.temporal) {
         // its tables are logs: a row is added after a change the user was allowed to make
         for (const DeltaRecord& rec : ctx.delta.records) {
@@ -441,24 +592,29 @@ bool normaliseInteger(QVariant& value, platform::FieldType type) {
     }
 }
 
-void checkIntegers(Context& ctx, QVector<DeltaRecord>& records) {
+// Only a value that changes (a whole double become an integer) is written back, so the records'
+// values are copied only then.
+void checkIntegers(const Context& ctx, QVector<DeltaRecord>& records) {
     for (int f = 0; f < ctx.delta.fields.size(); ++f) {
         const int col = ctx.fieldColumn[f];
         if (col < 0)
             continue;
-        const bool carried = std::any_of(records.cbegin(), records.cend(), [f](const DeltaRecord& rec) {
-            return at(rec.oldValues, f).isValid() || at(rec.newValues, f).isValid();
-        });
-        if (!carried)
-            continue; // a column no record carries a value of (most of a one-field edit)
-        const platform::FieldType type = ColumnTypes::fromDeclared(ctx.columns[col].declaredType);
+        const platform::FieldType type = ctx.columns[col].type;
         if (type != platform::FieldType::SmallInt && type != platform::FieldType::Integer &&
             type != platform::FieldType::LargeInt)
             continue;
-        for (DeltaRecord& rec : records) {
-            for (QVector<QVariant>* values : {&rec.oldValues, &rec.newValues}) {
-                if (f < values->size() && !normaliseInteger((*values)[f], type))
+        for (qsizetype r = 0; r < records.size(); ++r) {
+            const DeltaRecord& rec = std::as_const(records)[r];
+            for (const bool isNew : {false, true}) {
+                const QVector<QVariant>& values = isNew ? rec.newValues : rec.oldValues;
+                if (f >= values.size())
+                    continue;
+                QVariant value = values[f];
+                const int before = value.metaType().id();
+                if (!normaliseInteger(value, type))
                     refuse(code::kBadRequest, messages::notAnInteger().arg(ctx.columns[col].name));
+                if (value.metaType().id() != before)
+                    (isNew ? records[r].newValues : records[r].oldValues)[f] = std::move(value);
             }
         }
     }
@@ -580,19 +736,17 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
         throw ServerError(c(code::kRights), messages::notLoggedIn());
     if (maxErrors < -1)
         throw ServerError(c(code::kBadRequest), messages::badField().arg(QStringLiteral("maxErrors")));
-    // integer values are normalised in a copy of the delta
+    // integer values are normalised in a copy of the delta (shared with it until one value changes)
     Delta checked = delta;
-    Context ctx{session, db, provider, checked, targetTable(provider, commandText, delta.tableName),
-                {},      {}, {},       {},      -1,
-                -1,      -1, -1,       {},      {},
-                {}};
-    ctx.columns = db.columns(ctx.table);
+    const QString table = targetTable(provider, commandText, delta.tableName);
+    Context ctx{session, db, provider, checked, table, db.columns(table), {}, {}, {}, -1, -1,
+                -1,      -1, {},       {},      {}};
     if (ctx.columns.isEmpty())
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
                           QStringLiteral("la tabla %1 no existe").arg(ctx.table));
-    for (int i = 0; i < ctx.columns.size(); ++i)
-        ctx.byName.insert(ctx.columns[i].name, i); // catalogue names are lower case
+    ctx.byName = db.columnIndexes(ctx.table); // catalogue names are lower case
     // the table's own names are the only ones pasted into statements
+    ctx.fieldColumn.reserve(delta.fields.size());
     for (const platform::FieldDef& f : delta.fields) {
         const int col = ctx.columnIndex(f.name);
         // one field per column: a second one would be written unchecked
@@ -639,7 +793,7 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     checkCompanies(ctx);
 
     // one record written by one statement runs in autocommit (the hook then follows its commit)
-    const bool autocommit = checked.records.size() == 1 && oneStatement(ctx, checked.records.first());
+    const bool autocommit = checked.records.size() == 1 && oneStatement(ctx, checked.records.constFirst());
     QString lastBusy;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         ApplyResult result;
@@ -662,7 +816,7 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
             const bool savepoints = checked.records.size() > 1;
             bool anyWritten = false;
             for (int r = 0; r < checked.records.size() && !tooMany; ++r) {
-                const DeltaRecord& rec = checked.records[r];
+                const DeltaRecord& rec = std::as_const(checked.records)[r];
                 if (savepoints)
                     simple(ctx, QStringLiteral("SAVEPOINT ptolvex_record"));
                 AssignedValues assigned;

@@ -1,5 +1,7 @@
 #include "appserver/Database.h"
 
+#include "appserver/ColumnTypes.h"
+
 #include "platform/data/FieldType.h"
 #include "platform/sql/SqlText.h"
 
@@ -9,25 +11,37 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <optional>
 
 namespace appserver {
 
+class Database::ShapedWrite {
+public:
+    std::unique_ptr<PreparedWrite> write;
+    qsizetype names = 0;
+};
+
 // The catalogue of one database, shared by all its connections in this process (reading it costs
 // a few milliseconds per table on PostgreSQL, too much to repeat per connection).
 struct SharedCatalog {
     std::mutex mutex;
     QHash<QString, QVector<ColumnInfo>> columns;
-    QHash<QString, ColumnInfo> anyTable; // column name -> first column of that name
+    QHash<QString, QHash<QString, int>> indexes; // table -> column name -> index in columns
+    QHash<QString, ColumnInfo> anyTable;         // column name -> first column of that name
     bool anyTableLoaded = false;
+    // counts schema changes: what a connection built from the catalogue before a change is stale
+    std::atomic<quint64> generation{0};
 
     void clear() {
         std::lock_guard lock(mutex);
         columns.clear();
+        indexes.clear();
         anyTable.clear();
         anyTableLoaded = false;
+        ++generation;
     }
 
     static std::shared_ptr<SharedCatalog> of(const QString& key) {
@@ -60,6 +74,9 @@ struct Database::Impl {
     // SQLite's transaction statements, prepared once (PostgreSQL runs them unprepared)
     std::unique_ptr<QSqlQuery> beginQuery, commitQuery, rollbackQuery;
     std::unique_ptr<ClientConnection> client; // opened on the first client statement
+    // the server's own writes by shape, and the catalogue generation they were built from
+    QHash<QByteArray, std::shared_ptr<ShapedWrite>> writes;
+    quint64 writesGeneration = 0;
 
     const Prepared* preparedQuery(const QString& sql, const QVector<QPair<int, QString>>& holders,
                                   QSqlError* error) {
@@ -183,6 +200,7 @@ Database::~Database() {
     d->client.reset();
     if (d->db.isOpen())
         rollback();
+    d->writes.clear(); // its statements go before the connection closes
     d->prepared.clear();
     d->beginQuery.reset();
     d->commitQuery.reset();
@@ -354,6 +372,53 @@ SqlOutcome Database::exec(const QString& sql, const QVariantList& params) {
     return out;
 }
 
+Database::ShapedWrite* Database::findWrite(const QByteArray& shape) {
+    const quint64 generation = d->catalog->generation.load(std::memory_order_acquire);
+    if (generation != d->writesGeneration) { // the schema changed: every text may name what is gone
+        d->writes.clear();
+        d->writesGeneration = generation;
+        return nullptr;
+    }
+    const auto it = d->writes.constFind(shape);
+    return it != d->writes.constEnd() ? it->get() : nullptr;
+}
+
+Database::ShapedWrite* Database::keepWrite(const QByteArray& shape, const QString& sql,
+                                           const QStringList& names, SqlOutcome* failure) {
+    WriteOutcome why;
+    auto prepared = d->engine->prepareWrite(d->db, sql, names, &why);
+    if (!prepared) {
+        failure->ok = false;
+        failure->error = why.error;
+        failure->busy = why.busy;
+        return nullptr;
+    }
+    if (d->writes.size() >= 256)
+        d->writes.clear();
+    auto kept = std::make_shared<ShapedWrite>();
+    kept->write = std::move(prepared);
+    kept->names = names.size();
+    d->writes.insert(shape, kept);
+    return kept.get();
+}
+
+SqlOutcome Database::execWrite(ShapedWrite& write, const QVariant* values, qsizetype count) {
+    if (count != write.names)
+        return failed(
+            QStringLiteral("la sentencia espera %1 parámetros y recibió %2").arg(write.names).arg(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!values[i].isValid())
+            return failed(QStringLiteral("falta un parámetro"));
+    }
+    const WriteOutcome ran = write.write->run(values);
+    SqlOutcome out;
+    out.ok = ran.ok;
+    out.error = ran.error;
+    out.busy = ran.busy;
+    out.rowsAffected = ran.rowsAffected;
+    return out;
+}
+
 SqlOutcome Database::begin() {
     if (d->inTransaction)
         return failed(QStringLiteral("ya hay una transacción abierta"));
@@ -413,6 +478,7 @@ SqlOutcome Database::runScript(const QString& ddl) {
         }
     }
     d->prepared.clear();
+    d->writes.clear();
     d->catalog->clear();
     d->client.reset(); // its guards follow the schema
     return commit();
@@ -447,11 +513,33 @@ QVector<ColumnInfo> Database::columns(const QString& table) {
             return it.value();
     }
     QVector<ColumnInfo> cols = d->engine->columns(d->db, table);
+    for (ColumnInfo& c : cols)
+        c.type = ColumnTypes::fromDeclared(c.declaredType);
     if (!cols.isEmpty()) { // an unknown table is not cached: it may be created later
         std::lock_guard lock(d->catalog->mutex);
         d->catalog->columns.insert(key, cols);
     }
     return cols;
+}
+
+QHash<QString, int> Database::columnIndexes(const QString& table) {
+    const QString key = table.toLower();
+    {
+        std::lock_guard lock(d->catalog->mutex);
+        const auto it = d->catalog->indexes.constFind(key);
+        if (it != d->catalog->indexes.constEnd())
+            return it.value();
+    }
+    const QVector<ColumnInfo> cols = columns(table);
+    QHash<QString, int> index;
+    index.reserve(cols.size());
+    for (int i = 0; i < cols.size(); ++i)
+        index.insert(cols[i].name, i);
+    if (!cols.isEmpty()) {
+        std::lock_guard lock(d->catalog->mutex);
+        d->catalog->indexes.insert(key, index);
+    }
+    return index;
 }
 
 } // namespace appserver

@@ -7,7 +7,9 @@
 // silent NULL; a Null QVariant (platform::nullValue()) binds SQL NULL. Expected failures are
 // returned as a SqlOutcome (ok false, technical error text); nothing here throws.
 // Statements with parameters are prepared once per connection and kept (up to 256 texts), so
-// build statement texts from fixed pieces and let values travel as parameters.
+// build statement texts from fixed pieces and let values travel as parameters. The server's own
+// writes of an apply are kept by shape instead (findWrite/keepWrite/execWrite): their text is built
+// once per shape and each later write only binds its values, by position.
 // Transactions do not nest: begin() while one is open fails. On SQLite begin() takes the write lock
 // at once (BEGIN IMMEDIATE), so the numbering of new rows inside it is safe under concurrency.
 // Date-time columns: bind QDateTime values (local time); SQLite stores them as text
@@ -20,6 +22,7 @@
 #include "appserver/Engine.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -103,6 +106,8 @@ public:
     const Engine& engine() const;
     //! Columns of a table in table order, cached per connection (empty when there is no such table).
     QVector<ColumnInfo> columns(const QString& table);
+    //! Lower-case column name -> index in columns(table), cached with them (empty when no such table).
+    QHash<QString, int> columnIndexes(const QString& table);
 
     //! Names of every table (lower case).
     QStringList tableNames();
@@ -115,6 +120,20 @@ public:
 
     //! True for a value a placeholder can take: not an array, not a NaN (an infinity neither).
     static bool isScalar(const QVariant& value);
+    //! A write of the server's own kept on this connection under a shape: a key its caller builds from
+    //! everything that decides the statement's text (table, kind, columns, which checks ...), so that
+    //! the text is built and prepared once per shape and each later write only binds its values.
+    //! Kept until the schema changes (here or on another connection of the same database).
+    class ShapedWrite;
+    //! The write kept under shape, or nullptr when there is none (build its text, then keepWrite()).
+    ShapedWrite* findWrite(const QByteArray& shape);
+    //! Prepares sql, whose ":name" placeholders are names (each once), and keeps it under shape;
+    //! nullptr with the failure in *failure (then nothing is kept).
+    ShapedWrite* keepWrite(const QByteArray& shape, const QString& sql, const QStringList& names,
+                           SqlOutcome* failure);
+    //! Runs a kept write with values[i] for its i-th name (count values); only rowsAffected is read.
+    SqlOutcome execWrite(ShapedWrite& write, const QVariant* values, qsizetype count);
+
     //! Runs a statement a client sent under the engine's guards (see Engine.h: ClientCall), on
     //! the thread's client connection (opened on first use).
     ClientOutcome runClient(const ClientCall& call);

@@ -8,6 +8,7 @@
 
 #include "appserver/ClientAccess.h"
 #include "appserver/DatabaseConfig.h"
+#include "platform/data/FieldType.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -32,6 +33,27 @@ struct ColumnInfo {
     int size = 0;         //!< characters of a text column, 0 otherwise
     bool notNull = false;
     int keyPosition = 0; //!< 1-based position in the primary key, 0 when not part of it
+    //! The field type of declaredType (ColumnTypes::fromDeclared), read once with the catalogue.
+    platform::FieldType type = platform::FieldType::Unknown;
+};
+
+//! How a write of the server's own went (PreparedWrite::run).
+struct WriteOutcome {
+    bool ok = false;
+    QString error;         //!< technical text when !ok
+    bool busy = false;     //!< a lock / serialization conflict (may be retried)
+    int rowsAffected = -1; //!< rows the statement wrote
+};
+
+//! A write statement of the server's own (its text built from catalogue names only), prepared once on
+//! the server's connection and then run many times. Rules of use: it belongs to the connection it was
+//! prepared on and must be destroyed before that connection closes; run() takes the value of each
+//! placeholder name given to Engine::prepareWrite, in that order, already checked (assigned, scalar).
+class PreparedWrite {
+public:
+    virtual ~PreparedWrite() = default;
+    //! Runs the statement once (values[i] for the i-th name), each value bound as bindValue() gives it.
+    virtual WriteOutcome run(const QVariant* values) = 0;
 };
 
 //! Called once before the first row with the result's column names and declared types
@@ -115,6 +137,10 @@ public:
                                   QString* error) const = 0;
     //! True for a lock, busy or serialization failure (the caller may retry).
     virtual bool isBusy(const QSqlError& error) const = 0;
+    //! Prepares a write of the server's own whose ":name" placeholders are names (each used once);
+    //! nullptr with the failure in *failure. This one runs it through Qt SQL; an engine may do better.
+    virtual std::unique_ptr<PreparedWrite>
+    prepareWrite(QSqlDatabase& db, const QString& sql, const QStringList& names, WriteOutcome* failure) const;
     //! How streamRows() went.
     enum class StreamOutcome { Streamed, Unsupported, Failed };
     using ColumnsReady = appserver::ColumnsReady;

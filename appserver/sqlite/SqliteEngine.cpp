@@ -27,6 +27,32 @@ template <bool Upper> void caseFunction(sqlite3_context* ctx, int argc, sqlite3_
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// "yyyy-MM-dd HH:mm:ss", written digit by digit for the years of four digits (QDateTime::toString
+// goes through the locale's formatter, a good part of a one-row write); other years through it.
+QString storedDateTime(const QDate& date, const QTime& time) {
+    if (!date.isValid())
+        return QString();
+    if (date.year() < 1000 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss"));
+    char16_t text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, date.year(), 4);
+    text[4] = u'-';
+    put(5, date.month(), 2);
+    text[7] = u'-';
+    put(8, date.day(), 2);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
+}
+
 sqlite3* handleOf(QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
@@ -34,7 +60,135 @@ sqlite3* handleOf(QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// A write of the server's own run on the connection's handle: through Qt SQL, the placeholder
+// bookkeeping, the copies of every bound value and the result's set-up cost as much as SQLite's own
+// update by key. The handle is the Qt connection's, so the write joins its open transaction and its
+// busy timeout.
+class SqliteWrite : public PreparedWrite {
+public:
+    SqliteWrite(sqlite3* handle, sqlite3_stmt* stmt, const SqliteEngine& engine, QVector<int> valueOf)
+        : handle_(handle), stmt_(stmt), engine_(engine), valueOf_(std::move(valueOf)) {}
+    ~SqliteWrite() override { sqlite3_finalize(stmt_); }
+    SqliteWrite(const SqliteWrite&) = delete;
+    SqliteWrite& operator=(const SqliteWrite&) = delete;
+
+    WriteOutcome run(const QVariant* values) override {
+        WriteOutcome out;
+        for (int i = 0; i < valueOf_.size(); ++i) {
+            if (bindAsQtSql(i + 1, engine_.bindValue(values[valueOf_[i]])) != SQLITE_OK)
+                return failure(sqlite3_errcode(handle_));
+        }
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            return failure(rc);
+        out.ok = true;
+        out.rowsAffected = sqlite3_changes(handle_);
+        sqlite3_reset(stmt_);
+        return out;
+    }
+
+private:
+    // A bound value as Qt SQL's SQLite driver binds it, so a write here stores what one through
+    // QSqlQuery would: a null text, blob or date is NULL, integers and doubles keep their class,
+    // anything else is text.
+    int bindAsQtSql(int index, const QVariant& v) {
+        switch (v.metaType().id()) {
+        case QMetaType::UnknownType:
+            return sqlite3_bind_null(stmt_, index);
+        case QMetaType::QString: {
+            const QString* text = static_cast<const QString*>(v.constData());
+            if (text->isNull())
+                return sqlite3_bind_null(stmt_, index);
+            return sqlite3_bind_text16(stmt_, index, text->utf16(), int(text->size() * sizeof(QChar)),
+                                       SQLITE_TRANSIENT);
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+            if (bytes->isNull())
+                return sqlite3_bind_null(stmt_, index);
+            return sqlite3_bind_blob(stmt_, index, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return sqlite3_bind_int(stmt_, index, v.toInt());
+        case QMetaType::Double:
+            return sqlite3_bind_double(stmt_, index, v.toDouble());
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(stmt_, index, v.toLongLong());
+        // bindValue() has made dates text already; these follow the driver all the same
+        case QMetaType::QDateTime:
+            if (!v.toDateTime().isValid())
+                return sqlite3_bind_null(stmt_, index);
+            return bindText(index, v.toDateTime().toString(Qt::ISODateWithMs));
+        case QMetaType::QTime:
+            if (!v.toTime().isValid())
+                return sqlite3_bind_null(stmt_, index);
+            return bindText(index, v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+        case QMetaType::QDate:
+            if (!v.toDate().isValid())
+                return sqlite3_bind_null(stmt_, index);
+            return bindText(index, v.toString());
+        default:
+            if (v.isNull())
+                return sqlite3_bind_null(stmt_, index);
+            return bindText(index, v.toString());
+        }
+    }
+    int bindText(int index, const QString& text) {
+        return sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+
+    WriteOutcome failure(int rc) {
+        WriteOutcome out;
+        out.error = QString::fromUtf8(sqlite3_errmsg(handle_));
+        const int primary = rc & 0xff;
+        out.busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        sqlite3_reset(stmt_);
+        return out;
+    }
+
+    sqlite3* handle_;
+    sqlite3_stmt* stmt_;
+    const SqliteEngine& engine_;
+    QVector<int> valueOf_; // parameter number - 1 -> index of its value
+};
+
 } // namespace
+
+std::unique_ptr<PreparedWrite> SqliteEngine::prepareWrite(QSqlDatabase& db, const QString& sql,
+                                                          const QStringList& names,
+                                                          WriteOutcome* failure) const {
+    sqlite3* h = handleOf(db);
+    if (!h)
+        return Engine::prepareWrite(db, sql, names, failure);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc =
+        sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        failure->error = QString::fromUtf8(sqlite3_errmsg(h));
+        const int primary = rc & 0xff;
+        failure->busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    QVector<int> valueOf;
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
+        const QString name = raw ? QString::fromUtf8(raw + 1) : QString();
+        const qsizetype at = name.isEmpty() ? -1 : names.indexOf(name);
+        if (at < 0) {
+            failure->error = QStringLiteral("falta el parámetro %1").arg(name);
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        valueOf.push_back(int(at));
+    }
+    return std::make_unique<SqliteWrite>(h, stmt, *this, std::move(valueOf));
+}
 
 QString SqliteEngine::driverName() const {
     return QStringLiteral("QSQLITE");
@@ -128,10 +282,12 @@ QVariant SqliteEngine::bindValue(const QVariant& value) const {
     if (!value.isValid() || platform::isNullValue(value))
         return QVariant(QMetaType::fromType<QString>());
     switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return storedDateTime(dt.date(), dt.time());
+    }
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        return storedDateTime(value.toDate(), QTime(0, 0));
     case QMetaType::Bool:
         return value.toBool() ? 1 : 0;
     default:

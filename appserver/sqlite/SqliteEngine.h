@@ -31,6 +31,10 @@ public:
     bool lockForNumbering(QSqlDatabase& db, const QString& table, const QString& groupKey,
                           QString* error) const override;
     bool isBusy(const QSqlError& error) const override;
+    //! On the connection's own handle (sqlite3_stmt), values bound as bindToStatement() binds them.
+    std::unique_ptr<PreparedWrite> prepareWrite(QSqlDatabase& db, const QString& sql,
+                                                const QStringList& names,
+                                                WriteOutcome* failure) const override;
     StreamOutcome streamRows(QSqlDatabase& db, const QString& sql, const QVariantMap& params,
                              const ColumnsReady& columnsReady, platform::RecordWriter& writer, int* rows,
                              QString* error) const override;

@@ -8,6 +8,7 @@
 //    (SQLite, WAL, synchronous=NORMAL, autocommit).
 // Sizes: PTOLVEX_BENCH_ROWS (default 100000).
 #include "appserver/AppServer.h"
+#include "appserver/ApplyService.h"
 #include "appserver/Database.h"
 #include "appserver/Session.h"
 #include "bench/support/GoalTable.h"
@@ -459,6 +460,60 @@ void BM_BareUpdateByKey(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+// The server's part of that apply alone: ApplyService::apply on the worker's own connection, no HTTP
+// and no codec (counter vs_bare_update: its time over the bare UPDATE's of this run).
+void BM_ApplyServiceOneEdit(benchmark::State& state) {
+    World& w = World::get();
+    if (!w.ok) {
+        state.SkipWithError(w.error.toUtf8().constData());
+        return;
+    }
+    QString error;
+    auto db = appserver::Database::open(w.config, QStringLiteral("bench-apply-service"), &error);
+    if (!db) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    appserver::Session session;
+    session.authenticated = true;
+    session.userCode = QStringLiteral("bench");
+    session.companies = {1};
+    session.rights = QStringLiteral("1DSSSSSSSSS0");
+    appserver::ProviderDef def;
+    def.name = kProvider;
+    def.mainTable = QStringLiteral("NM_INCAP");
+    def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
+    platform::DataPacket p = w.client->getRecords(
+        kProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 9"), {});
+    int obs = -1;
+    for (int i = 0; i < p.fields.size(); ++i) {
+        if (p.fields[i].name == QLatin1String("obs_erva"))
+            obs = i;
+    }
+    platform::Delta delta;
+    delta.tableName = QStringLiteral("NM_INCAP");
+    delta.fields = p.fields;
+    delta.keyFields = p.keyFields;
+    delta.records = {
+        platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+    long n = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        const QString next = QStringLiteral("edición %1").arg(++n);
+        delta.records[0].newValues[obs] = next;
+        const platform::ApplyResult r = appserver::ApplyService::apply(session, *db, def, {}, delta, -1);
+        if (r.errorCount != 0) {
+            state.SkipWithError("apply refused");
+            return;
+        }
+        delta.records[0].oldValues[obs] = next;
+    }
+    const double apply =
+        secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    if (figures.bareUpdate > 0)
+        state.counters["vs_bare_update"] = apply / figures.bareUpdate;
+}
+
 BENCHMARK(BM_ReadRowsWithSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenRowsThroughServer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenedRowsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -466,6 +521,7 @@ BENCHMARK(BM_ResidentAfterTenOpens)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_BareUpdateByKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_ApplyOneEditThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ApplyServiceOneEdit)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // (32 clients) on the same throw-away cluster. Each measures for PTOLVEX_BENCH_SECONDS (default 5);
 // the rates are the counters "tps" (pgbench) and "applies_per_s" (the server).
 #include "appserver/AppServer.h"
+#include "appserver/ApplyService.h"
 #include "appserver/Database.h"
 #include "appserver/Session.h"
 #include "bench/support/GoalTable.h"
@@ -323,8 +324,77 @@ void BM_PostgresOneApply(benchmark::State& state) {
         (benchfigures::loopbackSeconds + 2 * pgBareUpdateSeconds) * 1e6, 1.0, "us", "<= 1x");
 }
 
+// The server's part of that apply alone: ApplyService::apply on a connection of its own, no HTTP and
+// no codec (counter vs_bare_update: its time over the bare libpq UPDATE's of this run).
+void BM_PostgresApplyServiceOneEdit(benchmark::State& state) {
+    if (!cluster().available() || !cluster().createDatabase(QStringLiteral("oneapplyservice"))) {
+        state.SkipWithError("no PostgreSQL cluster");
+        return;
+    }
+    const appserver::DatabaseConfig config = cluster().config(QStringLiteral("oneapplyservice"));
+    QString error;
+    auto db = appserver::Database::open(config, QStringLiteral("bench-pg-apply-service"), &error);
+    if (!db || !db->createSchema().ok ||
+        !db->exec(QStringLiteral(
+                      "INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, "
+                      "val_inca, obs_erva) VALUES (1, 7, 1000, 'C1', 'S', 1300000, 43333, 'inicial')"))
+             .ok) {
+        state.SkipWithError("schema");
+        return;
+    }
+    appserver::AppServerOptions options;
+    options.database = config;
+    options.log = [](const QString&) {};
+    appserver::AppServer server(options);
+    addBenchSession(server);
+    if (!server.start(&error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    platform::RemoteServer client; // only to read the row as a client has it
+    client.connectTo(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("VPtolvex.VPtolvexDmr"),
+                     QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}"));
+    QVariantList none;
+    client.callMethod(QStringLiteral("BenchLogin"), none);
+    const platform::DataPacket p = client.getRecords(
+        kBenchProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
+    int obs = 0;
+    for (int i = 0; i < p.fields.size(); ++i) {
+        if (p.fields[i].name == QLatin1String("obs_erva"))
+            obs = i;
+    }
+    appserver::Session session;
+    session.authenticated = true;
+    session.userCode = QStringLiteral("bench");
+    session.companies = {1};
+    session.rights = QStringLiteral("1DSSSSSSSSS0");
+    const appserver::ProviderDef* def = server.providers().find(kBenchProvider);
+    platform::Delta delta;
+    delta.tableName = QStringLiteral("NM_INCAP");
+    delta.fields = p.fields;
+    delta.keyFields = p.keyFields;
+    delta.records = {
+        platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+    long n = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const QString next = QStringLiteral("edición %1").arg(++n);
+        delta.records[0].newValues[obs] = next;
+        if (appserver::ApplyService::apply(session, *db, *def, {}, delta, -1).errorCount != 0) {
+            state.SkipWithError("apply refused");
+            return;
+        }
+        delta.records[0].oldValues[obs] = next;
+    }
+    const double apply = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    if (pgBareUpdateSeconds > 0)
+        state.counters["vs_bare_update"] = apply / pgBareUpdateSeconds;
+}
+
 BENCHMARK(BM_PostgresBareUpdateByKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PostgresOneApply)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PostgresApplyServiceOneEdit)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PgbenchSkipSomeUpdates)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_ThirtyTwoSessionsApplyEdits)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
