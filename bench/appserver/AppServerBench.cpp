@@ -12,6 +12,7 @@
 #include "appserver/Database.h"
 #include "appserver/Session.h"
 #include "bench/support/GoalTable.h"
+#include "bench/support/OneEdit.h"
 #include "platform/remote/LocalZone.h"
 #include "platform/remote/RemoteServer.h"
 
@@ -381,22 +382,9 @@ void BM_ApplyOneEditThroughServer(benchmark::State& state) {
         state.SkipWithError(w.error.toUtf8().constData());
         return;
     }
-    platform::DataPacket p = w.client->getRecords(
+    const platform::DataPacket p = w.client->getRecords(
         kProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
-    int obs = -1;
-    for (int i = 0; i < p.fields.size(); ++i) {
-        if (p.fields[i].name == QLatin1String("obs_erva"))
-            obs = i;
-    }
-    platform::Delta delta;
-    delta.tableName = QStringLiteral("NM_INCAP");
-    delta.fields = p.fields;
-    delta.keyFields = p.keyFields;
-    platform::DeltaRecord rec;
-    rec.kind = platform::UpdateKind::Modify;
-    rec.oldValues = p.rows[0];
-    rec.newValues = QVector<QVariant>(p.fields.size());
-    delta.records = {rec};
+    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
     long n = 0;
     const auto start = Clock::now();
     for (auto _ : state) {
@@ -475,27 +463,14 @@ void BM_ApplyServiceOneEdit(benchmark::State& state) {
         return;
     }
     appserver::Session session;
-    session.authenticated = true;
-    session.userCode = QStringLiteral("bench");
-    session.companies = {1};
-    session.rights = QStringLiteral("1DSSSSSSSSS0");
+    benchsupport::grantBenchRights(session);
     appserver::ProviderDef def;
     def.name = kProvider;
     def.mainTable = QStringLiteral("NM_INCAP");
     def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
-    platform::DataPacket p = w.client->getRecords(
+    const platform::DataPacket p = w.client->getRecords(
         kProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 9"), {});
-    int obs = -1;
-    for (int i = 0; i < p.fields.size(); ++i) {
-        if (p.fields[i].name == QLatin1String("obs_erva"))
-            obs = i;
-    }
-    platform::Delta delta;
-    delta.tableName = QStringLiteral("NM_INCAP");
-    delta.fields = p.fields;
-    delta.keyFields = p.keyFields;
-    delta.records = {
-        platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
     long n = 0;
     const auto start = Clock::now();
     for (auto _ : state) {

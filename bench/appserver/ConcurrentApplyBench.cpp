@@ -6,6 +6,7 @@
 #include "appserver/Database.h"
 #include "appserver/Session.h"
 #include "bench/support/GoalTable.h"
+#include "bench/support/OneEdit.h"
 #include "platform/remote/RemoteServer.h"
 #include "tests/support/PostgresCluster.h"
 
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace benchfigures {
@@ -53,10 +55,7 @@ void addBenchSession(appserver::AppServer& server) {
     server.methods().add(
         QStringLiteral("BenchLogin"),
         [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
-            s.authenticated = true;
-            s.userCode = QStringLiteral("bench");
-            s.companies = {1};
-            s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
+            benchsupport::grantBenchRights(s);
             return 0;
         },
         appserver::MethodAccess::AnySession);
@@ -65,6 +64,23 @@ void addBenchSession(appserver::AppServer& server) {
     def.mainTable = QStringLiteral("NM_INCAP");
     def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
     server.providers().add(def);
+}
+
+// The schema and one incapacity (company 1, number 7) in the database of config; the connection
+// stays open in *keep when given.
+bool seedOneIncapacity(const appserver::DatabaseConfig& config,
+                       std::unique_ptr<appserver::Database>* keep = nullptr) {
+    QString error;
+    auto db = appserver::Database::open(config, QStringLiteral("bench-pg-seed"), &error);
+    const bool seeded =
+        db && db->createSchema().ok &&
+        db->exec(QStringLiteral(
+                     "INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, "
+                     "val_inca, obs_erva) VALUES (1, 7, 1000, 'C1', 'S', 1300000, 43333, 'inicial')"))
+            .ok;
+    if (seeded && keep)
+        *keep = std::move(db);
+    return seeded;
 }
 
 void BM_PgbenchSkipSomeUpdates(benchmark::State& state) {
@@ -159,17 +175,7 @@ void BM_ThirtyTwoSessionsApplyEdits(benchmark::State& state) {
                         QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = %1")
                             .arg(s + 1),
                         {});
-                    int obs = 0;
-                    for (int i = 0; i < p.fields.size(); ++i) {
-                        if (p.fields[i].name == QLatin1String("obs_erva"))
-                            obs = i;
-                    }
-                    platform::Delta delta;
-                    delta.tableName = QStringLiteral("NM_INCAP");
-                    delta.fields = p.fields;
-                    delta.keyFields = p.keyFields;
-                    delta.records = {platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0],
-                                                           QVector<QVariant>(p.fields.size())}};
+                    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
                     long n = 0;
                     ++ready;
                     while (!go.load())
@@ -261,17 +267,9 @@ void BM_PostgresOneApply(benchmark::State& state) {
         return;
     }
     const appserver::DatabaseConfig config = cluster().config(QStringLiteral("oneapply"));
-    {
-        QString error;
-        auto db = appserver::Database::open(config, QStringLiteral("bench-pg-one"), &error);
-        if (!db || !db->createSchema().ok ||
-            !db->exec(QStringLiteral(
-                          "INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, "
-                          "val_inca, obs_erva) VALUES (1, 7, 1000, 'C1', 'S', 1300000, 43333, 'inicial')"))
-                 .ok) {
-            state.SkipWithError("schema");
-            return;
-        }
+    if (!seedOneIncapacity(config)) {
+        state.SkipWithError("schema");
+        return;
     }
     appserver::AppServerOptions options;
     options.database = config;
@@ -290,17 +288,7 @@ void BM_PostgresOneApply(benchmark::State& state) {
     client.callMethod(QStringLiteral("BenchLogin"), none);
     const platform::DataPacket p = client.getRecords(
         kBenchProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
-    int obs = 0;
-    for (int i = 0; i < p.fields.size(); ++i) {
-        if (p.fields[i].name == QLatin1String("obs_erva"))
-            obs = i;
-    }
-    platform::Delta delta;
-    delta.tableName = QStringLiteral("NM_INCAP");
-    delta.fields = p.fields;
-    delta.keyFields = p.keyFields;
-    delta.records = {
-        platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
     long n = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -333,12 +321,8 @@ void BM_PostgresApplyServiceOneEdit(benchmark::State& state) {
     }
     const appserver::DatabaseConfig config = cluster().config(QStringLiteral("oneapplyservice"));
     QString error;
-    auto db = appserver::Database::open(config, QStringLiteral("bench-pg-apply-service"), &error);
-    if (!db || !db->createSchema().ok ||
-        !db->exec(QStringLiteral(
-                      "INSERT INTO nm_incap (cod_empr, rmt_inca, cod_empl, nro_cont, ind_pago, bas_liqu, "
-                      "val_inca, obs_erva) VALUES (1, 7, 1000, 'C1', 'S', 1300000, 43333, 'inicial')"))
-             .ok) {
+    std::unique_ptr<appserver::Database> db;
+    if (!seedOneIncapacity(config, &db)) {
         state.SkipWithError("schema");
         return;
     }
@@ -358,23 +342,10 @@ void BM_PostgresApplyServiceOneEdit(benchmark::State& state) {
     client.callMethod(QStringLiteral("BenchLogin"), none);
     const platform::DataPacket p = client.getRecords(
         kBenchProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
-    int obs = 0;
-    for (int i = 0; i < p.fields.size(); ++i) {
-        if (p.fields[i].name == QLatin1String("obs_erva"))
-            obs = i;
-    }
     appserver::Session session;
-    session.authenticated = true;
-    session.userCode = QStringLiteral("bench");
-    session.companies = {1};
-    session.rights = QStringLiteral("1DSSSSSSSSS0");
+    benchsupport::grantBenchRights(session);
     const appserver::ProviderDef* def = server.providers().find(kBenchProvider);
-    platform::Delta delta;
-    delta.tableName = QStringLiteral("NM_INCAP");
-    delta.fields = p.fields;
-    delta.keyFields = p.keyFields;
-    delta.records = {
-        platform::DeltaRecord{platform::UpdateKind::Modify, p.rows[0], QVector<QVariant>(p.fields.size())}};
+    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
     long n = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
