@@ -93,6 +93,7 @@ struct RemoteServer::Impl {
     }
 
     void makeClient() {
+        corkedSocket = -1; // a socket of an earlier connection is closed; its number may be reused
         if (security.tls) {
             const QString bracketed =
                 host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
