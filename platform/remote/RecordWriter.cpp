@@ -303,6 +303,16 @@ inline FieldType RecordWriter::nextType() {
     return type;
 }
 
+template <typename Number> void RecordWriter::appendNumber(Number v) {
+    char buf[40]; // a double's shortest form, its separator
+    char* p = buf;
+    if (column_ > 0)
+        *p++ = ',';
+    ++column_;
+    p = std::to_chars(p, buf + sizeof buf, v).ptr;
+    out_.append(buf, std::size_t(p - buf));
+}
+
 void RecordWriter::valueNull() {
     const bool first = column_ == 0;
     ++column_;
@@ -312,13 +322,7 @@ void RecordWriter::valueNull() {
 void RecordWriter::valueInteger(long long v) {
     const Column kind = nextColumn();
     if (kind == Column::Float || kind == Column::Integer) {
-        char buf[32];
-        char* p = buf;
-        if (column_ > 0)
-            *p++ = ',';
-        ++column_;
-        p = std::to_chars(p, buf + sizeof buf, v).ptr;
-        out_.append(buf, std::size_t(p - buf));
+        appendNumber(v);
         return;
     }
     (void)nextType();
@@ -334,13 +338,7 @@ void RecordWriter::valueInteger(long long v) {
 void RecordWriter::valueDouble(double v) {
     const Column kind = nextColumn();
     if (kind == Column::Float && std::isfinite(v)) {
-        char buf[40];
-        char* p = buf;
-        if (column_ > 0)
-            *p++ = ',';
-        ++column_;
-        p = std::to_chars(p, buf + sizeof buf, v).ptr;
-        out_.append(buf, std::size_t(p - buf));
+        appendNumber(v);
         return;
     }
     (void)nextType();

@@ -62,6 +62,8 @@ public:
 
 private:
     FieldType nextType();
+    //! The next value as a JSON number, with its separator (v finite).
+    template <typename Number> void appendNumber(Number v);
     //! How the value of the next field is written from a database value (see begin()).
     enum class Column : unsigned char { Integer, Float, Boolean, Blob, DateTime, Text };
     Column nextColumn() const {
