@@ -45,7 +45,7 @@ namespace {
 
 const QString kProgram = QStringLiteral("VPtolvex.VPtolvexDmr");
 const QString kGuid = QStringLiteral("{6A1C3F52-0D4B-4E8A-9B21-7F3C2E5A9D10}");
-const QString kProvider = QStringLiteral("DtsPBenchIncap");
+const QString& kProvider = benchsupport::kBenchProvider;
 const QString kSelect = QStringLiteral("select * from nm_incap");
 
 int rowCount() {
@@ -154,21 +154,7 @@ struct World {
         if (!qEnvironmentVariableIsSet("PTOLVEX_BENCH_LOG")) // set it to see the server's own timings
             options.quiet = true;
         server = std::make_unique<appserver::AppServer>(options);
-        server->methods().add(
-            QStringLiteral("BenchLogin"),
-            [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
-                s.authenticated = true;
-                s.userCode = QStringLiteral("bench");
-                s.companies = {1};
-                s.rights = QStringLiteral("1DSSSSSSSSS0"); // full record rights
-                return 0;
-            },
-            appserver::MethodAccess::AnySession);
-        appserver::ProviderDef def;
-        def.name = kProvider;
-        def.mainTable = QStringLiteral("NM_INCAP");
-        def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
-        server->providers().add(def);
+        benchsupport::addBenchSession(*server);
         if (!server->start(&error))
             return;
         client = std::make_unique<platform::RemoteServer>();
@@ -464,10 +450,7 @@ void BM_ApplyServiceOneEdit(benchmark::State& state) {
     }
     appserver::Session session;
     benchsupport::grantBenchRights(session);
-    appserver::ProviderDef def;
-    def.name = kProvider;
-    def.mainTable = QStringLiteral("NM_INCAP");
-    def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
+    const appserver::ProviderDef& def = *w.server->providers().find(kProvider);
     const platform::DataPacket p = w.client->getRecords(
         kProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 9"), {});
     auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");

@@ -48,23 +48,8 @@ QStringList connectionArgs() {
             QStringLiteral("-U"), QStringLiteral("postgres")};
 }
 
-const QString kBenchProvider = QStringLiteral("DtsPBenchIncap");
-
-// The benchmark's log-in (a clerk of company 1 with every record right) and its incapacity provider.
-void addBenchSession(appserver::AppServer& server) {
-    server.methods().add(
-        QStringLiteral("BenchLogin"),
-        [](appserver::Session& s, appserver::Database&, QVariantList&) -> QVariant {
-            benchsupport::grantBenchRights(s);
-            return 0;
-        },
-        appserver::MethodAccess::AnySession);
-    appserver::ProviderDef def;
-    def.name = kBenchProvider;
-    def.mainTable = QStringLiteral("NM_INCAP");
-    def.keyFields = {QStringLiteral("cod_empr"), QStringLiteral("rmt_inca")};
-    server.providers().add(def);
-}
+using benchsupport::addBenchSession;
+using benchsupport::kBenchProvider;
 
 // The schema and one incapacity (company 1, number 7) in the database of config; the connection
 // stays open in *keep when given.
