@@ -174,6 +174,34 @@ protected:
                     {"delta", {{"fields", row.fields}, {"records", json::array({record})}}}};
     }
 
+    // The request with only the named fields in its delta (and their values in every record), as a
+    // client sends a one-field edit: the others do not travel at all.
+    static json keeping(json req, std::initializer_list<const char*> names) {
+        json& delta = req["delta"];
+        std::vector<std::size_t> kept;
+        json fields = json::array();
+        for (std::size_t i = 0; i < delta["fields"].size(); ++i) {
+            for (const char* name : names) {
+                if (delta["fields"][i]["name"] == name) {
+                    kept.push_back(i);
+                    fields.push_back(delta["fields"][i]);
+                }
+            }
+        }
+        delta["fields"] = fields;
+        for (json& record : delta["records"]) {
+            for (const char* list : {"old", "new"}) {
+                if (!record.contains(list))
+                    continue;
+                json values = json::array();
+                for (std::size_t i : kept)
+                    values.push_back(record[list][i]);
+                record[list] = values;
+            }
+        }
+        return req;
+    }
+
     // Every table an attack could reach, as text.
     std::string snapshot() {
         QString out;
@@ -294,7 +322,19 @@ TEST_P(ApplyGuardTest, RefusesRowsOfCompaniesTheUserDoesNotHave) {
          request("DtsPTemporal", incap(2, 1), two, "modify", kNewNote), protocol::code::kRights},
         {"NoteDetailOfCompany2", "consulta", request("DtsPGnConot", "", note, "insert", noteOfCompany2),
          protocol::code::kRights},
+        // a delta that names no company column cannot reach another company's row either
+        {"ModifiesACompany2RowNamingNoCompany", "consulta",
+         keeping(request("DtsPNmIncap", "", two, "modify", kNewNote), {"rmt_inca", "obs_erva"}),
+         protocol::code::kBadRequest},
+        {"DeletesACompany2RowNamingNoCompany", "sinalta",
+         keeping(request("DtsPNmIncap", "", two, "delete"), {"rmt_inca"}), protocol::code::kBadRequest},
+        {"ModifiesACompany2RowWithItsKeysOnly", "consulta",
+         keeping(request("DtsPNmIncap", "", two, "modify", kNewNote), {"cod_empr", "rmt_inca", "obs_erva"}),
+         protocol::code::kRights},
     });
+    // the same trimmed edit of the user's own company is written
+    expectApplied("consulta", keeping(request("DtsPNmIncap", "", one, "modify", kNewNote),
+                                      {"cod_empr", "rmt_inca", "obs_erva"}));
     expectApplied("admin", request("DtsPGnConot", "", note, "insert", noteOfCompany2));
     expectApplied("admin", request("DtsPNmIncap", "", two, "modify", kNewNote));
 }
