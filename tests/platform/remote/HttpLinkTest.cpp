@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,15 @@
 
 using platform::HttpLink;
 using Failure = HttpLink::Failure;
+
+namespace platform {
+// Failure kinds by name in test messages.
+static void PrintTo(HttpLink::Failure f, std::ostream* os) {
+    static const char* const names[] = {"None",     "Connect",    "ConnectTimeout", "Write",
+                                        "Read",     "BadReply",   "BadRequest",     "Canceled"};
+    *os << names[int(f)];
+}
+} // namespace platform
 
 namespace {
 
