@@ -27,8 +27,8 @@ using Failure = HttpLink::Failure;
 namespace platform {
 // Failure kinds by name in test messages.
 static void PrintTo(HttpLink::Failure f, std::ostream* os) {
-    static const char* const names[] = {"None",     "Connect",    "ConnectTimeout", "Write",
-                                        "Read",     "BadReply",   "BadRequest",     "Canceled"};
+    static const char* const names[] = {"None", "Connect",  "ConnectTimeout", "Write",
+                                        "Read", "BadReply", "BadRequest",     "Canceled"};
     *os << names[int(f)];
 }
 } // namespace platform
@@ -68,8 +68,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0
-            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
             ADD_FAILURE() << "the fake server cannot bind";
         port_ = ntohs(addr.sin_port);
         if (start == Start::Listening)
@@ -246,7 +246,9 @@ HttpLink::Receiver receiverInto(Got& got, StopAt stop = StopAt::Never) {
             }};
 }
 
-HttpLink::Timeouts timeouts() { return {2000, 5000, 5000}; }
+HttpLink::Timeouts timeouts() {
+    return {2000, 5000, 5000};
+}
 
 Failure post(HttpLink& link, Got& got, std::string_view body = "{}", StopAt stop = StopAt::Never) {
     return link.post("/call", {}, "application/json", body, receiverInto(got, stop));
@@ -282,22 +284,27 @@ struct FramingCase {
 
 TEST(HttpLinkTest, DeliversEveryFramingWholeHoweverTheBytesAreCut) {
     const std::vector<FramingCase> cases = {
-        {"content length", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n{\"a\":1}",
+        {"content length",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n{\"a\":1}",
          After::Keep, 200, "{\"a\":1}", true},
         {"empty body", "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n", After::Keep, 204, "", true},
-        {"lower-case header names", "HTTP/1.1 200 OK\r\ncontent-length: 3\r\n\r\nabc", After::Keep, 200, "abc", true},
+        {"lower-case header names", "HTTP/1.1 200 OK\r\ncontent-length: 3\r\n\r\nabc", After::Keep, 200,
+         "abc", true},
         {"chunked with extensions, trailers, both hex cases",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
          "5;x=y\r\nhello\r\nA\r\n0123456789\r\nb\r\n abcdefghij\r\n0\r\nX-Trailer: 1\r\nX-Other: 2\r\n\r\n",
          After::Keep, 200, "hello0123456789 abcdefghij", true},
-        {"no length, up to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nuntil the end", After::Close, 200,
-         "until the end", false},
-        {"HTTP/1.0 with a length", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", After::Hold, 200, "ok", false},
-        {"Connection: close with a length", "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok",
-         After::Hold, 200, "ok", false},
-        {"client error", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", After::Keep, 404, "not found",
-         true},
-        {"server error, chunked", "HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nfail\r\n0\r\n\r\n",
+        {"no length, up to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nuntil the end",
+         After::Close, 200, "until the end", false},
+        {"HTTP/1.0 with a length", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok", After::Hold, 200, "ok",
+         false},
+        {"Connection: close with a length",
+         "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok", After::Hold, 200, "ok",
+         false},
+        {"client error", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", After::Keep, 404,
+         "not found", true},
+        {"server error, chunked",
+         "HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nfail\r\n0\r\n\r\n",
          After::Keep, 500, "fail", true},
     };
     for (const auto& c : cases) {
@@ -374,8 +381,10 @@ TEST(HttpLinkTest, WritesTheRequestExactly) {
         std::string body;
     };
     const std::vector<Case> cases = {
-        {"headers and a body", "/datasnap/rest/TServerMethods/Call?x=1",
-         {{"Authorization", "Bearer a:b c"}, {"X-Session", "s-42"}}, "application/json; charset=utf-8",
+        {"headers and a body",
+         "/datasnap/rest/TServerMethods/Call?x=1",
+         {{"Authorization", "Bearer a:b c"}, {"X-Session", "s-42"}},
+         "application/json; charset=utf-8",
          "{\"m\":\"ProgramLogin\",\"args\":[1,\"\xc3\xb1\"]}"},
         {"an empty body", "/ping", {}, "text/plain", ""},
         {"a body with NULs and line breaks", "/bin", {}, "application/octet-stream", "a\0b\r\n\r\nc"s},
@@ -516,24 +525,43 @@ TEST(HttpLinkTest, FailsEachBrokenReplyClosesAndRecovers) {
     const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
     const std::vector<FailureCase> cases = {
         {"not HTTP", {"SSH-2.0-OpenSSH_9.2\r\n\r\n"}, After::Hold, Failure::BadReply},
-        {"status not a number", {"HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n"}, After::Hold, Failure::BadReply},
+        {"status not a number",
+         {"HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n"},
+         After::Hold,
+         Failure::BadReply},
         {"status missing", {"HTTP/1.1\r\nContent-Length: 0\r\n\r\n"}, After::Hold, Failure::BadReply},
-        {"length with a letter", {ok + "Content-Length: 12a\r\n\r\n0123456789ab"}, After::Hold, Failure::BadReply},
+        {"length with a letter",
+         {ok + "Content-Length: 12a\r\n\r\n0123456789ab"},
+         After::Hold,
+         Failure::BadReply},
         {"negative length", {ok + "Content-Length: -5\r\n\r\n"}, After::Hold, Failure::BadReply},
-        {"two different lengths", {ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!"}, After::Hold,
+        {"two different lengths",
+         {ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!"},
+         After::Hold,
          Failure::BadReply},
         {"chunk size not hex", {chunked + "zz\r\nhello\r\n0\r\n\r\n"}, After::Hold, Failure::BadReply},
-        {"chunk size overflowing", {chunked + "10000000000000005\r\nhello\r\n0\r\n\r\n"}, After::Hold,
+        {"chunk size overflowing",
+         {chunked + "10000000000000005\r\nhello\r\n0\r\n\r\n"},
+         After::Hold,
          Failure::BadReply},
         {"closed before any reply", {}, After::Close, Failure::Read},
         {"closed inside the header", {"HTTP/1.1 200 OK\r\nContent-Le"}, After::Close, Failure::Read},
-        {"closed inside a length body", {ok + "Content-Length: 10\r\n\r\nhello"}, After::Close, Failure::Read},
+        {"closed inside a length body",
+         {ok + "Content-Length: 10\r\n\r\nhello"},
+         After::Close,
+         Failure::Read},
         {"closed inside a chunk", {chunked + "a\r\nhello"}, After::Close, Failure::Read},
         {"closed before the last chunk", {chunked + "5\r\nhello\r\n"}, After::Close, Failure::Read},
         {"no reply within the deadline", {}, After::Hold, Failure::Read},
-        {"body stalls past the deadline", {ok + "Content-Length: 10\r\n\r\nhello"}, After::Hold, Failure::Read},
+        {"body stalls past the deadline",
+         {ok + "Content-Length: 10\r\n\r\nhello"},
+         After::Hold,
+         Failure::Read},
         {"receiver stops at the status", {okReply("hello")}, After::Keep, Failure::Canceled, StopAt::Status},
-        {"receiver stops in the body", {ok + "Content-Length: 10\r\n\r\nhello"}, After::Hold, Failure::Canceled,
+        {"receiver stops in the body",
+         {ok + "Content-Length: 10\r\n\r\nhello"},
+         After::Hold,
+         Failure::Canceled,
          StopAt::Body},
     };
     for (const auto& c : cases)
@@ -553,8 +581,10 @@ TEST(HttpLinkTest, TakesAReplyHeaderUpToTheLimitAndRefusesALongerOne) {
         ASSERT_EQ(post(link, got), Failure::None) << link.failureText();
         EXPECT_EQ(got.body, "ok");
     }
-    expectFailureThenRecovery(
-        {"header past the limit", {replyWithHeaderOf(HttpLink::kMaxHeaderBytes + 100)}, After::Hold, Failure::BadReply});
+    expectFailureThenRecovery({"header past the limit",
+                               {replyWithHeaderOf(HttpLink::kMaxHeaderBytes + 100)},
+                               After::Hold,
+                               Failure::BadReply});
 }
 
 TEST(HttpLinkTest, CarriesMegabytesBothWays) {
@@ -578,7 +608,8 @@ TEST(HttpLinkTest, CarriesMegabytesBothWays) {
     for (const char* framing : {"content length", "chunked"}) {
         SCOPED_TRACE(framing);
         Got got;
-        ASSERT_EQ(link.post("/big", {}, "application/octet-stream", request, receiverInto(got)), Failure::None)
+        ASSERT_EQ(link.post("/big", {}, "application/octet-stream", request, receiverInto(got)),
+                  Failure::None)
             << link.failureText();
         EXPECT_EQ(got.body.size(), reply.size());
         EXPECT_TRUE(got.body == reply);
