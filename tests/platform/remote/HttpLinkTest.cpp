@@ -544,6 +544,7 @@ TEST(HttpLinkTest, FailsEachBrokenReplyClosesAndRecovers) {
          {chunked + "10000000000000005\r\nhello\r\n0\r\n\r\n"},
          After::Hold,
          Failure::BadReply},
+        {"chunk data not ended by CRLF", {chunked + "5\r\nhelloXY0\r\n\r\n"}, After::Hold, Failure::BadReply},
         {"closed before any reply", {}, After::Close, Failure::Read},
         {"closed inside the header", {"HTTP/1.1 200 OK\r\nContent-Le"}, After::Close, Failure::Read},
         {"closed inside a length body",
