@@ -115,7 +115,8 @@ struct HttpLink::Impl {
         bool timedOut = false;
         std::string last = "no address";
         for (addrinfo* a = found; a; a = a->ai_next) {
-            const int s = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+            const int s =
+                ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
             if (s < 0) {
                 last = std::strerror(errno);
                 continue;
@@ -380,7 +381,8 @@ struct HttpLink::Impl {
             if (n == 0)
                 return Failure::None;
             if (n < 0)
-                return fail(Failure::Read, std::string("cannot read the reply body: ") + std::strerror(errno));
+                return fail(Failure::Read,
+                            std::string("cannot read the reply body: ") + std::strerror(errno));
         }
     }
 };

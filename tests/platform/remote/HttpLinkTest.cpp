@@ -382,7 +382,7 @@ TEST(HttpLinkTest, WritesTheRequestExactly) {
     };
     const std::vector<Case> cases = {
         {"headers and a body",
-         "/datasnap/rest/TServerMethods/Call?x=1",
+         "/v1/call?x=1",
          {{"Authorization", "Bearer a:b c"}, {"X-Session", "s-42"}},
          "application/json; charset=utf-8",
          "{\"m\":\"ProgramLogin\",\"args\":[1,\"\xc3\xb1\"]}"},
