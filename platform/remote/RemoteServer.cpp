@@ -2,6 +2,7 @@
 
 #include "platform/data/Exceptions.h"
 #include "platform/remote/DeltaCodec.h"
+#include "platform/remote/HttpLink.h"
 #include "platform/remote/MessageCodec.h"
 #include "platform/remote/Messages.h"
 #include "platform/remote/Protocol.h"
@@ -17,9 +18,6 @@
 #include <optional>
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 
 namespace platform {
 
@@ -39,11 +37,10 @@ enum class ErrorFamily { Connection, Provider };
 } // namespace
 
 struct RemoteServer::Impl {
-    std::unique_ptr<httplib::Client> client;
-    // The socket of the plain connection, corked from its creation: the transport writes a request's
-    // header and body apart, and the cork makes them leave as one segment once the body is written
-    // (flushWritten), so the server reads the request whole after one wake-up.
-    int corkedSocket = -1;
+    // A plain connection travels on the link; a TLS one on cpp-httplib's client, which speaks TLS
+    // through OpenSSL and checks the server's certificate.
+    std::unique_ptr<HttpLink> link;
+    std::unique_ptr<httplib::Client> tlsClient;
     std::string token;
     QString host;
     int port = 0;
@@ -64,6 +61,15 @@ struct RemoteServer::Impl {
     QList<HeldPut> heldPuts;
     bool elidePuts = true;
     quint64 changes = 0;
+
+    // Why a request has no whole reply.
+    enum class Lost { NoServer, Certificate, Tls, Connection, Stopped };
+    struct Failed {
+        Lost kind = Lost::Connection;
+        QString what;
+    };
+
+    bool open() const { return link || tlsClient; }
 
     static bool sameValue(const QVariant& a, const QVariant& b) {
         return a.metaType() == b.metaType() && a == b;
@@ -93,74 +99,109 @@ struct RemoteServer::Impl {
     }
 
     void makeClient() {
-        corkedSocket = -1; // a socket of an earlier connection is closed; its number may be reused
-        if (security.tls) {
-            const QString bracketed =
-                host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
-            client = std::make_unique<httplib::Client>(
-                QStringLiteral("https://%1:%2").arg(bracketed).arg(port).toStdString());
-            client->enable_server_certificate_verification(true);
-            if (!security.caFile.isEmpty())
-                client->set_ca_cert_path(security.caFile.toStdString());
-        } else {
-            client = std::make_unique<httplib::Client>(host.toStdString(), port);
-            client->set_socket_options([this](socket_t socket) {
-                const int on = 1;
-                ::setsockopt(socket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
-                corkedSocket = socket;
-            });
-        }
-        client->set_keep_alive(true);
-        client->set_tcp_nodelay(true);
-        client->set_connection_timeout(std::chrono::milliseconds(timeouts.connectMs));
-        client->set_read_timeout(std::chrono::milliseconds(timeouts.readMs));
-        client->set_write_timeout(std::chrono::milliseconds(timeouts.writeMs));
-    }
-
-    // Sends what is corked now and corks again for the next request.
-    void flushWritten() const {
-        if (corkedSocket < 0)
+        if (!security.tls) {
+            link = std::make_unique<HttpLink>(
+                host.toStdString(), port,
+                HttpLink::Timeouts{timeouts.connectMs, timeouts.readMs, timeouts.writeMs});
             return;
-        const int off = 0, on = 1;
-        ::setsockopt(corkedSocket, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
-        ::setsockopt(corkedSocket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+        }
+        const QString bracketed =
+            host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+        tlsClient = std::make_unique<httplib::Client>(
+            QStringLiteral("https://%1:%2").arg(bracketed).arg(port).toStdString());
+        tlsClient->enable_server_certificate_verification(true);
+        if (!security.caFile.isEmpty())
+            tlsClient->set_ca_cert_path(security.caFile.toStdString());
+        tlsClient->set_keep_alive(true);
+        tlsClient->set_tcp_nodelay(true);
+        tlsClient->set_connection_timeout(std::chrono::milliseconds(timeouts.connectMs));
+        tlsClient->set_read_timeout(std::chrono::milliseconds(timeouts.readMs));
+        tlsClient->set_write_timeout(std::chrono::milliseconds(timeouts.writeMs));
     }
 
-    // Sends a POST of body (never empty: every request is a JSON object) on the connection; the
-    // body is handed over through a content provider, the one point where the request is known to
-    // be written whole, to uncork it there.
-    bool send(httplib::Request& req, const std::string& body, httplib::Response& res, httplib::Error& error) {
+    void dropClient() {
+        link.reset();
+        if (tlsClient)
+            tlsClient->stop();
+        tlsClient.reset();
+    }
+
+    void setReadTimeout(int ms) {
+        if (link)
+            link->setReadTimeout(ms);
+        if (tlsClient)
+            tlsClient->set_read_timeout(std::chrono::milliseconds(ms));
+    }
+
+    // Posts body to path (with the session's token) and hands the reply to receiver; false, with
+    // why, when no whole reply came.
+    bool exchange(const char* path, const std::string& body, const HttpLink::Receiver& receiver,
+                  Failed& why) {
+        if (link) {
+            std::vector<std::pair<std::string, std::string>> headers;
+            if (!token.empty())
+                headers.emplace_back(protocol::kTokenHeader, token);
+            const HttpLink::Failure f = link->post(path, headers, protocol::kContentType, body, receiver);
+            if (f == HttpLink::Failure::None)
+                return true;
+            why.what = QString::fromStdString(link->failureText());
+            why.kind = f == HttpLink::Failure::Connect || f == HttpLink::Failure::ConnectTimeout
+                           ? Lost::NoServer
+                       : f == HttpLink::Failure::Canceled ? Lost::Stopped
+                                                          : Lost::Connection;
+            return false;
+        }
+        httplib::Request req;
         req.method = "POST";
-        req.headers.emplace("Content-Type", protocol::kContentType);
-        req.content_length_ = body.size();
-        req.content_provider_ = [this, &body](std::size_t offset, std::size_t length,
-                                              httplib::DataSink& sink) {
-            if (!sink.write(body.data() + offset, length))
-                return false;
-            if (offset + length == body.size())
-                flushWritten();
-            return true;
-        };
-        return client->send(req, res, error);
-    }
-
-    httplib::Headers headers() const {
-        httplib::Headers h;
+        req.path = path;
         if (!token.empty())
-            h.emplace(protocol::kTokenHeader, token);
-        return h;
+            req.headers.emplace(protocol::kTokenHeader, token);
+        req.headers.emplace("Content-Type", protocol::kContentType);
+        req.body = body;
+        req.response_handler = [&receiver](const httplib::Response& r) {
+            return !receiver.status || receiver.status(r.status);
+        };
+        req.content_receiver = [&receiver](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+            return !receiver.body || receiver.body(data, size);
+        };
+        httplib::Response res;
+        httplib::Error error = httplib::Error::Success;
+        if (tlsClient->send(req, res, error))
+            return true;
+        why.what = QString::fromStdString(httplib::to_string(error));
+        switch (error) {
+        case httplib::Error::Connection:
+        case httplib::Error::ConnectionTimeout:
+            why.kind = Lost::NoServer;
+            break;
+        case httplib::Error::SSLServerVerification:
+            why.kind = Lost::Certificate;
+            break;
+        case httplib::Error::SSLConnection:
+        case httplib::Error::SSLLoadingCerts:
+            why.kind = Lost::Tls;
+            break;
+        case httplib::Error::Canceled:
+            why.kind = Lost::Stopped;
+            break;
+        default:
+            why.kind = Lost::Connection;
+        }
+        return false;
     }
 
     // Throws the transport's failure (no server, TLS, lost connection) as the connection error.
-    [[noreturn]] void transportFailed(httplib::Error err) const {
-        const QString what = QString::fromStdString(httplib::to_string(err));
-        if (err == httplib::Error::Connection || err == httplib::Error::ConnectionTimeout)
-            throw EOleError(msg::cannotConnect().arg(host).arg(port), what);
-        if (err == httplib::Error::SSLServerVerification)
-            throw EOleError(msg::certificateRefused().arg(host).arg(port), what);
-        if (err == httplib::Error::SSLConnection || err == httplib::Error::SSLLoadingCerts)
-            throw EOleError(msg::tlsFailed().arg(host).arg(port), what);
-        throw EOleError(msg::connectionLost().arg(what), what);
+    [[noreturn]] void transportFailed(const Failed& why) const {
+        switch (why.kind) {
+        case Lost::NoServer:
+            throw EOleError(msg::cannotConnect().arg(host).arg(port), why.what);
+        case Lost::Certificate:
+            throw EOleError(msg::certificateRefused().arg(host).arg(port), why.what);
+        case Lost::Tls:
+            throw EOleError(msg::tlsFailed().arg(host).arg(port), why.what);
+        default:
+            throw EOleError(msg::connectionLost().arg(why.what), why.what);
+        }
     }
 
     // Throws the server's error object (of an error reply, or of a records trailer) as its family's
@@ -180,18 +221,24 @@ struct RemoteServer::Impl {
 
     // Posts a request and answers the body of a 200 reply; throws for anything else.
     std::string post(const char* path, const std::string& body, ErrorFamily family) {
-        if (!client)
+        if (!open())
             throw EOleError(msg::notConnected());
-        httplib::Request req;
-        req.path = path;
-        req.headers = headers();
-        httplib::Response res;
-        httplib::Error error = httplib::Error::Success;
-        if (!send(req, body, res, error))
-            transportFailed(error);
-        if (res.status == 200)
-            return std::move(res.body);
-        serverError(res.status, res.body, family);
+        int status = 0;
+        std::string reply;
+        const HttpLink::Receiver receiver{[&status](int s) {
+                                              status = s;
+                                              return true;
+                                          },
+                                          [&reply](const char* data, std::size_t size) {
+                                              reply.append(data, size);
+                                              return true;
+                                          }};
+        Failed why;
+        if (!exchange(path, body, receiver, why))
+            transportFailed(why);
+        if (status == 200)
+            return reply;
+        serverError(status, reply, family);
     }
 
     json postJson(const char* path, const json& request, ErrorFamily family) {
@@ -226,12 +273,12 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
     try {
         reply = d->postJson(protocol::kPathOpen, request, ErrorFamily::Connection);
     } catch (...) {
-        d->client.reset();
+        d->dropClient();
         throw;
     }
     const QString token = MessageCodec::textOf(reply, "token");
     if (token.isEmpty()) {
-        d->client.reset();
+        d->dropClient();
         throw EOleError(msg::badReply().arg(QStringLiteral("open")));
     }
     d->token = token.toStdString();
@@ -241,7 +288,7 @@ void RemoteServer::connectTo(const QString& host, int port, const QString& serve
 }
 
 void RemoteServer::disconnect() {
-    if (!d->client)
+    if (!d->open())
         return;
     ++d->changes;
     if (!d->token.empty()) {
@@ -250,23 +297,18 @@ void RemoteServer::disconnect() {
         } catch (const Exception&) {
             // closing is best effort: a server that refuses or is gone ends the session anyway
         }
-        d->client->set_read_timeout(std::chrono::milliseconds(2000));
-        httplib::Request req;
-        req.path = protocol::kPathClose;
-        req.headers = d->headers();
-        httplib::Response res;
-        httplib::Error error = httplib::Error::Success;
-        (void)d->send(req, "{}", res, error);
+        d->setReadTimeout(2000);
+        Impl::Failed ignored;
+        (void)d->exchange(protocol::kPathClose, "{}", {}, ignored);
     }
     d->token.clear();
     d->sentProperties.clear();
     d->heldPuts.clear();
-    d->client->stop();
-    d->client.reset();
+    d->dropClient();
 }
 
 bool RemoteServer::isConnected() const {
-    return d->client && !d->token.empty();
+    return d->open() && !d->token.empty();
 }
 
 QVariant RemoteServer::callMethod(const QString& name, QVariantList& args) {
@@ -356,52 +398,49 @@ private:
 
 DataPacket RemoteServer::getRecords(const QString& providerName, const QString& commandText,
                                     const ParamList& params) {
-    if (!d->client)
+    if (!d->open())
         throw EOleError(msg::notConnected());
     d->sendHeldPuts();
     const json request{{"provider", providerName.toStdString()},
                        {"commandText", commandText.toStdString()},
                        {"params", MessageCodec::encodeParams(params)}};
     // the rows are parsed as they arrive; an error reply's body is kept whole
-    httplib::Request req;
-    req.path = protocol::kPathRecords;
-    req.headers = d->headers();
     const std::string body = request.dump();
     int status = 0;
     RecordsReceiver receiver;
     std::string errorBody;
     bool refused = false;
-    req.response_handler = [&status](const httplib::Response& r) {
-        status = r.status;
-        return true;
-    };
-    req.content_receiver = [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
-        if (status != 200) {
-            errorBody.append(data,
-                             std::min<std::size_t>(size, protocol::kMaxRequestBytes - errorBody.size()));
+    const HttpLink::Receiver onReply{
+        [&status](int s) {
+            status = s;
             return true;
-        }
-        if (!receiver.take(data, size)) {
-            refused = true;
-            return false;
-        }
-        return true;
-    };
-    httplib::Response res;
-    httplib::Error error = httplib::Error::Success;
-    const bool sent = d->send(req, body, res, error);
+        },
+        [&](const char* data, std::size_t size) {
+            if (status != 200) {
+                errorBody.append(data,
+                                 std::min<std::size_t>(size, protocol::kMaxRequestBytes - errorBody.size()));
+                return true;
+            }
+            if (!receiver.take(data, size)) {
+                refused = true;
+                return false;
+            }
+            return true;
+        }};
+    Impl::Failed why;
+    const bool sent = d->exchange(protocol::kPathRecords, body, onReply, why);
     if (refused)
         throw EOleError(msg::badReply().arg(providerName), receiver.finish().error);
     if (!sent)
-        d->transportFailed(error);
-    if (res.status != 200)
-        d->serverError(res.status, errorBody, ErrorFamily::Provider);
+        d->transportFailed(why);
+    if (status != 200)
+        d->serverError(status, errorBody, ErrorFamily::Provider);
     if (!receiver.sawTrailer()) // the reply ended early: what came is not the whole packet
         throw EOleError(msg::connectionLost().arg(QStringLiteral("respuesta incompleta")),
                         QStringLiteral("records reply without trailer"));
     const json trailer = json::parse(receiver.trailer(), nullptr, false);
     if (trailer.is_object() && trailer.contains("error"))
-        d->serverError(res.status, receiver.trailer(), ErrorFamily::Provider);
+        d->serverError(status, receiver.trailer(), ErrorFamily::Provider);
     auto parsed = receiver.finish();
     if (!parsed.ok)
         throw EOleError(msg::badReply().arg(providerName), parsed.error);
