@@ -1,6 +1,7 @@
 // End to end under Xvfb: the application server as its own process on a fresh demo database, and a
 // scripted clerk who exports the demo incapacities from the real window embedded in a host (text and
 // Excel); the files are read back here and compared with the database.
+#include "tests/e2e/support/DemoServerTest.h"
 #include "tests/support/ServerProcess.h"
 
 #include <QDir>
@@ -27,16 +28,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home()));
         ASSERT_TRUE(QDir().mkpath(out()));
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
-        qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         QString error;
-        const bool started = server_.start(
-            QStringLiteral(PTOLVEX_APPSERVER_PATH),
-            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
-             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
-             QStringLiteral("employees=3,incapacities=6"), QStringLiteral("--quiet")},
-            &error);
-        qunsetenv("PTOLVEX_DEMO_PASSWORD");
-        ASSERT_TRUE(started) << error.toStdString();
+        ASSERT_TRUE(e2e::startDemoServer(server_, database_, kPassword, &error,
+                                         QStringLiteral("employees=3,incapacities=6")))
+            << error.toStdString();
     }
 
     QString home() const { return folder_.filePath(QStringLiteral("velmor")); }

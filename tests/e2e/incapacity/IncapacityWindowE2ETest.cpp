@@ -3,6 +3,7 @@
 // folder's artifacts), and a scripted clerk who creates, saves, edits and deletes one incapacity through
 // the window's controls, checked afterwards in the database itself.
 #include "tests/controls/notes/SmtpTestServer.h"
+#include "tests/e2e/support/DemoServerTest.h"
 #include "tests/support/ServerProcess.h"
 
 #include "appserver/methods/MailMethods.h"
@@ -23,12 +24,9 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("clave-e2e-incapacidad");
+using e2e::artifactsFolder;
 
-QString artifactsFolder() {
-    const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
-    return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
-}
+const QString kPassword = QStringLiteral("clave-e2e-incapacidad");
 
 class IncapacityEndToEnd : public ::testing::Test {
 protected:
@@ -40,17 +38,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(artifactsFolder()));
         ASSERT_TRUE(QDir().mkpath(home()));
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
-        qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         qputenv("PTOLVEX_MAIL_KEY", mailKeyHex()); // the server seals and opens mailbox passwords with it
         QString error;
-        const bool started = server_.start(
-            QStringLiteral(PTOLVEX_APPSERVER_PATH),
-            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
-             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
-             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
-            &error);
-        qunsetenv("PTOLVEX_DEMO_PASSWORD");
-        ASSERT_TRUE(started) << error.toStdString();
+        ASSERT_TRUE(e2e::startDemoServer(server_, database_, kPassword, &error)) << error.toStdString();
     }
 
     static QByteArray mailKeyHex() { return QByteArray(64, 'e'); }

@@ -3,6 +3,7 @@
 // (its screenshot kept in $PTOLVEX_ARTIFACTS, or the build folder's artifacts) and the shell logs the
 // window's message 1029. Refused: a wrong launcher handle receives no message; a wrong hand-shake number
 // for a blocked program shows the server's message and ends the application before the window stays.
+#include "tests/e2e/support/DemoServerTest.h"
 #include "tests/support/ServerProcess.h"
 
 #include "platform/launcher/LauncherHandshake.h"
@@ -26,14 +27,11 @@
 
 namespace {
 
+using e2e::artifactsFolder;
+
 const QString kPassword = QStringLiteral("clave-e2e-lanzador");
 const QString kProgram = QStringLiteral("VPtolvex");
 const QString kBlockedText = QStringLiteral("Programa bloqueado para la prueba");
-
-QString artifactsFolder() {
-    const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
-    return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
-}
 
 QString digits(int number) {
     return QStringLiteral("%1").arg(number, 20, 10, QLatin1Char('0'));
@@ -50,16 +48,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home()));
         qputenv("VELMOR_HOME", home().toUtf8()); // this process reads and writes the same registry
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
-        qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         QString error;
-        const bool started = server_.start(
-            QStringLiteral(PTOLVEX_APPSERVER_PATH),
-            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
-             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
-             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
-            &error);
-        qunsetenv("PTOLVEX_DEMO_PASSWORD");
-        ASSERT_TRUE(started) << error.toStdString();
+        ASSERT_TRUE(e2e::startDemoServer(server_, database_, kPassword, &error)) << error.toStdString();
     }
 
     void TearDown() override { qunsetenv("VELMOR_HOME"); }

@@ -5,7 +5,8 @@
 //
 // Rules of use: header-only test code for targets that define PTOLVEX_BUILD_DIR and
 // PTOLVEX_APPSERVER_PATH; a test fixture derives from DemoServerTest, naming its password and the
-// name of its direct database connection.
+// name of its direct database connection. A fixture with a set-up of its own (its own registry home,
+// a mail key, a workflow service) starts the same server with startDemoServer().
 #pragma once
 
 #include "tests/support/ServerProcess.h"
@@ -27,6 +28,21 @@ inline QString artifactsFolder() {
     return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
 }
 
+//! Starts the application server on a new demo database at database (scale: the demo's size), with
+//! the demo password in this process's environment only while the server starts.
+inline bool startDemoServer(testsupport::ServerProcess& server, const QString& database,
+                            const QString& password, QString* error,
+                            const QString& scale = QStringLiteral("employees=3,incapacities=4")) {
+    qputenv("PTOLVEX_DEMO_PASSWORD", password.toUtf8());
+    const bool started = server.start(QStringLiteral(PTOLVEX_APPSERVER_PATH),
+                                      {QStringLiteral("--db"), QStringLiteral("sqlite:") + database,
+                                       QStringLiteral("--create-schema"), QStringLiteral("--demo-fill"),
+                                       QStringLiteral("--demo-scale"), scale, QStringLiteral("--quiet")},
+                                      error);
+    qunsetenv("PTOLVEX_DEMO_PASSWORD");
+    return started;
+}
+
 class DemoServerTest : public ::testing::Test {
 protected:
     DemoServerTest(QString password, QString connectionName)
@@ -40,16 +56,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(artifactsFolder()));
         ASSERT_TRUE(QDir().mkpath(folder_.filePath(QStringLiteral("velmor"))));
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
-        qputenv("PTOLVEX_DEMO_PASSWORD", password_.toUtf8());
         QString error;
-        const bool started = server_.start(
-            QStringLiteral(PTOLVEX_APPSERVER_PATH),
-            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
-             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
-             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
-            &error);
-        qunsetenv("PTOLVEX_DEMO_PASSWORD");
-        ASSERT_TRUE(started) << error.toStdString();
+        ASSERT_TRUE(startDemoServer(server_, database_, password_, &error)) << error.toStdString();
     }
 
     //! Runs statement on the demo database; the first column of its first row.

@@ -3,6 +3,7 @@
 // workflow task (a host condition with COD_FLUJ=): the window places the workflow panel with the flow's
 // initial transition and the service's destinations, and the host's screenshot of it is kept in
 // $PTOLVEX_ARTIFACTS (or the build folder's artifacts).
+#include "tests/e2e/support/DemoServerTest.h"
 #include "tests/support/ServerProcess.h"
 #include "tests/workflow-service/WorkflowServiceStandIn.h"
 
@@ -18,12 +19,9 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("clave-e2e-flujo");
+using e2e::artifactsFolder;
 
-QString artifactsFolder() {
-    const QString configured = qEnvironmentVariable("PTOLVEX_ARTIFACTS");
-    return configured.isEmpty() ? QStringLiteral(PTOLVEX_BUILD_DIR "/artifacts") : configured;
-}
+const QString kPassword = QStringLiteral("clave-e2e-flujo");
 
 class WorkflowWindowEndToEnd : public ::testing::Test {
 protected:
@@ -35,16 +33,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(artifactsFolder()));
         ASSERT_TRUE(QDir().mkpath(folder_.filePath(QStringLiteral("velmor"))));
         database_ = folder_.filePath(QStringLiteral("demo.sqlite"));
-        qputenv("PTOLVEX_DEMO_PASSWORD", kPassword.toUtf8());
         QString error;
-        const bool started = server_.start(
-            QStringLiteral(PTOLVEX_APPSERVER_PATH),
-            {QStringLiteral("--db"), QStringLiteral("sqlite:") + database_, QStringLiteral("--create-schema"),
-             QStringLiteral("--demo-fill"), QStringLiteral("--demo-scale"),
-             QStringLiteral("employees=3,incapacities=4"), QStringLiteral("--quiet")},
-            &error);
-        qunsetenv("PTOLVEX_DEMO_PASSWORD");
-        ASSERT_TRUE(started) << error.toStdString();
+        ASSERT_TRUE(e2e::startDemoServer(server_, database_, kPassword, &error)) << error.toStdString();
         ASSERT_TRUE(service_.start());
         service_.setDatabase(database_);
         // the demo's workflow address names the default port; this run's service has its own
