@@ -370,35 +370,12 @@ void BM_ApplyOneEditThroughServer(benchmark::State& state) {
     }
     const platform::DataPacket p = w.client->getRecords(
         kProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
-    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
-    long n = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        const QString next = QStringLiteral("edición %1").arg(++n);
-        delta.records[0].newValues[obs] = next;
-        platform::ApplyResult r;
-        try {
-            r = w.client->applyUpdates(kProvider, {}, delta, -1);
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-        if (r.errorCount != 0) {
-            state.SkipWithError("apply refused");
-            return;
-        }
-        delta.records[0].oldValues[obs] = next; // what the client's record now holds
-        for (const auto& a : r.assigned) {
-            for (const auto& [name, value] : a.values) {
-                for (int i = 0; i < p.fields.size(); ++i) {
-                    if (p.fields[i].name == name)
-                        delta.records[0].oldValues[i] = value;
-                }
-            }
-        }
-    }
     const double apply =
-        secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+        benchsupport::timeOneFieldEdits(state, p, "obs_erva", [&w](const platform::Delta& d) {
+            return w.client->applyUpdates(kProvider, {}, d, -1);
+        });
+    if (apply == 0)
+        return;
     benchsupport::GoalTable::get().record("SQLite: one apply vs. loopback round trip + 2x bare UPDATE by key",
                                           apply * 1e6, (figures.loopback + 2 * figures.bareUpdate) * 1e6, 1.0,
                                           "us", "<= 1x");
@@ -453,21 +430,9 @@ void BM_ApplyServiceOneEdit(benchmark::State& state) {
     const appserver::ProviderDef& def = *w.server->providers().find(kProvider);
     const platform::DataPacket p = w.client->getRecords(
         kProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 9"), {});
-    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
-    long n = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        const QString next = QStringLiteral("edición %1").arg(++n);
-        delta.records[0].newValues[obs] = next;
-        const platform::ApplyResult r = appserver::ApplyService::apply(session, *db, def, {}, delta, -1);
-        if (r.errorCount != 0) {
-            state.SkipWithError("apply refused");
-            return;
-        }
-        delta.records[0].oldValues[obs] = next;
-    }
-    const double apply =
-        secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double apply = benchsupport::timeOneFieldEdits(state, p, "obs_erva", [&](const platform::Delta& d) {
+        return appserver::ApplyService::apply(session, *db, def, {}, d, -1);
+    });
     if (figures.bareUpdate > 0)
         state.counters["vs_bare_update"] = apply / figures.bareUpdate;
 }

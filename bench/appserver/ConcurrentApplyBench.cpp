@@ -273,25 +273,12 @@ void BM_PostgresOneApply(benchmark::State& state) {
     client.callMethod(QStringLiteral("BenchLogin"), none);
     const platform::DataPacket p = client.getRecords(
         kBenchProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
-    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
-    long n = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const QString next = QStringLiteral("edición %1").arg(++n);
-        delta.records[0].newValues[obs] = next;
-        try {
-            if (client.applyUpdates(kBenchProvider, {}, delta, -1).errorCount != 0) {
-                state.SkipWithError("apply refused");
-                return;
-            }
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-        delta.records[0].oldValues[obs] = next;
-    }
-    const double apply = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double apply =
+        benchsupport::timeOneFieldEdits(state, p, "obs_erva", [&client](const platform::Delta& d) {
+            return client.applyUpdates(kBenchProvider, {}, d, -1);
+        });
+    if (apply == 0)
+        return;
     benchsupport::GoalTable::get().record(
         "PostgreSQL: one apply vs. loopback round trip + 2x bare UPDATE by key (libpq)", apply * 1e6,
         (benchfigures::loopbackSeconds + 2 * pgBareUpdateSeconds) * 1e6, 1.0, "us", "<= 1x");
@@ -330,20 +317,9 @@ void BM_PostgresApplyServiceOneEdit(benchmark::State& state) {
     appserver::Session session;
     benchsupport::grantBenchRights(session);
     const appserver::ProviderDef* def = server.providers().find(kBenchProvider);
-    auto [delta, obs] = benchsupport::oneEditOf(p, "obs_erva");
-    long n = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const QString next = QStringLiteral("edición %1").arg(++n);
-        delta.records[0].newValues[obs] = next;
-        if (appserver::ApplyService::apply(session, *db, *def, {}, delta, -1).errorCount != 0) {
-            state.SkipWithError("apply refused");
-            return;
-        }
-        delta.records[0].oldValues[obs] = next;
-    }
-    const double apply = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double apply = benchsupport::timeOneFieldEdits(state, p, "obs_erva", [&](const platform::Delta& d) {
+        return appserver::ApplyService::apply(session, *db, *def, {}, d, -1);
+    });
     if (pgBareUpdateSeconds > 0)
         state.counters["vs_bare_update"] = apply / pgBareUpdateSeconds;
 }
