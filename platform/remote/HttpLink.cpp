@@ -431,7 +431,6 @@ HttpLink::Failure HttpLink::post(std::string_view target,
         if (const Failure f = d->connect(); f != Failure::None)
             return f;
     }
-    d->begin = d->end = 0;
     if (const Failure f = d->write(head, body); f != Failure::None)
         return f;
     ReplyHead reply;

@@ -63,7 +63,7 @@ struct RemoteServer::Impl {
     quint64 changes = 0;
 
     // Why a request has no whole reply.
-    enum class Lost { NoServer, Certificate, Tls, Connection, Stopped };
+    enum class Lost { NoServer, Certificate, Tls, Connection };
     struct Failed {
         Lost kind = Lost::Connection;
         QString what;
@@ -147,8 +147,7 @@ struct RemoteServer::Impl {
             why.what = QString::fromStdString(link->failureText());
             why.kind = f == HttpLink::Failure::Connect || f == HttpLink::Failure::ConnectTimeout
                            ? Lost::NoServer
-                       : f == HttpLink::Failure::Canceled ? Lost::Stopped
-                                                          : Lost::Connection;
+                           : Lost::Connection;
             return false;
         }
         httplib::Request req;
@@ -180,9 +179,6 @@ struct RemoteServer::Impl {
         case httplib::Error::SSLConnection:
         case httplib::Error::SSLLoadingCerts:
             why.kind = Lost::Tls;
-            break;
-        case httplib::Error::Canceled:
-            why.kind = Lost::Stopped;
             break;
         default:
             why.kind = Lost::Connection;
