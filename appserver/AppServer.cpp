@@ -525,6 +525,25 @@ struct AppServer::Impl final : HttpConnectionHost {
 
     void accept();
     void onAccepted(tcp::socket socket);
+
+    // Runs the sockets' work until the server stops. After its last piece of work an io thread
+    // looks for the next for kIoSpin before it sleeps in the kernel: a client that calls again at
+    // once (the next put, look-up or apply) finds it awake, so its request is read without a
+    // wake-up of a sleeping thread on the way.
+    static constexpr std::chrono::microseconds kIoSpin{200};
+    void runIo() {
+        auto lastWork = std::chrono::steady_clock::now();
+        for (;;) {
+            const std::size_t handled = io->poll();
+            if (io->stopped())
+                return;
+            if (handled == 0 && std::chrono::steady_clock::now() - lastWork < kIoSpin)
+                continue;
+            if (handled == 0 && io->run_one() == 0)
+                return;
+            lastWork = std::chrono::steady_clock::now();
+        }
+    }
 };
 
 void AppServer::Impl::accept() {
@@ -666,7 +685,7 @@ bool AppServer::start(QString* error) {
         d->ioThreads.emplace_back([this] {
             for (;;) {
                 try {
-                    d->io->run();
+                    d->runIo();
                     return;
                 } catch (const std::exception& e) {
                     // one connection's failure must not take the server down: log it and go on

@@ -6,8 +6,12 @@
 // after another run on the same few threads, so only as many threads open database connections,
 // fill caches and keep heap arenas as the load really needs at once, and the server's memory stays
 // at the level of its concurrency instead of growing towards one set of connections per thread.
+// A worker that runs out of work first looks for more for a moment (kSpinMicroseconds) before it
+// sleeps, one worker at a time: the next request of a client that calls again at once is taken
+// without waking a sleeping thread, which costs a kernel wake-up and a cold processor each time.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -21,6 +25,9 @@ namespace appserver {
 
 class WorkerPool {
 public:
+    //! How long a worker that ran out of work looks for more before it sleeps.
+    static constexpr int kSpinMicroseconds = 200;
+
     //! Starts threads workers.
     explicit WorkerPool(std::size_t threads);
     //! Stops and joins.
@@ -41,10 +48,14 @@ private:
         bool woken = false;
     };
     void run();
+    // Looks for work for kSpinMicroseconds, or until some is queued (lock held on entry and on return).
+    void spinForWork(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
     std::vector<Idle*> idle_; // waiting workers, the most recently idle last
+    bool spinning_ = false;   // a worker is looking for work before it sleeps: it takes the next piece
+    std::atomic<std::size_t> queued_{0}; // queue_.size(), for the spinning worker to read unlocked
     bool stopped_ = false;
     std::vector<std::thread> threads_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 
 #include <fcntl.h>
@@ -19,6 +20,14 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// How long a read looks for bytes that have not come yet before it sleeps in the kernel until they
+// do: the reply to a short call usually comes within it, and a thread that is awake takes it
+// without the server's write having to wake it up first. Only while the last wait was as short.
+constexpr std::chrono::microseconds kReadSpin{300};
+
+bool wouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -83,6 +92,8 @@ struct HttpLink::Impl {
     // bytes read: [begin, end) not used yet (the reply is parsed out of here)
     std::unique_ptr<char[]> buf;
     std::size_t capacity = 0, begin = 0, end = 0;
+    // how long the last read that found no bytes waited for them
+    std::chrono::steady_clock::duration lastWait{};
 
     Failure fail(Failure kind, std::string text) {
         failure = std::move(text);
@@ -212,10 +223,27 @@ struct HttpLink::Impl {
     // Reads what the socket has: the number of bytes (0 at the end of the stream), or -1 with errno.
     ssize_t receive() {
         makeRoom();
-        ssize_t n;
-        do
-            n = ::recv(fd, buf.get() + end, capacity - end, 0);
-        while (n < 0 && errno == EINTR);
+        ssize_t n = ::recv(fd, buf.get() + end, capacity - end, MSG_DONTWAIT);
+        if (n < 0 && wouldBlock(errno)) {
+            // bytes to wait for: look for them first while they have lately come within the spin
+            // (a busy server answers later: then this thread sleeps at once, leaving the processor
+            // to the server and to other clients)
+            const auto start = std::chrono::steady_clock::now();
+            auto now = start;
+            if (lastWait < kReadSpin) {
+                do {
+                    n = ::recv(fd, buf.get() + end, capacity - end, MSG_DONTWAIT);
+                    now = std::chrono::steady_clock::now();
+                } while (n < 0 && wouldBlock(errno) && now - start < kReadSpin);
+            }
+            if (n < 0 && wouldBlock(errno)) {
+                do
+                    n = ::recv(fd, buf.get() + end, capacity - end, 0); // under readMs
+                while (n < 0 && errno == EINTR);
+                now = std::chrono::steady_clock::now();
+            }
+            lastWait = now - start;
+        }
         if (n > 0)
             end += std::size_t(n);
         return n;
