@@ -532,12 +532,13 @@ struct AppServer::Impl final : HttpConnectionHost {
     // wake-up of a sleeping thread on the way.
     static constexpr std::chrono::microseconds kIoSpin{200};
     void runIo() {
+        static const bool spins = std::thread::hardware_concurrency() >= 4; // as WorkerPool
         auto lastWork = std::chrono::steady_clock::now();
         for (;;) {
             const std::size_t handled = io->poll();
             if (io->stopped())
                 return;
-            if (handled == 0 && std::chrono::steady_clock::now() - lastWork < kIoSpin)
+            if (handled == 0 && spins && std::chrono::steady_clock::now() - lastWork < kIoSpin)
                 continue;
             if (handled == 0 && io->run_one() == 0)
                 return;

@@ -17,6 +17,12 @@ void relax() {
 #endif
 }
 
+// Spinning pays only where the threads that spin leave processors to the ones that work.
+bool spinningPays() {
+    static const bool pays = std::thread::hardware_concurrency() >= 4;
+    return pays;
+}
+
 } // namespace
 
 WorkerPool::WorkerPool(std::size_t threads) {
@@ -85,7 +91,7 @@ void WorkerPool::run() {
     Idle self;
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (!stopped_ && queue_.empty() && !spinning_)
+        if (!stopped_ && queue_.empty() && !spinning_ && spinningPays())
             spinForWork(lock);
         while (!stopped_ && queue_.empty()) {
             self.woken = false;

@@ -9,6 +9,8 @@
 // A worker that runs out of work first looks for more for a moment (kSpinMicroseconds) before it
 // sleeps, one worker at a time: the next request of a client that calls again at once is taken
 // without waking a sleeping thread, which costs a kernel wake-up and a cold processor each time.
+// On a machine of fewer than four processors no thread spins (the spinning ones would take the
+// processor from the one that works).
 #pragma once
 
 #include <atomic>

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -230,7 +231,8 @@ struct HttpLink::Impl {
             // to the server and to other clients)
             const auto start = std::chrono::steady_clock::now();
             auto now = start;
-            if (lastWait < kReadSpin) {
+            static const bool spins = std::thread::hardware_concurrency() >= 4; // the server may share them
+            if (spins && lastWait < kReadSpin) {
                 do {
                     n = ::recv(fd, buf.get() + end, capacity - end, MSG_DONTWAIT);
                     now = std::chrono::steady_clock::now();

@@ -7,8 +7,9 @@
 // A reply that says "Connection: close" (or an HTTP/1.0 one) closes the connection after it; any
 // failure closes it, so the next post() starts on a new one. Deadlines: connectMs for each address of
 // the host, writeMs and readMs for each wait of the socket to take or give bytes (a slow reply that
-// keeps coming is not cut); a read first looks for bytes for a fraction of a millisecond before it
-// waits in the kernel, so the reply to a short call is taken as it comes. A reply's header may take
+// keeps coming is not cut); on a machine of four processors or more, while replies have lately come
+// at once, a read first looks for bytes for a fraction of a millisecond before it waits in the
+// kernel, so the reply to a short call is taken as it comes. A reply's header may take
 // kMaxHeaderBytes; a header value of the request with a line break or a NUL is refused before anything
 // is written.
 #pragma once
