@@ -129,6 +129,19 @@ bool JsonCursor::readString(std::string& scratch, std::string_view& out) {
     const char* start = p_;
     bool escaped = false;
     while (p_ < end_) {
+        // a run of plain ASCII (most of any text) needs no check but where it ends
+        const char* run = p_;
+        while (run < end_) {
+            const auto a = static_cast<unsigned char>(*run);
+            if (a < 0x20 || a >= 0x80 || a == '"' || a == '\\')
+                break;
+            ++run;
+        }
+        if (escaped)
+            scratch.append(p_, std::size_t(run - p_));
+        p_ = run;
+        if (p_ >= end_)
+            break;
         const auto c = static_cast<unsigned char>(*p_);
         if (c == '"')
             break;
