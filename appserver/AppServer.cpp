@@ -532,7 +532,7 @@ struct AppServer::Impl final : HttpConnectionHost {
     // wake-up of a sleeping thread on the way.
     static constexpr std::chrono::microseconds kIoSpin{200};
     void runIo() {
-        static const bool spins = std::thread::hardware_concurrency() >= 4; // as WorkerPool
+        const bool spins = WorkerPool::spinningPays();
         auto lastWork = std::chrono::steady_clock::now();
         for (;;) {
             const std::size_t handled = io->poll();

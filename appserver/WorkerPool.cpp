@@ -17,13 +17,12 @@ void relax() {
 #endif
 }
 
-// Spinning pays only where the threads that spin leave processors to the ones that work.
-bool spinningPays() {
+} // namespace
+
+bool WorkerPool::spinningPays() {
     static const bool pays = std::thread::hardware_concurrency() >= 4;
     return pays;
 }
-
-} // namespace
 
 WorkerPool::WorkerPool(std::size_t threads) {
     threads_.reserve(threads);

@@ -29,6 +29,8 @@ class WorkerPool {
 public:
     //! How long a worker that ran out of work looks for more before it sleeps.
     static constexpr int kSpinMicroseconds = 200;
+    //! True on a machine of four processors or more: only there does a thread spin for work.
+    static bool spinningPays();
 
     //! Starts threads workers.
     explicit WorkerPool(std::size_t threads);

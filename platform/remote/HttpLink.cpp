@@ -225,29 +225,33 @@ struct HttpLink::Impl {
     ssize_t receive() {
         makeRoom();
         ssize_t n = ::recv(fd, buf.get() + end, capacity - end, MSG_DONTWAIT);
-        if (n < 0 && wouldBlock(errno)) {
+        int error = n < 0 ? errno : 0;
+        if (n < 0 && wouldBlock(error)) {
             // bytes to wait for: look for them first while they have lately come within the spin
             // (a busy server answers later: then this thread sleeps at once, leaving the processor
-            // to the server and to other clients)
+            // to the server and to other clients; on a machine of few processors, to the server)
+            static const bool spins = std::thread::hardware_concurrency() >= 4;
             const auto start = std::chrono::steady_clock::now();
             auto now = start;
-            static const bool spins = std::thread::hardware_concurrency() >= 4; // the server may share them
             if (spins && lastWait < kReadSpin) {
                 do {
                     n = ::recv(fd, buf.get() + end, capacity - end, MSG_DONTWAIT);
+                    error = n < 0 ? errno : 0;
                     now = std::chrono::steady_clock::now();
-                } while (n < 0 && wouldBlock(errno) && now - start < kReadSpin);
+                } while (n < 0 && wouldBlock(error) && now - start < kReadSpin);
             }
-            if (n < 0 && wouldBlock(errno)) {
+            if (n < 0 && wouldBlock(error)) {
                 do
                     n = ::recv(fd, buf.get() + end, capacity - end, 0); // under readMs
                 while (n < 0 && errno == EINTR);
+                error = n < 0 ? errno : 0;
                 now = std::chrono::steady_clock::now();
             }
             lastWait = now - start;
         }
         if (n > 0)
             end += std::size_t(n);
+        errno = error; // for the caller, past the clock's reading
         return n;
     }
 
