@@ -79,9 +79,18 @@ struct Server {
     }
 };
 
-Server& server() {
-    static Server s;
+// The server lives until main ends it: its workers' database connections close through Qt, so they
+// must close before Qt's own statics go at exit.
+std::unique_ptr<Server>& serverSlot() {
+    static std::unique_ptr<Server> s;
     return s;
+}
+
+Server& server() {
+    std::unique_ptr<Server>& s = serverSlot();
+    if (!s)
+        s = std::make_unique<Server>();
+    return *s;
 }
 
 // The hostile crowd: opened on construction, dripping until destruction.
@@ -206,6 +215,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    serverSlot().reset();
     benchmark::Shutdown();
     return 0;
 }
