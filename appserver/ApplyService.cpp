@@ -304,11 +304,41 @@ template <typename Build> SqlOutcome runShaped(Context& ctx, const ShapedStateme
     return out;
 }
 
+// The company a value names, when it is one of the session's.
+std::optional<int> sessionCompany(const Context& ctx, const QVariant& value) {
+    const int type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Bool)
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong company = value.toLongLong(&ok);
+    if (!ok || company < std::numeric_limits<int>::min() || company > std::numeric_limits<int>::max() ||
+        !ctx.session.mayUseCompany(int(company)))
+        return std::nullopt;
+    return int(company);
+}
+
+// The company of a record whose keys include the company column, as checkCompanies() found it among
+// the session's: the row's company is then bound to it, one comparison, in place of the list of the
+// session's companies (SQLite builds a table of an IN list's values on every run, a good part of a
+// one-row write). nullopt for a record that names no company: it takes the list.
+std::optional<int> keyCompany(const Context& ctx, const DeltaRecord& rec) {
+    if (ctx.companyColumn < 0 || ctx.companyField < 0 || !ctx.keyColumns.contains(ctx.companyColumn))
+        return std::nullopt;
+    const QVariant old = at(rec.oldValues, ctx.companyField);
+    if (!old.isValid() || platform::isNullValue(old))
+        return std::nullopt;
+    return sessionCompany(ctx, old);
+}
+
 // The part of a shaped UPDATE or DELETE that finds the row: the keys' originals, the session's
 // companies, the user's own rows. The name of a missing key when a key has no original.
 std::optional<QString> shapeKeyCondition(const Context& ctx, const DeltaRecord& rec, ShapedStatement& st,
                                          QString* text) {
-    st.mark(ctx.companyCondition);
+    const std::optional<int> company = keyCompany(ctx, rec);
+    if (company)
+        st.mark(-1);
+    else
+        st.mark(ctx.companyCondition);
     st.mark(ctx.provider.ownRowsCondition);
     st.mark(int(ctx.keyColumns.size())); // so that the keys and the fields after them read one way only
     QStringList parts;
@@ -324,8 +354,13 @@ std::optional<QString> shapeKeyCondition(const Context& ctx, const DeltaRecord& 
             parts.push_back(QStringLiteral("%1 = :k%2").arg(ctx.columns[ctx.keyColumns[k]].name).arg(k));
     }
     // a row of another company is never found, whatever key the record names
-    if (text && !ctx.companyCondition.isEmpty())
+    if (company) {
+        st.add(qlonglong(*company), "co");
+        if (text)
+            parts.push_back(QStringLiteral("%1 = :co").arg(ctx.columns[ctx.companyColumn].name));
+    } else if (text && !ctx.companyCondition.isEmpty()) {
         parts.push_back(ctx.companyCondition);
+    }
     // nor a row the session's user does not own, where the provider says so
     if (!ctx.provider.ownRowsCondition.isEmpty()) {
         st.add(ctx.session.userCode, "own_user");
@@ -651,14 +686,8 @@ void checkCompanies(const Context& ctx) {
     if (ctx.companyColumn < 0 || ctx.companyField < 0)
         return;
     auto allowed = [&](const QVariant& value) {
-        if (!value.isValid() || platform::isNullValue(value))
-            return true; // a row of no company; UPDATE and DELETE also carry companyCondition
-        if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Bool)
-            return false;
-        bool ok = false;
-        const qlonglong company = value.toLongLong(&ok);
-        return ok && company >= std::numeric_limits<int>::min() &&
-               company <= std::numeric_limits<int>::max() && ctx.session.mayUseCompany(int(company));
+        // a row of no company: UPDATE and DELETE also carry companyCondition
+        return !value.isValid() || platform::isNullValue(value) || sessionCompany(ctx, value).has_value();
     };
     for (const DeltaRecord& rec : ctx.delta.records) {
         const QVariant oldCompany =

@@ -325,60 +325,108 @@ void BM_ResidentAfterTenOpens(benchmark::State& state) {
 }
 
 // One byte there and back over a loopback TCP connection (TCP_NODELAY), the floor of any server call.
-void BM_LoopbackRoundTrip(benchmark::State& state) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener, 1);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    std::thread echo([listener] {
-        const int peer = ::accept(listener, nullptr, nullptr);
+// A one-byte TCP echo on loopback: a thread of its own answers each byte (TCP_NODELAY both ways).
+class LoopbackEcho {
+public:
+    LoopbackEcho() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener, 1);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        echo_ = std::thread([listener] {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            ::close(listener);
+            const int one = 1;
+            ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            char c = 0;
+            while (::recv(peer, &c, 1, 0) == 1 && c != 'q')
+                (void)::send(peer, &c, 1, 0);
+            ::close(peer);
+        });
+        sock_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
-        ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        char c = 0;
-        while (::recv(peer, &c, 1, 0) == 1 && c != 'q')
-            (void)::send(peer, &c, 1, 0);
-        ::close(peer);
-    });
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ::connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    char c = 'p';
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        (void)::send(sock, &c, 1, 0);
-        (void)::recv(sock, &c, 1, 0);
+        ::setsockopt(sock_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::connect(sock_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     }
+    ~LoopbackEcho() {
+        const char c = 'q';
+        (void)::send(sock_, &c, 1, 0);
+        echo_.join();
+        ::close(sock_);
+    }
+    LoopbackEcho(const LoopbackEcho&) = delete;
+    LoopbackEcho& operator=(const LoopbackEcho&) = delete;
+
+    void roundTrip() {
+        char c = 'p';
+        (void)::send(sock_, &c, 1, 0);
+        (void)::recv(sock_, &c, 1, 0);
+    }
+    double time(long count) { // s per round trip
+        const auto start = Clock::now();
+        for (long i = 0; i < count; ++i)
+            roundTrip();
+        return secondsSince(start) / double(std::max(1L, count));
+    }
+
+private:
+    std::thread echo_;
+    int sock_ = -1;
+};
+
+// The bare UPDATE by key through the SQLite C API on a connection of its own (WAL,
+// synchronous=NORMAL, autocommit): one text column of one incapacity.
+class BareUpdate {
+public:
+    explicit BareUpdate(const QString& path) {
+        sqlite3_open(path.toUtf8().constData(), &db_);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_, "UPDATE nm_incap SET obs_erva = ? WHERE cod_empr = 1 AND rmt_inca = 8", -1,
+                           &stmt_, nullptr);
+    }
+    ~BareUpdate() {
+        sqlite3_finalize(stmt_);
+        sqlite3_close(db_);
+    }
+    BareUpdate(const BareUpdate&) = delete;
+    BareUpdate& operator=(const BareUpdate&) = delete;
+
+    bool step(std::string& error) {
+        const QByteArray text = QStringLiteral("edición %1").arg(++n_).toUtf8();
+        sqlite3_bind_text(stmt_, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        const bool done = sqlite3_step(stmt_) == SQLITE_DONE;
+        if (!done)
+            error = sqlite3_errmsg(db_);
+        sqlite3_reset(stmt_);
+        return done;
+    }
+    double time(long count, std::string& error) { // s per UPDATE; 0 when one failed
+        const auto start = Clock::now();
+        for (long i = 0; i < count; ++i) {
+            if (!step(error))
+                return 0;
+        }
+        return secondsSince(start) / double(std::max(1L, count));
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    long n_ = 0;
+};
+
+void BM_LoopbackRoundTrip(benchmark::State& state) {
+    LoopbackEcho echo;
+    const auto start = Clock::now();
+    for (auto _ : state)
+        echo.roundTrip();
     figures.loopback = secondsSince(start) / double(state.iterations());
     benchfigures::loopbackSeconds = figures.loopback;
-    c = 'q';
-    (void)::send(sock, &c, 1, 0);
-    echo.join();
-    ::close(sock);
-    ::close(listener);
-}
-
-void BM_ApplyOneEditThroughServer(benchmark::State& state) {
-    World& w = World::get();
-    if (!w.ok) {
-        state.SkipWithError(w.error.toUtf8().constData());
-        return;
-    }
-    const platform::DataPacket p = w.client->getRecords(
-        kProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
-    const double apply =
-        benchsupport::timeOneFieldEdits(state, p, "obs_erva", [&w](const platform::Delta& d) {
-            return w.client->applyUpdates(kProvider, {}, d, -1);
-        });
-    if (apply == 0)
-        return;
-    benchsupport::GoalTable::get().record("SQLite: one apply vs. loopback round trip + 2x bare UPDATE by key",
-                                          apply * 1e6, (figures.loopback + 2 * figures.bareUpdate) * 1e6, 1.0,
-                                          "us", "<= 1x");
 }
 
 void BM_BareUpdateByKey(benchmark::State& state) {
@@ -387,28 +435,60 @@ void BM_BareUpdateByKey(benchmark::State& state) {
         state.SkipWithError(w.error.toUtf8().constData());
         return;
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(w.config.path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000", nullptr,
-                 nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE nm_incap SET obs_erva = ? WHERE cod_empr = 1 AND rmt_inca = 8", -1, &stmt,
-                       nullptr);
-    long n = 0;
+    BareUpdate bare(w.config.path);
+    std::string error;
     const auto start = Clock::now();
     for (auto _ : state) {
-        const QByteArray text = QStringLiteral("edición %1").arg(++n).toUtf8();
-        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) != SQLITE_DONE) {
-            state.SkipWithError(sqlite3_errmsg(db));
+        if (!bare.step(error)) {
+            state.SkipWithError(error.c_str());
             break;
         }
-        sqlite3_reset(stmt);
     }
     figures.bareUpdate =
         secondsSince(start) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+}
+
+// One apply through the server against its baseline, a loopback round trip plus two bare UPDATEs
+// by key, side by side: kRounds rounds, each of the three in turn, and each keeps its best round.
+// The machine's load drifts over seconds, so three figures taken one after the other (a second
+// each) would compare different machines. Counters in us: apply, loopback, bare_update.
+void BM_ApplyOneEditThroughServer(benchmark::State& state) {
+    World& w = World::get();
+    if (!w.ok) {
+        state.SkipWithError(w.error.toUtf8().constData());
+        return;
+    }
+    const platform::DataPacket p = w.client->getRecords(
+        kProvider, QStringLiteral("select * from nm_incap where cod_empr = 1 and rmt_inca = 7"), {});
+    auto viaServer = [&w](const platform::Delta& d) { return w.client->applyUpdates(kProvider, {}, d, -1); };
+    benchsupport::OneFieldEdits<decltype(viaServer)> edits(p, "obs_erva", viaServer);
+    LoopbackEcho echo;
+    BareUpdate bare(w.config.path);
+    constexpr int kRounds = 7;
+    constexpr long kApplies = 1000, kUpdates = 2 * kApplies, kRoundTrips = 3 * kApplies;
+    double apply = 0, loopback = 0, update = 0;
+    std::string error;
+    for (auto _ : state) {
+        auto best = [](double& keep, double seconds) {
+            keep = keep == 0 ? seconds : std::min(keep, seconds);
+        };
+        for (int round = 0; round < kRounds; ++round) {
+            best(loopback, echo.time(kRoundTrips));
+            const double u = bare.time(kUpdates, error);
+            const double a = u == 0 ? 0 : edits.time(kApplies, error);
+            if (a == 0) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            best(update, u);
+            best(apply, a);
+        }
+    }
+    state.counters["apply_us"] = apply * 1e6;
+    state.counters["loopback_us"] = loopback * 1e6;
+    state.counters["bare_update_us"] = update * 1e6;
+    benchsupport::GoalTable::get().record("SQLite: one apply vs. loopback round trip + 2x bare UPDATE by key",
+                                          apply * 1e6, (loopback + 2 * update) * 1e6, 1.0, "us", "<= 1x");
 }
 
 // The server's part of that apply alone: ApplyService::apply on the worker's own connection, no HTTP
@@ -443,7 +523,7 @@ BENCHMARK(BM_OpenedRowsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResidentAfterTenOpens)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_BareUpdateByKey)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_ApplyOneEditThroughServer)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ApplyOneEditThroughServer)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ApplyServiceOneEdit)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace benchsupport {
 
@@ -70,39 +72,78 @@ inline OneEdit oneEditOf(const platform::DataPacket& packet, const char* fieldNa
     return edit;
 }
 
-//! Times one-field edits of the packet's first row: each iteration writes a new text into the field
-//! named fieldName and gives the delta to apply (which answers the ApplyResult), then takes the new
-//! text and the values the server assigned as the record's originals, as a client's record holds
-//! them. Seconds per edit; a refused apply or an exception skips the benchmark (and answers 0).
-template <class Apply>
-double timeOneFieldEdits(benchmark::State& state, const platform::DataPacket& packet, const char* fieldName,
-                         Apply apply) {
-    auto [delta, field] = oneEditOf(packet, fieldName);
-    platform::DeltaRecord& record = delta.records[0];
-    long n = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const QString next = QStringLiteral("edición %1").arg(++n);
-        record.newValues[field] = next;
+//! One-field edits of the packet's first row, as a client makes them: each writes a new text into
+//! the field named fieldName and gives the delta to apply (which answers the ApplyResult), then takes
+//! the new text and the values the server assigned as the record's originals, as a client's record
+//! holds them.
+template <class Apply> class OneFieldEdits {
+public:
+    OneFieldEdits(const platform::DataPacket& packet, const char* fieldName, Apply apply)
+        : packet_(packet), apply_(std::move(apply)) {
+        auto edit = oneEditOf(packet, fieldName);
+        delta_ = std::move(edit.delta);
+        field_ = edit.field;
+    }
+
+    //! One edit; false, and why in error, when the apply threw or refused the record.
+    bool next(std::string& error) {
+        platform::DeltaRecord& record = delta_.records[0];
+        const QString text = QStringLiteral("edición %1").arg(++n_);
+        record.newValues[field_] = text;
         platform::ApplyResult r;
         try {
-            r = apply(delta);
+            r = apply_(delta_);
         } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return 0;
+            error = e.what();
+            return false;
         }
         if (r.errorCount != 0) {
-            state.SkipWithError("apply refused");
-            return 0;
+            error = "apply refused";
+            return false;
         }
-        record.oldValues[field] = next;
+        record.oldValues[field_] = text;
         for (const auto& a : r.assigned) {
             for (const auto& [name, value] : a.values) {
-                for (int i = 0; i < packet.fields.size(); ++i) {
-                    if (packet.fields[i].name == name)
+                for (int i = 0; i < packet_.fields.size(); ++i) {
+                    if (packet_.fields[i].name == name)
                         record.oldValues[i] = value;
                 }
             }
+        }
+        return true;
+    }
+
+    //! Seconds per edit over count edits; 0, and why in error, when one failed.
+    double time(long count, std::string& error) {
+        const auto start = std::chrono::steady_clock::now();
+        for (long i = 0; i < count; ++i) {
+            if (!next(error))
+                return 0;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+               double(std::max(1L, count));
+    }
+
+private:
+    const platform::DataPacket& packet_;
+    Apply apply_;
+    platform::Delta delta_;
+    int field_ = -1;
+    long n_ = 0;
+};
+
+//! Times OneFieldEdits in a benchmark's loop. Seconds per edit; a refused apply or an exception skips
+//! the benchmark (and answers 0).
+template <class Apply>
+double timeOneFieldEdits(benchmark::State& state, const platform::DataPacket& packet, const char* fieldName,
+                         Apply apply) {
+    OneFieldEdits<Apply> edits(packet, fieldName, std::move(apply));
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (!edits.next(error)) {
+            state.SkipWithError(error.c_str());
+            return 0;
         }
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /

@@ -23,8 +23,11 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 // How long a read looks for bytes that have not come yet before it sleeps in the kernel until they
 // do: the reply to a short call usually comes within it, and a thread that is awake takes it
-// without the server's write having to wake it up first. Only while the last wait was as short.
+// without the server's write having to wake it up first. Only while the last wait was as short;
+// after kSpinAgainAfter waits asleep in a row, one read looks again, since a wait asleep counts the
+// thread's own wake-up too, and that alone can pass the spin on a loaded machine.
 constexpr std::chrono::microseconds kReadSpin{300};
+constexpr int kSpinAgainAfter = 16;
 
 bool wouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
@@ -93,8 +96,10 @@ struct HttpLink::Impl {
     // bytes read: [begin, end) not used yet (the reply is parsed out of here)
     std::unique_ptr<char[]> buf;
     std::size_t capacity = 0, begin = 0, end = 0;
-    // how long the last read that found no bytes waited for them
+    // how long the last read that found no bytes waited for them, and how many such reads in a row
+    // slept without looking first
     std::chrono::steady_clock::duration lastWait{};
+    int sleptInARow = 0;
 
     Failure fail(Failure kind, std::string text) {
         failure = std::move(text);
@@ -233,7 +238,9 @@ struct HttpLink::Impl {
             static const bool spins = std::thread::hardware_concurrency() >= 4;
             const auto start = std::chrono::steady_clock::now();
             auto now = start;
-            if (spins && lastWait < kReadSpin) {
+            const bool look = spins && (lastWait < kReadSpin || sleptInARow >= kSpinAgainAfter);
+            sleptInARow = look ? 0 : sleptInARow + 1;
+            if (look) {
                 do {
                     n = ::recv(fd, buf.get() + end, capacity - end, MSG_DONTWAIT);
                     error = n < 0 ? errno : 0;

@@ -122,6 +122,35 @@ TEST_P(ApplyShapes, ASessionWhoseCompaniesChangedWritesOnlyTheRowsOfItsNewCompan
     EXPECT_EQ(note(2, 1).toString(), QStringLiteral("de la 2"));
 }
 
+TEST_P(ApplyShapes, ARecordKeyedByItsCompanyWritesThatCompanysRowOnTheKeptStatement) {
+    // the row's company is bound per record (not the session's list): one kept statement serves
+    // both companies, and a company outside the session's is refused before anything is written
+    session_.companies = {1, 2};
+    const auto edit = [](int company, const QVariant& old, const QString& now) {
+        return modify({{QStringLiteral("cod_empr"), company, {}},
+                       {QStringLiteral("rmt_inca"), 1, {}},
+                       {QStringLiteral("obs_erva"), old, now}});
+    };
+    ASSERT_EQ(apply(edit(1, QStringLiteral("uno"), QStringLiteral("a la 1"))).errorCount, 0);
+    ASSERT_EQ(apply(edit(2, QStringLiteral("otra"), QStringLiteral("a la 2"))).errorCount, 0);
+    ASSERT_EQ(apply(edit(1, QStringLiteral("a la 1"), QStringLiteral("otra vez"))).errorCount, 0);
+    EXPECT_EQ(note(1, 1).toString(), QStringLiteral("otra vez"));
+    EXPECT_EQ(note(2, 1).toString(), QStringLiteral("a la 2"));
+    ASSERT_TRUE(
+        direct(
+            QStringLiteral(
+                "INSERT INTO fx_incap (cod_empr, rmt_inca, cod_empl, obs_erva) VALUES (3, 1, 3001, 'ajena')"))
+            .ok);
+    EXPECT_THROW(apply(edit(3, QStringLiteral("ajena"), QStringLiteral("no"))), appserver::ServerError);
+    EXPECT_EQ(note(3, 1).toString(), QStringLiteral("ajena"));
+    // the session's companies change: a record of a company it no longer has is refused
+    session_.companies = {2};
+    EXPECT_THROW(apply(edit(1, QStringLiteral("otra vez"), QStringLiteral("no"))), appserver::ServerError);
+    EXPECT_EQ(apply(edit(2, QStringLiteral("a la 2"), QStringLiteral("sola"))).errorCount, 0);
+    EXPECT_EQ(note(1, 1).toString(), QStringLiteral("otra vez"));
+    EXPECT_EQ(note(2, 1).toString(), QStringLiteral("sola"));
+}
+
 TEST_P(ApplyShapes, AColumnRenamedOnAnotherConnectionIsWrittenByItsNewName) {
     const auto edit = [](const QString& field, const QVariant& old, const QString& now) {
         return modify(
