@@ -827,8 +827,8 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         ApplyResult result;
         if (ctx.actHora >= 0) {
-            ctx.now = QDateTime::currentDateTime();
-            ctx.now.setTime(QTime(ctx.now.time().hour(), ctx.now.time().minute(), ctx.now.time().second()));
+            // the local time to the second, in one conversion to local time
+            ctx.now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
         }
         const SqlOutcome begun = autocommit ? SqlOutcome::done() : db.begin();
         if (!begun.ok) {

@@ -99,8 +99,7 @@ private:
             const QString* text = static_cast<const QString*>(v.constData());
             if (text->isNull())
                 return sqlite3_bind_null(stmt_, index);
-            return sqlite3_bind_text16(stmt_, index, text->utf16(), int(text->size() * sizeof(QChar)),
-                                       SQLITE_TRANSIENT);
+            return bindText(index, *text);
         }
         case QMetaType::QByteArray: {
             const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
@@ -135,9 +134,18 @@ private:
             return bindText(index, v.toString());
         }
     }
+    // A text as UTF-8, which the database holds: SQLite would copy the UTF-16 and translate it, at
+    // several times the cost. Qt's UTF-8 is SQLite's for any text without surrogates; a text with
+    // one goes to SQLite as UTF-16, as Qt SQL binds it, so that what is stored stays the same.
     int bindText(int index, const QString& text) {
-        return sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * sizeof(QChar)),
-                                   SQLITE_TRANSIENT);
+        const QChar* chars = text.constData();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (chars[i].isSurrogate())
+                return sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                           SQLITE_TRANSIENT);
+        }
+        const QByteArray utf8 = text.toUtf8();
+        return sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
 
     WriteOutcome failure(int rc) {

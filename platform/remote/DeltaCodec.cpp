@@ -261,6 +261,31 @@ bool readRecords(JsonCursor& in, QVector<DeltaRecord>& out, QString& error) {
 
 } // namespace
 
+namespace {
+
+// QString::compare(..., Qt::CaseInsensitive) == 0, with ASCII names compared in place: a delta's
+// every field is compared with each key name. Case folding maps one UTF-16 unit to one, so names
+// of different lengths differ, and two ASCII units that differ folded tell the names apart.
+bool sameNameIgnoringCase(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t p = x[i].unicode(), q = y[i].unicode();
+        if (p == q)
+            continue;
+        if (p >= 0x80 || q >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (lower(p) != lower(q))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
     // Only the fields some record needs travel: a one-field edit of a wide record sends its keys and
     // that field, not every definition and an unassigned value for each of the others. The server
@@ -272,9 +297,15 @@ void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
     QVector<bool> isKey(count, false);
     QVector<int> sent; // the fields that travel, in the delta's order
     sent.reserve(count);
+    for (int f = 0; f < count; ++f)
+        isKey[f] = (delta.fields[f].providerFlags & pfInKey) != 0;
+    for (const QString& key : delta.keyFields) {
+        for (int f = 0; f < count; ++f) {
+            if (!isKey[f] && sameNameIgnoringCase(delta.fields[f].name, key))
+                isKey[f] = true;
+        }
+    }
     for (int f = 0; f < count; ++f) {
-        isKey[f] = (delta.fields[f].providerFlags & pfInKey) != 0 ||
-                   delta.keyFields.contains(delta.fields[f].name, Qt::CaseInsensitive);
         bool needed = isKey[f];
         for (int r = 0; r < delta.records.size() && !needed; ++r) {
             const DeltaRecord& rec = delta.records[r];

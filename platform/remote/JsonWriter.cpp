@@ -28,46 +28,109 @@ void JsonWriter::close(char c) {
     first_.pop_back();
 }
 
-void JsonWriter::escaped(std::string_view utf8) {
-    static const char* hex = "0123456789abcdef";
-    out_.push_back('"');
+namespace {
+
+const char* const kHex = "0123456789abcdef";
+
+// The escape of an ASCII character that JSON does not take as it stands, into at (6 bytes at
+// most); the number of bytes.
+int escapeAscii(unsigned c, char* at) {
+    at[0] = '\\';
+    switch (c) {
+    case '"':
+        at[1] = '"';
+        return 2;
+    case '\\':
+        at[1] = '\\';
+        return 2;
+    case '\n':
+        at[1] = 'n';
+        return 2;
+    case '\r':
+        at[1] = 'r';
+        return 2;
+    case '\t':
+        at[1] = 't';
+        return 2;
+    case '\b':
+        at[1] = 'b';
+        return 2;
+    case '\f':
+        at[1] = 'f';
+        return 2;
+    default:
+        at[1] = 'u';
+        at[2] = '0';
+        at[3] = '0';
+        at[4] = kHex[c >> 4];
+        at[5] = kHex[c & 0xF];
+        return 6;
+    }
+}
+
+bool plain(unsigned c) {
+    return c >= 0x20 && c != '"' && c != '\\';
+}
+
+} // namespace
+
+void JsonWriter::escapedBody(std::string_view utf8) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+        if (plain(c))
             continue;
         out_.append(utf8.data() + from, i - from);
         from = i + 1;
-        switch (c) {
-        case '"':
-            out_ += "\\\"";
-            break;
-        case '\\':
-            out_ += "\\\\";
-            break;
-        case '\n':
-            out_ += "\\n";
-            break;
-        case '\r':
-            out_ += "\\r";
-            break;
-        case '\t':
-            out_ += "\\t";
-            break;
-        case '\b':
-            out_ += "\\b";
-            break;
-        case '\f':
-            out_ += "\\f";
-            break;
-        default:
-            out_ += "\\u00";
-            out_.push_back(hex[c >> 4]);
-            out_.push_back(hex[c & 0xF]);
-        }
+        char escape[6];
+        out_.append(escape, std::size_t(escapeAscii(c, escape)));
     }
     out_.append(utf8.data() + from, utf8.size() - from);
+}
+
+void JsonWriter::escaped(std::string_view utf8) {
     out_.push_back('"');
+    escapedBody(utf8);
+    out_.push_back('"');
+}
+
+// UTF-16 straight to escaped UTF-8, through a buffer on the stack: no UTF-8 copy of the text first.
+// A surrogate hands the rest of the text to QString's own conversion, so that pairs and lone
+// surrogates come out as they always have.
+void JsonWriter::escaped(QStringView text) {
+    char buffer[512];
+    std::size_t n = 0;
+    buffer[n++] = '"';
+    const char16_t* chars = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (n > sizeof buffer - 8) {
+            out_.append(buffer, n);
+            n = 0;
+        }
+        const char16_t c = chars[i];
+        if (c < 0x80) {
+            if (plain(c))
+                buffer[n++] = char(c);
+            else
+                n += std::size_t(escapeAscii(c, buffer + n));
+        } else if (c < 0x800) {
+            buffer[n++] = char(0xC0 | (c >> 6));
+            buffer[n++] = char(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c >= 0xE000) {
+            buffer[n++] = char(0xE0 | (c >> 12));
+            buffer[n++] = char(0x80 | ((c >> 6) & 0x3F));
+            buffer[n++] = char(0x80 | (c & 0x3F));
+        } else {
+            out_.append(buffer, n);
+            n = 0;
+            const QByteArray rest = text.sliced(i).toUtf8();
+            escapedBody(std::string_view(rest.constData(), std::size_t(rest.size())));
+            break;
+        }
+    }
+    buffer[n++] = '"';
+    out_.append(buffer, n);
 }
 
 void JsonWriter::key(std::string_view name) {
@@ -78,8 +141,10 @@ void JsonWriter::key(std::string_view name) {
 }
 
 void JsonWriter::key(const QString& name) {
-    const QByteArray utf8 = name.toUtf8();
-    key(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    separate();
+    escaped(QStringView(name));
+    out_.push_back(':');
+    afterKey_ = true;
 }
 
 void JsonWriter::string(std::string_view utf8) {
@@ -89,8 +154,7 @@ void JsonWriter::string(std::string_view utf8) {
 
 void JsonWriter::string(const QString& text) {
     separate();
-    const QByteArray utf8 = text.toUtf8();
-    escaped(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    escaped(QStringView(text));
 }
 
 void JsonWriter::integer(std::int64_t value) {

@@ -42,6 +42,8 @@ private:
     void open(char c);
     void close(char c);
     void escaped(std::string_view utf8);
+    void escaped(QStringView text);
+    void escapedBody(std::string_view utf8); // without the quotes
 
     std::string& out_;
     std::vector<bool> first_{true}; // per open level: nothing written in it yet

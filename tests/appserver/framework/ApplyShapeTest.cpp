@@ -151,6 +151,23 @@ TEST_P(ApplyShapes, ARecordKeyedByItsCompanyWritesThatCompanysRowOnTheKeptStatem
     EXPECT_EQ(note(2, 1).toString(), QStringLiteral("sola"));
 }
 
+TEST_P(ApplyShapes, TextsOfEveryWidthAreStoredAndComparedAsTheyWere) {
+    // one, two, three and four bytes of UTF-8 (a surrogate pair in UTF-16), an empty text: each is
+    // written, then found again as the next edit's original
+    const QString texts[] = {QStringLiteral("plano"), QStringLiteral("año ñandú"),
+                             QString::fromUtf16(u"\u20ac \u4e2d\u6587"),
+                             QString::fromUtf16(u"cara \U0001F600"), QString(QLatin1String(""))};
+    QVariant old = QStringLiteral("uno");
+    for (const QString& text : texts) {
+        const auto r = apply(modify({{QStringLiteral("cod_empr"), 1, {}},
+                                     {QStringLiteral("rmt_inca"), 1, {}},
+                                     {QStringLiteral("obs_erva"), old, text}}));
+        ASSERT_EQ(r.errorCount, 0) << text.toStdString() << " " << codeOf(r).toStdString();
+        EXPECT_EQ(note(1, 1).toString(), text) << text.toStdString();
+        old = text;
+    }
+}
+
 TEST_P(ApplyShapes, AColumnRenamedOnAnotherConnectionIsWrittenByItsNewName) {
     const auto edit = [](const QString& field, const QVariant& old, const QString& now) {
         return modify(

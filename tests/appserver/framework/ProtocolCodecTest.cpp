@@ -169,6 +169,39 @@ TEST(RecordCodec, EscapesEveryCharacterThatNeedsItAtAnyOffset) {
     }
 }
 
+// A text written straight from its UTF-16 comes out as the same bytes as its UTF-8 copy written:
+// escapes, each length of UTF-8 sequence, surrogates in pairs and alone, a text longer than the
+// writer's buffer (with a sequence across each of its ends), as a value and as a key.
+TEST(JsonWriter, WritesATextFromUtf16AsItsUtf8CopyIsWritten) {
+    QString longText;
+    for (int i = 0; i < 700; ++i)
+        longText += QString::fromUtf16(u"añ€\\\"");
+    const QString texts[] = {QString(),
+                             QStringLiteral("plain"),
+                             QStringLiteral("Año \"31\"\n\t\\ñ") + QChar(0x01) + QChar(0x1f) + QChar(0x7f),
+                             QString::fromUtf16(u"\u0080\u07ff\u0800\ud7ff\ue000\ufffd\uffff"),
+                             QString::fromUtf16(u"cara \U0001F600 y sigue ñ"),
+                             QStringLiteral("sola al final ") + QChar(0xD83D),
+                             QStringLiteral("baja ") + QChar(0xDE00) + QStringLiteral(" en medio \"ñ\""),
+                             longText};
+    for (const QString& text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        const std::string_view copy(utf8.constData(), std::size_t(utf8.size()));
+        std::string expected, written;
+        platform::JsonWriter viaCopy(expected), direct(written);
+        viaCopy.beginObject();
+        direct.beginObject();
+        viaCopy.key(copy);
+        direct.key(text);
+        viaCopy.string(copy);
+        direct.string(text);
+        viaCopy.endObject();
+        direct.endObject();
+        EXPECT_EQ(written, expected) << text.left(40).toStdString();
+        EXPECT_NO_THROW((void)nlohmann::json::parse(written)) << written.substr(0, 80);
+    }
+}
+
 TEST(RecordCodec, RejectsMalformedPackets) {
     for (const char* body : {"", "[]", "{\"rows\":[[1]]}",
                              "{\"fields\":[{\"name\":\"a\",\"type\":\"Integer\"}],\"rows\":[[\"x\"]]}",
