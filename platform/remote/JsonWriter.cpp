@@ -3,6 +3,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -35,37 +36,21 @@ const char* const kHex = "0123456789abcdef";
 // The escape of an ASCII character that JSON does not take as it stands, into at (6 bytes at
 // most); the number of bytes.
 int escapeAscii(unsigned c, char* at) {
+    static constexpr std::pair<char, char> kShort[] = {{'"', '"'},  {'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'},
+                                                       {'\t', 't'}, {'\b', 'b'},  {'\f', 'f'}};
     at[0] = '\\';
-    switch (c) {
-    case '"':
-        at[1] = '"';
-        return 2;
-    case '\\':
-        at[1] = '\\';
-        return 2;
-    case '\n':
-        at[1] = 'n';
-        return 2;
-    case '\r':
-        at[1] = 'r';
-        return 2;
-    case '\t':
-        at[1] = 't';
-        return 2;
-    case '\b':
-        at[1] = 'b';
-        return 2;
-    case '\f':
-        at[1] = 'f';
-        return 2;
-    default:
-        at[1] = 'u';
-        at[2] = '0';
-        at[3] = '0';
-        at[4] = kHex[c >> 4];
-        at[5] = kHex[c & 0xF];
-        return 6;
+    for (const auto& [raw, letter] : kShort) {
+        if (c == static_cast<unsigned char>(raw)) {
+            at[1] = letter;
+            return 2;
+        }
     }
+    at[1] = 'u';
+    at[2] = '0';
+    at[3] = '0';
+    at[4] = kHex[c >> 4];
+    at[5] = kHex[c & 0xF];
+    return 6;
 }
 
 bool plain(unsigned c) {
