@@ -259,10 +259,6 @@ bool readRecords(JsonCursor& in, QVector<DeltaRecord>& out, QString& error) {
     return intact(in, error);
 }
 
-} // namespace
-
-namespace {
-
 // QString::compare(..., Qt::CaseInsensitive) == 0, with ASCII names compared in place: a delta's
 // every field is compared with each key name. Case folding maps one UTF-16 unit to one, so names
 // of different lengths differ, and two ASCII units that differ folded tell the names apart.
