@@ -324,7 +324,6 @@ void BM_ResidentAfterTenOpens(benchmark::State& state) {
         afterOne / 1e6, 1.10, "MB", "<= 1.1x");
 }
 
-// One byte there and back over a loopback TCP connection (TCP_NODELAY), the floor of any server call.
 // A one-byte TCP echo on loopback: a thread of its own answers each byte (TCP_NODELAY both ways).
 class LoopbackEcho {
 public:
@@ -367,10 +366,10 @@ public:
         (void)::recv(sock_, &c, 1, 0);
     }
     double time(long count) { // s per round trip
-        const auto start = Clock::now();
-        for (long i = 0; i < count; ++i)
+        return benchsupport::secondsPerStep(count, [this] {
             roundTrip();
-        return secondsSince(start) / double(std::max(1L, count));
+            return true;
+        });
     }
 
 private:
@@ -406,12 +405,7 @@ public:
         return done;
     }
     double time(long count, std::string& error) { // s per UPDATE; 0 when one failed
-        const auto start = Clock::now();
-        for (long i = 0; i < count; ++i) {
-            if (!step(error))
-                return 0;
-        }
-        return secondsSince(start) / double(std::max(1L, count));
+        return benchsupport::secondsPerStep(count, [&] { return step(error); });
     }
 
 private:
@@ -420,6 +414,7 @@ private:
     long n_ = 0;
 };
 
+// One byte there and back over a loopback TCP connection (TCP_NODELAY), the floor of any server call.
 void BM_LoopbackRoundTrip(benchmark::State& state) {
     LoopbackEcho echo;
     const auto start = Clock::now();

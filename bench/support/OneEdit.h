@@ -72,6 +72,18 @@ inline OneEdit oneEditOf(const platform::DataPacket& packet, const char* fieldNa
     return edit;
 }
 
+//! Seconds per call of step (which answers false when it failed) over count calls; 0 as soon as one
+//! fails.
+template <class Step> double secondsPerStep(long count, Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < count; ++i) {
+        if (!step())
+            return 0;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+           double(std::max(1L, count));
+}
+
 //! One-field edits of the packet's first row, as a client makes them: each writes a new text into
 //! the field named fieldName and gives the delta to apply (which answers the ApplyResult), then takes
 //! the new text and the values the server assigned as the record's originals, as a client's record
@@ -115,13 +127,7 @@ public:
 
     //! Seconds per edit over count edits; 0, and why in error, when one failed.
     double time(long count, std::string& error) {
-        const auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < count; ++i) {
-            if (!next(error))
-                return 0;
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-               double(std::max(1L, count));
+        return secondsPerStep(count, [&] { return next(error); });
     }
 
 private:
