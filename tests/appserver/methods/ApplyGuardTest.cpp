@@ -314,6 +314,14 @@ TEST_P(ApplyGuardTest, RefusesRowsOfCompaniesTheUserDoesNotHave) {
                      set(r, now, "cod_empr", {{"d", 2.0}});
                  }),
          protocol::code::kRights},
+        // a key that names company 2 as text is refused as the integer is
+        {"Company2KeyAsText", "consulta",
+         request("DtsPNmIncap", "", two, "modify",
+                 [](const WireRow& r, json& old, json& now) {
+                     set(r, old, "cod_empr", "2");
+                     set(r, now, "obs_erva", "robada");
+                 }),
+         protocol::code::kRights},
         {"RenamesCompany2ThroughTemporal", "consulta",
          request("DtsPTemporal", "select * from gn_empre where cod_empr = 2", company, "modify",
                  [](const WireRow& r, json&, json& now) { set(r, now, "nom_empr", "robada"); }),
