@@ -53,9 +53,11 @@ struct Context {
     QVector<int> keyColumns;           // column index of each key
     int actUsua = -1;
     int actHora = -1;
-    int companyColumn = -1;   // column index of the company column, -1 when the table has none
-    int companyField = -1;    // delta field of the company column
-    QString companyCondition; // "cod_empr IN (...)" of the session's companies, for UPDATE and DELETE
+    int companyColumn = -1; // column index of the company column, -1 when the table has none
+    int companyField = -1;  // delta field of the company column
+    // "cod_empr IN (...)" of the session's companies, for an UPDATE or DELETE whose key names no
+    // company: built on first use (most writes bind the key's one company instead)
+    mutable std::optional<QString> companyList;
     QDateTime now;
     QHash<QString, int> byName; // lower-case column name -> index in columns
 
@@ -67,6 +69,7 @@ struct Context {
     bool inUpdate(int field) const { return (delta.fields[field].providerFlags & platform::pfInUpdate) != 0; }
     bool inWhere(int field) const { return (delta.fields[field].providerFlags & platform::pfInWhere) != 0; }
     bool isAudit(int column) const { return column == actUsua || column == actHora; }
+    const QString& companyCondition() const;
 };
 
 QVariant at(const QVector<QVariant>& values, int i) {
@@ -116,8 +119,8 @@ std::optional<QString> keyCondition(const Context& ctx, const DeltaRecord& rec, 
         params.insert(holder, value);
     }
     // a row of another company is never found, whatever key the record names
-    if (!ctx.companyCondition.isEmpty())
-        parts.push_back(ctx.companyCondition);
+    if (!ctx.companyCondition().isEmpty())
+        parts.push_back(ctx.companyCondition());
     // nor a row the session's user does not own, where the provider says so
     if (!ctx.provider.ownRowsCondition.isEmpty()) {
         parts.push_back(ctx.provider.ownRowsCondition);
@@ -309,8 +312,8 @@ std::optional<int> sessionCompany(const Context& ctx, const QVariant& value) {
     const int type = value.metaType().id();
     if (type == QMetaType::Double || type == QMetaType::Bool)
         return std::nullopt;
-    bool ok = false;
-    const qlonglong company = value.toLongLong(&ok);
+    bool ok = type == QMetaType::Int;
+    const qlonglong company = ok ? value.toInt() : value.toLongLong(&ok); // an int as it stands
     if (!ok || company < std::numeric_limits<int>::min() || company > std::numeric_limits<int>::max() ||
         !ctx.session.mayUseCompany(int(company)))
         return std::nullopt;
@@ -338,7 +341,7 @@ std::optional<QString> shapeKeyCondition(const Context& ctx, const DeltaRecord& 
     if (company)
         st.mark(-1);
     else
-        st.mark(ctx.companyCondition);
+        st.mark(ctx.companyCondition());
     st.mark(ctx.provider.ownRowsCondition);
     st.mark(int(ctx.keyColumns.size())); // so that the keys and the fields after them read one way only
     QStringList parts;
@@ -358,8 +361,8 @@ std::optional<QString> shapeKeyCondition(const Context& ctx, const DeltaRecord& 
         st.add(qlonglong(*company), "co");
         if (text)
             parts.push_back(QStringLiteral("%1 = :co").arg(ctx.columns[ctx.companyColumn].name));
-    } else if (text && !ctx.companyCondition.isEmpty()) {
-        parts.push_back(ctx.companyCondition);
+    } else if (text && !ctx.companyCondition().isEmpty()) {
+        parts.push_back(ctx.companyCondition());
     }
     // nor a row the session's user does not own, where the provider says so
     if (!ctx.provider.ownRowsCondition.isEmpty()) {
@@ -608,7 +611,10 @@ bool normaliseInteger(QVariant& value, platform::FieldType type) {
         value = type == platform::FieldType::LargeInt ? QVariant(qlonglong(*n)) : QVariant(int(*n));
         return true;
     }
-    case QMetaType::Int:
+    case QMetaType::Int: {
+        const int n = value.toInt(); // as it stands: no conversion
+        return n >= min && n <= max;
+    }
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Long:
@@ -701,15 +707,20 @@ void checkCompanies(const Context& ctx) {
     }
 }
 
-QString companyCondition(const Context& ctx) {
-    if (ctx.companyColumn < 0)
-        return {};
+const QString& Context::companyCondition() const {
+    if (companyList)
+        return *companyList;
+    QString& condition = companyList.emplace();
+    if (companyColumn < 0)
+        return condition;
     QStringList list;
-    for (int company : ctx.session.companies)
+    for (int company : session.companies)
         list.push_back(QString::number(company)); // integers of the session: nothing from the request
-    if (list.isEmpty())
-        return QStringLiteral("1 = 0");
-    return QStringLiteral("%1 IN (%2)").arg(ctx.columns[ctx.companyColumn].name, list.join(QLatin1Char(',')));
+    condition =
+        list.isEmpty()
+            ? QStringLiteral("1 = 0")
+            : QStringLiteral("%1 IN (%2)").arg(columns[companyColumn].name, list.join(QLatin1Char(',')));
+    return condition;
 }
 
 // True when the record is written by one statement: then it needs no transaction of its own, since
@@ -727,6 +738,19 @@ bool oneStatement(const Context& ctx, const DeltaRecord& rec) {
                             [&ctx](const ServerNumbering& n) { return ctx.columnIndex(n.column) >= 0; });
     }
     return false;
+}
+
+// The local time to the second: converted to local time once a second per thread, since the
+// applies of one second all stamp the same.
+QDateTime nowToTheSecond() {
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QDateTime local;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        local = QDateTime::fromSecsSinceEpoch(now);
+        second = now;
+    }
+    return local;
 }
 
 void simple(Context& ctx, const QString& sql) {
@@ -749,11 +773,13 @@ QString ApplyService::targetTable(const ProviderDef& provider, const QString& co
         if (!provider.appendTables.contains(table, Qt::CaseInsensitive))
             throw ServerError(c(code::kRights), messages::temporalTableRefused().arg(table));
     } else {
-        table = provider.mainTable.toUpper();
+        // kept as it stands (shared) when the provider names it in upper case already
+        table = provider.mainTable.isUpper() ? provider.mainTable : provider.mainTable.toUpper();
         if (table.isEmpty())
             throw ServerError(c(code::kStatement), messages::readOnlyProvider().arg(provider.name));
     }
-    if (!deltaTable.trimmed().isEmpty() && deltaTable.trimmed().compare(table, Qt::CaseInsensitive) != 0)
+    const QString named = deltaTable.trimmed();
+    if (deltaTable != table && !named.isEmpty() && named.compare(table, Qt::CaseInsensitive) != 0)
         throw ServerError(c(code::kStatement), messages::wrongTable().arg(provider.name, table));
     return table;
 }
@@ -768,12 +794,13 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     // integer values are normalised in a copy of the delta (shared with it until one value changes)
     Delta checked = delta;
     const QString table = targetTable(provider, commandText, delta.tableName);
-    Context ctx{session, db, provider, checked, table, db.columns(table), {}, {}, {}, -1, -1,
-                -1,      -1, {},       {},      {}};
+    Database::TableColumns catalogued = db.tableColumns(table);
+    Context ctx{session, db, provider, checked, table, std::move(catalogued.columns), {}, {}, {}, -1,
+                -1,      -1, -1,       {},      {},    std::move(catalogued.indexes)};
     if (ctx.columns.isEmpty())
         throw ServerError(c(code::kDatabase), messages::databaseError().arg(provider.name),
                           QStringLiteral("la tabla %1 no existe").arg(ctx.table));
-    ctx.byName = db.columnIndexes(ctx.table); // catalogue names are lower case
+    // catalogue names are lower case (byName)
     // the table's own names are the only ones pasted into statements
     ctx.fieldColumn.reserve(delta.fields.size());
     for (const platform::FieldDef& f : delta.fields) {
@@ -813,7 +840,6 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     ctx.actHora = ctx.columnIndex(QStringLiteral("act_hora"));
     ctx.companyColumn = ctx.columnIndex(provider.companyColumn);
     ctx.companyField = ctx.companyColumn < 0 ? -1 : ctx.fieldOfColumn(ctx.companyColumn);
-    ctx.companyCondition = companyCondition(ctx);
 
     // refuse first: nothing is written when one record may not be
     checkRights(ctx);
@@ -827,8 +853,7 @@ ApplyResult ApplyService::apply(Session& session, Database& db, const ProviderDe
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         ApplyResult result;
         if (ctx.actHora >= 0) {
-            // the local time to the second, in one conversion to local time
-            ctx.now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+            ctx.now = nowToTheSecond();
         }
         const SqlOutcome begun = autocommit ? SqlOutcome::done() : db.begin();
         if (!begun.ok) {

@@ -28,6 +28,7 @@ public:
 // a few milliseconds per table on PostgreSQL, too much to repeat per connection).
 struct SharedCatalog {
     std::mutex mutex;
+    // both by the table's name in upper case
     QHash<QString, QVector<ColumnInfo>> columns;
     QHash<QString, QHash<QString, int>> indexes; // table -> column name -> index in columns
     QHash<QString, ColumnInfo> anyTable;         // column name -> first column of that name
@@ -504,8 +505,18 @@ bool Database::tableExists(const QString& table) {
     return !columns(table).isEmpty();
 }
 
+namespace {
+
+// The catalogue's key of a table: its name in upper case, as the server's statements spell it
+// (then shared, not copied).
+QString catalogKey(const QString& table) {
+    return table.isUpper() ? table : table.toUpper();
+}
+
+} // namespace
+
 QVector<ColumnInfo> Database::columns(const QString& table) {
-    const QString key = table.toLower();
+    const QString key = catalogKey(table);
     {
         std::lock_guard lock(d->catalog->mutex);
         const auto it = d->catalog->columns.constFind(key);
@@ -522,8 +533,20 @@ QVector<ColumnInfo> Database::columns(const QString& table) {
     return cols;
 }
 
+Database::TableColumns Database::tableColumns(const QString& table) {
+    {
+        const QString key = catalogKey(table);
+        std::lock_guard lock(d->catalog->mutex);
+        const auto cols = d->catalog->columns.constFind(key);
+        const auto index = d->catalog->indexes.constFind(key);
+        if (cols != d->catalog->columns.constEnd() && index != d->catalog->indexes.constEnd())
+            return {cols.value(), index.value()};
+    }
+    return {columns(table), columnIndexes(table)};
+}
+
 QHash<QString, int> Database::columnIndexes(const QString& table) {
-    const QString key = table.toLower();
+    const QString key = catalogKey(table);
     {
         std::lock_guard lock(d->catalog->mutex);
         const auto it = d->catalog->indexes.constFind(key);

@@ -108,6 +108,12 @@ public:
     QVector<ColumnInfo> columns(const QString& table);
     //! Lower-case column name -> index in columns(table), cached with them (empty when no such table).
     QHash<QString, int> columnIndexes(const QString& table);
+    //! Both of a table, read together.
+    struct TableColumns {
+        QVector<ColumnInfo> columns;
+        QHash<QString, int> indexes;
+    };
+    TableColumns tableColumns(const QString& table);
 
     //! Names of every table (lower case).
     QStringList tableNames();

@@ -32,18 +32,20 @@ template <bool Upper> void caseFunction(sqlite3_context* ctx, int argc, sqlite3_
 QString storedDateTime(const QDate& date, const QTime& time) {
     if (!date.isValid())
         return QString();
-    if (date.year() < 1000 || date.year() > 9999)
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day); // the calendar's parts in one conversion
+    if (year < 1000 || year > 9999)
         return date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss"));
     char16_t text[19];
     auto put = [&text](int at, int value, int digits) {
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             text[at + i] = char16_t(u'0' + value % 10);
     };
-    put(0, date.year(), 4);
+    put(0, year, 4);
     text[4] = u'-';
-    put(5, date.month(), 2);
+    put(5, month, 2);
     text[7] = u'-';
-    put(8, date.day(), 2);
+    put(8, day, 2);
     text[10] = u' ';
     put(11, time.hour(), 2);
     text[13] = u':';
@@ -137,12 +139,21 @@ private:
     // A text as UTF-8, which the database holds: SQLite would copy the UTF-16 and translate it, at
     // several times the cost. Qt's UTF-8 is SQLite's for any text without surrogates; a text with
     // one goes to SQLite as UTF-16, as Qt SQL binds it, so that what is stored stays the same.
+    // A short ASCII text (most of them) is its own UTF-8, copied from a buffer on the stack.
     int bindText(int index, const QString& text) {
-        const QChar* chars = text.constData();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (chars[i].isSurrogate())
-                return sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * sizeof(QChar)),
-                                           SQLITE_TRANSIENT);
+        const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype size = text.size();
+        char ascii[256];
+        qsizetype i = 0;
+        if (size <= qsizetype(sizeof ascii)) {
+            for (; i < size && chars[i] < 0x80; ++i)
+                ascii[i] = char(chars[i]);
+            if (i == size)
+                return sqlite3_bind_text(stmt_, index, ascii, int(size), SQLITE_TRANSIENT);
+        }
+        for (; i < size; ++i) {
+            if (QChar::isSurrogate(chars[i]))
+                return sqlite3_bind_text16(stmt_, index, chars, int(size * sizeof(QChar)), SQLITE_TRANSIENT);
         }
         const QByteArray utf8 = text.toUtf8();
         return sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);

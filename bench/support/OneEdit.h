@@ -20,6 +20,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace benchsupport {
 
@@ -116,10 +117,9 @@ public:
         record.oldValues[field_] = text;
         for (const auto& a : r.assigned) {
             for (const auto& [name, value] : a.values) {
-                for (int i = 0; i < packet_.fields.size(); ++i) {
-                    if (packet_.fields[i].name == name)
-                        record.oldValues[i] = value;
-                }
+                const int i = fieldNamed(name);
+                if (i >= 0)
+                    record.oldValues[i] = value;
             }
         }
         return true;
@@ -131,7 +131,24 @@ public:
     }
 
 private:
+    // The packet's field of an assigned value (-1 when none), its index kept by name: the same
+    // audit columns come back on every edit, and a client keeps its fields by name too.
+    int fieldNamed(const QString& name) {
+        for (const auto& [known, index] : named_) {
+            if (known == name)
+                return index;
+        }
+        int index = -1;
+        for (int i = 0; i < packet_.fields.size() && index < 0; ++i) {
+            if (packet_.fields[i].name == name)
+                index = i;
+        }
+        named_.emplace_back(name, index);
+        return index;
+    }
+
     const platform::DataPacket& packet_;
+    std::vector<std::pair<QString, int>> named_;
     Apply apply_;
     platform::Delta delta_;
     int field_ = -1;

@@ -7,6 +7,7 @@
 #include "platform/remote/WireInteger.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 namespace platform {
 
@@ -186,15 +187,19 @@ bool readRecord(JsonCursor& in, DeltaRecord& rec, QString& error) {
         return false;
     }
     in.beginObject();
-    QString kind;
+    std::string kind; // a short name: no allocation
     bool first = true;
     std::string_view key;
     while (in.nextMember(first, key)) {
         if (key == "kind") {
-            if (!optionalText(in, kind)) {
+            // a string member as optionalText reads it: any other kind of value counts as empty
+            std::string_view text;
+            const bool ok = in.peek() == JsonCursor::Kind::String ? in.string(text) : in.skip();
+            if (!ok) {
                 error = malformed();
                 return false;
             }
+            kind = text;
         } else if (key == "old" || key == "new") {
             QVector<QVariant>& values = key == "old" ? rec.oldValues : rec.newValues;
             values.clear();
@@ -210,14 +215,15 @@ bool readRecord(JsonCursor& in, DeltaRecord& rec, QString& error) {
     }
     if (!intact(in, error))
         return false;
-    if (kind == QLatin1String("insert"))
+    if (kind == "insert")
         rec.kind = UpdateKind::Insert;
-    else if (kind == QLatin1String("delete"))
+    else if (kind == "delete")
         rec.kind = UpdateKind::Delete;
-    else if (kind == QLatin1String("modify"))
+    else if (kind == "modify")
         rec.kind = UpdateKind::Modify;
     else {
-        error = QStringLiteral("tipo de registro desconocido: ") + kind;
+        error = QStringLiteral("tipo de registro desconocido: ") +
+                QString::fromUtf8(kind.data(), qsizetype(kind.size()));
         return false;
     }
     return true;
@@ -290,9 +296,8 @@ void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
     auto carries = [](const QVector<QVariant>& values, int f) {
         return f < values.size() && values[f].isValid();
     };
-    QVector<bool> isKey(count, false);
-    QVector<int> sent; // the fields that travel, in the delta's order
-    sent.reserve(count);
+    QVarLengthArray<bool, 64> isKey(count, false);
+    QVarLengthArray<int, 64> sent; // the fields that travel, in the delta's order
     for (int f = 0; f < count; ++f)
         isKey[f] = (delta.fields[f].providerFlags & pfInKey) != 0;
     for (const QString& key : delta.keyFields) {

@@ -1,5 +1,6 @@
 #include "platform/remote/JsonCursor.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,15 @@ namespace {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
+
+// The bytes that stand for themselves in a JSON string and are ASCII: not a control character, a
+// quote, a backslash or a byte of a UTF-8 sequence.
+constexpr auto kPlainAscii = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[std::size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -131,12 +141,8 @@ bool JsonCursor::readString(std::string& scratch, std::string_view& out) {
     while (p_ < end_) {
         // a run of plain ASCII (most of any text) needs no check but where it ends
         const char* run = p_;
-        while (run < end_) {
-            const auto a = static_cast<unsigned char>(*run);
-            if (a < 0x20 || a >= 0x80 || a == '"' || a == '\\')
-                break;
+        while (run < end_ && kPlainAscii[static_cast<unsigned char>(*run)])
             ++run;
-        }
         if (escaped)
             scratch.append(p_, std::size_t(run - p_));
         p_ = run;

@@ -1,32 +1,52 @@
 #include "platform/remote/JsonWriter.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace platform {
 
-void JsonWriter::separate() {
+bool JsonWriter::commaDue() {
     if (afterKey_) {
         afterKey_ = false;
-        return;
+        return false;
     }
-    if (!first_.back())
+    if (depth_ >= 64) {
+        const bool due = !deeper_.back();
+        deeper_.back() = false;
+        return due;
+    }
+    const bool due = (first_ & 1) == 0;
+    first_ &= ~std::uint64_t(1);
+    return due;
+}
+
+void JsonWriter::separate() {
+    if (commaDue())
         out_.push_back(',');
-    first_.back() = false;
 }
 
 void JsonWriter::open(char c) {
     separate();
     out_.push_back(c);
-    first_.push_back(true);
+    if (depth_ >= 63)
+        deeper_.push_back(true);
+    else
+        first_ = (first_ << 1) | 1;
+    ++depth_;
 }
 
 void JsonWriter::close(char c) {
     out_.push_back(c);
-    assert(first_.size() > 1 && "JsonWriter: a close without its open");
-    first_.pop_back();
+    assert(depth_ > 0 && "JsonWriter: a close without its open");
+    --depth_;
+    if (depth_ >= 63)
+        deeper_.pop_back();
+    else
+        first_ >>= 1;
 }
 
 namespace {
@@ -82,9 +102,11 @@ void JsonWriter::escaped(std::string_view utf8) {
 // UTF-16 straight to escaped UTF-8, through a buffer on the stack: no UTF-8 copy of the text first.
 // A surrogate hands the rest of the text to QString's own conversion, so that pairs and lone
 // surrogates come out as they always have.
-void JsonWriter::escaped(QStringView text) {
+void JsonWriter::escaped(QStringView text, bool comma) {
     char buffer[512];
     std::size_t n = 0;
+    if (comma)
+        buffer[n++] = ',';
     buffer[n++] = '"';
     const char16_t* chars = text.utf16();
     const qsizetype size = text.size();
@@ -118,34 +140,58 @@ void JsonWriter::escaped(QStringView text) {
     out_.append(buffer, n);
 }
 
+// A short text that needs no escape (every name of the protocol) goes in with its separator, its
+// quotes and a key's colon in one append; false, with nothing written, for any other.
+bool JsonWriter::shortPlain(std::string_view text, bool isKey) {
+    char buffer[64];
+    if (text.size() > sizeof buffer - 4 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return plain(static_cast<unsigned char>(c)); }))
+        return false;
+    std::size_t n = 0;
+    if (commaDue())
+        buffer[n++] = ',';
+    buffer[n++] = '"';
+    std::memcpy(buffer + n, text.data(), text.size());
+    n += text.size();
+    buffer[n++] = '"';
+    if (isKey)
+        buffer[n++] = ':';
+    out_.append(buffer, n);
+    return true;
+}
+
 void JsonWriter::key(std::string_view name) {
-    separate();
-    escaped(name);
-    out_.push_back(':');
+    if (!shortPlain(name, true)) {
+        separate();
+        escaped(name);
+        out_.push_back(':');
+    }
     afterKey_ = true;
 }
 
 void JsonWriter::key(const QString& name) {
-    separate();
-    escaped(QStringView(name));
+    escaped(QStringView(name), commaDue());
     out_.push_back(':');
     afterKey_ = true;
 }
 
 void JsonWriter::string(std::string_view utf8) {
+    if (shortPlain(utf8, false))
+        return;
     separate();
     escaped(utf8);
 }
 
 void JsonWriter::string(const QString& text) {
-    separate();
-    escaped(QStringView(text));
+    escaped(QStringView(text), commaDue());
 }
 
 void JsonWriter::integer(std::int64_t value) {
-    separate();
     char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char* at = buffer;
+    if (commaDue())
+        *at++ = ',';
+    const auto r = std::to_chars(at, buffer + sizeof buffer, value);
     out_.append(buffer, r.ptr);
 }
 

@@ -38,15 +38,22 @@ public:
     void null();
 
 private:
+    //! True when a ',' goes before the next value (and notes that the level now holds one).
+    bool commaDue();
     void separate();
     void open(char c);
     void close(char c);
+    bool shortPlain(std::string_view text, bool isKey);
     void escaped(std::string_view utf8);
-    void escaped(QStringView text);
-    void escapedBody(std::string_view utf8); // without the quotes
+    void escaped(QStringView text, bool comma); // comma: a ',' goes first
+    void escapedBody(std::string_view utf8);    // without the quotes
 
     std::string& out_;
-    std::vector<bool> first_{true}; // per open level: nothing written in it yet
+    // Per open level, whether nothing is written in it yet: one bit a level, the top level's the
+    // lowest; levels past the first 64 go on in deeper_ (a bit each).
+    std::uint64_t first_ = 1;
+    int depth_ = 0; // levels open
+    std::vector<bool> deeper_;
     bool afterKey_ = false;
 };
 

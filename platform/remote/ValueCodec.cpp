@@ -42,7 +42,7 @@ json encodeDouble(double v) {
 }
 
 // "yyyy-MM-ddTHH:mm:ss.zzz" written digit by digit (a format string is parsed on every call).
-void writeDateTime(char* out, const QDate& d, const QTime& t) {
+void writeDateTime(char* out, int year, int month, int day, const QTime& t) {
     auto put = [&out](int value, int digits) {
         for (int i = digits - 1; i >= 0; --i) {
             out[i] = char('0' + value % 10);
@@ -50,11 +50,11 @@ void writeDateTime(char* out, const QDate& d, const QTime& t) {
         }
         out += digits;
     };
-    put(d.year(), 4);
+    put(year, 4);
     *out++ = '-';
-    put(d.month(), 2);
+    put(month, 2);
     *out++ = '-';
-    put(d.day(), 2);
+    put(day, 2);
     *out++ = 'T';
     put(t.hour(), 2);
     *out++ = ':';
@@ -120,11 +120,12 @@ ValueCodec::Decoded decodeTextTag(std::string_view tag, const QString& s) {
 } // namespace
 
 QString ValueCodec::dateTimeText(const QDateTime& value) {
-    const QDate d = value.date();
-    if (!value.isValid() || d.year() < 1 || d.year() > 9999)
+    int year = 0, month = 0, day = 0;
+    value.date().getDate(&year, &month, &day); // the calendar's parts in one conversion
+    if (!value.isValid() || year < 1 || year > 9999)
         return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     char text[23];
-    writeDateTime(text, d, value.time());
+    writeDateTime(text, year, month, day, value.time());
     return QString::fromLatin1(text, 23);
 }
 
@@ -271,9 +272,13 @@ void ValueCodec::write(JsonWriter& out, const QVariant& value) {
         out.boolean(value.toBool());
         return;
     case QMetaType::QString:
-        out.string(value.toString());
+        out.string(*static_cast<const QString*>(value.constData())); // no copy of the text
         return;
     case QMetaType::Int:
+        tagged("i");
+        out.integer(value.toInt()); // as it stands: no conversion
+        out.endObject();
+        return;
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::LongLong:

@@ -202,6 +202,32 @@ TEST(JsonWriter, WritesATextFromUtf16AsItsUtf8CopyIsWritten) {
     }
 }
 
+// Separators at every depth, past the levels the writer keeps in one word and back: each level
+// holds two items, the second one after its nested level closed.
+TEST(JsonWriter, SeparatesTheItemsOfEveryLevelOfADeepNesting) {
+    for (const int depth : {1, 63, 64, 65, 130}) {
+        std::string written;
+        platform::JsonWriter w(written);
+        std::string expected;
+        for (int d = 0; d < depth; ++d) {
+            w.beginArray();
+            w.integer(d);
+            expected += '[' + std::to_string(d) + ',';
+        }
+        w.beginObject();
+        w.key("k");
+        w.null();
+        w.endObject();
+        expected += "{\"k\":null}";
+        for (int d = depth - 1; d >= 0; --d) {
+            w.boolean(true);
+            w.endArray();
+            expected += ",true]";
+        }
+        EXPECT_EQ(written, expected) << depth;
+    }
+}
+
 TEST(RecordCodec, RejectsMalformedPackets) {
     for (const char* body : {"", "[]", "{\"rows\":[[1]]}",
                              "{\"fields\":[{\"name\":\"a\",\"type\":\"Integer\"}],\"rows\":[[\"x\"]]}",
