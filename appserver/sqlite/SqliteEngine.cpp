@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <vector>
+
 namespace appserver {
 
 namespace {
@@ -69,7 +72,8 @@ sqlite3* handleOf(QSqlDatabase& db) {
 class SqliteWrite : public PreparedWrite {
 public:
     SqliteWrite(sqlite3* handle, sqlite3_stmt* stmt, const SqliteEngine& engine, QVector<int> valueOf)
-        : handle_(handle), stmt_(stmt), engine_(engine), valueOf_(std::move(valueOf)) {}
+        : handle_(handle), stmt_(stmt), engine_(engine), valueOf_(std::move(valueOf)),
+          texts_(std::size_t(valueOf_.size())) {}
     ~SqliteWrite() override { sqlite3_finalize(stmt_); }
     SqliteWrite(const SqliteWrite&) = delete;
     SqliteWrite& operator=(const SqliteWrite&) = delete;
@@ -77,7 +81,12 @@ public:
     WriteOutcome run(const QVariant* values) override {
         WriteOutcome out;
         for (int i = 0; i < valueOf_.size(); ++i) {
-            if (bindAsQtSql(i + 1, engine_.bindValue(values[valueOf_[i]])) != SQLITE_OK)
+            const QVariant& value = values[valueOf_[i]];
+            // texts and numbers go as they stand; bindValue() makes dates text and Booleans integers
+            const int type = value.metaType().id();
+            const bool asItStands = type == QMetaType::QString || type == QMetaType::Int ||
+                                    type == QMetaType::LongLong || type == QMetaType::Double;
+            if (bindAsQtSql(i + 1, asItStands ? value : engine_.bindValue(value)) != SQLITE_OK)
                 return failure(sqlite3_errcode(handle_));
         }
         const int rc = sqlite3_step(stmt_);
@@ -139,24 +148,27 @@ private:
     // A text as UTF-8, which the database holds: SQLite would copy the UTF-16 and translate it, at
     // several times the cost. Qt's UTF-8 is SQLite's for any text without surrogates; a text with
     // one goes to SQLite as UTF-16, as Qt SQL binds it, so that what is stored stays the same.
-    // A short ASCII text (most of them) is its own UTF-8, copied from a buffer on the stack.
+    // The UTF-8 is kept in the parameter's own buffer of this write, which stays until the next run
+    // binds it again: SQLite takes it as it stands (SQLITE_STATIC), with no copy of its own. An
+    // ASCII text (most of them) is its own UTF-8, copied unit by unit.
     int bindText(int index, const QString& text) {
-        const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+        const QChar* chars = text.constData();
         const qsizetype size = text.size();
-        char ascii[256];
+        std::string& bytes = texts_[std::size_t(index - 1)];
+        bytes.resize(std::size_t(size));
         qsizetype i = 0;
-        if (size <= qsizetype(sizeof ascii)) {
-            for (; i < size && chars[i] < 0x80; ++i)
-                ascii[i] = char(chars[i]);
-            if (i == size)
-                return sqlite3_bind_text(stmt_, index, ascii, int(size), SQLITE_TRANSIENT);
+        for (; i < size && chars[i].unicode() < 0x80; ++i)
+            bytes[std::size_t(i)] = char(chars[i].unicode());
+        if (i < size) {
+            for (qsizetype j = i; j < size; ++j) {
+                if (chars[j].isSurrogate())
+                    return sqlite3_bind_text16(stmt_, index, chars, int(size * sizeof(QChar)),
+                                               SQLITE_TRANSIENT);
+            }
+            const QByteArray utf8 = text.toUtf8();
+            bytes.assign(utf8.constData(), std::size_t(utf8.size()));
         }
-        for (; i < size; ++i) {
-            if (QChar::isSurrogate(chars[i]))
-                return sqlite3_bind_text16(stmt_, index, chars, int(size * sizeof(QChar)), SQLITE_TRANSIENT);
-        }
-        const QByteArray utf8 = text.toUtf8();
-        return sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return sqlite3_bind_text(stmt_, index, bytes.data(), int(bytes.size()), SQLITE_STATIC);
     }
 
     WriteOutcome failure(int rc) {
@@ -171,7 +183,8 @@ private:
     sqlite3* handle_;
     sqlite3_stmt* stmt_;
     const SqliteEngine& engine_;
-    QVector<int> valueOf_; // parameter number - 1 -> index of its value
+    QVector<int> valueOf_;           // parameter number - 1 -> index of its value
+    std::vector<std::string> texts_; // per parameter: the UTF-8 of the text it has bound
 };
 
 } // namespace

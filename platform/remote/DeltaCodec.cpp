@@ -76,9 +76,10 @@ const char* kindName(UpdateKind kind) {
 }
 
 // A string member read as MessageCodec::textOf reads it: any other kind of value counts as empty.
-bool optionalText(JsonCursor& in, QString& out) {
+// A name (of a table) is read through JsonCursor::name().
+bool optionalText(JsonCursor& in, QString& out, bool isName = false) {
     if (in.peek() == JsonCursor::Kind::String)
-        return in.text(out);
+        return isName ? in.name(out) : in.text(out);
     out.clear();
     return in.skip();
 }
@@ -124,7 +125,7 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
             bool ok = true;
             if (key == "name") {
                 named = in.peek() == JsonCursor::Kind::String;
-                ok = named ? in.text(f.name) : in.skip();
+                ok = named ? in.name(f.name) : in.skip();
             } else if (key == "type") {
                 std::string_view type;
                 if (in.peek() == JsonCursor::Kind::String) {
@@ -239,7 +240,7 @@ bool readKeyFields(JsonCursor& in, QStringList& out, QString& error) {
     bool first = true;
     while (in.nextItem(first)) {
         QString name;
-        if (in.peek() != JsonCursor::Kind::String || !in.text(name)) {
+        if (in.peek() != JsonCursor::Kind::String || !in.name(name)) {
             error = QStringLiteral("keyFields inválido");
             return false;
         }
@@ -409,7 +410,7 @@ bool readDeltaObject(JsonCursor& in, Delta& out, bool& haveRecords, QString& err
     while (in.nextMember(first, key)) {
         bool ok = true;
         if (key == "table") {
-            ok = optionalText(in, out.tableName);
+            ok = optionalText(in, out.tableName, true);
         } else if (key == "fields") {
             out.fields.clear();
             if (!readFieldList(in, out.fields, error))
@@ -435,13 +436,14 @@ bool readDeltaObject(JsonCursor& in, Delta& out, bool& haveRecords, QString& err
 using Member = DeltaCodec::Member;
 
 // A text member of a request: Valid with its text; a null is Absent where nullIsAbsent, any other
-// kind Wrong. False only for a text that is not JSON.
-bool textMember(JsonCursor& in, bool nullIsAbsent, Member& state, QString& out) {
+// kind Wrong. False only for a text that is not JSON. A name (of a provider) is read through
+// JsonCursor::name().
+bool textMember(JsonCursor& in, bool nullIsAbsent, Member& state, QString& out, bool isName = false) {
     const JsonCursor::Kind kind = in.peek();
     out.clear();
     if (kind == JsonCursor::Kind::String) {
         state = Member::Valid;
-        return in.text(out);
+        return isName ? in.name(out) : in.text(out);
     }
     state = kind == JsonCursor::Kind::Null && nullIsAbsent ? Member::Absent : Member::Wrong;
     return in.skip();
@@ -475,7 +477,7 @@ bool readRequestInOnePass(std::string_view body, DeltaCodec::ApplyRequest& r) {
     while (in.nextMember(first, key)) {
         bool ok = true;
         if (key == "provider") {
-            ok = textMember(in, false, r.provider, r.providerName);
+            ok = textMember(in, false, r.provider, r.providerName, true);
         } else if (key == "commandText") {
             ok = textMember(in, true, r.commandText, r.commandTextValue);
         } else if (key == "maxErrors") {
@@ -604,7 +606,7 @@ bool readNamedValues(JsonCursor& in, QVector<QPair<QString, QVariant>>& out, QSt
     bool first = true;
     std::string_view name;
     while (in.nextMember(first, name)) {
-        QString column = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        QString column = JsonCursor::sharedName(name);
         ValueCodec::Decoded v = ValueCodec::read(in);
         if (!v.ok) {
             error = v.error;

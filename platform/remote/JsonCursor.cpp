@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -248,6 +249,48 @@ bool JsonCursor::text(QString& out) {
     return true;
 }
 
+namespace {
+
+// The QStrings of the short names last read on this thread, one slot per hash of their bytes.
+struct NameCache {
+    static constexpr std::size_t kSlots = 256;
+    static constexpr std::size_t kMaxBytes = 48;
+    struct Slot {
+        std::string bytes;
+        QString text;
+    };
+    std::array<Slot, kSlots> kept;
+
+    const QString& get(std::string_view utf8) {
+        std::uint64_t h = 14695981039346656037ull; // FNV-1a
+        for (const char c : utf8)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        Slot& slot = kept[h % kSlots];
+        if (slot.bytes != utf8) {
+            slot.bytes.assign(utf8);
+            slot.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        }
+        return slot.text;
+    }
+};
+
+} // namespace
+
+QString JsonCursor::sharedName(std::string_view utf8) {
+    if (utf8.size() > NameCache::kMaxBytes)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    thread_local NameCache cache;
+    return cache.get(utf8);
+}
+
+bool JsonCursor::name(QString& out) {
+    std::string_view s;
+    if (!string(s))
+        return false;
+    out = sharedName(s);
+    return true;
+}
+
 bool JsonCursor::number(std::string_view& lexeme, bool& integral) {
     if (peek() != Kind::Number)
         return fail();
@@ -318,7 +361,22 @@ bool JsonCursor::nextMember(bool& first, std::string_view& key) {
         ++p_;
     }
     first = false;
-    if (!readString(keyScratch_, key))
+    ws();
+    // a name of plain ASCII (every name of the protocol) is its own text; any other goes through
+    // readString, which checks it
+    bool plainName = false;
+    if (p_ < end_ && *p_ == '"') {
+        const char* name = p_ + 1;
+        const char* stop = name;
+        while (stop < end_ && kPlainAscii[static_cast<unsigned char>(*stop)])
+            ++stop;
+        if (stop < end_ && *stop == '"') {
+            key = std::string_view(name, std::size_t(stop - name));
+            p_ = stop + 1;
+            plainName = true;
+        }
+    }
+    if (!plainName && !readString(keyScratch_, key))
         return false;
     ws();
     if (p_ >= end_ || *p_ != ':')

@@ -42,6 +42,12 @@ public:
     bool string(std::string_view& out);
     //! Consumes a string as a QString.
     bool text(QString& out);
+    //! Consumes a string as a QString, for a name that comes again text after text (of a field, a
+    //! table, a provider): see sharedName().
+    bool name(QString& out);
+    //! The QString of a text in UTF-8 (valid: as the cursor gives it); a short one is a shared copy
+    //! of the same name read before on this thread when it is still kept, with no allocation.
+    static QString sharedName(std::string_view utf8);
     //! Consumes a number, giving its lexeme; integral is true when it has no fraction or exponent.
     bool number(std::string_view& lexeme, bool& integral);
     //! Consumes a number as a double (finite; an integer lexeme too).

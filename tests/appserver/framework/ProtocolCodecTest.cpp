@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using platform::ValueCodec;
 
@@ -225,6 +226,39 @@ TEST(JsonWriter, SeparatesTheItemsOfEveryLevelOfADeepNesting) {
             expected += ",true]";
         }
         EXPECT_EQ(written, expected) << depth;
+    }
+}
+
+// Names come back as their own text whatever was read before on the thread: many more names than
+// the cursor keeps (so slots are taken over and read again), escaped ones, non-ASCII ones, one
+// longer than any kept, and a member name that is not plain ASCII.
+TEST(JsonCursor, ReadsEveryNameAsItsOwnTextWhateverCameBefore) {
+    std::vector<QString> names;
+    for (int i = 0; i < 600; ++i)
+        names.push_back(QStringLiteral("campo_%1").arg(i));
+    names.push_back(QStringLiteral("año \"ñ\""));
+    names.push_back(QString(60, QLatin1Char('x')));
+    names.push_back(QString());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& name : names) {
+            std::string text;
+            platform::JsonWriter w(text);
+            w.beginObject();
+            w.key(name);
+            w.string(name);
+            w.endObject();
+            platform::JsonCursor in(text);
+            bool first = true;
+            std::string_view key;
+            ASSERT_TRUE(in.beginObject());
+            ASSERT_TRUE(in.nextMember(first, key)) << text;
+            EXPECT_EQ(platform::JsonCursor::sharedName(key), name) << text;
+            QString read;
+            ASSERT_TRUE(in.name(read)) << text;
+            EXPECT_EQ(read, name) << text;
+            EXPECT_FALSE(in.nextMember(first, key));
+            EXPECT_TRUE(in.atEnd());
+        }
     }
 }
 
