@@ -338,7 +338,7 @@ void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
         out.key("name");
         out.string(def.name);
         out.key("type");
-        out.string(std::string_view(TypeNames::get().name(def.type)));
+        out.stringAsIs(TypeNames::get().name(def.type));
         out.key("flags");
         out.integer(def.providerFlags);
         out.endObject();
@@ -354,7 +354,7 @@ void DeltaCodec::writeDelta(JsonWriter& out, const Delta& delta) {
     for (const DeltaRecord& r : delta.records) {
         out.beginObject();
         out.key("kind");
-        out.string(std::string_view(kindName(r.kind)));
+        out.stringAsIs(kindName(r.kind));
         out.key("old");
         // an update needs the originals of its keys and of the columns it changes only
         if (r.kind == UpdateKind::Modify)

@@ -24,14 +24,22 @@ bool JsonWriter::commaDue() {
     return due;
 }
 
-void JsonWriter::separate() {
-    if (commaDue())
-        out_.push_back(',');
+void JsonWriter::put(const char* bytes, std::size_t n) {
+    if (n > kBuffer) {
+        flush();
+        out_.append(bytes, n);
+        return;
+    }
+    std::memcpy(room(n), bytes, n);
+    used_ += n;
 }
 
 void JsonWriter::open(char c) {
-    separate();
-    out_.push_back(c);
+    char* at = room(2);
+    if (commaDue())
+        *at++ = ',';
+    *at++ = c;
+    used_ = std::size_t(at - buffer_);
     if (depth_ >= 63)
         deeper_.push_back(true);
     else
@@ -40,13 +48,14 @@ void JsonWriter::open(char c) {
 }
 
 void JsonWriter::close(char c) {
-    out_.push_back(c);
+    put(c);
     assert(depth_ > 0 && "JsonWriter: a close without its open");
     --depth_;
     if (depth_ >= 63)
         deeper_.pop_back();
     else
         first_ >>= 1;
+    done();
 }
 
 namespace {
@@ -79,138 +88,163 @@ bool plain(unsigned c) {
 
 } // namespace
 
-void JsonWriter::escapedBody(std::string_view utf8) {
+// Runs of bytes that stand as they are go in whole; the others as their escapes.
+void JsonWriter::escaped(std::string_view utf8) {
+    put('"');
     std::size_t from = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (plain(c))
             continue;
-        out_.append(utf8.data() + from, i - from);
+        put(utf8.data() + from, i - from);
         from = i + 1;
-        char escape[6];
-        out_.append(escape, std::size_t(escapeAscii(c, escape)));
+        char* at = room(6);
+        used_ += std::size_t(escapeAscii(c, at));
     }
-    out_.append(utf8.data() + from, utf8.size() - from);
+    put(utf8.data() + from, utf8.size() - from);
+    put('"');
 }
 
-void JsonWriter::escaped(std::string_view utf8) {
-    out_.push_back('"');
-    escapedBody(utf8);
-    out_.push_back('"');
-}
-
-// UTF-16 straight to escaped UTF-8, through a buffer on the stack: no UTF-8 copy of the text first.
-// A surrogate hands the rest of the text to QString's own conversion, so that pairs and lone
-// surrogates come out as they always have.
-void JsonWriter::escaped(QStringView text, bool comma) {
-    char buffer[512];
-    std::size_t n = 0;
-    if (comma)
-        buffer[n++] = ',';
-    buffer[n++] = '"';
+// UTF-16 straight to escaped UTF-8 in the buffer: no UTF-8 copy of the text first. A surrogate
+// hands the rest of the text to QString's own conversion, so that pairs and lone surrogates come
+// out as they always have.
+void JsonWriter::escaped(QStringView text) {
+    put('"');
     const char16_t* chars = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
-        if (n > sizeof buffer - 8) {
-            out_.append(buffer, n);
-            n = 0;
-        }
+        char* at = room(6); // the most one unit takes: an escape
         const char16_t c = chars[i];
         if (c < 0x80) {
             if (plain(c))
-                buffer[n++] = char(c);
+                *at++ = char(c);
             else
-                n += std::size_t(escapeAscii(c, buffer + n));
+                at += escapeAscii(c, at);
         } else if (c < 0x800) {
-            buffer[n++] = char(0xC0 | (c >> 6));
-            buffer[n++] = char(0x80 | (c & 0x3F));
+            *at++ = char(0xC0 | (c >> 6));
+            *at++ = char(0x80 | (c & 0x3F));
         } else if (c < 0xD800 || c >= 0xE000) {
-            buffer[n++] = char(0xE0 | (c >> 12));
-            buffer[n++] = char(0x80 | ((c >> 6) & 0x3F));
-            buffer[n++] = char(0x80 | (c & 0x3F));
+            *at++ = char(0xE0 | (c >> 12));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
+            *at++ = char(0x80 | (c & 0x3F));
         } else {
-            out_.append(buffer, n);
-            n = 0;
             const QByteArray rest = text.sliced(i).toUtf8();
-            escapedBody(std::string_view(rest.constData(), std::size_t(rest.size())));
+            const std::string_view tail(rest.constData(), std::size_t(rest.size()));
+            // the rest's own escapes, without its quotes (escaped() writes them)
+            std::size_t from = 0;
+            for (std::size_t j = 0; j < tail.size(); ++j) {
+                const auto b = static_cast<unsigned char>(tail[j]);
+                if (plain(b))
+                    continue;
+                put(tail.data() + from, j - from);
+                from = j + 1;
+                used_ += std::size_t(escapeAscii(b, room(6)));
+            }
+            put(tail.data() + from, tail.size() - from);
             break;
         }
+        used_ = std::size_t(at - buffer_);
     }
-    buffer[n++] = '"';
-    out_.append(buffer, n);
-}
-
-// A short text that needs no escape (every name of the protocol) goes in with its separator, its
-// quotes and a key's colon in one append; false, with nothing written, for any other.
-bool JsonWriter::shortPlain(std::string_view text, bool isKey) {
-    char buffer[64];
-    if (text.size() > sizeof buffer - 4 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return plain(static_cast<unsigned char>(c)); }))
-        return false;
-    std::size_t n = 0;
-    if (commaDue())
-        buffer[n++] = ',';
-    buffer[n++] = '"';
-    std::memcpy(buffer + n, text.data(), text.size());
-    n += text.size();
-    buffer[n++] = '"';
-    if (isKey)
-        buffer[n++] = ':';
-    out_.append(buffer, n);
-    return true;
+    put('"');
 }
 
 void JsonWriter::key(std::string_view name) {
-    if (!shortPlain(name, true)) {
-        separate();
-        escaped(name);
-        out_.push_back(':');
-    }
+    if (commaDue())
+        put(',');
+    escaped(name);
+    put(':');
     afterKey_ = true;
 }
 
+// The quotes, the separator and a key's colon go in with the name in one copy.
+void JsonWriter::keyAsIs(std::string_view name) {
+    assert(std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c != '"' && c != '\\'; }));
+    if (name.size() > kBuffer - 4) {
+        key(name);
+        return;
+    }
+    char* at = room(name.size() + 4);
+    if (commaDue())
+        *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '"';
+    *at++ = ':';
+    used_ = std::size_t(at - buffer_);
+    afterKey_ = true;
+}
+
+void JsonWriter::stringAsIs(std::string_view text) {
+    assert(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c != '"' && c != '\\'; }));
+    if (text.size() > kBuffer - 3) {
+        string(text);
+        return;
+    }
+    char* at = room(text.size() + 3);
+    if (commaDue())
+        *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    *at++ = '"';
+    used_ = std::size_t(at - buffer_);
+    done();
+}
+
 void JsonWriter::key(const QString& name) {
-    escaped(QStringView(name), commaDue());
-    out_.push_back(':');
+    if (commaDue())
+        put(',');
+    escaped(QStringView(name));
+    put(':');
     afterKey_ = true;
 }
 
 void JsonWriter::string(std::string_view utf8) {
-    if (shortPlain(utf8, false))
-        return;
-    separate();
+    if (commaDue())
+        put(',');
     escaped(utf8);
+    done();
 }
 
 void JsonWriter::string(const QString& text) {
-    escaped(QStringView(text), commaDue());
+    if (commaDue())
+        put(',');
+    escaped(QStringView(text));
+    done();
 }
 
 void JsonWriter::integer(std::int64_t value) {
-    char buffer[24];
-    char* at = buffer;
+    char* at = room(24);
     if (commaDue())
         *at++ = ',';
-    const auto r = std::to_chars(at, buffer + sizeof buffer, value);
-    out_.append(buffer, r.ptr);
+    at = std::to_chars(at, buffer_ + kBuffer, value).ptr;
+    used_ = std::size_t(at - buffer_);
+    done();
 }
 
 void JsonWriter::real(double value) {
     assert(std::isfinite(value) && "JsonWriter: a NaN or an infinity has no JSON form");
-    separate();
-    char buffer[40];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, r.ptr);
+    char* at = room(40);
+    if (commaDue())
+        *at++ = ',';
+    at = std::to_chars(at, buffer_ + kBuffer, value).ptr;
+    used_ = std::size_t(at - buffer_);
+    done();
 }
 
 void JsonWriter::boolean(bool value) {
-    separate();
-    out_ += value ? "true" : "false";
+    if (commaDue())
+        put(',');
+    put(value ? "true" : "false", value ? 4 : 5);
+    done();
 }
 
 void JsonWriter::null() {
-    separate();
-    out_ += "null";
+    if (commaDue())
+        put(',');
+    put("null", 4);
+    done();
 }
 
 } // namespace platform

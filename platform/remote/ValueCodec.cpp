@@ -255,7 +255,7 @@ ValueCodec::Decoded ValueCodec::decodeList(const json& j) {
 void ValueCodec::write(JsonWriter& out, const QVariant& value) {
     auto tagged = [&out](std::string_view tag) {
         out.beginObject();
-        out.key(tag);
+        out.keyAsIs(tag);
     };
     if (isUnassigned(value)) {
         tagged("u");
