@@ -48,9 +48,11 @@ struct Context {
     const Delta& delta;
     QString table;
     const QVector<ColumnInfo> columns; // const: shared with the catalogue, never copied
-    QVector<int> fieldColumn;          // delta field -> index in columns, -1 when not a column of the table
-    QVector<int> keyFields;            // delta field of each key column
-    QVector<int> keyColumns;           // column index of each key
+    // on the stack for a delta of up to 64 fields (a one-field edit sends its keys and the field)
+    QVarLengthArray<int, 64>
+        fieldColumn;                    // delta field -> index in columns, -1 when not a column of the table
+    QVarLengthArray<int, 8> keyFields;  // delta field of each key column
+    QVarLengthArray<int, 8> keyColumns; // column index of each key
     int actUsua = -1;
     int actHora = -1;
     int companyColumn = -1; // column index of the company column, -1 when the table has none
@@ -264,7 +266,7 @@ std::optional<ApplyError> applyInsert(Context& ctx, const DeltaRecord& rec, Assi
 // without text and once with it, by the same code: so both agree on the order of the values.
 struct ShapedStatement {
     bool withText = false;
-    QByteArray shape;
+    QVarLengthArray<char, 512> shape; // no allocation for a shape of a few fields
     QVarLengthArray<QVariant, 16> values;
     QStringList names; // with text only
 
@@ -285,7 +287,8 @@ struct ShapedStatement {
 // Runs a shaped write: prepared once per shape, then only bound. build(full, sql) makes the text of a
 // new shape. A lock conflict aborts the attempt.
 template <typename Build> SqlOutcome runShaped(Context& ctx, const ShapedStatement& st, Build build) {
-    Database::ShapedWrite* write = ctx.db.findWrite(st.shape);
+    const QByteArrayView shape(st.shape.constData(), st.shape.size());
+    Database::ShapedWrite* write = ctx.db.findWrite(shape);
     if (!write) {
         ShapedStatement full;
         full.withText = true;
@@ -294,7 +297,7 @@ template <typename Build> SqlOutcome runShaped(Context& ctx, const ShapedStateme
         // the same code built both: a difference is a fault of the builder, not of the request
         assert(full.shape == st.shape && full.values.size() == st.values.size());
         SqlOutcome failure;
-        write = ctx.db.keepWrite(st.shape, sql, full.names, &failure);
+        write = ctx.db.keepWrite(shape, sql, full.names, &failure);
         if (!write) {
             if (failure.busy)
                 throw RetryApply{failure.error};

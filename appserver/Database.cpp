@@ -373,19 +373,20 @@ SqlOutcome Database::exec(const QString& sql, const QVariantList& params) {
     return out;
 }
 
-Database::ShapedWrite* Database::findWrite(const QByteArray& shape) {
+Database::ShapedWrite* Database::findWrite(QByteArrayView shape) {
     const quint64 generation = d->catalog->generation.load(std::memory_order_acquire);
     if (generation != d->writesGeneration) { // the schema changed: every text may name what is gone
         d->writes.clear();
         d->writesGeneration = generation;
         return nullptr;
     }
-    const auto it = d->writes.constFind(shape);
+    // the shape as a key that owns nothing: the lookup copies no byte
+    const auto it = d->writes.constFind(QByteArray::fromRawData(shape.data(), shape.size()));
     return it != d->writes.constEnd() ? it->get() : nullptr;
 }
 
-Database::ShapedWrite* Database::keepWrite(const QByteArray& shape, const QString& sql,
-                                           const QStringList& names, SqlOutcome* failure) {
+Database::ShapedWrite* Database::keepWrite(QByteArrayView shape, const QString& sql, const QStringList& names,
+                                           SqlOutcome* failure) {
     WriteOutcome why;
     auto prepared = d->engine->prepareWrite(d->db, sql, names, &why);
     if (!prepared) {
@@ -399,7 +400,7 @@ Database::ShapedWrite* Database::keepWrite(const QByteArray& shape, const QStrin
     auto kept = std::make_shared<ShapedWrite>();
     kept->write = std::move(prepared);
     kept->names = names.size();
-    d->writes.insert(shape, kept);
+    d->writes.insert(shape.toByteArray(), kept); // a copy of its own, kept
     return kept.get();
 }
 

@@ -21,6 +21,7 @@
 #include "appserver/DatabaseConfig.h"
 #include "appserver/Engine.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
@@ -132,10 +133,10 @@ public:
     //! Kept until the schema changes (here or on another connection of the same database).
     class ShapedWrite;
     //! The write kept under shape, or nullptr when there is none (build its text, then keepWrite()).
-    ShapedWrite* findWrite(const QByteArray& shape);
+    ShapedWrite* findWrite(QByteArrayView shape);
     //! Prepares sql, whose ":name" placeholders are names (each once), and keeps it under shape;
     //! nullptr with the failure in *failure (then nothing is kept).
-    ShapedWrite* keepWrite(const QByteArray& shape, const QString& sql, const QStringList& names,
+    ShapedWrite* keepWrite(QByteArrayView shape, const QString& sql, const QStringList& names,
                            SqlOutcome* failure);
     //! Runs a kept write with values[i] for its i-th name (count values); only rowsAffected is read.
     SqlOutcome execWrite(ShapedWrite& write, const QVariant* values, qsizetype count);
