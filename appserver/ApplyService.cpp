@@ -48,11 +48,12 @@ struct Context {
     const Delta& delta;
     QString table;
     const QVector<ColumnInfo> columns; // const: shared with the catalogue, never copied
-    // on the stack for a delta of up to 64 fields (a one-field edit sends its keys and the field)
-    QVarLengthArray<int, 64>
-        fieldColumn;                    // delta field -> index in columns, -1 when not a column of the table
-    QVarLengthArray<int, 8> keyFields;  // delta field of each key column
-    QVarLengthArray<int, 8> keyColumns; // column index of each key
+    // Per delta field, its index in columns (-1 when it is no column of the table); then per key
+    // column, its delta field and its index. On the stack for a delta of up to 64 fields (a
+    // one-field edit sends its keys and that field).
+    QVarLengthArray<int, 64> fieldColumn;
+    QVarLengthArray<int, 8> keyFields;
+    QVarLengthArray<int, 8> keyColumns;
     int actUsua = -1;
     int actHora = -1;
     int companyColumn = -1; // column index of the company column, -1 when the table has none

@@ -29,7 +29,10 @@
 #include <boost/beast/ssl.hpp>
 
 #include <malloc.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -273,25 +276,49 @@ private:
     // On the worker, plain connections: while a handler runs the strand has nothing pending on the
     // socket, so the worker writes the reply itself as far as the socket takes it without waiting
     // (the client has its answer without a hand-over to the io thread first); what the socket does
-    // not take goes out from the strand under the write deadline, as any reply.
+    // not take goes out from the strand under the write deadline, as any reply. The head is written
+    // here as the serializer writes one of a body of known length (the status line, each field,
+    // the blank line), and head and body go in one call.
     void sendFromWorker() {
-        serializer_.emplace(response_);
-        beast::error_code ec;
-        http::write(lowest().socket(), *serializer_, ec);
+        head_.clear();
+        head_.append("HTTP/").append(response_.version() >= 11 ? "1.1 " : "1.0 ");
+        head_.append(std::to_string(response_.result_int())).append(" ");
+        head_.append(std::string_view(http::obsolete_reason(response_.result()))).append("\r\n");
+        for (const auto& field : response_)
+            head_.append(std::string_view(field.name_string()))
+                .append(": ")
+                .append(std::string_view(field.value()))
+                .append("\r\n");
+        head_.append("\r\n");
+        const std::string& body = response_.body();
+        iovec pieces[2] = {{head_.data(), head_.size()}, {const_cast<char*>(body.data()), body.size()}};
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = body.empty() ? 1 : 2;
+        const ssize_t sent = ::sendmsg(lowest().socket().native_handle(), &message, MSG_NOSIGNAL);
         auto self = this->shared_from_this();
-        if (!ec) {
+        const std::size_t total = head_.size() + body.size();
+        if (sent >= 0 && std::size_t(sent) == total) {
             boost::asio::post(stream_.get_executor(), [self] { self->written(); });
             return;
         }
-        if (ec != boost::asio::error::would_block && ec != boost::asio::error::try_again)
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return; // the socket failed: the connection ends with its last reference
+        // the rest, from where the socket stopped
+        const std::size_t done = sent > 0 ? std::size_t(sent) : 0;
+        std::string rest;
+        if (done < head_.size())
+            rest.append(head_, done).append(body);
+        else
+            rest.assign(body, done - head_.size());
+        head_ = std::move(rest);
         boost::asio::post(stream_.get_executor(), [self] {
             self->lowest().expires_after(std::chrono::seconds(self->server_.timeouts().writeSeconds));
-            http::async_write(self->stream_, *self->serializer_,
-                              [self](beast::error_code writeEc, std::size_t) {
-                                  if (!writeEc)
-                                      self->written();
-                              });
+            boost::asio::async_write(self->stream_, boost::asio::buffer(self->head_),
+                                     [self](beast::error_code writeEc, std::size_t) {
+                                         if (!writeEc)
+                                             self->written();
+                                     });
         });
     }
 
@@ -489,7 +516,6 @@ private:
 
     // On the strand: response_ is on the wire.
     void written() {
-        serializer_.reset();
         // A large reply (an open of many rows) leaves freed heap the allocator keeps: hand it back
         // to the system off the connection's strand, so the server's memory returns to its level.
         if (response_.body().size() >= kTrimAfterReplyBytes) {
@@ -533,7 +559,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
-    std::optional<http::response_serializer<http::string_body>> serializer_; // response_ written by a worker
+    std::string head_; // the head of response_ as a worker writes it, then what the socket did not take
     // a streamed reply: shared with its worker under outMutex_ ...
     std::mutex outMutex_;
     std::condition_variable outReady_;

@@ -147,10 +147,10 @@ private:
     }
     // A text as UTF-8, which the database holds: SQLite would copy the UTF-16 and translate it, at
     // several times the cost. Qt's UTF-8 is SQLite's for any text without surrogates; a text with
-    // one goes to SQLite as UTF-16, as Qt SQL binds it, so that what is stored stays the same.
-    // The UTF-8 is kept in the parameter's own buffer of this write, which stays until the next run
-    // binds it again: SQLite takes it as it stands (SQLITE_STATIC), with no copy of its own. An
-    // ASCII text (most of them) is its own UTF-8, copied unit by unit.
+    // one goes to SQLite as UTF-16, as Qt SQL binds it, so that what is stored stays the same. The
+    // UTF-8 stays in the parameter's own buffer until the next run binds it again, so SQLite reads
+    // it where it is (SQLITE_STATIC) instead of copying it; an ASCII text (most) is copied into it
+    // unit by unit.
     int bindText(int index, const QString& text) {
         const QChar* chars = text.constData();
         const qsizetype size = text.size();

@@ -277,7 +277,7 @@ struct NameCache {
 } // namespace
 
 QString JsonCursor::sharedName(std::string_view utf8) {
-    if (utf8.size() > NameCache::kMaxBytes)
+    if (utf8.empty() || utf8.size() > NameCache::kMaxBytes)
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     thread_local NameCache cache;
     return cache.get(utf8);

@@ -249,6 +249,26 @@ TEST_P(ConnectionTest, AClientCarriesOnAfterTheServerClosedItsIdleConnection) {
     EXPECT_EQ(client.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("otra vez"));
 }
 
+// A reply far larger than the socket takes in one write reaches the client whole and in order, and
+// the connection serves the next call after it.
+TEST_P(ConnectionTest, AReplyLargerThanTheSocketTakesAtOnceArrivesWhole) {
+    startServer({});
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    platform::RemoteServer client;
+    client.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid);
+    QVariantList login{QStringLiteral("ana"), 1};
+    client.callMethod(QStringLiteral("FxLogin"), login);
+    QString big;
+    big.reserve(6 * 1024 * 1024);
+    for (int i = 0; big.size() < 6 * 1024 * 1024; ++i)
+        big += QStringLiteral("línea %1 ").arg(i);
+    QVariantList args{big};
+    EXPECT_EQ(client.callMethod(QStringLiteral("FxEcho"), args).toString(), big);
+    QVariantList next{QStringLiteral("después")};
+    EXPECT_EQ(client.callMethod(QStringLiteral("FxEcho"), next).toString(), QStringLiteral("después"));
+}
+
 TEST_P(ConnectionTest, ASecondServerOnATakenPortRefusesToStart) {
     startServer({});
     if (IsSkipped() || HasFatalFailure())
