@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -109,6 +111,7 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
         return false;
     }
     in.beginArray();
+    out.reserve(8); // a one-field edit sends its keys and that field
     bool firstItem = true;
     while (in.nextItem(firstItem)) {
         if (in.peek() != JsonCursor::Kind::Object) {
@@ -182,7 +185,9 @@ bool readFieldList(JsonCursor& in, QVector<FieldDef>& out, QString& error) {
     return intact(in, error);
 }
 
-bool readRecord(JsonCursor& in, DeltaRecord& rec, QString& error) {
+// fields: how many fields the delta has read so far, the likely length of each list of values
+// (room for at most 64 is made ahead: a list is only as long as the text it is read from).
+bool readRecord(JsonCursor& in, DeltaRecord& rec, qsizetype fields, QString& error) {
     if (in.peek() != JsonCursor::Kind::Object) {
         error = QStringLiteral("registro inválido");
         return false;
@@ -204,6 +209,7 @@ bool readRecord(JsonCursor& in, DeltaRecord& rec, QString& error) {
         } else if (key == "old" || key == "new") {
             QVector<QVariant>& values = key == "old" ? rec.oldValues : rec.newValues;
             values.clear();
+            values.reserve(std::min<qsizetype>(fields, 64));
             if (in.peek() == JsonCursor::Kind::Null) {
                 (void)in.null();
             } else if (!ValueCodec::readList(in, values, &error)) {
@@ -249,7 +255,7 @@ bool readKeyFields(JsonCursor& in, QStringList& out, QString& error) {
     return intact(in, error);
 }
 
-bool readRecords(JsonCursor& in, QVector<DeltaRecord>& out, QString& error) {
+bool readRecords(JsonCursor& in, QVector<DeltaRecord>& out, qsizetype fields, QString& error) {
     if (in.peek() != JsonCursor::Kind::Array) {
         error = QStringLiteral("records no es una lista");
         return false;
@@ -259,7 +265,7 @@ bool readRecords(JsonCursor& in, QVector<DeltaRecord>& out, QString& error) {
     bool first = true;
     while (in.nextItem(first)) {
         DeltaRecord rec;
-        if (!readRecord(in, rec, error))
+        if (!readRecord(in, rec, fields, error))
             return false;
         out.push_back(std::move(rec));
     }
@@ -419,7 +425,7 @@ bool readDeltaObject(JsonCursor& in, Delta& out, bool& haveRecords, QString& err
             if (!readKeyFields(in, out.keyFields, error))
                 return false;
         } else if (key == "records") {
-            if (!readRecords(in, out.records, error))
+            if (!readRecords(in, out.records, out.fields.size(), error))
                 return false;
             haveRecords = true;
         } else {

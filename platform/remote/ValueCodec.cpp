@@ -65,12 +65,11 @@ void writeDateTime(char* out, int year, int month, int day, const QTime& t) {
     put(t.msec(), 3);
 }
 
-// The fixed forms of parseDateTime() read digit by digit; nullopt when the text is not one of them.
-std::optional<QDateTime> fastDateTime(const QString& text) {
-    const qsizetype n = text.size();
+// The fixed forms of parseDateTime() read digit by digit, from UTF-16 or from the UTF-8 of the wire
+// (one unit a character in these forms); nullopt when the text is not one of them.
+template <typename Unit> std::optional<QDateTime> fastDateTime(const Unit* s, qsizetype n) {
     if (n != 19 && n != 23)
         return std::nullopt;
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     auto num = [s](int at, int digits, int& v) {
         v = 0;
         for (int i = at; i < at + digits; ++i) {
@@ -130,7 +129,7 @@ QString ValueCodec::dateTimeText(const QDateTime& value) {
 }
 
 QDateTime ValueCodec::parseDateTime(const QString& text) {
-    if (const auto fast = fastDateTime(text))
+    if (const auto fast = fastDateTime(reinterpret_cast<const char16_t*>(text.utf16()), text.size()))
         return *fast;
     QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     if (!dt.isValid())
@@ -352,8 +351,17 @@ namespace {
 
 ValueCodec::Decoded readValue(JsonCursor& in, int depth);
 
-// The value of a tag whose payload is a string.
+// The value of a tag whose payload is a string. A date-time of the fixed forms is read from the
+// text's bytes, with no QString of them first.
 ValueCodec::Decoded readTextTag(JsonCursor& in, std::string_view tag) {
+    if (tag == "t" && in.peek() == JsonCursor::Kind::String) {
+        std::string_view bytes;
+        if (!in.string(bytes))
+            return fail(QStringLiteral("JSON mal formado"));
+        if (const auto fast = fastDateTime(bytes.data(), qsizetype(bytes.size())))
+            return okValue(*fast);
+        return decodeTextTag(tag, QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    }
     QString s;
     if (in.peek() != JsonCursor::Kind::String || !in.text(s))
         return fail(QStringLiteral("texto esperado en la etiqueta ") +
