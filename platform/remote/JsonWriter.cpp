@@ -89,8 +89,7 @@ bool plain(unsigned c) {
 } // namespace
 
 // Runs of bytes that stand as they are go in whole; the others as their escapes.
-void JsonWriter::escaped(std::string_view utf8) {
-    put('"');
+void JsonWriter::escapedBody(std::string_view utf8) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -98,10 +97,14 @@ void JsonWriter::escaped(std::string_view utf8) {
             continue;
         put(utf8.data() + from, i - from);
         from = i + 1;
-        char* at = room(6);
-        used_ += std::size_t(escapeAscii(c, at));
+        used_ += std::size_t(escapeAscii(c, room(6)));
     }
     put(utf8.data() + from, utf8.size() - from);
+}
+
+void JsonWriter::escaped(std::string_view utf8) {
+    put('"');
+    escapedBody(utf8);
     put('"');
 }
 
@@ -129,18 +132,7 @@ void JsonWriter::escaped(QStringView text) {
             *at++ = char(0x80 | (c & 0x3F));
         } else {
             const QByteArray rest = text.sliced(i).toUtf8();
-            const std::string_view tail(rest.constData(), std::size_t(rest.size()));
-            // the rest's own escapes, without its quotes (escaped() writes them)
-            std::size_t from = 0;
-            for (std::size_t j = 0; j < tail.size(); ++j) {
-                const auto b = static_cast<unsigned char>(tail[j]);
-                if (plain(b))
-                    continue;
-                put(tail.data() + from, j - from);
-                from = j + 1;
-                used_ += std::size_t(escapeAscii(b, room(6)));
-            }
-            put(tail.data() + from, tail.size() - from);
+            escapedBody(std::string_view(rest.constData(), std::size_t(rest.size())));
             break;
         }
         used_ = std::size_t(at - buffer_);
@@ -156,39 +148,38 @@ void JsonWriter::key(std::string_view name) {
     afterKey_ = true;
 }
 
-// The quotes, the separator and a key's colon go in with the name in one copy.
-void JsonWriter::keyAsIs(std::string_view name) {
-    assert(std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c != '"' && c != '\\'; }));
-    if (name.size() > kBuffer - 4) {
-        key(name);
-        return;
-    }
-    char* at = room(name.size() + 4);
-    if (commaDue())
-        *at++ = ',';
-    *at++ = '"';
-    std::memcpy(at, name.data(), name.size());
-    at += name.size();
-    *at++ = '"';
-    *at++ = ':';
-    used_ = std::size_t(at - buffer_);
-    afterKey_ = true;
-}
-
-void JsonWriter::stringAsIs(std::string_view text) {
+// A text that needs no escape goes in with its separator, its quotes and a key's colon in one copy;
+// false, with nothing written, for one too long for the buffer.
+bool JsonWriter::asIs(std::string_view text, bool isKey) {
     assert(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c != '"' && c != '\\'; }));
-    if (text.size() > kBuffer - 3) {
-        string(text);
-        return;
-    }
-    char* at = room(text.size() + 3);
+    if (text.size() > kBuffer - 4)
+        return false;
+    char* at = room(text.size() + 4);
     if (commaDue())
         *at++ = ',';
     *at++ = '"';
     std::memcpy(at, text.data(), text.size());
     at += text.size();
     *at++ = '"';
+    if (isKey)
+        *at++ = ':';
     used_ = std::size_t(at - buffer_);
+    return true;
+}
+
+void JsonWriter::keyAsIs(std::string_view name) {
+    if (!asIs(name, true)) {
+        key(name);
+        return;
+    }
+    afterKey_ = true;
+}
+
+void JsonWriter::stringAsIs(std::string_view text) {
+    if (!asIs(text, false)) {
+        string(text);
+        return;
+    }
     done();
 }
 

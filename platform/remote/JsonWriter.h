@@ -54,9 +54,11 @@ private:
 
     //! True when a ',' goes before the next value (and notes that the level now holds one).
     bool commaDue();
+    bool asIs(std::string_view text, bool isKey);
     void open(char c);
     void close(char c);
     void escaped(std::string_view utf8);
+    void escapedBody(std::string_view utf8); // without the quotes
     void escaped(QStringView text);
     //! Room for n more bytes in the buffer (n <= kBuffer): where they go.
     char* room(std::size_t n) {

@@ -144,12 +144,16 @@ protected:
         ASSERT_TRUE(server_->start(&error)) << error.toStdString();
     }
 
-    // A real client's round trip: open, log in, call.
-    QVariant realCall() {
-        platform::RemoteServer client;
+    // A real client opened on the server and logged in.
+    void logIn(platform::RemoteServer& client) {
         client.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid);
         QVariantList login{QStringLiteral("ana"), 1};
         client.callMethod(QStringLiteral("FxLogin"), login);
+    }
+    // A real client's round trip: open, log in, call.
+    QVariant realCall() {
+        platform::RemoteServer client;
+        logIn(client);
         QVariantList args{QStringLiteral("eco")};
         return client.callMethod(QStringLiteral("FxEcho"), args);
     }
@@ -241,9 +245,7 @@ TEST_P(ConnectionTest, AClientCarriesOnAfterTheServerClosedItsIdleConnection) {
     if (IsSkipped() || HasFatalFailure())
         return;
     platform::RemoteServer client;
-    client.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid);
-    QVariantList login{QStringLiteral("ana"), 1};
-    client.callMethod(QStringLiteral("FxLogin"), login);
+    logIn(client);
     std::this_thread::sleep_for(std::chrono::milliseconds(1600));
     QVariantList args{QStringLiteral("otra vez")};
     EXPECT_EQ(client.callMethod(QStringLiteral("FxEcho"), args).toString(), QStringLiteral("otra vez"));
@@ -256,9 +258,7 @@ TEST_P(ConnectionTest, AReplyLargerThanTheSocketTakesAtOnceArrivesWhole) {
     if (IsSkipped() || HasFatalFailure())
         return;
     platform::RemoteServer client;
-    client.connectTo(server_->host(), server_->port(), fixture::kProgram, fixture::kGuid);
-    QVariantList login{QStringLiteral("ana"), 1};
-    client.callMethod(QStringLiteral("FxLogin"), login);
+    logIn(client);
     QString big;
     big.reserve(6 * 1024 * 1024);
     for (int i = 0; big.size() < 6 * 1024 * 1024; ++i)
