@@ -1,6 +1,5 @@
 #include "platform/remote/JsonCursor.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,15 +12,6 @@ namespace {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-
-// The bytes that stand for themselves in a JSON string and are ASCII: not a control character, a
-// quote, a backslash or a byte of a UTF-8 sequence.
-constexpr auto kPlainAscii = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c)
-        plain[std::size_t(c)] = c != '"' && c != '\\';
-    return plain;
-}();
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -136,6 +126,10 @@ bool JsonCursor::boolean(bool& out) {
 bool JsonCursor::readString(std::string& scratch, std::string_view& out) {
     if (peek() != Kind::String)
         return fail();
+    return readQuoted(scratch, out);
+}
+
+bool JsonCursor::readEscaped(std::string& scratch, std::string_view& out) {
     ++p_;
     const char* start = p_;
     bool escaped = false;
@@ -361,23 +355,10 @@ bool JsonCursor::nextMember(bool& first, std::string_view& key) {
         ++p_;
     }
     first = false;
+    // a name is no value: it needs only its opening quote, not peek()'s checks of one
     ws();
-    // a name of plain ASCII (every name of the protocol) is its own text; any other goes through
-    // readString, which checks it
-    bool plainName = false;
-    if (p_ < end_ && *p_ == '"') {
-        const char* name = p_ + 1;
-        const char* stop = name;
-        while (stop < end_ && kPlainAscii[static_cast<unsigned char>(*stop)])
-            ++stop;
-        if (stop < end_ && *stop == '"') {
-            key = std::string_view(name, std::size_t(stop - name));
-            p_ = stop + 1;
-            plainName = true;
-        }
-    }
-    if (!plainName && !readString(keyScratch_, key))
-        return false;
+    if (p_ >= end_ || *p_ != '"' || !readQuoted(keyScratch_, key))
+        return fail();
     ws();
     if (p_ >= end_ || *p_ != ':')
         return fail();

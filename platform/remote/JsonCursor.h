@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +85,29 @@ private:
     void ws();
     bool literal(std::string_view word);
     bool readString(std::string& scratch, std::string_view& out);
+    //! A string from its opening quote. Most are one run of plain ASCII up to their closing quote,
+    //! their own text, read here; any other goes through readEscaped(), which checks it whole.
+    bool readQuoted(std::string& scratch, std::string_view& out) {
+        const char* stop = p_ + 1;
+        while (stop < end_ && kPlainAscii[static_cast<unsigned char>(*stop)])
+            ++stop;
+        if (stop < end_ && *stop == '"') {
+            out = std::string_view(p_ + 1, std::size_t(stop - p_ - 1));
+            p_ = stop + 1;
+            return true;
+        }
+        return readEscaped(scratch, out);
+    }
+    bool readEscaped(std::string& scratch, std::string_view& out);
+
+    // The bytes that stand for themselves in a JSON string and are ASCII: not a control character,
+    // a quote, a backslash or a byte of a UTF-8 sequence.
+    static constexpr std::array<bool, 256> kPlainAscii = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0x20; c < 0x80; ++c)
+            plain[std::size_t(c)] = c != '"' && c != '\\';
+        return plain;
+    }();
     bool skipValue(int depth);
 
     const char* p_;
