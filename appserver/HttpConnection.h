@@ -32,6 +32,8 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -304,21 +306,18 @@ private:
         }
         if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return; // the socket failed: the connection ends with its last reference
-        // the rest, from where the socket stopped
+        // the rest, from where the socket stopped (the body stays in response_ until written())
         const std::size_t done = sent > 0 ? std::size_t(sent) : 0;
-        std::string rest;
-        if (done < head_.size())
-            rest.append(head_, done).append(body);
-        else
-            rest.assign(body, done - head_.size());
-        head_ = std::move(rest);
-        boost::asio::post(stream_.get_executor(), [self] {
+        const std::size_t headDone = std::min(done, head_.size());
+        head_.erase(0, headDone);
+        const std::array<boost::asio::const_buffer, 2> rest{boost::asio::buffer(head_),
+                                                            boost::asio::buffer(body) + (done - headDone)};
+        boost::asio::post(stream_.get_executor(), [self, rest] {
             self->lowest().expires_after(std::chrono::seconds(self->server_.timeouts().writeSeconds));
-            boost::asio::async_write(self->stream_, boost::asio::buffer(self->head_),
-                                     [self](beast::error_code writeEc, std::size_t) {
-                                         if (!writeEc)
-                                             self->written();
-                                     });
+            boost::asio::async_write(self->stream_, rest, [self](beast::error_code writeEc, std::size_t) {
+                if (!writeEc)
+                    self->written();
+            });
         });
     }
 
@@ -559,7 +558,7 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::response<http::string_body> response_;
-    std::string head_; // the head of response_ as a worker writes it, then what the socket did not take
+    std::string head_; // the head of response_ as a worker writes it, then what the socket did not take of it
     // a streamed reply: shared with its worker under outMutex_ ...
     std::mutex outMutex_;
     std::condition_variable outReady_;
