@@ -535,35 +535,23 @@ QVector<ColumnInfo> Database::columns(const QString& table) {
 }
 
 Database::TableColumns Database::tableColumns(const QString& table) {
+    const QString key = catalogKey(table);
     {
-        const QString key = catalogKey(table);
         std::lock_guard lock(d->catalog->mutex);
         const auto cols = d->catalog->columns.constFind(key);
         const auto index = d->catalog->indexes.constFind(key);
         if (cols != d->catalog->columns.constEnd() && index != d->catalog->indexes.constEnd())
             return {cols.value(), index.value()};
     }
-    return {columns(table), columnIndexes(table)};
-}
-
-QHash<QString, int> Database::columnIndexes(const QString& table) {
-    const QString key = catalogKey(table);
-    {
+    TableColumns out{columns(table), {}};
+    out.indexes.reserve(out.columns.size());
+    for (int i = 0; i < out.columns.size(); ++i)
+        out.indexes.insert(out.columns[i].name, i);
+    if (!out.columns.isEmpty()) { // an unknown table is not cached: it may be created later
         std::lock_guard lock(d->catalog->mutex);
-        const auto it = d->catalog->indexes.constFind(key);
-        if (it != d->catalog->indexes.constEnd())
-            return it.value();
+        d->catalog->indexes.insert(key, out.indexes);
     }
-    const QVector<ColumnInfo> cols = columns(table);
-    QHash<QString, int> index;
-    index.reserve(cols.size());
-    for (int i = 0; i < cols.size(); ++i)
-        index.insert(cols[i].name, i);
-    if (!cols.isEmpty()) {
-        std::lock_guard lock(d->catalog->mutex);
-        d->catalog->indexes.insert(key, index);
-    }
-    return index;
+    return out;
 }
 
 } // namespace appserver

@@ -107,9 +107,8 @@ public:
     const Engine& engine() const;
     //! Columns of a table in table order, cached per connection (empty when there is no such table).
     QVector<ColumnInfo> columns(const QString& table);
-    //! Lower-case column name -> index in columns(table), cached with them (empty when no such table).
-    QHash<QString, int> columnIndexes(const QString& table);
-    //! Both of a table, read together.
+    //! A table's columns (as columns() gives them) and, by lower-case column name, the index of
+    //! each in them: cached together (both empty when there is no such table).
     struct TableColumns {
         QVector<ColumnInfo> columns;
         QHash<QString, int> indexes;
