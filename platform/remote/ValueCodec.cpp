@@ -274,16 +274,13 @@ void ValueCodec::write(JsonWriter& out, const QVariant& value) {
         out.string(*static_cast<const QString*>(value.constData())); // no copy of the text
         return;
     case QMetaType::Int:
-        tagged("i");
-        out.integer(value.toInt()); // as it stands: no conversion
-        out.endObject();
-        return;
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::SChar:
         tagged("i");
-        out.integer(value.toLongLong());
+        // an int as it stands: toLongLong() would convert it
+        out.integer(value.metaType().id() == QMetaType::Int ? value.toInt() : value.toLongLong());
         out.endObject();
         return;
     case QMetaType::UInt:
