@@ -500,6 +500,13 @@ TEST(DeltaCodec, SendsOnlyTheKeysAndTheFieldsItsRecordsCarry) {
 TEST(DeltaCodec, ReadsTheApplyRequestMemberByMemberWithTheLastOfARepeatedOneCounting) {
     using M = platform::DeltaCodec::Member;
     auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    // objects nested levels deep, each but the innermost holding one member
+    auto nestedObjects = [](int levels) {
+        std::string text;
+        for (int i = 1; i < levels; ++i)
+            text += R"({"k":)";
+        return text + "{}" + std::string(std::size_t(levels - 1), '}');
+    };
     struct Case {
         std::string body;
         bool ok;
@@ -524,6 +531,10 @@ TEST(DeltaCodec, ReadsTheApplyRequestMemberByMemberWithTheLastOfARepeatedOneCoun
         {R"({"provider":"P","x":)" + nested(65) + R"(,"delta":{"records":[]}})", true, M::Valid, M::Absent,
          M::Absent, M::Valid, "P"},
         {R"({"provider":"P","x":)" + nested(66) + R"(,"delta":{"records":[]}})", false},
+        // the same bound for objects: their member names are no values of a level of their own
+        {R"({"provider":"P","delta":{"records":[],"x":)" + nestedObjects(64) + "}}", true, M::Valid,
+         M::Absent, M::Absent, M::Valid, "P"},
+        {R"({"provider":"P","delta":{"records":[],"x":)" + nestedObjects(65) + "}}", false},
         // JSON nested as deep as it may be, yet no delta (bare lists are no values): a wrong member
         {R"({"delta":{"records":[{"kind":"insert","new":[{"a":)" + nested(60) + "}]}]}}", true, M::Absent,
          M::Absent, M::Absent, M::Wrong},
