@@ -68,8 +68,6 @@ double median(std::vector<double> v) {
 
 // Figures measured in this run, for the ratios printed at the end.
 struct Figures {
-    double bareRead = 0;   // s, median
-    double serverOpen = 0; // s, median
     double loopback = 0;   // s per round trip
     double bareUpdate = 0; // s per UPDATE
 } figures;
@@ -170,15 +168,70 @@ struct World {
     }
 };
 
+// The SQLite C API stepping the open's statement on a read-only connection of its own and reading
+// every column of every row in its own type (no per-cell object: what a bare reader pays); the
+// seconds it took.
+double bareRead(sqlite3* db, qsizetype& rows) {
+    const auto start = Clock::now();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "select * from nm_incap", -1, &stmt, nullptr);
+    const int n = sqlite3_column_count(stmt);
+    // folded into sums the compiler must keep
+    qint64 ints = 0;
+    double reals = 0;
+    size_t textBytes = 0;
+    unsigned char last = 0;
+    rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                ints += sqlite3_column_int64(stmt, i);
+                break;
+            case SQLITE_FLOAT:
+                reals += sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_TEXT: {
+                const unsigned char* text = sqlite3_column_text(stmt, i);
+                const int bytes = sqlite3_column_bytes(stmt, i);
+                textBytes += size_t(bytes);
+                if (bytes > 0)
+                    last ^= text[bytes - 1];
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(ints);
+    benchmark::DoNotOptimize(reals);
+    benchmark::DoNotOptimize(textBytes);
+    benchmark::DoNotOptimize(last);
+    return secondsSince(start);
+}
+
+// The open through the server and its baseline, the bare read, side by side: each iteration reads
+// the rows bare first (not counted in the benchmark's own time) and then opens them, and each keeps
+// the median of its iterations. The machine's load drifts over seconds, so the two figures taken
+// one after the other, each over several seconds, would compare different machines (counter
+// bare_read_ms: the baseline's median).
 void BM_OpenRowsThroughServer(benchmark::State& state) {
     World& w = World::get();
     if (!w.ok) {
         state.SkipWithError(w.error.toUtf8().constData());
         return;
     }
-    qsizetype rows = 0;
-    std::vector<double> times;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(w.config.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    qsizetype rows = 0, bareRows = 0;
+    std::vector<double> times, bareTimes;
     for (auto _ : state) {
+        state.PauseTiming();
+        bareTimes.push_back(bareRead(db, bareRows));
+        state.ResumeTiming();
         const auto start = Clock::now();
         {
             const platform::DataPacket p = w.client->getRecords(kProvider, kSelect, {});
@@ -187,68 +240,17 @@ void BM_OpenRowsThroughServer(benchmark::State& state) {
         }
         times.push_back(secondsSince(start)); // freeing the rows is part of what a clerk waits for
     }
-    figures.serverOpen = median(times);
-    state.counters["rows"] = double(rows);
-    const std::string path =
-        "open " + std::to_string(rowCount()) + " rows through the server vs. SQLite C API read";
-    benchsupport::GoalTable::get().record(path, figures.serverOpen * 1e3, figures.bareRead * 1e3, 2.0, "ms",
-                                          "<= 2x (aim 1.5x)");
-}
-
-void BM_ReadRowsWithSqliteApi(benchmark::State& state) {
-    World& w = World::get();
-    if (!w.ok) {
-        state.SkipWithError(w.error.toUtf8().constData());
+    sqlite3_close(db);
+    if (bareRows != rows) {
+        state.SkipWithError("the bare read and the open saw different rows");
         return;
     }
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(w.config.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    qsizetype rows = 0;
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "select * from nm_incap", -1, &stmt, nullptr);
-        const int n = sqlite3_column_count(stmt);
-        // every column of every row read in its own type, folded into a sum the compiler must keep
-        qint64 ints = 0;
-        double reals = 0;
-        size_t textBytes = 0;
-        unsigned char last = 0;
-        rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER:
-                    ints += sqlite3_column_int64(stmt, i);
-                    break;
-                case SQLITE_FLOAT:
-                    reals += sqlite3_column_double(stmt, i);
-                    break;
-                case SQLITE_TEXT: {
-                    const unsigned char* text = sqlite3_column_text(stmt, i);
-                    const int bytes = sqlite3_column_bytes(stmt, i);
-                    textBytes += size_t(bytes);
-                    if (bytes > 0)
-                        last ^= text[bytes - 1];
-                    break;
-                }
-                default:
-                    break;
-                }
-            }
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(ints);
-        benchmark::DoNotOptimize(reals);
-        benchmark::DoNotOptimize(textBytes);
-        benchmark::DoNotOptimize(last);
-        times.push_back(secondsSince(start));
-    }
-    sqlite3_close(db);
-    figures.bareRead = median(times);
+    const double open = median(times), bare = median(bareTimes);
     state.counters["rows"] = double(rows);
+    state.counters["bare_read_ms"] = bare * 1e3;
+    const std::string path =
+        "open " + std::to_string(rowCount()) + " rows through the server vs. SQLite C API read";
+    benchsupport::GoalTable::get().record(path, open * 1e3, bare * 1e3, 2.0, "ms", "<= 2x (aim 1.5x)");
 }
 
 // The heap the client holds for the opened rows against the bytes of the table in the SQLite file.
@@ -512,7 +514,6 @@ void BM_ApplyServiceOneEdit(benchmark::State& state) {
         state.counters["vs_bare_update"] = apply / figures.bareUpdate;
 }
 
-BENCHMARK(BM_ReadRowsWithSqliteApi)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenRowsThroughServer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenedRowsMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResidentAfterTenOpens)->Unit(benchmark::kMillisecond)->Iterations(1);
