@@ -168,13 +168,14 @@ struct World {
     }
 };
 
-// The SQLite C API stepping the open's statement on a read-only connection of its own and reading
-// every column of every row in its own type (no per-cell object: what a bare reader pays); the
-// seconds it took.
-double bareRead(sqlite3* db, qsizetype& rows) {
+// The SQLite C API stepping a statement on a read-only connection of its own and reading every
+// column of every row in its own type (no per-cell object: what a bare reader pays); the seconds it
+// took.
+double bareRead(sqlite3* db, const QString& statement, qsizetype& rows) {
+    const QByteArray sql = statement.toUtf8();
     const auto start = Clock::now();
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "select * from nm_incap", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
     const int n = sqlite3_column_count(stmt);
     // folded into sums the compiler must keep
     qint64 ints = 0;
@@ -213,6 +214,22 @@ double bareRead(sqlite3* db, qsizetype& rows) {
     return secondsSince(start);
 }
 
+// An open through the server of what statement selects; the seconds it took, freeing the rows
+// included (that is part of what a clerk waits for).
+double serverOpen(World& w, const QString& statement, qsizetype& rows) {
+    const auto start = Clock::now();
+    {
+        const platform::DataPacket p = w.client->getRecords(kProvider, statement, {});
+        rows = p.rows.size();
+        benchmark::DoNotOptimize(p.rows.data());
+    }
+    return secondsSince(start);
+}
+
+std::string openPath(qsizetype rows) {
+    return "open " + std::to_string(rows) + " rows through the server vs. SQLite C API read";
+}
+
 // The open through the server and its baseline, the bare read, side by side: each iteration reads
 // the rows bare first (not counted in the benchmark's own time) and then opens them, and each keeps
 // the median of its iterations. The machine's load drifts over seconds, so the two figures taken
@@ -230,15 +247,9 @@ void BM_OpenRowsThroughServer(benchmark::State& state) {
     std::vector<double> times, bareTimes;
     for (auto _ : state) {
         state.PauseTiming();
-        bareTimes.push_back(bareRead(db, bareRows));
+        bareTimes.push_back(bareRead(db, kSelect, bareRows));
         state.ResumeTiming();
-        const auto start = Clock::now();
-        {
-            const platform::DataPacket p = w.client->getRecords(kProvider, kSelect, {});
-            rows = p.rows.size();
-            benchmark::DoNotOptimize(p.rows.data());
-        }
-        times.push_back(secondsSince(start)); // freeing the rows is part of what a clerk waits for
+        times.push_back(serverOpen(w, kSelect, rows));
     }
     sqlite3_close(db);
     if (bareRows != rows) {
@@ -248,9 +259,65 @@ void BM_OpenRowsThroughServer(benchmark::State& state) {
     const double open = median(times), bare = median(bareTimes);
     state.counters["rows"] = double(rows);
     state.counters["bare_read_ms"] = bare * 1e3;
-    const std::string path =
-        "open " + std::to_string(rowCount()) + " rows through the server vs. SQLite C API read";
-    benchsupport::GoalTable::get().record(path, open * 1e3, bare * 1e3, 2.0, "ms", "<= 2x (aim 1.5x)");
+    benchsupport::GoalTable::get().record(openPath(rows), open * 1e3, bare * 1e3, 2.0, "ms",
+                                          "<= 2x (aim 1.5x)");
+}
+
+// A larger open may not be relatively slower: on a table of more than kSmallOpen rows, the open's
+// ratio to the bare read at the whole table against the same ratio at its first kSmallOpen rows
+// (the same scan, stopped by LIMIT). One process, on the same threads, the sizes in turn: two
+// processes, or the two sizes measured minutes apart, would compare different processors and the
+// machine's load of different moments. Each size is read for as long as the other (a round reads the
+// small one as many times as it takes to read as many rows as the large one, half of them before the
+// large one and half after), and each ratio is of the sizes' total times: the large read is a sum of
+// many small ones already, and a median of short reads would leave out the slow moments that every
+// long read takes in. Registered by main() when PTOLVEX_BENCH_ROWS is above kSmallOpen.
+constexpr qsizetype kSmallOpen = 100000;
+
+void BM_OpenSizesSideBySide(benchmark::State& state) {
+    World& w = World::get();
+    if (!w.ok) {
+        state.SkipWithError(w.error.toUtf8().constData());
+        return;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(w.config.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QString small = kSelect + QStringLiteral(" limit %1").arg(kSmallOpen);
+    const int smallReads = int(std::max<qsizetype>(2, rowCount() / kSmallOpen));
+    double smallBare = 0, smallOpen = 0, bigBare = 0, bigOpen = 0;
+    std::vector<double> bigOpens, bigBares;
+    qsizetype rows[4] = {};
+    bool sameRows = true;
+    auto readSmall = [&] {
+        smallBare += bareRead(db, small, rows[0]);
+        smallOpen += serverOpen(w, small, rows[1]);
+        sameRows = sameRows && rows[0] == kSmallOpen && rows[1] == kSmallOpen;
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < smallReads / 2; ++i)
+            readSmall();
+        bigBares.push_back(bareRead(db, kSelect, rows[2]));
+        bigOpens.push_back(serverOpen(w, kSelect, rows[3]));
+        bigBare += bigBares.back();
+        bigOpen += bigOpens.back();
+        for (int i = smallReads / 2; i < smallReads; ++i)
+            readSmall();
+    }
+    sqlite3_close(db);
+    if (!sameRows || rows[2] != rows[3] || rows[3] <= kSmallOpen) {
+        state.SkipWithError("the bare reads and the opens saw different rows");
+        return;
+    }
+    const double smallRatio = smallOpen / smallBare;
+    const double bigRatio = bigOpen / bigBare;
+    state.counters["small_ratio"] = smallRatio;
+    state.counters["large_ratio"] = bigRatio;
+    auto& goals = benchsupport::GoalTable::get();
+    goals.record(openPath(rows[3]), median(bigOpens) * 1e3, median(bigBares) * 1e3, 2.0, "ms",
+                 "<= 2x (aim 1.5x)");
+    goals.record("open: its ratio at " + std::to_string(rows[3]) + " rows vs. at " +
+                     std::to_string(kSmallOpen) + " (one process, in turn)",
+                 bigRatio, smallRatio, 1.0, "x", "<= 1x");
 }
 
 // The heap the client holds for the opened rows against the bytes of the table in the SQLite file.
@@ -528,6 +595,10 @@ int main(int argc, char** argv) {
     platform::pinLocalZone(); // as the server and the host do
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (rowCount() > kSmallOpen)
+        benchmark::RegisterBenchmark("BM_OpenSizesSideBySide", BM_OpenSizesSideBySide)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();
     benchsupport::GoalTable::get().print();
     benchmark::Shutdown();
